@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+namespace qm {
+
+// The outcome of one child process.
+struct CommandResult {
+    // The child's exit status (the signal number when a signal ended it); -2 when the
+    // time-out ran out; -1 when the child could not be launched.
+    int exitCode = 0;
+    // Everything written to the stream, decoded as UTF-8; empty when it is not valid UTF-8.
+    QString stdout;
+    // Likewise; after a time-out it ends with "\n[runCommand timeout: Ns]", after a
+    // launch failure it is the failure's description.
+    QString stderr;
+
+    bool succeeded() const { return exitCode == 0; }
+    bool operator==(const CommandResult &) const = default;
+};
+
+// Anything that runs an argument list with a time-out in seconds, so probes can be
+// given a recording or canned runner in tests.
+using CommandRunner = std::function<CommandResult(const QStringList &arguments, double timeout)>;
+
+// Runs `arguments` (program name first, looked up along the merged PATH by
+// /usr/bin/env, no shell) and blocks until it ends. Both pipes are drained while the
+// child runs. At the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is
+// always reaped. Safe to call from any thread; never call it on the main thread for a
+// command that may take long.
+CommandResult runCommand(const QStringList &arguments, double timeout);
+
+} // namespace qm

@@ -1,0 +1,149 @@
+#include "probes/command_execution_environment.h"
+#include "probes/command_runner.h"
+
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(MergedPath, KeepsInheritedOrderDropsDuplicatesAddsFallbacks)
+{
+    struct Case {
+        std::optional<QString> inherited;
+        QString expected;
+    };
+    const QString fallbacks = QStringLiteral(
+        "/opt/homebrew/bin:/opt/homebrew/sbin:/usr/local/bin:/usr/local/sbin:/usr/bin:/bin:/usr/sbin:/sbin");
+    const Case cases[] = {
+        {std::nullopt, fallbacks},
+        {QStringLiteral("/usr/bin:/home/me/bin"),
+         QStringLiteral("/usr/bin:/home/me/bin:/opt/homebrew/bin:/opt/homebrew/sbin:/usr/local/bin:"
+                        "/usr/local/sbin:/bin:/usr/sbin:/sbin")},
+        {QStringLiteral(" /x :/x::"), QStringLiteral("/x:") + fallbacks},
+        {QString(), fallbacks},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandExecutionEnvironment::mergedPath(c.inherited), c.expected)
+            << c.inherited.value_or(QStringLiteral("<none>")).toStdString();
+}
+
+TEST(CommandRunner, ReportsExitCodeAndBothStreams)
+{
+    const CommandResult ok = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("printf out; printf err >&2")},
+                                        8);
+    EXPECT_EQ(ok, (CommandResult{0, QStringLiteral("out"), QStringLiteral("err")}));
+
+    const CommandResult failed = runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo no; exit 1")}, 8);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.stdout, QStringLiteral("no\n"));
+    EXPECT_FALSE(failed.stderr.contains(QStringLiteral("timeout")));
+}
+
+TEST(CommandRunner, MissingProgramIsEnvsOwnFailureNotALaunchFailure)
+{
+    const CommandResult result = runCommand({QStringLiteral("quillmarsh-no-such-program")}, 8);
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_TRUE(result.stderr.contains(QStringLiteral("quillmarsh-no-such-program")));
+}
+
+TEST(CommandRunner, PassesTheMergedPathToTheChild)
+{
+    const test::ScopedEnvironmentVariable path("PATH", QByteArray("/usr/bin:/bin"));
+    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("printf %s \"$PATH\"")}, 8);
+    EXPECT_EQ(result.stdout, CommandExecutionEnvironment::mergedPath(QStringLiteral("/usr/bin:/bin")));
+}
+
+TEST(CommandRunner, InvalidUtf8OutputBecomesEmptyText)
+{
+    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("printf '\\377\\376'; printf fine >&2")},
+                                            8);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.stdout.isEmpty());
+    EXPECT_EQ(result.stderr, QStringLiteral("fine"));
+}
+
+// Reading one pipe to its end before the other deadlocks once the other fills up;
+// that would come back as a time-out.
+TEST(CommandRunner, DrainsBothLargeStreamsWhileTheChildRuns)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CommandResult result = runCommand(
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("head -c 1048576 /dev/zero | tr '\\0' e >&2; head -c 1048576 /dev/zero | tr '\\0' o")},
+        20);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.stdout.size(), 1048576);
+    EXPECT_EQ(result.stderr.size(), 1048576);
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+TEST(CommandRunner, TimeOutTerminatesAndAppendsTheNote)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("echo started; exec sleep 10")},
+                                            1.5);
+    EXPECT_EQ(result.exitCode, -2);
+    EXPECT_EQ(result.stdout, QStringLiteral("started\n"));
+    EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("\n[runCommand timeout: 1s]"))) << result.stderr.toStdString();
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST(CommandRunner, ChildIgnoringTerminateIsKilledAndReaped)
+{
+    const QString pidFile = test::makeTempFolder() + QStringLiteral("/pid");
+    QElapsedTimer timer;
+    timer.start();
+    const CommandResult result = runCommand(
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("trap '' TERM; echo $$ > '%1'; while :; do sleep 0.05; done").arg(pidFile)},
+        1);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(result.exitCode, -2);
+    EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("[runCommand timeout: 1s]")));
+    EXPECT_GE(elapsed, 1700);
+    EXPECT_LT(elapsed, 3500);
+
+    const QByteArray pid = test::readFile(pidFile).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    // Reaped: no process (not even a zombie) is left with that id as our child.
+    const CommandResult ps = runCommand({QStringLiteral("ps"), QStringLiteral("-o"), QStringLiteral("stat="),
+                                         QStringLiteral("-p"), QString::fromLatin1(pid)},
+                                        8);
+    EXPECT_TRUE(ps.stdout.trimmed().isEmpty()) << ps.stdout.toStdString();
+}
+
+TEST(CommandRunner, LeavesNoOpenDescriptorBehind)
+{
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size(); };
+    const qsizetype before = openDescriptors();
+    for (int i = 0; i < 20; ++i)
+        runCommand({QStringLiteral("true")}, 8);
+    runCommand({QStringLiteral("sleep"), QStringLiteral("5")}, 0.2);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(CommandRunner, DescendantHoldingThePipeDoesNotHoldTheCaller)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("sleep 3 & echo done")},
+                                            8);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.stdout, QStringLiteral("done\n"));
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+} // namespace
+} // namespace qm
