@@ -1,0 +1,259 @@
+#include "probes/sqlite_database.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace qm {
+
+SqliteDatabase::~SqliteDatabase()
+{
+    close();
+}
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+
+SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+void SqliteDatabase::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+namespace {
+
+std::optional<SqliteDatabase> openWith(const QByteArray &name, int flags, QString *error,
+                                       SqliteDatabase (*wrap)(sqlite3 *))
+{
+    sqlite3 *db = nullptr;
+    const int status = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (status != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(status));
+        if (db)
+            sqlite3_close_v2(db);
+        return std::nullopt;
+    }
+    return wrap(db);
+}
+
+} // namespace
+
+std::optional<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode mode, QString *error)
+{
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return openWith(path.toUtf8(), flags, error, [](sqlite3 *db) { return SqliteDatabase(db); });
+}
+
+QString SqliteDatabase::readOnlyUri(const QString &path)
+{
+    QString escaped = path;
+    escaped.replace(u'%', QStringLiteral("%25"));
+    escaped.replace(u'?', QStringLiteral("%3F"));
+    escaped.replace(u'#', QStringLiteral("%23"));
+    return QStringLiteral("file:") + escaped + QStringLiteral("?mode=ro");
+}
+
+std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyUri(const QString &path, QString *error)
+{
+    return openWith(readOnlyUri(path).toUtf8(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error,
+                    [](sqlite3 *db) { return SqliteDatabase(db); });
+}
+
+bool SqliteDatabase::exec(const QString &sql)
+{
+    if (!m_db)
+        return false;
+    return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStatement SqliteDatabase::prepare(const QString &sql)
+{
+    if (!m_db)
+        return SqliteStatement();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray bytes = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, bytes.constData(), int(bytes.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return SqliteStatement();
+    }
+    return SqliteStatement(statement);
+}
+
+void SqliteDatabase::setBusyTimeout(int milliseconds)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+QStringList SqliteDatabase::tableColumns(const QString &table)
+{
+    QStringList columns;
+    QString quoted = table;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    SqliteStatement statement = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    while (statement.step() == SqliteStatement::Step::Row)
+        columns.append(statement.text(1));
+    return columns;
+}
+
+bool SqliteDatabase::tableExists(const QString &table)
+{
+    SqliteStatement statement = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    statement.bind(1, table);
+    return statement.step() == SqliteStatement::Step::Row;
+}
+
+QString SqliteDatabase::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open");
+}
+
+qint64 SqliteDatabase::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (m_statement)
+        sqlite3_finalize(m_statement);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr))
+{
+}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_statement)
+            sqlite3_finalize(m_statement);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+void SqliteStatement::bind(int index, const QString &value)
+{
+    if (!m_statement)
+        return;
+    const QByteArray bytes = value.toUtf8();
+    sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const std::optional<QString> &value)
+{
+    if (value)
+        bind(index, *value);
+    else
+        bindNull(index);
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    if (m_statement)
+        sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, double value)
+{
+    if (m_statement)
+        sqlite3_bind_double(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, const QByteArray &blob)
+{
+    if (m_statement)
+        sqlite3_bind_blob(m_statement, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindNull(int index)
+{
+    if (m_statement)
+        sqlite3_bind_null(m_statement, index);
+}
+
+SqliteStatement::Step SqliteStatement::step()
+{
+    if (!m_statement)
+        return Step::Error;
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW: return Step::Row;
+    case SQLITE_DONE: return Step::Done;
+    default: return Step::Error;
+    }
+}
+
+bool SqliteStatement::run()
+{
+    for (;;) {
+        const Step result = step();
+        if (result == Step::Done)
+            return true;
+        if (result == Step::Error)
+            return false;
+    }
+}
+
+void SqliteStatement::reset()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+int SqliteStatement::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return !m_statement || sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+QString SqliteStatement::text(int column) const
+{
+    if (!m_statement)
+        return QString();
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+std::optional<QString> SqliteStatement::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return m_statement ? sqlite3_column_int64(m_statement, column) : 0;
+}
+
+double SqliteStatement::real(int column) const
+{
+    return m_statement ? sqlite3_column_double(m_statement, column) : 0;
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    if (!m_statement)
+        return QByteArray();
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+} // namespace qm

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qm {
+
+class SqliteStatement;
+
+// A small RAII wrapper over one SQLite connection. Errors are values: every call
+// reports success, and `lastError()` holds SQLite's message.
+class SqliteDatabase {
+public:
+    enum class Mode { ReadWriteCreate, ReadOnly };
+
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(SqliteDatabase &&other) noexcept;
+    SqliteDatabase &operator=(SqliteDatabase &&other) noexcept;
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    // Opens a file path (created when missing in ReadWriteCreate mode).
+    static std::optional<SqliteDatabase> open(const QString &path, Mode mode, QString *error = nullptr);
+    // Opens a foreign database read-only through "file:<path>?mode=ro", with "%", "?"
+    // and "#" in the path percent-encoded; a missing file is not created.
+    static std::optional<SqliteDatabase> openReadOnlyUri(const QString &path, QString *error = nullptr);
+    // The "file:" URI openReadOnlyUri uses.
+    static QString readOnlyUri(const QString &path);
+
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+    // Runs one or more statements without results.
+    bool exec(const QString &sql);
+    // Prepares one statement; an invalid statement when the SQL does not compile.
+    SqliteStatement prepare(const QString &sql);
+    void setBusyTimeout(int milliseconds);
+
+    // The column names of a table (PRAGMA table_info), empty when the table is missing.
+    QStringList tableColumns(const QString &table);
+    bool tableExists(const QString &table);
+
+    QString lastError() const;
+    qint64 changes() const;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    explicit SqliteDatabase(sqlite3 *db) : m_db(db) {}
+    sqlite3 *m_db = nullptr;
+};
+
+// One prepared statement; finalised when destroyed. Bind indexes start at 1 and
+// column indexes at 0, as in SQLite.
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+
+    void bind(int index, const QString &value);
+    void bind(int index, const std::optional<QString> &value);
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+    void bind(int index, const QByteArray &blob);
+    void bindNull(int index);
+
+    enum class Step { Row, Done, Error };
+    // Advances; `Error` also for an invalid statement.
+    Step step();
+    // Steps to the end; true when it finished without an error.
+    bool run();
+    void reset();
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    std::optional<QString> optionalText(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QByteArray blob(int column) const;
+
+private:
+    friend class SqliteDatabase;
+    explicit SqliteStatement(sqlite3_stmt *statement) : m_statement(statement) {}
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace qm
