@@ -84,8 +84,16 @@ void appendCandidate(QStringList &candidates, QStringView rawToken)
     if (!withoutExtension.isEmpty() && withoutExtension != token)
         candidates.append(withoutExtension);
     // Backslashes separate too, so Windows-style paths yield their parts.
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    for (const QString &rawPart : token.split(separators, Qt::SkipEmptyParts)) {
+    QStringList parts;
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= token.size(); ++i) {
+        if (i == token.size() || token[i] == u'/' || token[i] == u'\\') {
+            if (i > partStart)
+                parts.append(token.mid(partStart, i - partStart));
+            partStart = i + 1;
+        }
+    }
+    for (const QString &rawPart : std::as_const(parts)) {
         const QString part = rawPart.toLower();
         if (part.isEmpty())
             continue;
@@ -95,7 +103,7 @@ void appendCandidate(QStringList &candidates, QStringView rawToken)
             candidates.append(partWithoutExtension);
         qsizetype start = -1;
         for (qsizetype i = 0; i <= part.size(); ++i) {
-            const bool inRun = i < part.size() && part[i].isLetterOrNumber();
+            const bool inRun = i < part.size() && (part[i].isLetterOrNumber() || part[i].isMark());
             if (inRun && start < 0)
                 start = i;
             else if (!inRun && start >= 0) {
@@ -106,10 +114,12 @@ void appendCandidate(QStringList &candidates, QStringView rawToken)
     }
 }
 
+// Detection runs on several background tasks at once; each thread keeps its own
+// compiled expressions.
 const QRegularExpression &versionPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^v?\\d+(\\.\\d+)*$"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+    thread_local const QRegularExpression pattern(QStringLiteral("^v?\\d+(\\.\\d+)*$"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -205,10 +215,10 @@ QString normalizedCommandLabel(QStringView commandLine)
     });
     if (pick == candidates.end())
         return terminal;
-    static const QRegularExpression dashSuffix(QStringLiteral("-v?\\d+(\\.\\d+)*$"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression underscoreSuffix(QStringLiteral("_v?\\d+(\\.\\d+)*$"),
+    thread_local const QRegularExpression dashSuffix(QStringLiteral("-v?\\d+(\\.\\d+)*$"),
                                                      QRegularExpression::UseUnicodePropertiesOption);
+    thread_local const QRegularExpression underscoreSuffix(QStringLiteral("_v?\\d+(\\.\\d+)*$"),
+                                                           QRegularExpression::UseUnicodePropertiesOption);
     QString label = *pick;
     label.remove(dashSuffix);
     label.remove(underscoreSuffix);

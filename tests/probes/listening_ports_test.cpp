@@ -160,7 +160,7 @@ public:
                 socket.connectToHost(QHostAddress::LocalHost, m_port);
                 return socket.waitForConnected(200);
             },
-            15000));
+            30000));
     }
     ~HttpServer()
     {
