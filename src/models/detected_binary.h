@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QStringView>
 #include <optional>
 
@@ -17,6 +18,10 @@ namespace DetectedBinaryDetection {
 std::optional<DetectedBinary> detect(QStringView commandLine);
 // A short, never empty label for whatever a command line runs ("vite", "Terminal").
 QString normalizedCommandLabel(QStringView commandLine);
+// The lowercase words both of the above look at, without duplicates, in order of first
+// appearance: each token, its last path component, the parts between "/" and "\",
+// each without its extension, and their runs of letters and digits.
+QStringList detectionCandidates(QStringView commandLine);
 } // namespace DetectedBinaryDetection
 
 } // namespace qm

@@ -1,0 +1,113 @@
+#include "tmux/hook_context.h"
+
+#include "app/quillmarsh_storage_paths.h"
+#include "models/utf8.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace qm::HookContext {
+
+namespace {
+
+constexpr QStringView kV2Header = u"quillmarsh-v2";
+
+// Fields 2 to 8 in record order, starting at `first`.
+HookContextPayload payloadFromFields(std::optional<QString> eventName, const QList<QStringView> &pieces,
+                                     qsizetype first)
+{
+    HookContextPayload payload;
+    if (eventName && eventName->isEmpty())
+        eventName.reset();
+    payload.eventName = std::move(eventName);
+    payload.clientTTY = pieces[first].toString();
+    payload.paneID = pieces[first + 1].toString();
+    payload.sessionName = pieces[first + 2].toString();
+    payload.windowIndex = pieces[first + 3].toString();
+    payload.paneIndex = pieces[first + 4].toString();
+    payload.currentPath = pieces[first + 5].toString();
+    payload.currentCommand = pieces[first + 6].toString();
+    return payload;
+}
+
+} // namespace
+
+QStringList hookContextPaths()
+{
+    return {quillmarshHomeDirectoryPath() + QStringLiteral("/hook-context"),
+            QDir::homePath() + QStringLiteral("/.morvendale/hook-context")};
+}
+
+std::optional<QString> selectActiveHookContextPath()
+{
+    for (const QString &path : hookContextPaths()) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readHookContextText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeUtf8Strict(bytes);
+}
+
+std::optional<HookContextPayload> parseV2HookContextPayload(QStringView text)
+{
+    QList<QStringView> pieces = text.split(QChar(u'\0'), Qt::KeepEmptyParts);
+    if (pieces.isEmpty() || pieces.first() != kV2Header)
+        return std::nullopt;
+    pieces.removeFirst();
+    // The empty piece after the final NUL.
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    if (pieces.size() < 8 || pieces[2].isEmpty() || pieces[6].isEmpty())
+        return std::nullopt;
+    return payloadFromFields(pieces[0].toString(), pieces, 1);
+}
+
+std::optional<HookContextPayload> parseHookContextPayload(QStringView text)
+{
+    if (std::optional<HookContextPayload> payload = parseV2HookContextPayload(text))
+        return payload;
+    const QList<QStringView> pieces = text.trimmed().split(u'|', Qt::KeepEmptyParts);
+    if (pieces.size() < 7)
+        return std::nullopt;
+    const HookContextPayload payload = pieces.size() == 7
+        ? payloadFromFields(std::nullopt, pieces, 0)
+        : payloadFromFields(pieces[0].toString(), pieces, 1);
+    if (payload.paneID.isEmpty() || payload.currentPath.isEmpty())
+        return std::nullopt;
+    return payload;
+}
+
+qsizetype hookContextFieldCount(QStringView text)
+{
+    if (text.startsWith(kV2Header) && text.size() > kV2Header.size() && text[kV2Header.size()] == QChar(u'\0'))
+        return text.count(QChar(u'\0')) + 1;
+    return text.trimmed().count(u'|') + 1;
+}
+
+std::optional<QString> paneID(const std::optional<QString> &token)
+{
+    if (!token)
+        return std::nullopt;
+    // Empty pieces are dropped, so a leading "|" is skipped rather than giving "".
+    qsizetype start = 0;
+    while (start < token->size() && token->at(start) == u'|')
+        ++start;
+    const qsizetype bar = token->indexOf(u'|', start);
+    const QString first = token->mid(start, bar < 0 ? -1 : bar - start);
+    if (first.isEmpty())
+        return std::nullopt;
+    return first;
+}
+
+} // namespace qm::HookContext
