@@ -120,7 +120,8 @@ struct AgentEditableModuleConfigPayload {
     std::optional<AgentEditableModuleAuditLogByProject> auditLogByProjectPath;
 
     QJsonObject toJson() const;
-    // Either the whole payload or nothing: see the reading rules in the source.
+    // Either the whole payload or nothing: a project whose records cannot be read is
+    // left out, but a bad version, records map or audit entry fails the whole file.
     static std::optional<AgentEditableModuleConfigPayload> fromJson(const QJsonObject &object, Date now = Date::now());
     // Compact JSON, as the file is written.
     QByteArray encoded() const;

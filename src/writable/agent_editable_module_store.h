@@ -7,7 +7,9 @@
 // step (a folder watcher and a poll notice changes made by others).
 //
 // The sidebar store owns one and calls it on the main thread; everything here runs
-// there, synchronously, and every change is announced by `changed`.
+// there, synchronously, and every change is announced by `changed`. At start the
+// application loads, syncs (before the next-action and staging syncs), then starts
+// the watcher and the poll once; the headless service loads and syncs once only.
 
 #include "models/agent_editable_module_models.h"
 #include "models/agent_editable_module_write.h"
