@@ -1,0 +1,243 @@
+#include "writable/writable_files.h"
+
+#include "models/number_text.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+enum class RenameResult { ok, targetExists, targetMissing, unsupported, failed };
+
+RenameResult classify(int result)
+{
+    if (result == 0)
+        return RenameResult::ok;
+    switch (errno) {
+    case EEXIST: return RenameResult::targetExists;
+    case ENOENT: return RenameResult::targetMissing;
+    case EINVAL:
+    case ENOSYS:
+    case ENOTSUP: return RenameResult::unsupported;
+    default: return RenameResult::failed;
+    }
+}
+
+// Moves `from` to `to` unless something already exists at `to`.
+RenameResult renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const RenameResult result = classify(::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                                                     RENAME_NOREPLACE));
+    if (result != RenameResult::unsupported)
+        return result;
+    // File systems without the flag: a hard link fails the same way when `to` exists.
+    const RenameResult linked = classify(::link(source.constData(), target.constData()));
+    if (linked == RenameResult::ok)
+        ::unlink(source.constData());
+    return linked;
+}
+
+// Swaps the two files in one step.
+RenameResult exchangeFiles(const QString &first, const QString &second)
+{
+    return classify(::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD,
+                                QFile::encodeName(second).constData(), RENAME_EXCHANGE));
+}
+
+// A new hidden file beside `path` holding `bytes`, flushed to disk; nullopt on failure.
+std::optional<QString> writeTemporarySibling(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!ok) {
+        QFile::remove(temporary);
+        return std::nullopt;
+    }
+    return temporary;
+}
+
+QString siblingName(const QString &path, const QString &purpose)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + purpose + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+} // namespace
+
+FileContents readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {FileContents::Status::missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {FileContents::Status::unreadable, {}};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {FileContents::Status::unreadable, {}};
+    return {FileContents::Status::read, std::move(bytes)};
+}
+
+std::optional<Date> fileModificationDate(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Date::fromSecondsSince1970(double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9);
+}
+
+QString fileFingerprintComponent(const QString &path, const QString &label)
+{
+    struct stat status {};
+    const bool examined = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    const double modified = examined
+        ? double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9
+        : 0.0;
+    const qint64 size = examined ? qint64(status.st_size) : 0;
+    return label + (QFileInfo::exists(path) ? QStringLiteral(":1:") : QStringLiteral(":0:"))
+        + shortestNumberText(modified) + u':' + QString::number(size);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
+{
+    const QFileInfo info(path);
+    const QString stamp = now.toDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString base = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString candidate = base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + suffix;
+        switch (renameNoReplace(path, candidate)) {
+        case RenameResult::ok: return candidate;
+        case RenameResult::targetExists: continue;
+        default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
+                                    const std::function<bool(const QByteArray &)> &isDecodable, Date now)
+{
+    const FileContents current = readWholeFile(path);
+    const bool keep = current.status == FileContents::Status::unreadable
+        || (current.status == FileContents::Status::read && !isDecodable(current.bytes));
+    if (keep && !moveUnreadableFileAside(path, now))
+        return false;
+    return writeFileAtomically(path, bytes);
+}
+
+GuardedWriteResult replaceFileIfUnchanged(const QString &path, const std::optional<QByteArray> &bytes,
+                                          const std::function<bool(const FileContents &)> &isExpected)
+{
+    const FileContents current = readWholeFile(path);
+    if (!isExpected(current))
+        return GuardedWriteResult::conflict;
+
+    if (!bytes) {
+        if (current.status == FileContents::Status::missing)
+            return GuardedWriteResult::unchanged;
+        // Take the file out of place first and look at what we took: an edit that
+        // landed after the check above goes back instead of being deleted.
+        const QString taken = siblingName(path, QStringLiteral("removing"));
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(taken).constData()) != 0)
+            return errno == ENOENT ? GuardedWriteResult::unchanged : GuardedWriteResult::failed;
+        if (isExpected(readWholeFile(taken))) {
+            QFile::remove(taken);
+            return GuardedWriteResult::removed;
+        }
+        // A newer file in its place supersedes the one we took, as their own rewrite would.
+        if (renameNoReplace(taken, path) == RenameResult::targetExists)
+            QFile::remove(taken);
+        return GuardedWriteResult::conflict;
+    }
+
+    const std::optional<QString> temporary = writeTemporarySibling(path, *bytes);
+    if (!temporary)
+        return GuardedWriteResult::failed;
+
+    if (current.status == FileContents::Status::missing) {
+        switch (renameNoReplace(*temporary, path)) {
+        case RenameResult::ok: return GuardedWriteResult::written;
+        case RenameResult::targetExists:
+            QFile::remove(*temporary);
+            return GuardedWriteResult::conflict;
+        default:
+            QFile::remove(*temporary);
+            return GuardedWriteResult::failed;
+        }
+    }
+
+    switch (exchangeFiles(*temporary, path)) {
+    case RenameResult::ok:
+        break;
+    case RenameResult::targetMissing:
+        // Deleted since the check: that is an edit too.
+        QFile::remove(*temporary);
+        return GuardedWriteResult::conflict;
+    case RenameResult::unsupported:
+        // Without an atomic swap, check once more as late as possible.
+        if (!isExpected(readWholeFile(path))) {
+            QFile::remove(*temporary);
+            return GuardedWriteResult::conflict;
+        }
+        if (::rename(QFile::encodeName(*temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(*temporary);
+            return GuardedWriteResult::failed;
+        }
+        return GuardedWriteResult::written;
+    default:
+        QFile::remove(*temporary);
+        return GuardedWriteResult::failed;
+    }
+
+    // The temporary path now holds what was in place at the moment of the swap.
+    if (isExpected(readWholeFile(*temporary))) {
+        QFile::remove(*temporary);
+        return GuardedWriteResult::written;
+    }
+    // An edit landed between the check and the swap: give it back.
+    exchangeFiles(*temporary, path);
+    const FileContents left = readWholeFile(*temporary);
+    if (left.status == FileContents::Status::read && left.bytes != *bytes) {
+        // An even newer edit arrived between the two swaps; it belongs in place.
+        ::rename(QFile::encodeName(*temporary).constData(), QFile::encodeName(path).constData());
+    } else {
+        QFile::remove(*temporary);
+    }
+    return GuardedWriteResult::conflict;
+}
+
+} // namespace qm

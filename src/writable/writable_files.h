@@ -1,0 +1,57 @@
+#pragma once
+
+// File work of the writable modules: whole reads, atomic writes, per-user data files
+// that are never written over when we could not read them, and guarded replacement
+// of files that other programs (coding agents) edit while we run.
+
+#include "models/date.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+struct FileContents {
+    enum class Status { missing, unreadable, read };
+    Status status = Status::missing;
+    QByteArray bytes;
+};
+
+FileContents readWholeFile(const QString &path);
+
+// The content modification time, to the nanosecond the file system keeps; nullopt
+// when the file cannot be examined.
+std::optional<Date> fileModificationDate(const QString &path);
+
+// "<label>:<1 or 0 for exists>:<mtime in seconds since 1970, with a fraction>:<size>",
+// with 0.0 and 0 for what cannot be read. Costs one stat, no content.
+QString fileFingerprintComponent(const QString &path, const QString &label);
+
+// Writes the file whole and atomically (a temporary file renamed over the old one)
+// after creating its folder. False on any failure, which leaves the old file.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Moves a file we could not read out of the way, within its folder, as
+// "<base>.unreadable-<UTC time><.suffix>" (a number is added when that is taken).
+// Returns the new path, or nullopt when the move failed.
+std::optional<QString> moveUnreadableFileAside(const QString &path, Date now);
+
+// Writes a per-user data file (it holds every project's data) but never over content
+// we could not read: a file that cannot be read or that `isDecodable` rejects is moved
+// aside first, and when that fails nothing is written. True when the file was written.
+bool writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
+                                    const std::function<bool(const QByteArray &)> &isDecodable, Date now);
+
+enum class GuardedWriteResult { written, removed, unchanged, conflict, failed };
+
+// Replaces (or, with nullopt, removes) a file that others may edit at any moment, only
+// while it still holds what `isExpected` accepts: a file expected missing is created
+// without ever replacing one that appeared; an existing file is swapped atomically with
+// the new one and the swapped-out content checked again, so an edit that landed after
+// the first check is put back instead of lost. `conflict` means their file stands.
+GuardedWriteResult replaceFileIfUnchanged(const QString &path, const std::optional<QByteArray> &bytes,
+                                          const std::function<bool(const FileContents &)> &isExpected);
+
+} // namespace qm
