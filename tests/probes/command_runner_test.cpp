@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qm {
 namespace {
 
@@ -123,14 +125,32 @@ TEST(CommandRunner, ChildIgnoringTerminateIsKilledAndReaped)
     EXPECT_TRUE(ps.stdout.trimmed().isEmpty()) << ps.stdout.toStdString();
 }
 
-TEST(CommandRunner, LeavesNoOpenDescriptorBehind)
+// Our child processes, zombies included, from the parent field of /proc/<pid>/stat.
+QStringList childProcesses()
+{
+    QStringList children;
+    const QString self = QString::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = test::readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self.toLatin1())
+            children.append(pid + u' ' + QString::fromLatin1(fields[0]));
+    }
+    return children;
+}
+
+TEST(CommandRunner, LeavesNoChildAndNoOpenDescriptorBehind)
 {
     const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size(); };
     const qsizetype before = openDescriptors();
     for (int i = 0; i < 20; ++i)
         runCommand({QStringLiteral("true")}, 8);
+    runCommand({QStringLiteral("quillmarsh-no-such-program")}, 8);
     runCommand({QStringLiteral("sleep"), QStringLiteral("5")}, 0.2);
+    runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("trap '' TERM; sleep 5; sleep 5")}, 0.2);
     EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(childProcesses().join(u',').toStdString(), "");
 }
 
 TEST(CommandRunner, DescendantHoldingThePipeDoesNotHoldTheCaller)
