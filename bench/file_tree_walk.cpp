@@ -1,7 +1,8 @@
 // The file-tree walk on generated projects of 5,000 and 200,000 files, in one run, with
 // the entry cap of the files module (depth 6, 2,500 entries). Both trees have the same
 // shape (groups of 20 folders of 100 files each), so the cap is what keeps the second
-// walk as cheap as the first. Target: the 200,000-file walk within 1.5x of the 5,000-file one.
+// walk as cheap as the first. Target: the 200,000-file walk within 1.5x of the 5,000-file one,
+// comparing the best repetition of each.
 
 #include "probes/file_tree.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,8 +91,13 @@ void BM_FileTreeWalk(benchmark::State &state)
         benchmark::DoNotOptimize(entries);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0)
-        g_secondsPerWalk[fileCount] = elapsed.count() / double(state.iterations());
+    if (state.iterations() == 0)
+        return;
+    // With repetitions, the best run stands for the size: the least disturbed by other load.
+    const double perWalk = elapsed.count() / double(state.iterations());
+    const auto known = g_secondsPerWalk.find(fileCount);
+    if (known == g_secondsPerWalk.end() || perWalk < known->second)
+        g_secondsPerWalk[fileCount] = perWalk;
 }
 BENCHMARK(BM_FileTreeWalk)->Arg(5000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -98,15 +105,22 @@ BENCHMARK(BM_FileTreeWalk)->Arg(5000)->Arg(200000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions in random order, so that a burst of other load on the machine does not
+    // fall on one size only; flags given on the command line come later and win.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=10";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving});
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_secondsPerWalk.count(5000) && g_secondsPerWalk.count(200000)) {
         const double small = g_secondsPerWalk[5000];
         const double large = g_secondsPerWalk[200000];
-        std::printf("walk of 5,000 files: %.3f ms; of 200,000 files: %.3f ms; ratio %.2fx (target <= 1.5x)\n",
+        std::printf("best walk of 5,000 files: %.3f ms; of 200,000 files: %.3f ms; ratio %.2fx (target <= 1.5x)\n",
                     small * 1e3, large * 1e3, large / small);
     }
     return 0;
