@@ -34,6 +34,65 @@ qint64 countOrZero(QStringView text)
     return ok ? value : 0;
 }
 
+// One C-style quoted name as git writes it, starting at text[0] == '"': the name and
+// the number of characters read; nullopt when the quote is not closed.
+struct GitQuotedName {
+    QString name;
+    qsizetype length = 0;
+};
+
+std::optional<GitQuotedName> unquoteGitName(QStringView text)
+{
+    if (!text.startsWith(u'"'))
+        return std::nullopt;
+    QByteArray bytes;
+    qsizetype i = 1;
+    while (i < text.size()) {
+        // Plain characters go over in runs, so that surrogate pairs stay together.
+        const qsizetype runStart = i;
+        while (i < text.size() && text[i] != u'"' && text[i] != u'\\')
+            ++i;
+        bytes.append(text.mid(runStart, i - runStart).toUtf8());
+        if (i >= text.size())
+            break;
+        if (text[i] == u'"')
+            return GitQuotedName{decodeUtf8Lossy(bytes), i + 1};
+        if (i + 1 >= text.size())
+            return std::nullopt;
+        const QChar escaped = text[i + 1];
+        if (escaped >= u'0' && escaped <= u'3' && i + 3 < text.size()) {
+            // Three octal digits stand for one byte of the UTF-8 name.
+            int value = 0;
+            bool octal = true;
+            for (qsizetype k = 1; k <= 3; ++k) {
+                const QChar digit = text[i + k];
+                if (digit < u'0' || digit > u'7') {
+                    octal = false;
+                    break;
+                }
+                value = value * 8 + (digit.unicode() - u'0');
+            }
+            if (octal) {
+                bytes.append(char(value));
+                i += 4;
+                continue;
+            }
+        }
+        switch (escaped.unicode()) {
+        case u'a': bytes.append('\a'); break;
+        case u'b': bytes.append('\b'); break;
+        case u't': bytes.append('\t'); break;
+        case u'n': bytes.append('\n'); break;
+        case u'v': bytes.append('\v'); break;
+        case u'f': bytes.append('\f'); break;
+        case u'r': bytes.append('\r'); break;
+        default: bytes.append(QString(escaped).toUtf8()); break;
+        }
+        i += 2;
+    }
+    return std::nullopt;
+}
+
 // One side of a rename or a plain path, unquoted when git quoted it.
 QString unquotedPiece(QStringView piece)
 {
@@ -179,57 +238,6 @@ bool isIgnorableGitNoiseCandidate(QStringView candidate)
             return true;
     }
     return false;
-}
-
-std::optional<GitQuotedName> unquoteGitName(QStringView text)
-{
-    if (!text.startsWith(u'"'))
-        return std::nullopt;
-    QByteArray bytes;
-    qsizetype i = 1;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'"')
-            return GitQuotedName{decodeUtf8Lossy(bytes), i + 1};
-        if (c != u'\\') {
-            bytes.append(QString(c).toUtf8());
-            ++i;
-            continue;
-        }
-        if (i + 1 >= text.size())
-            return std::nullopt;
-        const QChar escaped = text[i + 1];
-        if (escaped >= u'0' && escaped <= u'3' && i + 3 < text.size()) {
-            // Three octal digits stand for one byte of the UTF-8 name.
-            int value = 0;
-            bool octal = true;
-            for (qsizetype k = 1; k <= 3; ++k) {
-                const QChar digit = text[i + k];
-                if (digit < u'0' || digit > u'7') {
-                    octal = false;
-                    break;
-                }
-                value = value * 8 + (digit.unicode() - u'0');
-            }
-            if (octal) {
-                bytes.append(char(value));
-                i += 4;
-                continue;
-            }
-        }
-        switch (escaped.unicode()) {
-        case u'a': bytes.append('\a'); break;
-        case u'b': bytes.append('\b'); break;
-        case u't': bytes.append('\t'); break;
-        case u'n': bytes.append('\n'); break;
-        case u'v': bytes.append('\v'); break;
-        case u'f': bytes.append('\f'); break;
-        case u'r': bytes.append('\r'); break;
-        default: bytes.append(QString(escaped).toUtf8()); break;
-        }
-        i += 2;
-    }
-    return std::nullopt;
 }
 
 GitStatusPaths gitStatusPaths(QStringView fileName)

@@ -58,12 +58,4 @@ GitStatusPaths gitStatusPaths(QStringView fileName);
 // and, for a rename, the new path.
 QString gitCommandPath(QStringView fileName);
 
-// Decodes one C-style quoted name as git writes it, starting at text[0] == '"'.
-// Gives the name and the number of characters read, or nullopt when it is not closed.
-struct GitQuotedName {
-    QString name;
-    qsizetype length = 0;
-};
-std::optional<GitQuotedName> unquoteGitName(QStringView text);
-
 } // namespace qm

@@ -61,6 +61,7 @@ TEST(GitStatus, QuotedAndRenamedNamesGiveTheRealCurrentPath)
         {"\"a b.txt\"", {std::nullopt, "a b.txt"}},
         {"\"caf\\303\\251.txt\"", {std::nullopt, QStringLiteral("caf\u00e9.txt")}},
         {"\"tab\\there \\\"q\\\"\"", {std::nullopt, "tab\there \"q\""}},
+        {QStringLiteral("\"smile \U0001F600.txt\""), {std::nullopt, QStringLiteral("smile \U0001F600.txt")}},
         {"old.txt -> new.txt", {"old.txt", "new.txt"}},
         {"plain.txt -> \"p q.txt\"", {"plain.txt", "p q.txt"}},
         {"\"a b.txt\" -> \"c d.txt\"", {"a b.txt", "c d.txt"}},
