@@ -1,0 +1,269 @@
+#include "probes/git_status.h"
+
+#include "models/utf8.h"
+#include "probes/git_command.h"
+#include "probes/text_lines.h"
+
+#include <QtCore/QByteArray>
+
+namespace qm {
+
+namespace {
+
+GitFileStatus statusFromColumns(QChar index, QChar workTree)
+{
+    if (index == u'?' && workTree == u'?')
+        return GitFileStatus::untracked;
+    // Anything in the index counts as staged, whatever the working tree adds.
+    if (index != u' ' && index != u'?')
+        return GitFileStatus::staged;
+    switch (workTree.unicode()) {
+    case u'M': return GitFileStatus::modified;
+    case u'A': return GitFileStatus::added;
+    case u'D': return GitFileStatus::deleted;
+    case u'R': return GitFileStatus::renamed;
+    default: return GitFileStatus::modified;
+    }
+}
+
+// A count as git prints it; "-" (a binary file) and anything else unreadable is 0.
+qint64 countOrZero(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+// One C-style quoted name as git writes it, starting at text[0] == '"': the name and
+// the number of characters read; nullopt when the quote is not closed.
+struct GitQuotedName {
+    QString name;
+    qsizetype length = 0;
+};
+
+std::optional<GitQuotedName> unquoteGitName(QStringView text)
+{
+    if (!text.startsWith(u'"'))
+        return std::nullopt;
+    QByteArray bytes;
+    qsizetype i = 1;
+    while (i < text.size()) {
+        // Plain characters go over in runs, so that surrogate pairs stay together.
+        const qsizetype runStart = i;
+        while (i < text.size() && text[i] != u'"' && text[i] != u'\\')
+            ++i;
+        bytes.append(text.mid(runStart, i - runStart).toUtf8());
+        if (i >= text.size())
+            break;
+        if (text[i] == u'"')
+            return GitQuotedName{decodeUtf8Lossy(bytes), i + 1};
+        if (i + 1 >= text.size())
+            return std::nullopt;
+        const QChar escaped = text[i + 1];
+        if (escaped >= u'0' && escaped <= u'3' && i + 3 < text.size()) {
+            // Three octal digits stand for one byte of the UTF-8 name.
+            int value = 0;
+            bool octal = true;
+            for (qsizetype k = 1; k <= 3; ++k) {
+                const QChar digit = text[i + k];
+                if (digit < u'0' || digit > u'7') {
+                    octal = false;
+                    break;
+                }
+                value = value * 8 + (digit.unicode() - u'0');
+            }
+            if (octal) {
+                bytes.append(char(value));
+                i += 4;
+                continue;
+            }
+        }
+        switch (escaped.unicode()) {
+        case u'a': bytes.append('\a'); break;
+        case u'b': bytes.append('\b'); break;
+        case u't': bytes.append('\t'); break;
+        case u'n': bytes.append('\n'); break;
+        case u'v': bytes.append('\v'); break;
+        case u'f': bytes.append('\f'); break;
+        case u'r': bytes.append('\r'); break;
+        default: bytes.append(QString(escaped).toUtf8()); break;
+        }
+        i += 2;
+    }
+    return std::nullopt;
+}
+
+// One side of a rename or a plain path, unquoted when git quoted it.
+QString unquotedPiece(QStringView piece)
+{
+    if (piece.startsWith(u'"')) {
+        if (const auto quoted = unquoteGitName(piece); quoted && quoted->length == piece.size())
+            return quoted->name;
+    }
+    return piece.toString();
+}
+
+} // namespace
+
+QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
+{
+    QList<GitStatusEntry> entries;
+    for (const QString &line : splitLines(porcelain)) {
+        if (line.size() < 4)
+            continue;
+        const QString fileName = line.mid(3);
+        if (isIgnorableGitNoisePath(fileName))
+            continue;
+        entries.append(GitStatusEntry{fileName, statusFromColumns(line[0], line[1]), QString()});
+        if (entries.size() == gitStatusEntryLimit)
+            break;
+    }
+    return entries;
+}
+
+QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run)
+{
+    const CommandResult result =
+        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("status"), QStringLiteral("--porcelain=v1")},
+            gitCommandTimeout);
+    if (!result.succeeded())
+        return {};
+    return parseGitStatus(result.stdout);
+}
+
+QString gitBranchLine(const QString &branchName, const std::optional<QString> &aheadBehindCounts)
+{
+    if (!aheadBehindCounts)
+        return branchName;
+    const QStringList pieces = aheadBehindCounts->simplified().split(u' ', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return branchName;
+    const qint64 behind = countOrZero(pieces[0]);
+    const qint64 ahead = countOrZero(pieces[1]);
+    if (ahead <= 0 && behind <= 0)
+        return branchName;
+    return branchName + QStringLiteral(" \u2191") + QString::number(ahead) + QStringLiteral(" \u2193")
+        + QString::number(behind);
+}
+
+std::optional<QString> loadGitBranch(const QString &path, const CommandRunner &run)
+{
+    const CommandResult branch = run(
+        {QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("branch"), QStringLiteral("--show-current")},
+        gitCommandTimeout);
+    if (!branch.succeeded())
+        return std::nullopt;
+    const QString name = trimmedText(branch.stdout);
+    if (name.isEmpty())
+        return std::nullopt;
+    const CommandResult counts = run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("rev-list"),
+                                      QStringLiteral("--left-right"), QStringLiteral("--count"),
+                                      QStringLiteral("@{upstream}...HEAD")},
+                                     gitCommandTimeout);
+    return gitBranchLine(name, counts.succeeded() ? std::optional<QString>(counts.stdout) : std::nullopt);
+}
+
+std::optional<QString> loadGitDiffSummary(const QString &path, const CommandRunner &run)
+{
+    const CommandResult result = run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("diff"),
+                                      QStringLiteral("--stat"), QStringLiteral("--no-color")},
+                                     gitCommandTimeout);
+    if (!result.succeeded())
+        return std::nullopt;
+    QString summary = trimmedText(result.stdout);
+    if (summary.isEmpty())
+        return std::nullopt;
+    return summary;
+}
+
+QList<GitDiffStatEntry> parseGitDiffStats(QStringView numstat)
+{
+    QList<GitDiffStatEntry> entries;
+    for (const QString &line : splitLines(numstat)) {
+        const QStringList pieces = line.split(u'\t', Qt::SkipEmptyParts);
+        if (pieces.size() < 3)
+            continue;
+        const QString &fileName = pieces[2];
+        if (isIgnorableGitNoisePath(fileName))
+            continue;
+        entries.append(GitDiffStatEntry{fileName, countOrZero(pieces[0]), countOrZero(pieces[1])});
+    }
+    return entries;
+}
+
+QList<GitDiffStatEntry> loadGitDiffStats(const QString &path, const CommandRunner &run)
+{
+    const CommandResult result =
+        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("diff"), QStringLiteral("--numstat")},
+            gitCommandTimeout);
+    if (!result.succeeded())
+        return {};
+    return parseGitDiffStats(result.stdout);
+}
+
+bool isIgnorableGitNoisePath(QStringView path)
+{
+    // Quoted names are tested unquoted, so "my folder/.DS_Store" is noise as well.
+    const GitStatusPaths paths = gitStatusPaths(path);
+    if (paths.originalPath && isIgnorableGitNoiseCandidate(*paths.originalPath))
+        return true;
+    if (isIgnorableGitNoiseCandidate(paths.path))
+        return true;
+    for (QStringView piece : path.split(QStringLiteral(" -> "))) {
+        if (isIgnorableGitNoiseCandidate(unquotedPiece(piece)))
+            return true;
+    }
+    return false;
+}
+
+bool isIgnorableGitNoiseCandidate(QStringView candidate)
+{
+    // A trailing carriage return is kept: it is what names the "Icon\r" file.
+    qsizetype begin = 0;
+    qsizetype end = candidate.size();
+    while (begin < end && candidate[begin].isSpace())
+        ++begin;
+    while (end > begin && candidate[end - 1].isSpace() && candidate[end - 1] != u'\r')
+        --end;
+    QString normalized = candidate.mid(begin, end - begin).toString();
+    normalized.replace(u'\\', u'/');
+    const QStringList pieces = normalized.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return false;
+    const QString &last = pieces.last();
+    if (last == u".DS_Store" || last == u"Thumbs.db" || last == QStringLiteral("Icon\r") || last.startsWith(u"._"))
+        return true;
+    for (const QString &piece : pieces) {
+        if (piece == u".Spotlight-V100" || piece == u".Trashes")
+            return true;
+    }
+    return false;
+}
+
+GitStatusPaths gitStatusPaths(QStringView fileName)
+{
+    const QStringView arrow = u" -> ";
+    if (fileName.startsWith(u'"')) {
+        const auto first = unquoteGitName(fileName);
+        if (!first)
+            return GitStatusPaths{std::nullopt, fileName.toString()};
+        const QStringView rest = fileName.mid(first->length);
+        if (rest.isEmpty())
+            return GitStatusPaths{std::nullopt, first->name};
+        if (rest.startsWith(arrow))
+            return GitStatusPaths{first->name, unquotedPiece(rest.mid(arrow.size()))};
+        return GitStatusPaths{std::nullopt, fileName.toString()};
+    }
+    // An unquoted name holds no space, so the arrow can only be a rename's.
+    const qsizetype at = fileName.indexOf(arrow);
+    if (at < 0)
+        return GitStatusPaths{std::nullopt, fileName.toString()};
+    return GitStatusPaths{fileName.left(at).toString(), unquotedPiece(fileName.mid(at + arrow.size()))};
+}
+
+QString gitCommandPath(QStringView fileName)
+{
+    return gitStatusPaths(fileName).path;
+}
+
+} // namespace qm

@@ -1,0 +1,61 @@
+#pragma once
+
+// The working-tree state of a repository for the Git Status module: changed files,
+// the branch line with its distance from the upstream, and the unstaged diff summary
+// and per-file line counts. Each probe runs git through `run` (8 s) and yields its
+// empty result on any failure.
+
+#include "models/tmux_models.h"
+#include "probes/command_runner.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+#include <optional>
+
+namespace qm {
+
+// The status list never shows more entries than this, so a large untracked tree
+// cannot flood the module.
+inline constexpr qsizetype gitStatusEntryLimit = 60;
+
+// Parses `git status --porcelain=v1`: the first `gitStatusEntryLimit` entries in
+// git's order, noise files left out. `fileName` keeps git's text (quotes, "a -> b").
+QList<GitStatusEntry> parseGitStatus(QStringView porcelain);
+QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run = runCommand);
+
+// "main", or "main ↑2 ↓0" when the branch is ahead of or behind its upstream.
+// `aheadBehindCounts` is the output of `rev-list --left-right --count @{upstream}...HEAD`
+// (behind, then ahead), absent when that command failed.
+QString gitBranchLine(const QString &branchName, const std::optional<QString> &aheadBehindCounts);
+// Absent for a detached HEAD or outside a repository.
+std::optional<QString> loadGitBranch(const QString &path, const CommandRunner &run = runCommand);
+
+// git's `diff --stat` text of the unstaged changes; absent when there are none.
+std::optional<QString> loadGitDiffSummary(const QString &path, const CommandRunner &run = runCommand);
+
+// Parses `git diff --numstat`; a count git shows as "-" (binary) is 0.
+QList<GitDiffStatEntry> parseGitDiffStats(QStringView numstat);
+QList<GitDiffStatEntry> loadGitDiffStats(const QString &path, const CommandRunner &run = runCommand);
+
+// Whether a path as git prints it (a rename's "old -> new" included) names a file that
+// operating systems leave in folders (.DS_Store, Thumbs.db, ._*, ...).
+bool isIgnorableGitNoisePath(QStringView path);
+// The same test for one single path.
+bool isIgnorableGitNoiseCandidate(QStringView candidate);
+
+// The paths of a status entry's file name: git quotes names that hold spaces, quotes,
+// control or non-ASCII characters ("caf\303\251.txt"), and a rename reads
+// "old -> new". `path` is the current path, unquoted.
+struct GitStatusPaths {
+    std::optional<QString> originalPath;
+    QString path;
+    bool operator==(const GitStatusPaths &) const = default;
+};
+GitStatusPaths gitStatusPaths(QStringView fileName);
+
+// The path a git or file command must receive for a status entry's file name: unquoted
+// and, for a rename, the new path.
+QString gitCommandPath(QStringView fileName);
+
+} // namespace qm

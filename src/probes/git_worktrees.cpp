@@ -1,0 +1,176 @@
+#include "probes/git_worktrees.h"
+
+#include "models/standardized_path.h"
+#include "probes/git_command.h"
+#include "probes/text_lines.h"
+
+namespace qm {
+
+namespace {
+
+QStringList gitArguments(const QString &folder, std::initializer_list<QString> rest)
+{
+    QStringList arguments{QStringLiteral("git"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
+                          QStringLiteral("-C"), folder};
+    arguments.append(QStringList(rest));
+    return arguments;
+}
+
+struct PartialWorktree {
+    std::optional<QString> path;
+    std::optional<QString> head;
+    std::optional<QString> branchName;
+    bool isDetached = false;
+};
+
+std::optional<ListedGitWorktree> finalized(const PartialWorktree &partial)
+{
+    if (!partial.path)
+        return std::nullopt;
+    const QString path = partial.path->trimmed();
+    if (path.isEmpty())
+        return std::nullopt;
+    return ListedGitWorktree{standardizedPath(path), partial.head, partial.branchName, partial.isDetached};
+}
+
+std::optional<QString> firstSeven(const std::optional<QString> &hash)
+{
+    if (!hash)
+        return std::nullopt;
+    return hash->left(7);
+}
+
+// "+3" or "-0"; absent when the number after the sign does not read.
+std::optional<qint64> signedCount(QStringView piece)
+{
+    bool ok = false;
+    const qint64 value = piece.mid(1).toLongLong(&ok);
+    if (!ok || piece.size() < 2 || !piece[1].isDigit())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QList<ListedGitWorktree> parseGitWorktreeList(QStringView output)
+{
+    QList<ListedGitWorktree> worktrees;
+    PartialWorktree partial;
+    auto finish = [&] {
+        if (auto worktree = finalized(partial))
+            worktrees.append(*worktree);
+        partial = PartialWorktree();
+    };
+    for (const QString &rawLine : splitLines(output, Qt::KeepEmptyParts)) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty())
+            finish();
+        else if (line.startsWith(u"worktree "))
+            partial.path = line.mid(9);
+        else if (line.startsWith(u"HEAD "))
+            partial.head = line.mid(5);
+        else if (line.startsWith(u"branch refs/heads/"))
+            partial.branchName = line.mid(18);
+        else if (line == u"detached")
+            partial.isDetached = true;
+    }
+    finish();
+    return worktrees;
+}
+
+GitWorktreeStatus parseGitWorktreeStatus(QStringView output)
+{
+    GitWorktreeStatus status;
+    for (const QString &line : splitLines(output)) {
+        if (line.startsWith(u"# branch.head ")) {
+            const QString rest = line.mid(14).trimmed();
+            if (rest == u"(detached)")
+                status.isDetached = true;
+            else if (!rest.isEmpty() && rest != u"(unknown)")
+                status.branchName = rest;
+        } else if (line.startsWith(u"# branch.oid ")) {
+            const QString rest = line.mid(13).trimmed();
+            if (!rest.isEmpty() && rest != u"(initial)")
+                status.headShort = rest.left(7);
+        } else if (line.startsWith(u"# branch.ab ")) {
+            for (const QString &piece : line.mid(12).split(u' ', Qt::SkipEmptyParts)) {
+                if (piece.startsWith(u'+'))
+                    status.aheadCount = signedCount(piece);
+                else if (piece.startsWith(u'-'))
+                    status.behindCount = signedCount(piece);
+            }
+        } else if (line.startsWith(u'#')) {
+            continue;
+        } else {
+            ++status.dirtyFileCount;
+        }
+    }
+    return status;
+}
+
+GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
+                                      const CommandRunner &run)
+{
+    const CommandResult result = run(
+        gitArguments(worktree.path, {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch")}),
+        gitCommandTimeout);
+
+    GitWorktreeEntry entry;
+    entry.path = worktree.path;
+    entry.isCurrent = worktree.path == currentWorktreePath;
+    if (!result.succeeded()) {
+        entry.branchName = worktree.branchName;
+        entry.headShort = firstSeven(worktree.head);
+        entry.isDetached = worktree.isDetached || !worktree.branchName;
+        entry.isAvailable = false;
+        const QString message = trimmedText(result.stderr);
+        entry.errorSummary = message.isEmpty() ? QStringLiteral("Unavailable") : message;
+        return entry;
+    }
+    const GitWorktreeStatus status = parseGitWorktreeStatus(result.stdout);
+    entry.branchName = status.branchName ? status.branchName : worktree.branchName;
+    entry.headShort = status.headShort ? status.headShort : firstSeven(worktree.head);
+    entry.isDetached = worktree.isDetached || status.isDetached;
+    entry.dirtyFileCount = status.dirtyFileCount;
+    entry.aheadCount = status.aheadCount;
+    entry.behindCount = status.behindCount;
+    entry.isAvailable = true;
+    return entry;
+}
+
+std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run)
+{
+    const CommandResult topLevelResult =
+        run(gitArguments(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), gitCommandTimeout);
+    const QString topLevel = trimmedText(topLevelResult.stdout);
+    if (!topLevelResult.succeeded() || topLevel.isEmpty())
+        return std::nullopt;
+
+    const CommandResult commonDirResult = run(
+        gitArguments(topLevel, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                                QStringLiteral("--git-common-dir")}),
+        gitCommandTimeout);
+    const QString commonDir = trimmedText(commonDirResult.stdout);
+    if (!commonDirResult.succeeded() || commonDir.isEmpty())
+        return std::nullopt;
+
+    const CommandResult listResult = run(
+        gitArguments(topLevel, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}),
+        gitCommandTimeout);
+    if (!listResult.succeeded())
+        return std::nullopt;
+    const QList<ListedGitWorktree> listed = parseGitWorktreeList(listResult.stdout);
+    if (listed.isEmpty())
+        return std::nullopt;
+
+    GitWorktreeSnapshot snapshot;
+    snapshot.repoCommonDir = commonDir;
+    snapshot.primaryWorktreePath = listed.first().path;
+    snapshot.currentWorktreePath = standardizedPath(topLevel);
+    snapshot.updatedAt = Date::now();
+    for (const ListedGitWorktree &worktree : listed)
+        snapshot.worktrees.append(loadGitWorktreeEntry(worktree, snapshot.currentWorktreePath, run));
+    return snapshot;
+}
+
+} // namespace qm

@@ -1,0 +1,51 @@
+#pragma once
+
+// Every worktree of a repository with its branch, commit, dirty-file count and distance
+// from its upstream, for the Git Status module.
+
+#include "models/tmux_models.h"
+#include "probes/command_runner.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+#include <optional>
+
+namespace qm {
+
+// One record of `git worktree list --porcelain`.
+struct ListedGitWorktree {
+    QString path; // standardized
+    std::optional<QString> head;
+    std::optional<QString> branchName;
+    bool isDetached = false;
+    bool operator==(const ListedGitWorktree &) const = default;
+};
+
+// What the branch headers and entries of `git status --porcelain=v2 --branch` say.
+struct GitWorktreeStatus {
+    std::optional<QString> branchName;
+    std::optional<QString> headShort;
+    bool isDetached = false;
+    qint64 dirtyFileCount = 0;
+    std::optional<qint64> aheadCount;
+    std::optional<qint64> behindCount;
+    bool operator==(const GitWorktreeStatus &) const = default;
+};
+
+// The listed worktrees in git's order; a record without a "worktree " line is dropped.
+QList<ListedGitWorktree> parseGitWorktreeList(QStringView output);
+
+GitWorktreeStatus parseGitWorktreeStatus(QStringView output);
+
+// Probes one listed worktree with a status command; a worktree whose status cannot be
+// read (folder deleted, bare repository) stays, unavailable, with git's message.
+// `currentWorktreePath` is the standardized top level the snapshot is taken for.
+GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
+                                      const CommandRunner &run = runCommand);
+
+// All worktrees of the repository holding `path`; absent outside a repository or when
+// git lists none.
+std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run = runCommand);
+
+} // namespace qm
