@@ -245,9 +245,16 @@ Clock::time_point deadlineAfter(double seconds)
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
-} // namespace
+enum class OutputDecoding { Strict, Lossy };
 
-CommandResult runCommand(const QStringList &arguments, double timeout)
+QString decodeOutput(const QByteArray &bytes, OutputDecoding decoding)
+{
+    if (decoding == OutputDecoding::Lossy)
+        return decodeUtf8Lossy(bytes);
+    return decodeUtf8Strict(bytes).value_or(QString());
+}
+
+CommandResult runCommandDecoding(const QStringList &arguments, double timeout, OutputDecoding decoding)
 {
     std::vector<QByteArray> argumentBytes;
     argumentBytes.reserve(size_t(arguments.size()) + 1);
@@ -310,8 +317,8 @@ CommandResult runCommand(const QStringList &arguments, double timeout)
     }
 
     CommandResult result;
-    result.stdout = decodeUtf8Strict(child.takeOutput(0)).value_or(QString());
-    result.stderr = decodeUtf8Strict(child.takeOutput(1)).value_or(QString());
+    result.stdout = decodeOutput(child.takeOutput(0), decoding);
+    result.stderr = decodeOutput(child.takeOutput(1), decoding);
     if (timedOut) {
         result.exitCode = -2;
         result.stderr += QStringLiteral("\n[runCommand timeout: %1s]").arg(qint64(std::trunc(timeout)));
@@ -319,6 +326,18 @@ CommandResult runCommand(const QStringList &arguments, double timeout)
         result.exitCode = statusToExitCode(child.status());
     }
     return result;
+}
+
+} // namespace
+
+CommandResult runCommand(const QStringList &arguments, double timeout)
+{
+    return runCommandDecoding(arguments, timeout, OutputDecoding::Strict);
+}
+
+CommandResult runCommandLossy(const QStringList &arguments, double timeout)
+{
+    return runCommandDecoding(arguments, timeout, OutputDecoding::Lossy);
 }
 
 } // namespace qm

@@ -32,4 +32,9 @@ using CommandRunner = std::function<CommandResult(const QStringList &arguments, 
 // command that may take long.
 CommandResult runCommand(const QStringList &arguments, double timeout);
 
+// Like runCommand, but output that is not valid UTF-8 keeps its valid parts, with
+// U+FFFD in place of each bad sequence, instead of becoming empty: one odd byte in a
+// week of commit subjects must not blank out the rest.
+CommandResult runCommandLossy(const QStringList &arguments, double timeout);
+
 } // namespace qm
