@@ -1,5 +1,7 @@
 #include "history/global_git_queries.h"
 
+#include "probes/git_status.h"
+
 #include <cmath>
 
 namespace qm {
@@ -142,19 +144,6 @@ GitLineTotals parseLineTotals(QStringView output)
         totals.removed += *removed;
     }
     return totals;
-}
-
-bool isIgnorableGitNoisePath(QStringView path)
-{
-    QString normalized = path.trimmed().toString();
-    normalized.replace(u'\\', u'/');
-    const QStringList components = normalized.split(u'/', Qt::SkipEmptyParts);
-    if (components.isEmpty())
-        return false;
-    const QString &last = components.last();
-    if (last == u".DS_Store" || last == u"Thumbs.db" || last == u"Icon\r" || last.startsWith(u"._"))
-        return true;
-    return components.contains(u".Spotlight-V100") || components.contains(u".Trashes");
 }
 
 WorkingTreeStatus parseWorkingTreeStatus(QStringView output)

@@ -51,9 +51,6 @@ qint64 parseCommitCount(QStringView output);
 QList<Date> parseCommitTimestamps(QStringView output);
 // `git log --numstat` lines; binary entries ("-" counts) and noise files add nothing.
 GitLineTotals parseLineTotals(QStringView output);
-// Operating-system clutter (.DS_Store, Thumbs.db, "Icon\r", "._*", .Spotlight-V100,
-// .Trashes) whose changes are not the user's work. A backslash counts as a separator.
-bool isIgnorableGitNoisePath(QStringView path);
 // The branch and the dirty-file count of `git status --porcelain=2 --branch`.
 WorkingTreeStatus parseWorkingTreeStatus(QStringView output);
 

@@ -1,5 +1,6 @@
 #include "history/global_git_activity_service.h"
 #include "history/global_git_queries.h"
+#include "probes/git_status.h"
 
 #include <gtest/gtest.h>
 
