@@ -1,0 +1,291 @@
+#include "tmux/tmux_integration_manager.h"
+
+#include "app/quillmarsh_storage_paths.h"
+#include "models/utf8.h"
+#include "tmux/tmux_integration_files.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <filesystem>
+
+namespace qm::TmuxIntegrationManager {
+
+namespace {
+
+namespace Files = TmuxIntegrationFiles;
+
+constexpr double probeTimeout = 3;
+constexpr double reloadTimeout = 4;
+
+QStringView trimmedSpacesAndTabs(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+        --end;
+    return line.sliced(start, end - start);
+}
+
+CommandResult runTmux(const CommandRunner &run, const QStringList &arguments, double timeout)
+{
+    return run(QStringList{QStringLiteral("tmux")} + arguments, timeout);
+}
+
+std::optional<QString> fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeUtf8Strict(bytes);
+}
+
+// Detection only looks, so a file it cannot read simply holds no block.
+QString tmuxConfigurationTextForDetection()
+{
+    return fileText(Files::tmuxConfigurationPath()).value_or(QString());
+}
+
+// Install and removal replace the file with an edited copy: one that exists but cannot
+// be read as text must stay untouched rather than be replaced by the block alone.
+struct ConfigurationRead {
+    QString text;
+    std::optional<QString> error;
+};
+
+ConfigurationRead tmuxConfigurationTextForEditing()
+{
+    const QString path = Files::tmuxConfigurationPath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QString(), path + QStringLiteral(": ") + file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {QString(), path + QStringLiteral(": ") + file.errorString()};
+    std::optional<QString> text = decodeUtf8Strict(bytes);
+    if (!text)
+        return {QString(), path + QStringLiteral(" is not UTF-8 text; it was left unchanged.")};
+    return {*text, std::nullopt};
+}
+
+// Replaces `path` whole (a symlinked file keeps its link); the error's description on failure.
+std::optional<QString> writeTextFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return path + QStringLiteral(": ") + file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return path + QStringLiteral(": ") + file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> createFolder(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), error);
+    if (error)
+        return path + QStringLiteral(": ") + QString::fromStdString(error.message());
+    return std::nullopt;
+}
+
+std::optional<QString> makeExecutable(const QString &path)
+{
+    QFile file(path);
+    const auto mode0755 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (!file.setPermissions(mode0755))
+        return path + QStringLiteral(": ") + file.errorString();
+    return std::nullopt;
+}
+
+std::optional<Date> fileModificationDate(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime modified = info.fileTime(QFileDevice::FileModificationTime);
+    if (!modified.isValid())
+        return std::nullopt;
+    return Date::fromDateTime(modified);
+}
+
+bool tmuxServerAnswers(const CommandRunner &run)
+{
+    return runTmux(run, {QStringLiteral("list-sessions"), QStringLiteral("-F"), QStringLiteral("#{session_name}")},
+                   probeTimeout)
+        .succeeded();
+}
+
+// Our hooks are registered and focus events are on, so client focus changes fire too.
+bool serverHooksLoaded(const CommandRunner &run)
+{
+    const CommandResult hooks = runTmux(run, {QStringLiteral("show-hooks"), QStringLiteral("-g")}, probeTimeout);
+    if (!hooks.succeeded() || !hooks.stdout.contains(u"update-context.sh"))
+        return false;
+    const CommandResult focusEvents =
+        runTmux(run, {QStringLiteral("show-options"), QStringLiteral("-gqv"), QStringLiteral("focus-events")}, probeTimeout);
+    return focusEvents.succeeded() && focusEvents.stdout.trimmed() == u"on";
+}
+
+// Unsets the three hooks whatever they hold: tmux has no way to unset only our command.
+void clearServerHooksIfPossible(const CommandRunner &run)
+{
+    if (!tmuxServerAnswers(run))
+        return;
+    for (QStringView event : Files::hookedEvents)
+        runTmux(run, {QStringLiteral("set-hook"), QStringLiteral("-gu"), event.toString()}, probeTimeout);
+}
+
+bool reloadTmuxConfiguration(const CommandRunner &run)
+{
+    return runTmux(run, {QStringLiteral("source-file"), Files::tmuxConfigurationPath()}, reloadTimeout).succeeded();
+}
+
+TmuxIntegrationActionResult installFailure(const QString &description)
+{
+    return {false, QStringLiteral("Install failed: ") + description};
+}
+
+TmuxIntegrationActionResult uninstallFailure(const QString &description)
+{
+    return {false, QStringLiteral("Uninstall failed: ") + description};
+}
+
+} // namespace
+
+TmuxIntegrationStatus detectStatus(const CommandRunner &run)
+{
+    TmuxIntegrationStatus facts;
+    const CommandResult version = runTmux(run, {QStringLiteral("-V")}, probeTimeout);
+    const bool tmuxInstalled = version.succeeded();
+    if (tmuxInstalled)
+        facts.tmuxVersion = version.stdout.trimmed();
+
+    const QString configuration = tmuxConfigurationTextForDetection();
+    facts.managedBlockPresent = hasBlock(configuration, Files::managedBeginMarker, Files::managedEndMarker);
+    facts.legacyBlockPresent = hasBlock(configuration, Files::legacyBeginMarker, Files::legacyEndMarker);
+    facts.integrationConfPresent = QFileInfo::exists(Files::integrationConfigurationPath());
+    facts.updateScriptPresent = QFileInfo::exists(Files::hookScriptPath());
+
+    if (tmuxInstalled && tmuxServerAnswers(run)) {
+        facts.tmuxServerRunning = true;
+        facts.hooksLoadedInServer = serverHooksLoaded(run);
+    }
+    facts.hookContextUpdatedAt = fileModificationDate(Files::hookContextPath());
+    return evaluateTmuxIntegrationStatus(facts, Date::now());
+}
+
+TmuxIntegrationActionResult installOrMigrate(const CommandRunner &run)
+{
+    if (detectStatus(run).state == TmuxIntegrationStatus::State::tmuxMissing)
+        return {false, QStringLiteral("tmux is not installed.")};
+
+    if (auto error = createFolder(quillmarshHomeDirectoryPath()))
+        return installFailure(*error);
+    if (auto error = writeTextFile(Files::integrationConfigurationPath(), Files::integrationConfigurationText()))
+        return installFailure(*error);
+    if (auto error = writeTextFile(Files::hookScriptPath(), Files::hookScriptText()))
+        return installFailure(*error);
+    if (auto error = makeExecutable(Files::hookScriptPath()))
+        return installFailure(*error);
+
+    const ConfigurationRead configuration = tmuxConfigurationTextForEditing();
+    if (configuration.error)
+        return installFailure(*configuration.error);
+    if (auto error = writeTextFile(Files::tmuxConfigurationPath(), upsertManagedBlock(configuration.text)))
+        return installFailure(*error);
+
+    if (reloadTmuxConfiguration(run))
+        return {true, QStringLiteral("Tmux integration installed.")};
+    return {true, QStringLiteral("Installed. Start or attach tmux and run `tmux source-file ~/.tmux.conf` once to apply "
+                                 "hooks.")};
+}
+
+TmuxIntegrationActionResult uninstall(const CommandRunner &run)
+{
+    const ConfigurationRead configuration = tmuxConfigurationTextForEditing();
+    if (configuration.error)
+        return uninstallFailure(*configuration.error);
+    const QString withoutManaged = removeBlock(configuration.text, Files::managedBeginMarker, Files::managedEndMarker);
+    const QString edited = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker);
+    if (auto error = writeTextFile(Files::tmuxConfigurationPath(), edited))
+        return uninstallFailure(*error);
+
+    // The folder stays: other files of ours live there.
+    for (const QString &path : {Files::integrationConfigurationPath(), Files::hookScriptPath(), Files::hookContextPath()})
+        QFile::remove(path);
+
+    clearServerHooksIfPossible(run);
+    if (reloadTmuxConfiguration(run))
+        return {true, QStringLiteral("Tmux integration removed.")};
+    return {true, QStringLiteral("Uninstalled. Run `tmux source-file ~/.tmux.conf` in an active tmux client to finish "
+                                 "cleanup.")};
+}
+
+bool hasBlock(QStringView text, QStringView begin, QStringView end)
+{
+    bool seenBegin = false;
+    for (QStringView line : text.split(u'\n')) {
+        const QStringView trimmed = trimmedSpacesAndTabs(line);
+        if (trimmed == begin)
+            seenBegin = true;
+        else if (seenBegin && trimmed == end)
+            return true;
+    }
+    return false;
+}
+
+QString removeBlock(QStringView text, QStringView begin, QStringView end)
+{
+    const QList<QStringView> lines = text.split(u'\n');
+    // For every line, whether an end marker follows it somewhere below.
+    QList<bool> endMarkerBelow(lines.size(), false);
+    bool seenEnd = false;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        endMarkerBelow[i] = seenEnd;
+        if (trimmedSpacesAndTabs(lines[i]) == end)
+            seenEnd = true;
+    }
+
+    QStringList kept;
+    bool insideBlock = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView trimmed = trimmedSpacesAndTabs(lines[i]);
+        if (insideBlock) {
+            if (trimmed == end)
+                insideBlock = false;
+            continue;
+        }
+        if (trimmed == begin) {
+            // A begin marker without an end below it is a stray line, not a block that
+            // swallows the rest of the user's file.
+            insideBlock = endMarkerBelow[i];
+            continue;
+        }
+        kept.append(lines[i].toString());
+    }
+
+    const QString joined = kept.join(u'\n').trimmed();
+    return joined.isEmpty() ? QString() : joined + u'\n';
+}
+
+QString upsertManagedBlock(QStringView text)
+{
+    const QString withoutLegacy = removeBlock(text, Files::legacyBeginMarker, Files::legacyEndMarker);
+    const QString rest = removeBlock(withoutLegacy, Files::managedBeginMarker, Files::managedEndMarker).trimmed();
+    if (rest.isEmpty())
+        return Files::managedBlockText() + u'\n';
+    return rest + QStringLiteral("\n\n") + Files::managedBlockText() + u'\n';
+}
+
+} // namespace qm::TmuxIntegrationManager
