@@ -215,6 +215,11 @@ std::optional<Date> parseISODate(QStringView text)
     return Date::fromSecondsSince1970(double(wholeSeconds) + fraction);
 }
 
+std::optional<Date> parseISODate(const QString &text)
+{
+    return parseISODate(QStringView(text));
+}
+
 std::optional<Date> parseISODate(const std::optional<QString> &text)
 {
     if (!text)

@@ -59,6 +59,7 @@ std::optional<QString> trimmedNonEmpty(const QString &text);
 // RFC 3339 date-times with or without fractional seconds and with "Z" or a "+hh:mm"
 // offset ("2025-03-01T09:15:27.482Z"); anything else gives nullopt.
 std::optional<Date> parseISODate(QStringView text);
+std::optional<Date> parseISODate(const QString &text);
 std::optional<Date> parseISODate(const std::optional<QString> &text);
 
 // A text unchanged, a number as plain decimal text ("42", "4.5"), true and false as "1"
