@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,25 @@ TEST_F(ClaudeContext, ProjectFolderWithDotsAndUnderscoresUnderTheAgentsNewerName
     const qint64 before = computeSnapshotInputState(dotted, DetectedBinary::claudeCode).fingerprint;
     test::writeFile(folder + QStringLiteral("/s.jsonl"), "{}\n");
     EXPECT_NE(computeSnapshotInputState(dotted, DetectedBinary::claudeCode).fingerprint, before);
+}
+
+TEST_F(ClaudeContext, WorkerThreadsShareTheCachesSafely)
+{
+    installTranscript("demo-app-main.jsonl", project, 1740820300);
+    installTranscript("demo-app-older.jsonl", project, 1740816000);
+    const AgentContextPart expected = loadClaudeContext(project);
+    // Half the loads hit the cache, half parse afresh under another project key.
+    QList<QString> projects;
+    for (int i = 0; i < 32; ++i)
+        projects.append(i % 2 ? project : project + QString(i, u'/'));
+    const QList<AgentContextPart> parts = QtConcurrent::blockingMapped(projects, [](const QString &path) {
+        return loadClaudeContext(path);
+    });
+    for (const AgentContextPart &part : parts) {
+        EXPECT_EQ(part.summary, expected.summary);
+        EXPECT_EQ(part.toolCalls, expected.toolCalls);
+        EXPECT_EQ(part.statusText, expected.statusText);
+    }
 }
 
 } // namespace
