@@ -22,7 +22,10 @@
 // demo mode, panel sizes), _dashboard, _layout, _writable, _focus, _idle, _tmux,
 // _desktop and _activity.
 
+#include "models/agent_editable_module_models.h"
+#include "models/command_staging_models.h"
 #include "models/global_git_activity_refresh_source.h"
+#include "models/project_checklist_models.h"
 #include "models/sidebar_edge.h"
 #include "store/focus_snapshots.h"
 #include "store/sidebar_store_configuration.h"
@@ -42,10 +45,6 @@ class FocusHistoryStore;
 class ProjectChecklistStore;
 class UserIdleTime;
 class WorkspaceSessionEvents;
-struct AgentEditableModuleAuditEntry;
-struct AgentEditableModuleRecord;
-struct CommandStagingItem;
-struct ProjectChecklistItem;
 
 namespace detail {
 
