@@ -108,6 +108,10 @@ SidebarStore::SidebarStore(Configuration configuration, QObject *parent)
 SidebarStore::~SidebarStore()
 {
     stopWorkspaceActivityMonitoring();
+    // They ask for the current project: they go while the fields still exist.
+    delete m_agentEditableModules;
+    delete m_projectChecklist;
+    delete m_commandStaging;
 }
 
 void SidebarStore::runAfterWriteRule(Field field, bool valueChanged)
