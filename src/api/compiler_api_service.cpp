@@ -48,10 +48,15 @@ CompilerAPIService::CompilerAPIService(std::shared_ptr<CompilerAPIResponder> res
 CompilerAPIService::~CompilerAPIService()
 {
     {
+        // Requests waiting for this thread, which will not answer any more, give up now.
         const std::lock_guard lock(m_dispatchMutex);
         m_shuttingDown = true;
+        for (PendingBody *pending : m_pendingBodies) {
+            const std::lock_guard pendingLock(pending->mutex);
+            pending->cancelled = true;
+            pending->condition.notify_one();
+        }
     }
-    m_dispatchCondition.notify_all();
     m_requestPool.waitForDone();
     if (m_thread.isRunning()) {
         // The listener and its connections are deleted on their own thread.
@@ -146,39 +151,46 @@ std::optional<CompilerAPIBodyBuilder> CompilerAPIService::prepareBodyOnOwnThread
     if (!m_responder)
         return CompilerAPIBodyBuilder();
 
-    struct Pending {
-        bool done = false;
-        bool abandoned = false;
-        CompilerAPIBodyBuilder builder;
-    };
-    auto pending = std::make_shared<Pending>();
+    // Each waiting request has its own condition, so an answer wakes only its waiter.
+    auto pending = std::make_shared<PendingBody>();
+    {
+        const std::lock_guard lock(m_dispatchMutex);
+        if (m_shuttingDown)
+            return std::nullopt;
+        m_pendingBodies.insert(pending.get());
+    }
     QMetaObject::invokeMethod(
         this,
         [this, pending, match] {
             {
-                const std::lock_guard lock(m_dispatchMutex);
-                // The request already answered "busy": do not spend main-thread time on it.
+                const std::lock_guard lock(pending->mutex);
+                // The request already answered "busy": spend no main-thread time on it.
                 if (pending->abandoned)
                     return;
             }
             CompilerAPIBodyBuilder builder = m_responder->prepareBody(match);
             {
-                const std::lock_guard lock(m_dispatchMutex);
+                const std::lock_guard lock(pending->mutex);
                 pending->builder = std::move(builder);
                 pending->done = true;
             }
-            m_dispatchCondition.notify_all();
+            pending->condition.notify_one();
         },
         Qt::QueuedConnection);
 
-    std::unique_lock lock(m_dispatchMutex);
-    m_dispatchCondition.wait_for(lock, m_mainThreadWaitLimit.load(),
-                                 [&] { return pending->done || m_shuttingDown; });
-    if (!pending->done) {
-        pending->abandoned = true;
-        return std::nullopt;
+    std::optional<CompilerAPIBodyBuilder> result;
+    {
+        std::unique_lock lock(pending->mutex);
+        pending->condition.wait_for(lock, m_mainThreadWaitLimit.load(),
+                                    [&] { return pending->done || pending->cancelled; });
+        if (pending->done)
+            result = std::move(pending->builder);
+        else
+            pending->abandoned = true;
     }
-    return std::move(pending->builder);
+    const std::lock_guard lock(m_dispatchMutex);
+    m_pendingBodies.erase(pending.get());
+    return result;
 }
 
 quint16 CompilerAPIService::configuredPort(const QMap<QString, QString> &environment)

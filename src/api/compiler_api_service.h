@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace qm {
 
@@ -103,8 +104,17 @@ private:
     CompilerAPIListener *m_listener = nullptr; // lives on m_thread
     QThreadPool m_requestPool;
 
+    // A request thread waiting for the owner thread's part of a body.
+    struct PendingBody {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool done = false;
+        bool abandoned = false; // the waiter gave up; the owner thread skips the work
+        bool cancelled = false; // the service is going away
+        CompilerAPIBodyBuilder builder;
+    };
     std::mutex m_dispatchMutex;
-    std::condition_variable m_dispatchCondition;
+    std::set<PendingBody *> m_pendingBodies;
     bool m_shuttingDown = false;
 };
 
