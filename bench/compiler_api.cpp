@@ -48,7 +48,8 @@ QString statusPackText()
                      {QStringLiteral("detectedBinary"), QStringLiteral("claude")}}},
         {QStringLiteral("repo"),
          QJsonObject{{QStringLiteral("dirtyFileCount"), 7},
-                     {QStringLiteral("diffSummary"), QStringLiteral("7 files changed, 412 insertions(+), 38 deletions(-)")},
+                     {QStringLiteral("diffSummary"),
+                      QStringLiteral("7 files changed, 412 insertions(+), 38 deletions(-)")},
                      {QStringLiteral("diffStatCount"), 7},
                      {QStringLiteral("lastUpdatedAt"), now}}},
         {QStringLiteral("agent"),
@@ -105,7 +106,8 @@ int serve(int argc, char **argv, quint16 port)
                          }
                      });
     qm::TerminationSignalWatcher watcher;
-    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application, &QCoreApplication::quit);
+    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
+                     &QCoreApplication::quit);
     service.start();
     return application.exec();
 }
@@ -114,7 +116,8 @@ const QByteArray kToken = "0123456789abcdef0123456789abcdef0123456789abcdef01234
 
 void BM_HealthRequest(benchmark::State &state)
 {
-    const QByteArray request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1:44111\r\nUser-Agent: wrk\r\nConnection: close\r\n\r\n";
+    const QByteArray request =
+        "GET /health HTTP/1.1\r\nHost: 127.0.0.1:44111\r\nUser-Agent: wrk\r\nConnection: close\r\n\r\n";
     const QString mode = QStringLiteral("compiler_api_service");
     for (auto _ : state) {
         auto outcome = qm::CompilerAPIRouter::precheck(request, mode);
@@ -125,7 +128,8 @@ BENCHMARK(BM_HealthRequest)->Unit(benchmark::kMicrosecond);
 
 void BM_StatusPackRequestChecks(benchmark::State &state)
 {
-    const QByteArray request = "GET /v1/compiler/packs/status HTTP/1.1\r\nHost: 127.0.0.1:44111\r\nAuthorization: Bearer " +
+    const QByteArray request = "GET /v1/compiler/packs/status HTTP/1.1\r\nHost: 127.0.0.1:44111\r\n"
+                               "Authorization: Bearer " +
                                kToken + "\r\nConnection: close\r\n\r\n";
     const QString mode = QStringLiteral("compiler_api_service");
     const std::optional<QString> token = QString::fromLatin1(kToken);

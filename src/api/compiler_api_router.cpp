@@ -185,8 +185,8 @@ std::variant<QByteArray, HTTPRequest> CompilerAPIRouter::precheck(QByteArrayView
     return std::move(*request);
 }
 
-std::variant<QByteArray, CompilerAPIRouteMatch> CompilerAPIRouter::authorize(const HTTPRequest &request,
-                                                                             const std::optional<QString> &requiredToken)
+std::variant<QByteArray, CompilerAPIRouteMatch>
+CompilerAPIRouter::authorize(const HTTPRequest &request, const std::optional<QString> &requiredToken)
 {
     if (!requiredToken || requiredToken->isEmpty())
         return errorResponse(Error::authUnavailable);

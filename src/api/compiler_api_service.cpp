@@ -99,7 +99,8 @@ void CompilerAPIService::openListener()
     }
     m_port = m_listener->serverPort();
     const QString address = host() + u':' + QString::number(m_port.load());
-    report(QStringLiteral("Listening on ") + address, QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
+    report(QStringLiteral("Listening on ") + address,
+           QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
 }
 
 void CompilerAPIService::report(const QString &status, const std::optional<QString> &baseURL)

@@ -67,7 +67,8 @@ TEST(CompilerAPIRouter, LoopbackHosts)
         {QStringLiteral("localhost.example.com"), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CompilerAPIRouter::isLoopbackHost(c.host), c.loopback) << c.host.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(CompilerAPIRouter::isLoopbackHost(c.host), c.loopback)
+            << c.host.value_or(QStringLiteral("<none>")).toStdString();
 }
 
 TEST(CompilerAPIRouter, BearerTokens)
@@ -92,7 +93,8 @@ TEST(CompilerAPIRouter, BearerTokens)
         QHash<QString, QString> headers;
         if (c.authorization)
             headers.insert(QStringLiteral("authorization"), *c.authorization);
-        EXPECT_EQ(CompilerAPIRouter::bearerToken(headers), c.token) << c.authorization.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(CompilerAPIRouter::bearerToken(headers), c.token)
+            << c.authorization.value_or(QStringLiteral("<none>")).toStdString();
     }
 }
 
@@ -123,7 +125,8 @@ TEST(CompilerAPIService, ConfiguredPort)
         QMap<QString, QString> environment{{QStringLiteral("PATH"), QStringLiteral("/usr/bin")}};
         if (c.value)
             environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_PORT"), *c.value);
-        EXPECT_EQ(CompilerAPIService::configuredPort(environment), c.port) << c.value.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(CompilerAPIService::configuredPort(environment), c.port)
+            << c.value.value_or(QStringLiteral("<none>")).toStdString();
     }
 }
 

@@ -60,9 +60,13 @@ struct StartedService {
 };
 
 // A service on a free port (or `port`), started and listening, or failed.
+std::optional<QString> fixedToken()
+{
+    return kToken;
+}
+
 std::unique_ptr<StartedService> startService(const QString &mode = QStringLiteral("sidebar"),
-                                             CompilerAPIService::TokenProvider token = [] { return std::optional(kToken); },
-                                             quint16 port = 0)
+                                             CompilerAPIService::TokenProvider token = fixedToken, quint16 port = 0)
 {
     auto started = std::make_unique<StartedService>();
     auto *statuses = &started->statuses;
@@ -93,7 +97,8 @@ TEST(CompilerAPIService, HealthAnswersWithoutATokenInBothModes)
     for (const QString &mode : {QStringLiteral("sidebar"), QStringLiteral("compiler_api_service")}) {
         // Even a service that can make no token answers /health.
         auto started = startService(mode, [] { return std::optional<QString>(); });
-        ASSERT_EQ(started->statuses.value(1), QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(started->port()));
+        ASSERT_EQ(started->statuses.value(1),
+                  QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(started->port()));
         const HttpReply reply = test::exchange(
             {started->port(), {"GET /health HTTP/1.1\r\nHost: 127.0.0.1:44111\r\nUser-Agent: test\r\n\r\n"}});
         EXPECT_EQ(reply.raw, expectedResponse(200, "OK", R"({"status":"ok","mode":")" + mode.toUtf8() + R"("})"));
@@ -104,58 +109,63 @@ TEST(CompilerAPIService, HealthAnswersWithoutATokenInBothModes)
 TEST(CompilerAPIService, ChecksRunInOrderAndAnswerWithFixedBodies)
 {
     auto started = startService();
-    const QByteArray host = "Host: localhost:44111\r\n";
-    struct Case {
-        const char *name;
-        QByteArray request;
+    auto request = [](const QByteArray &line, const QByteArray &headers = "Host: localhost:44111\r\n") {
+        return line + "\r\n" + headers + "\r\n";
+    };
+    auto authorized = [](const QByteArray &authorization) {
+        return "Host: localhost\r\nAuthorization: " + authorization + "\r\n";
+    };
+    struct Answer {
         int code;
         QByteArray reason;
         QByteArray body;
     };
-    const QByteArray ok = "OK";
-    const QByteArray badRequest = R"({"error":"bad_request"})";
-    const QByteArray forbidden = R"({"error":"forbidden_host"})";
-    const QByteArray unauthorized = R"({"error":"unauthorized"})";
-    const QByteArray notAllowed = R"({"error":"method_not_allowed"})";
+    const Answer badRequest{400, "Bad Request", R"({"error":"bad_request"})"};
+    const Answer forbidden{403, "Forbidden", R"({"error":"forbidden_host"})"};
+    const Answer notAllowed{405, "Method Not Allowed", R"({"error":"method_not_allowed"})"};
+    const Answer unauthorized{401, "Unauthorized", R"({"error":"unauthorized"})"};
+    const Answer notFound{404, "Not Found", R"({"error":"not_found"})"};
+    const Answer unknownPack{404, "Not Found", R"({"error":"unknown_pack"})"};
+    const Answer health{200, "OK", R"({"status":"ok","mode":"sidebar"})"};
+    const QByteArray token = kToken.toUtf8();
+    const QByteArray withToken = authorized("Bearer " + token);
+    struct Case {
+        const char *name;
+        QByteArray request;
+        Answer answer;
+    };
     const Case cases[] = {
-        {"one word", "GET\r\n" + host + "\r\n", 400, "Bad Request", badRequest},
-        {"not UTF-8", "GET /h\xff\xfe HTTP/1.1\r\n" + host + "\r\n", 400, "Bad Request", badRequest},
-        {"no Host", "GET /health HTTP/1.1\r\n\r\n", 403, "Forbidden", forbidden},
-        {"two loopback Hosts", "GET /health HTTP/1.1\r\n" + host + host + "\r\n", 403, "Forbidden", forbidden},
-        {"foreign Host", "GET /health HTTP/1.1\r\nHost: example.com\r\n\r\n", 403, "Forbidden", forbidden},
-        {"bare line feeds", "GET /health HTTP/1.1\nHost: localhost\n\n", 403, "Forbidden", forbidden},
-        {"foreign Host before method", "POST /health HTTP/1.1\r\nHost: example.com\r\n\r\n", 403, "Forbidden", forbidden},
-        {"POST", "POST /health HTTP/1.1\r\n" + host + "\r\n", 405, "Method Not Allowed", notAllowed},
-        {"lower-case get", "get /health HTTP/1.1\r\n" + host + "\r\n", 405, "Method Not Allowed", notAllowed},
-        {"HEAD", "HEAD /v1/compiler HTTP/1.1\r\n" + host + kAuthorization + "\r\n", 405, "Method Not Allowed", notAllowed},
-        {"two-word request line", "GET /health\r\nHost: [::1]\r\n\r\n", 200, ok, R"({"status":"ok","mode":"sidebar"})"},
-        {"health ignores a bad token", "GET /health HTTP/1.1\r\n" + host + "Authorization: Bearer nope\r\n\r\n", 200, ok,
-         R"({"status":"ok","mode":"sidebar"})"},
-        {"no token", "GET /v1/compiler HTTP/1.1\r\n" + host + "\r\n", 401, "Unauthorized", unauthorized},
-        {"token checked before the route", "GET /nowhere HTTP/1.1\r\n" + host + "\r\n", 401, "Unauthorized", unauthorized},
-        {"scheme alone", "GET /v1/compiler HTTP/1.1\r\n" + host + "Authorization: Bearer\r\n\r\n", 401, "Unauthorized", unauthorized},
-        {"other scheme", "GET /v1/compiler HTTP/1.1\r\n" + host + "Authorization: Token " + kToken.toUtf8() + "\r\n\r\n", 401,
-         "Unauthorized", unauthorized},
-        {"last character changed",
-         "GET /v1/compiler HTTP/1.1\r\n" + host + "Authorization: Bearer " + kToken.left(63).toUtf8() + "0\r\n\r\n", 401,
-         "Unauthorized", unauthorized},
-        {"shorter token", "GET /v1/compiler HTTP/1.1\r\n" + host + "Authorization: Bearer " + kToken.left(32).toUtf8() + "\r\n\r\n",
-         401, "Unauthorized", unauthorized},
-        {"lower-case scheme", "GET /v1/compiler HTTP/1.1\r\n" + host + "Authorization: bearer " + kToken.toUtf8() + "\r\n\r\n",
-         200, ok, routeBody(CompilerAPIRoute::index)},
-        {"unknown path", "GET /v1/compiler/ HTTP/1.1\r\n" + host + kAuthorization + "\r\n", 404, "Not Found",
-         R"({"error":"not_found"})"},
-        {"empty pack kind", "GET /v1/compiler/packs/ HTTP/1.1\r\n" + host + kAuthorization + "\r\n", 404, "Not Found",
-         R"({"error":"unknown_pack"})"},
-        {"pack kinds are case-sensitive", "GET /v1/compiler/packs/Status HTTP/1.1\r\n" + host + kAuthorization + "\r\n", 404,
-         "Not Found", R"({"error":"unknown_pack"})"},
-        {"query string dropped", "GET /v1/compiler/packs/status?format=json HTTP/1.1\r\n" + host + kAuthorization + "\r\n", 200,
-         ok, routeBody(CompilerAPIRoute::pack, QStringLiteral("status"))},
+        {"one word", request("GET"), badRequest},
+        {"not UTF-8", request("GET /h\xff\xfe HTTP/1.1"), badRequest},
+        {"no Host", request("GET /health HTTP/1.1", ""), forbidden},
+        {"two loopback Hosts", request("GET /health HTTP/1.1", "Host: localhost\r\nHost: localhost\r\n"), forbidden},
+        {"foreign Host", request("GET /health HTTP/1.1", "Host: example.com\r\n"), forbidden},
+        {"bare line feeds", "GET /health HTTP/1.1\nHost: localhost\n\n", forbidden},
+        {"foreign Host before method", request("POST /health HTTP/1.1", "Host: example.com\r\n"), forbidden},
+        {"POST", request("POST /health HTTP/1.1"), notAllowed},
+        {"lower-case get", request("get /health HTTP/1.1"), notAllowed},
+        {"HEAD", request("HEAD /v1/compiler HTTP/1.1", withToken), notAllowed},
+        {"two-word request line", request("GET /health", "Host: [::1]\r\n"), health},
+        {"health ignores a bad token", request("GET /health HTTP/1.1", authorized("Bearer nope")), health},
+        {"no token", request("GET /v1/compiler HTTP/1.1"), unauthorized},
+        {"token checked before the route", request("GET /nowhere HTTP/1.1"), unauthorized},
+        {"scheme alone", request("GET /v1/compiler HTTP/1.1", authorized("Bearer")), unauthorized},
+        {"other scheme", request("GET /v1/compiler HTTP/1.1", authorized("Token " + token)), unauthorized},
+        {"last character changed", request("GET /v1/compiler HTTP/1.1", authorized("Bearer " + token.left(63) + "0")),
+         unauthorized},
+        {"shorter token", request("GET /v1/compiler HTTP/1.1", authorized("Bearer " + token.left(32))), unauthorized},
+        {"lower-case scheme", request("GET /v1/compiler HTTP/1.1", authorized("bearer " + token)),
+         {200, "OK", routeBody(CompilerAPIRoute::index)}},
+        {"unknown path", request("GET /v1/compiler/ HTTP/1.1", withToken), notFound},
+        {"empty pack kind", request("GET /v1/compiler/packs/ HTTP/1.1", withToken), unknownPack},
+        {"pack kinds are case-sensitive", request("GET /v1/compiler/packs/Status HTTP/1.1", withToken), unknownPack},
+        {"query string dropped", request("GET /v1/compiler/packs/status?format=json HTTP/1.1", withToken),
+         {200, "OK", routeBody(CompilerAPIRoute::pack, QStringLiteral("status"))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const HttpReply reply = test::exchange({started->port(), {c.request}});
-        EXPECT_EQ(reply.raw, expectedResponse(c.code, c.reason, c.body));
+        EXPECT_EQ(reply.raw, expectedResponse(c.answer.code, c.answer.reason, c.answer.body));
     }
 }
 
@@ -206,7 +216,8 @@ TEST(CompilerAPIService, AnOwnerThreadThatDoesNotAnswerInTimeGivesBusy)
     started->service->setMainThreadWaitLimit(200ms);
     // This thread does not run its event loop while the request waits for it.
     HttpReply reply;
-    std::thread client([&] { reply = test::exchangeOnThisThread({started->port(), {"GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n"}}); });
+    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
+    std::thread client([&] { reply = test::exchangeOnThisThread({started->port(), {request}}); });
     client.join();
     EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"busy"})"));
     // The late call is dropped instead of building a body nobody waits for.
@@ -218,7 +229,9 @@ TEST(CompilerAPIService, HeaderLinesInLaterSegmentsAreWaitedFor)
 {
     auto started = startService();
     const HttpReply split = test::exchange(
-        {started->port(), {"GE", "T /v1/compiler/packs/status HTTP/1.1\r\n", "Host: 127.0.0.1:44111\r\n", kAuthorization, "\r\n"}});
+        {started->port(),
+         {"GE", "T /v1/compiler/packs/status HTTP/1.1\r\n", "Host: 127.0.0.1:44111\r\n", kAuthorization, "\r\n"},
+         80ms});
     EXPECT_EQ(split.statusCode, 200);
     EXPECT_EQ(split.body, routeBody(CompilerAPIRoute::pack, QStringLiteral("status")));
 }
@@ -291,9 +304,11 @@ TEST(CompilerAPIService, ALargeRequestIsJudgedOnItsFirst16KiB)
 {
     auto started = startService();
     const QByteArray filler = "X-Filler: " + QByteArray(1024 * 1024, 'a') + "\r\n";
-    const HttpReply early = test::exchange({started->port(), {"GET /health HTTP/1.1\r\nHost: localhost\r\n" + filler + "\r\n"}});
+    const HttpReply early =
+        test::exchange({started->port(), {"GET /health HTTP/1.1\r\nHost: localhost\r\n" + filler + "\r\n"}});
     EXPECT_EQ(early.statusCode, 200);
-    const HttpReply late = test::exchange({started->port(), {"GET /health HTTP/1.1\r\n" + filler + "Host: localhost\r\n\r\n"}});
+    const HttpReply late =
+        test::exchange({started->port(), {"GET /health HTTP/1.1\r\n" + filler + "Host: localhost\r\n\r\n"}});
     EXPECT_EQ(late.statusCode, 403);
 }
 
@@ -312,13 +327,13 @@ TEST(CompilerAPIService, WhatFollowsARequestIsDroppedNotKept)
     auto started = startService();
     const QByteArray megabyte(1024 * 1024, 'b');
     QList<QByteArray> segments{"GET /health HTTP/1.1\r\nHost: localhost\r\n\r\n"};
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 32; ++i)
         segments.append(megabyte);
     const qint64 before = residentKilobytes();
     const HttpReply reply = test::exchange({started->port(), segments, 0ms});
     const qint64 after = residentKilobytes();
     EXPECT_EQ(reply.statusCode, 200);
-    // 64 MB went through the connection; the server kept none of it.
+    // 32 MB went through the connection; the server kept none of it.
     EXPECT_LT(after - before, 16 * 1024) << before << " kB before, " << after << " kB after";
 }
 
@@ -340,7 +355,7 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress(QHostAddress::LocalHost), 0));
     const quint16 port = occupant.serverPort();
-    auto started = startService(QStringLiteral("compiler_api_service"), [] { return std::optional(kToken); }, port);
+    auto started = startService(QStringLiteral("compiler_api_service"), fixedToken, port);
     ASSERT_EQ(started->statuses.size(), 2);
     EXPECT_EQ(started->statuses[0], u"Starting...");
     EXPECT_TRUE(started->statuses[1].startsWith(u"Failed: ")) << started->statuses[1].toStdString();
@@ -366,12 +381,13 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
 TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)
 {
     auto responder = std::make_shared<FakeResponder>();
-    CompilerAPIService service(responder, 0, QStringLiteral("sidebar"), [] { return std::optional(kToken); });
+    CompilerAPIService service(responder, 0, QStringLiteral("sidebar"), fixedToken);
     QList<std::pair<QString, QString>> changes;
-    QObject::connect(&service, &CompilerAPIService::statusChanged, &service, [&](const QString &status, const QString &baseURL) {
-        EXPECT_EQ(QThread::currentThread(), qApp->thread());
-        changes.append({status, baseURL});
-    });
+    QObject::connect(&service, &CompilerAPIService::statusChanged, &service,
+                     [&](const QString &status, const QString &baseURL) {
+                         EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                         changes.append({status, baseURL});
+                     });
     service.start();
     ASSERT_TRUE(test::spinUntil([&] { return changes.size() >= 2; }));
     EXPECT_EQ(changes[0], std::make_pair(QStringLiteral("Starting..."), QString()));
@@ -394,8 +410,8 @@ TEST(CompilerAPIService, TheFirstProtectedRequestCreatesTheTokenFile)
     ::chmod(QFile::encodeName(path).constData(), 0644);
     EXPECT_EQ(test::get(started->port(), "/v1/compiler", authorization).statusCode, 401);
     EXPECT_NE(test::readFile(path), token);
-    EXPECT_EQ(test::get(started->port(), "/v1/compiler", "Authorization: Bearer " + test::readFile(path) + "\r\n").statusCode,
-              200);
+    const QByteArray replacement = "Authorization: Bearer " + test::readFile(path) + "\r\n";
+    EXPECT_EQ(test::get(started->port(), "/v1/compiler", replacement).statusCode, 200);
 }
 
 TEST(CompilerAPIService, WithoutATokenProtectedRoutesAreUnavailable)

@@ -82,14 +82,20 @@ TEST(CompilerAPIToken, ReplacesAnythingThatIsNotAPrivateRegularFileWithContent)
         const char *name;
         std::function<void(const QString &path)> make;
     };
+    auto fileWithMode = [](const QByteArray &content, mode_t mode) {
+        return [content, mode](const QString &p) {
+            test::writeFile(p, content);
+            ::chmod(QFile::encodeName(p).constData(), mode);
+        };
+    };
     const Case cases[] = {
-        {"readable by others", [](const QString &p) { test::writeFile(p, "shared-token"); ::chmod(QFile::encodeName(p).constData(), 0644); }},
-        {"writable by group", [](const QString &p) { test::writeFile(p, "group-token"); ::chmod(QFile::encodeName(p).constData(), 0620); }},
+        {"readable by others", fileWithMode("shared-token", 0644)},
+        {"writable by group", fileWithMode("group-token", 0620)},
         {"link to a private file", [&](const QString &p) { ASSERT_TRUE(QFile::link(elsewhere, p)); }},
         {"dangling link", [](const QString &p) { ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/token"), p)); }},
-        {"empty", [](const QString &p) { test::writeFile(p, ""); ::chmod(QFile::encodeName(p).constData(), 0600); }},
-        {"blank", [](const QString &p) { test::writeFile(p, " \n\t\n"); ::chmod(QFile::encodeName(p).constData(), 0600); }},
-        {"not UTF-8", [](const QString &p) { test::writeFile(p, "\xff\xfe\xfd"); ::chmod(QFile::encodeName(p).constData(), 0600); }},
+        {"empty", fileWithMode("", 0600)},
+        {"blank", fileWithMode(" \n\t\n", 0600)},
+        {"not UTF-8", fileWithMode("\xff\xfe\xfd", 0600)},
         {"directory", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inside"))); }},
         {"fifo", [](const QString &p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
     };
