@@ -9,7 +9,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QPointer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>
 
