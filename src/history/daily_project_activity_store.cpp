@@ -6,6 +6,7 @@
 #include "models/standardized_path.h"
 #include "models/strict_json_reader.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -74,7 +75,13 @@ DailyProjectActivityStore::~DailyProjectActivityStore()
 
 DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes)
 {
-    static auto *store = new DailyProjectActivityStore(defaultFilePath(), writes);
+    static DailyProjectActivityStore *store = [writes] {
+        auto *created = new DailyProjectActivityStore(defaultFilePath(), writes);
+        // A change still waiting for its write goes out when the application quits.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
+        return created;
+    }();
     return *store;
 }
 
@@ -161,17 +168,10 @@ bool DailyProjectActivityStore::ingestClosedSpan(const FocusSpan &span)
     return true;
 }
 
-void DailyProjectActivityStore::ingestClosedSpansIfNeeded(const QList<FocusSpan> &spans)
+void DailyProjectActivityStore::writeNow()
 {
-    bool counted = false;
-    for (const FocusSpan &span : spans) {
-        if (span.endedAt && count(span))
-            counted = true;
-    }
-    if (counted) {
-        m_writeTimer.stop();
-        write();
-    }
+    m_writeTimer.stop();
+    write();
 }
 
 void DailyProjectActivityStore::flush()
