@@ -1,0 +1,214 @@
+#include "history/daily_project_activity_store.h"
+
+#include "app/quillmarsh_storage_paths.h"
+#include "history/local_calendar.h"
+#include "history/project_id_file.h"
+#include "models/standardized_path.h"
+#include "models/strict_json_reader.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSaveFile>
+
+namespace qm {
+
+namespace {
+
+struct PersistedState {
+    QList<DailyProjectActivityRecord> records;
+    QStringList ingestedSpanIDs;
+
+    static std::optional<PersistedState> fromJson(const QJsonObject &object)
+    {
+        StrictJsonReader read(object);
+        PersistedState state{read.list<DailyProjectActivityRecord>(QLatin1String("records")),
+                             read.stringList(QLatin1String("ingestedSpanIDs"))};
+        if (!read.ok())
+            return std::nullopt;
+        return state;
+    }
+};
+
+std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
+{
+    if (!id)
+        return std::nullopt;
+    const QString trimmed = id->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+} // namespace
+
+DailyProjectActivityStore::DailyProjectActivityStore(QString filePath, Writes writes, int writeDelayMilliseconds,
+                                                     QObject *parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_writes(writes)
+{
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(writeDelayMilliseconds);
+    connect(&m_writeTimer, &QTimer::timeout, this, [this] { write(); });
+
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto object = parseJsonObject(file.readAll());
+    const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
+    if (!state)
+        return;
+    // A file that repeats a record id keeps the last of them.
+    for (const DailyProjectActivityRecord &record : state->records)
+        m_recordsByID.insert(record.id(), record);
+    for (const QString &id : state->ingestedSpanIDs) {
+        if (const auto uuid = normalizedUuidString(id))
+            m_ingestedSpanIDs.insert(*uuid);
+    }
+}
+
+DailyProjectActivityStore::~DailyProjectActivityStore()
+{
+    flush();
+}
+
+DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes)
+{
+    static DailyProjectActivityStore *store = [writes] {
+        auto *created = new DailyProjectActivityStore(defaultFilePath(), writes);
+        // A change still waiting for its write goes out when the application quits.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
+        return created;
+    }();
+    return *store;
+}
+
+QString DailyProjectActivityStore::defaultFilePath()
+{
+    return QuillmarshStoragePaths::quillmarshDirectoryPath() + QStringLiteral("/daily-project-activity.json");
+}
+
+QList<DailyProjectActivityStore::Piece> DailyProjectActivityStore::splitSpan(Date startedAt, Date endedAt)
+{
+    QList<Piece> pieces;
+    if (!(endedAt > startedAt))
+        return pieces;
+    Date cursor = startedAt;
+    while (cursor < endedAt) {
+        const DateInterval day = LocalCalendar::dayInterval(cursor);
+        if (!(day.end > cursor))
+            break;
+        const Date pieceEnd = std::min(day.end, endedAt);
+        const double duration = std::max(0.0, pieceEnd.secondsSince(cursor));
+        if (duration > 0)
+            pieces.append({day.start, duration});
+        cursor = pieceEnd;
+    }
+    return pieces;
+}
+
+bool DailyProjectActivityStore::count(const FocusSpan &span)
+{
+    if (!span.endedAt)
+        return false;
+    const FocusSnapshot &start = span.startSnapshot;
+    if (!start.projectPath || start.projectPath->isEmpty())
+        return false;
+    // Checked before the path work: at start every retained span passes through here.
+    if (m_ingestedSpanIDs.contains(span.id))
+        return false;
+    const QString path = standardizedPath(*start.projectPath);
+    std::optional<QString> projectID = normalizedProjectID(start.projectID);
+    if (!projectID)
+        projectID = readProjectIDFile(path);
+    const QString identity = projectID.value_or(path);
+
+    for (const Piece &piece : splitSpan(span.startedAt, *span.endedAt)) {
+        const QString dayKey = LocalCalendar::dayKey(piece.dayStart);
+        const QString key = dayKey + u'|' + identity;
+        const QString pathKey = dayKey + u'|' + path;
+        std::optional<DailyProjectActivityRecord> record;
+        if (auto found = m_recordsByID.find(key); found != m_recordsByID.end()) {
+            record = *found;
+            m_recordsByID.erase(found);
+        } else if (pathKey != key) {
+            // A record made while the project had no known id moves to the id key.
+            if (auto byPath = m_recordsByID.find(pathKey); byPath != m_recordsByID.end()) {
+                record = *byPath;
+                m_recordsByID.erase(byPath);
+            }
+        }
+        if (!record)
+            record = DailyProjectActivityRecord{dayKey, path, projectID};
+        record->projectPath = path;
+        record->projectID = projectID;
+        record->totalFocusedSeconds += piece.duration;
+        record->focusSpanCount += 1;
+        if (!record->lastFocusedAt || *record->lastFocusedAt < span.startedAt) {
+            record->lastFocusedAt = span.startedAt;
+            record->lastSessionName = start.sessionName;
+            record->lastPaneID = start.paneID;
+        }
+        if (!record->lastUnfocusedAt || *record->lastUnfocusedAt < *span.endedAt)
+            record->lastUnfocusedAt = span.endedAt;
+        m_recordsByID.insert(key, *record);
+    }
+    m_ingestedSpanIDs.insert(span.id);
+    return true;
+}
+
+bool DailyProjectActivityStore::ingestClosedSpan(const FocusSpan &span)
+{
+    if (!count(span))
+        return false;
+    if (m_writes == Writes::duringRun)
+        m_writeTimer.start();
+    return true;
+}
+
+void DailyProjectActivityStore::writeNow()
+{
+    m_writeTimer.stop();
+    write();
+}
+
+void DailyProjectActivityStore::flush()
+{
+    if (!m_writeTimer.isActive())
+        return;
+    m_writeTimer.stop();
+    write();
+}
+
+bool DailyProjectActivityStore::write() const
+{
+    QJsonArray records;
+    for (const DailyProjectActivityRecord &record : m_recordsByID)
+        records.append(record.toJson());
+    QJsonArray ids;
+    for (const QString &id : m_ingestedSpanIDs)
+        ids.append(id);
+    const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+DailyProjectActivitySnapshot DailyProjectActivityStore::snapshot(Date dayContaining) const
+{
+    DailyProjectActivitySnapshot result{LocalCalendar::dayKey(dayContaining), {}};
+    for (const DailyProjectActivityRecord &record : m_recordsByID) {
+        if (record.dayKey == result.dayKey)
+            result.records.append(record);
+    }
+    sortDailyProjectActivityRecords(result.records);
+    return result;
+}
+
+} // namespace qm

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/focus_span.h"
+#include "probes/sqlite_database.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// The focus history's SQLite file: one table, focus_spans, one row per span, the whole
+// span as JSON in span_json (the record of truth) and a few columns repeated for
+// ordering and lookups. Every operation opens its own connection and closes it again;
+// the sidebar application and the background service each hold an instance over the
+// same file, so the file is in WAL mode and every write is one immediate transaction.
+//
+// A write either happens whole or not at all: a busy time-out lets a write wait for
+// the other process's transaction, and when BEGIN, a statement or COMMIT still fails
+// the transaction is rolled back and the call reports false, so the caller can keep
+// what it meant to write for the next attempt.
+class FocusHistoryDatabase {
+public:
+    static constexpr int defaultBusyTimeoutMilliseconds = 3000;
+
+    // Creates the folder, the file and the schema; every error is absorbed (a file that
+    // cannot be opened leaves the disk unchanged and makes every later call a no-op).
+    explicit FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds);
+
+    const QString &databasePath() const { return m_databasePath; }
+
+    // Every decodable span, ordered by start time, then id text. Rows that do not decode
+    // are skipped and left in the table.
+    QList<FocusSpan> loadSpans() const;
+    // Inserts or replaces each span's row by id.
+    bool upsertSpans(const QList<FocusSpan> &spans) const;
+    // Empties the table and writes the spans.
+    bool replaceAllSpans(const QList<FocusSpan> &spans) const;
+    // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
+    bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
+
+    // For a process that only reads the history: the table's rows in span order with
+    // their write stamps (updated_at), decoding only the rows whose stamp differs from
+    // `knownStamps` (the others come back without a span). One consistent read.
+    struct Row {
+        QString id;
+        double updatedAt = 0;
+        bool decoded = false;           // span_json was read for this row
+        std::optional<FocusSpan> span;  // absent when not read or not decodable
+    };
+    std::optional<QList<Row>> loadRows(const QHash<QString, double> &knownStamps) const;
+
+    // SQLite's PRAGMA data_version on a connection kept open for this purpose: it changes
+    // whenever another connection (or process) has committed to the file since the
+    // previous call. Nothing when the file cannot be opened.
+    std::optional<qint64> dataVersion();
+
+    // A new read-write connection (the file is created when missing), with the busy
+    // time-out set; nothing when the file cannot be opened.
+    std::optional<SqliteDatabase> openDatabase() const;
+
+private:
+    bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection) const;
+    bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
+
+    QString m_databasePath;
+    int m_busyTimeoutMilliseconds;
+    std::optional<SqliteDatabase> m_versionConnection;
+};
+
+} // namespace qm

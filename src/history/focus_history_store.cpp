@@ -1,0 +1,418 @@
+#include "history/focus_history_store.h"
+
+#include "app/quillmarsh_storage_paths.h"
+#include "history/daily_project_activity_store.h"
+#include "models/standardized_path.h"
+
+namespace qm {
+
+namespace {
+
+FocusHistoryStore::Recording g_sharedRecording = FocusHistoryStore::Recording::recordsFocus;
+
+} // namespace
+
+FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recording recording)
+{
+    Configuration configuration;
+    configuration.folderPath = QuillmarshStoragePaths::quillmarshDirectoryPath();
+    configuration.legacyFolderPath = QuillmarshStoragePaths::legacyMorvendaleDirectoryPath();
+    configuration.recording = recording;
+    configuration.dailyProjectActivityStore = &DailyProjectActivityStore::shared(
+        recording == Recording::recordsFocus ? DailyProjectActivityStore::Writes::duringRun
+                                             : DailyProjectActivityStore::Writes::atStartOnly);
+    return configuration;
+}
+
+void FocusHistoryStore::setSharedRecording(Recording recording)
+{
+    g_sharedRecording = recording;
+}
+
+FocusHistoryStore &FocusHistoryStore::shared()
+{
+    static auto *store = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
+    return *store;
+}
+
+FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *parent)
+    : QObject(parent),
+      m_recording(configuration.recording),
+      m_userDefaults(std::move(configuration.userDefaults)),
+      m_clock(configuration.clock ? std::move(configuration.clock) : std::function<Date()>(&Date::now)),
+      m_hardMaxCount(configuration.hardMaxCount),
+      m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
+      m_database(std::make_unique<FocusHistoryDatabase>(configuration.folderPath + QStringLiteral("/focus-history.sqlite"),
+                                                        configuration.busyTimeoutMilliseconds)),
+      m_dailyProjectActivityStore(configuration.dailyProjectActivityStore)
+{
+    const Date now = currentTime();
+    const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
+    const QStringList recoveryPaths = defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath);
+    if (m_recording == Recording::readsOnly) {
+        // A reading process keeps the row stamps it read, so that later it decodes only
+        // the rows the application has written since. The version is taken first: a
+        // commit in between is then taken in again rather than missed.
+        m_dataVersion = m_database->dataVersion();
+        QList<FocusSpan> databaseSpans;
+        if (auto rows = m_database->loadRows({})) {
+            databaseSpans.reserve(rows->size());
+            for (FocusHistoryDatabase::Row &row : *rows) {
+                m_rowStamps.insert(row.id, row.updatedAt);
+                if (row.span)
+                    databaseSpans.append(std::move(*row.span));
+            }
+        }
+        resetSpans(combineWithJSONCopies(std::move(databaseSpans), loadMergedJSONSpans(m_jsonPath, recoveryPaths),
+                                         *m_database, retention));
+    } else {
+        resetSpans(loadSpans(m_jsonPath, recoveryPaths, m_database.get(), retention));
+    }
+    applyRetentionPolicy(now);
+    if (m_dailyProjectActivityStore)
+        m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
+}
+
+FocusHistoryStore::~FocusHistoryStore() = default;
+
+Date FocusHistoryStore::currentTime() const
+{
+    return m_clock();
+}
+
+const FrontTrimmedList<FocusSpan> &FocusHistoryStore::spans()
+{
+    syncFromDatabaseIfChanged();
+    return m_spans;
+}
+
+// --- Keys and the span list ---
+
+FocusHistoryStore::SpanKeys FocusHistoryStore::keysFor(const FocusSnapshot &snapshot)
+{
+    return {normalizedProjectID(snapshot.projectID), normalizedPath(snapshot.projectPath)};
+}
+
+void FocusHistoryStore::countKeys(const SpanKeys &keys, int delta)
+{
+    if (keys.path) {
+        int &count = m_pathCounts[*keys.path];
+        const bool wasKnown = count > 0;
+        count += delta;
+        if (count <= 0)
+            m_pathCounts.remove(*keys.path);
+        if (wasKnown != (count > 0))
+            m_trackedProjectPathsCache.reset();
+    }
+    if (keys.projectID) {
+        int &count = m_projectIDCounts[*keys.projectID];
+        count += delta;
+        if (count <= 0)
+            m_projectIDCounts.remove(*keys.projectID);
+    }
+}
+
+void FocusHistoryStore::appendSpan(FocusSpan span)
+{
+    SpanKeys keys = keysFor(span.startSnapshot);
+    countKeys(keys, +1);
+    if (span.endedAt && (!m_oldestClosedEndBound || *span.endedAt < *m_oldestClosedEndBound))
+        m_oldestClosedEndBound = span.endedAt;
+    m_spans.append(std::move(span));
+    m_spanKeys.append(std::move(keys));
+}
+
+void FocusHistoryStore::replaceStartSnapshot(qsizetype index, const FocusSnapshot &snapshot)
+{
+    countKeys(m_spanKeys[index], -1);
+    m_spanKeys[index] = keysFor(snapshot);
+    countKeys(m_spanKeys[index], +1);
+    m_spans[index].startSnapshot = snapshot;
+    markChanged(m_spans[index].id);
+}
+
+void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSnapshot &endSnapshot)
+{
+    FocusSpan &span = m_spans[index];
+    span.endedAt = endedAt;
+    span.endedBecause = reason;
+    // An equal end snapshot shares the start's texts (see FocusSpan::fromJson).
+    span.endSnapshot = endSnapshot == span.startSnapshot ? span.startSnapshot : endSnapshot;
+    if (!m_oldestClosedEndBound || endedAt < *m_oldestClosedEndBound)
+        m_oldestClosedEndBound = endedAt;
+    markChanged(span.id);
+    if (m_dailyProjectActivityStore)
+        m_dailyProjectActivityStore->ingestClosedSpan(span);
+}
+
+void FocusHistoryStore::resetSpans(QList<FocusSpan> spans)
+{
+    m_spans.clear();
+    m_spanKeys.clear();
+    m_pathCounts.clear();
+    m_projectIDCounts.clear();
+    m_trackedProjectPathsCache.reset();
+    m_oldestClosedEndBound.reset();
+    for (FocusSpan &span : spans)
+        appendSpan(std::move(span));
+}
+
+void FocusHistoryStore::removeSpans(const std::function<bool(qsizetype)> &shouldRemove)
+{
+    FrontTrimmedList<FocusSpan> keptSpans;
+    FrontTrimmedList<SpanKeys> keptKeys;
+    m_oldestClosedEndBound.reset();
+    for (qsizetype i = 0; i < m_spans.size(); ++i) {
+        if (shouldRemove(i)) {
+            countKeys(m_spanKeys[i], -1);
+            if (m_recording == Recording::recordsFocus) {
+                m_pendingDatabaseSpanIDs.remove(m_spans[i].id);
+                m_pendingDeletedSpanIDs.insert(m_spans[i].id);
+            }
+            continue;
+        }
+        const auto &ended = m_spans[i].endedAt;
+        if (ended && (!m_oldestClosedEndBound || *ended < *m_oldestClosedEndBound))
+            m_oldestClosedEndBound = ended;
+        keptSpans.append(std::move(m_spans[i]));
+        keptKeys.append(std::move(m_spanKeys[i]));
+    }
+    m_spans = std::move(keptSpans);
+    m_spanKeys = std::move(keptKeys);
+}
+
+QStringList FocusHistoryStore::trackedProjectPaths()
+{
+    if (!m_trackedProjectPathsCache) {
+        QStringList paths = m_pathCounts.keys();
+        paths.sort();
+        m_trackedProjectPathsCache = std::move(paths);
+    }
+    return *m_trackedProjectPathsCache;
+}
+
+bool FocusHistoryStore::mayHoldProject(const std::optional<QString> &projectID,
+                                       const std::optional<QString> &projectPath) const
+{
+    // Without a tracked path, snapshots without a path match too.
+    if (!projectPath)
+        return true;
+    return m_pathCounts.contains(*projectPath) || (projectID && m_projectIDCounts.contains(*projectID));
+}
+
+// --- Recording ---
+
+void FocusHistoryStore::markChanged(const QString &id)
+{
+    if (m_recording == Recording::recordsFocus) {
+        m_pendingDatabaseSpanIDs.insert(id);
+        m_pendingDeletedSpanIDs.remove(id);
+    }
+}
+
+std::optional<SinceLastFocusSummary> FocusHistoryStore::recordFocusChange(const std::optional<FocusSnapshot> &from,
+                                                                          const std::optional<FocusSnapshot> &to,
+                                                                          const QString &enteredBecause, Date now)
+{
+    if (m_recording != Recording::recordsFocus)
+        return std::nullopt;
+    const std::optional<FocusSnapshot> boundedFrom =
+        from ? std::optional<FocusSnapshot>(from->boundedForHistoryStorage()) : std::nullopt;
+    const std::optional<FocusSnapshot> boundedTo =
+        to ? std::optional<FocusSnapshot>(to->boundedForHistoryStorage()) : std::nullopt;
+
+    const bool lastIsOpen = !m_spans.isEmpty() && m_spans.last().isOpen();
+    if (boundedTo && lastIsOpen && sameActiveSpan(m_spans.last().startSnapshot, *boundedTo)) {
+        const qsizetype last = m_spans.size() - 1;
+        if (m_spans[last].startSnapshot != *boundedTo) {
+            replaceStartSnapshot(last, *boundedTo);
+            persist();
+        }
+        return latestSummary(*boundedTo, now, m_spans[last].startedAt);
+    }
+
+    if (lastIsOpen) {
+        const qsizetype last = m_spans.size() - 1;
+        closeSpan(last, now, boundedTo ? QStringLiteral("focus_changed") : QStringLiteral("focus_cleared"),
+                  boundedFrom ? *boundedFrom : m_spans[last].startSnapshot);
+    }
+    if (!boundedTo) {
+        persist();
+        return std::nullopt;
+    }
+    // Computed before the new span exists, so the span just closed is part of the
+    // history the new focus is compared with.
+    auto result = latestSummary(*boundedTo, now, now);
+    appendSpan(FocusSpan{newUuidString(), now, std::nullopt, enteredBecause, std::nullopt, *boundedTo, std::nullopt});
+    markChanged(m_spans.last().id);
+    trimIfNeeded(currentTime());
+    persist();
+    return result;
+}
+
+std::optional<SinceLastFocusSummary> FocusHistoryStore::refreshActiveFocus(const std::optional<FocusSnapshot> &snapshot)
+{
+    if (!snapshot)
+        return std::nullopt;
+    syncFromDatabaseIfChanged();
+    const FocusSnapshot bounded = snapshot->boundedForHistoryStorage();
+    const bool lastIsOpen = !m_spans.isEmpty() && m_spans.last().isOpen();
+    if (lastIsOpen && m_recording == Recording::recordsFocus) {
+        const qsizetype last = m_spans.size() - 1;
+        const FocusSnapshot &start = m_spans[last].startSnapshot;
+        const bool belongs = start.focusIdentifier && bounded.focusIdentifier
+            ? sameFocusTarget(start, bounded)
+            : sameFocusTarget(start, bounded) || sameTrackedProject(start, bounded);
+        if (belongs && start != bounded) {
+            replaceStartSnapshot(last, bounded);
+            persist();
+        }
+    }
+    const Date now = currentTime();
+    const Date focusStart = lastIsOpen && sameActiveSpan(m_spans.last().startSnapshot, bounded)
+        ? m_spans.last().startedAt
+        : now;
+    return latestSummary(bounded, now, focusStart);
+}
+
+void FocusHistoryStore::suspendActiveFocus(Date now, const QString &reason)
+{
+    if (m_recording != Recording::recordsFocus || m_spans.isEmpty() || !m_spans.last().isOpen())
+        return;
+    const qsizetype last = m_spans.size() - 1;
+    closeSpan(last, now, reason, m_spans[last].endSnapshot.value_or(m_spans[last].startSnapshot));
+    persist();
+}
+
+std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const std::optional<FocusSnapshot> &snapshot,
+                                                                          const QString &enteredBecause, Date now)
+{
+    if (m_recording != Recording::recordsFocus || !snapshot)
+        return std::nullopt;
+    const FocusSnapshot bounded = snapshot->boundedForHistoryStorage();
+    if (!m_spans.isEmpty() && m_spans.last().isOpen() && sameActiveSpan(m_spans.last().startSnapshot, bounded))
+        return latestSummary(bounded, now, m_spans.last().startedAt);
+    auto result = latestSummary(bounded, now, now);
+    appendSpan(FocusSpan{newUuidString(), now, std::nullopt, enteredBecause, std::nullopt, bounded, std::nullopt});
+    markChanged(m_spans.last().id);
+    trimIfNeeded(currentTime());
+    persist();
+    return result;
+}
+
+void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
+{
+    suspendActiveFocus(now, reason);
+    if (m_dailyProjectActivityStore && m_recording == Recording::recordsFocus)
+        m_dailyProjectActivityStore->flush();
+}
+
+// --- Retention and writing ---
+
+bool FocusHistoryStore::trimIfNeeded(Date now)
+{
+    const FocusHistoryRetentionPolicy policy = loadRetentionPolicy(m_userDefaults);
+    const std::optional<Date> cutoff = retentionCutoff(policy, now);
+    const qsizetype before = m_spans.size();
+    if (cutoff && m_oldestClosedEndBound && *m_oldestClosedEndBound < *cutoff) {
+        removeSpans([&](qsizetype i) { return m_spans[i].endedAt && *m_spans[i].endedAt < *cutoff; });
+    }
+    if (m_spans.size() > m_hardMaxCount) {
+        // The oldest go; removing them from the front keeps this cheap at the cap, where
+        // every new span pushes one out.
+        const qsizetype excess = m_spans.size() - m_hardMaxCount;
+        for (qsizetype i = 0; i < excess; ++i) {
+            countKeys(m_spanKeys[i], -1);
+            if (m_recording == Recording::recordsFocus) {
+                m_pendingDatabaseSpanIDs.remove(m_spans[i].id);
+                m_pendingDeletedSpanIDs.insert(m_spans[i].id);
+            }
+        }
+        m_spans.removeFirst(excess);
+        m_spanKeys.removeFirst(excess);
+    }
+    return m_spans.size() != before;
+}
+
+void FocusHistoryStore::applyRetentionPolicy(Date now)
+{
+    if (!trimIfNeeded(now))
+        return;
+    if (m_recording == Recording::recordsFocus)
+        persist();
+    else
+        emit focusHistoryDidChange();
+}
+
+void FocusHistoryStore::persist()
+{
+    if (m_recording != Recording::recordsFocus)
+        return;
+    if (m_pendingDatabaseSpanIDs.isEmpty() && m_pendingDeletedSpanIDs.isEmpty())
+        return;
+    // Pending spans are nearly always the newest, so look for them from the end.
+    QList<FocusSpan> changed;
+    qsizetype remaining = m_pendingDatabaseSpanIDs.size();
+    for (qsizetype i = m_spans.size() - 1; i >= 0 && remaining > 0; --i) {
+        if (m_pendingDatabaseSpanIDs.contains(m_spans[i].id)) {
+            changed.prepend(m_spans[i]);
+            --remaining;
+        }
+    }
+    if (changed.isEmpty() && m_pendingDeletedSpanIDs.isEmpty()) {
+        m_pendingDatabaseSpanIDs.clear();
+        return;
+    }
+    QStringList deleted(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend());
+    deleted.sort();
+    if (m_database->applyChanges(changed, deleted)) {
+        m_pendingDatabaseSpanIDs.clear();
+        m_pendingDeletedSpanIDs.clear();
+    }
+    // The history in memory changed either way; a failed write stays pending and goes
+    // out with the next one.
+    emit focusHistoryDidChange();
+}
+
+void FocusHistoryStore::syncFromDatabaseIfChanged()
+{
+    if (m_recording != Recording::readsOnly)
+        return;
+    const auto version = m_database->dataVersion();
+    if (!version || version == m_dataVersion)
+        return;
+    auto rows = m_database->loadRows(m_rowStamps);
+    if (!rows)
+        return;
+    m_dataVersion = version;
+
+    QHash<QString, qsizetype> held;
+    held.reserve(m_spans.size());
+    for (qsizetype i = 0; i < m_spans.size(); ++i)
+        held.insert(m_spans[i].id, i);
+    QList<FocusSpan> spans;
+    spans.reserve(rows->size());
+    QHash<QString, double> stamps;
+    stamps.reserve(rows->size());
+    for (FocusHistoryDatabase::Row &row : *rows) {
+        stamps.insert(row.id, row.updatedAt);
+        if (row.decoded) {
+            if (row.span)
+                spans.append(std::move(*row.span));
+        } else if (const auto found = held.constFind(row.id); found != held.constEnd()) {
+            spans.append(m_spans[*found]);
+        }
+    }
+    m_rowStamps = std::move(stamps);
+    resetSpans(std::move(spans));
+    trimIfNeeded(currentTime());
+    if (m_dailyProjectActivityStore) {
+        for (const FocusSpan &span : std::as_const(m_spans)) {
+            if (span.endedAt)
+                m_dailyProjectActivityStore->ingestClosedSpan(span);
+        }
+    }
+    emit focusHistoryDidChange();
+}
+
+} // namespace qm

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "history/focus_history_database.h"
+#include "history/front_trimmed_list.h"
+#include "models/daily_project_activity_record.h"
+#include "models/date_interval.h"
+#include "models/focus_history_retention_policy.h"
+#include "models/focus_span.h"
+#include "models/history_timeline_entry.h"
+#include "models/session_focus_summary.h"
+#include "models/since_last_focus_history_entry.h"
+#include "models/since_last_focus_summary.h"
+#include "models/tmux_models.h"
+#include "platform/user_defaults.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class DailyProjectActivityStore;
+
+// The focus history of the process: the retained focus spans, oldest first, loaded once
+// from the history database (and older JSON copies) when the store is created. The
+// sidebar application records into it: it opens and closes spans as the focus moves,
+// as the user goes idle and returns, prunes by the retention policy and a hard cap,
+// and writes only the rows it changed, each batch in one transaction.
+//
+// The background service shares the database file but records nothing: it never writes
+// a span (its copies would be stale: the application may have closed them since), and
+// before it answers a query it takes in what the application has committed meanwhile,
+// found through SQLite's data_version. Both import the older JSON copies at start,
+// which only adds rows the table lacks.
+//
+// Lives on the main thread; every operation is synchronous.
+class FocusHistoryStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Recording { recordsFocus, readsOnly };
+    static constexpr int hardMaxRetainedSpans = 100000;
+    static inline const QString retentionPolicyKey = QStringLiteral("quillmarsh.history.retentionPolicy");
+    static inline const QString migratedLegacyThirtyDayRetentionKey =
+        QStringLiteral("quillmarsh.history.migratedLegacyThirtyDayRetention");
+
+    struct Configuration {
+        QString folderPath;       // holds focus-history.sqlite and the older focus-history.json
+        QString legacyFolderPath; // the earlier version's folder, read for older JSON copies
+        Recording recording = Recording::recordsFocus;
+        UserDefaults userDefaults = UserDefaults::standard();
+        DailyProjectActivityStore *dailyProjectActivityStore = nullptr; // not owned; may be null
+        std::function<Date()> clock;                                    // Date::now when empty
+        int hardMaxCount = hardMaxRetainedSpans;
+        int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
+    };
+    // ~/.quillmarsh, ~/.morvendale, the standard user defaults and the shared daily store.
+    static Configuration defaultConfiguration(Recording recording);
+
+    explicit FocusHistoryStore(Configuration configuration, QObject *parent = nullptr);
+    ~FocusHistoryStore() override;
+
+    // The process's store, created on first use. The runtime sets the recording mode
+    // before that first use (the headless service reads only).
+    static void setSharedRecording(Recording recording);
+    static FocusHistoryStore &shared();
+
+    Recording recording() const { return m_recording; }
+    FocusHistoryDatabase *database() const { return m_database.get(); }
+    // The retained spans, oldest first (re-read first in a reading process). The
+    // reference is valid until the next call into the store.
+    const FrontTrimmedList<FocusSpan> &spans();
+
+    // --- Recording (no-ops in a reading process) ---
+
+    // The active focus changed from `from` to `to` (nothing focused when absent): closes
+    // the open span ("focus_changed" / "focus_cleared"), opens one for `to`, trims,
+    // writes. The same target only refreshes the open span. Returns what changed since
+    // the new focus's project was last focused.
+    std::optional<SinceLastFocusSummary> recordFocusChange(const std::optional<FocusSnapshot> &from,
+                                                           const std::optional<FocusSnapshot> &to,
+                                                           const QString &enteredBecause, Date now);
+    // Keeps the open span's snapshot current; never opens or closes a span.
+    std::optional<SinceLastFocusSummary> refreshActiveFocus(const std::optional<FocusSnapshot> &snapshot);
+    // Closes the open span at `now` with `reason` ("user_idle", "screens_sleep", ...).
+    void suspendActiveFocus(Date now, const QString &reason);
+    // Opens a span for the snapshot unless the open span already covers it.
+    std::optional<SinceLastFocusSummary> resumeActiveFocus(const std::optional<FocusSnapshot> &snapshot,
+                                                           const QString &enteredBecause, Date now);
+    // For shutdown: closes the open span with `reason`, so the hours the program is not
+    // running are not counted as focus, and writes the daily activity at once.
+    void closeActiveSpan(const QString &reason, Date now);
+    // Prunes by the stored policy now (after the Settings window stored a new one).
+    void applyRetentionPolicy(Date now);
+
+    // --- Queries ---
+
+    std::optional<SinceLastFocusSummary> summary(const QString &sinceFocusSpanID, Date now);
+    QList<SinceLastFocusHistoryEntry> recentHistory(const std::optional<QString> &projectPath, int limit);
+    std::optional<SinceLastFocusSummary> latestSummary(const FocusSnapshot &snapshot, Date now,
+                                                       std::optional<Date> currentFocusedAt);
+    QList<SessionFocusSummary> recentSessionSummaries(const QList<SessionPaneEntry> &panes, int limit);
+    QList<HistoryTimelineEntry> timelineEntries(const std::optional<QString> &projectPath,
+                                                const std::optional<QString> &projectID,
+                                                const std::optional<DateInterval> &within,
+                                                const std::optional<QSet<FocusSourceKind>> &sources,
+                                                std::optional<int> limit, Date now);
+    DailyProjectActivitySnapshot dailyProjectActivitySnapshot(Date dayContaining, Date now);
+
+    // The latest span (open or closed) of a tmux pane, by pane id or else by its session,
+    // window and pane index; and the latest closed span before `index` of the same
+    // tracked project as `snapshot`.
+    std::optional<qsizetype> matchingSpanIndex(const SessionPaneEntry &pane) const;
+    std::optional<qsizetype> previousSpanIndex(qsizetype before, const FocusSnapshot &matching) const;
+
+    // --- Builders of the since-last-focus records ---
+
+    static SinceLastFocusSummary summary(const FocusSnapshot &current, const FocusSpan &since, Date now,
+                                         std::optional<Date> currentFocusedAt);
+    static SinceLastFocusHistoryEntry historyEntry(const FocusSpan &span, const FocusSpan &previousSpan);
+    // Current values whose trimmed, lower-cased form the baseline lacks, else the fallback.
+    static QStringList highlightValues(const std::optional<QStringList> &current,
+                                       const std::optional<QStringList> &baseline, const QStringList &fallback,
+                                       int limit);
+
+    // --- Loading, recovery and trimming ---
+
+    static QStringList defaultRecoveryJSONPaths(const QString &folderPath, const QString &legacyFolderPath);
+    static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths);
+    static QList<FocusSpan> mergePersistedSpans(const QList<FocusSpan> &jsonSpans, const QList<FocusSpan> &sqliteSpans);
+    // When given, spans that only the JSON copies hold and that this retention would drop
+    // are neither written into the database nor returned, so they do not come back at
+    // every start.
+    struct Retention {
+        FocusHistoryRetentionPolicy policy = FocusHistoryRetentionPolicy::forever;
+        int hardMaxCount = hardMaxRetainedSpans;
+        Date now;
+    };
+    static QList<FocusSpan> loadSpans(const QString &jsonPath, const QStringList &recoveryJSONPaths,
+                                      const FocusHistoryDatabase *database,
+                                      const std::optional<Retention> &retention = std::nullopt);
+    // The start-up merge of the database's spans with the JSON copies' (see loadSpans).
+    static QList<FocusSpan> combineWithJSONCopies(QList<FocusSpan> databaseSpans, const QList<FocusSpan> &jsonSpans,
+                                                  const FocusHistoryDatabase &database,
+                                                  const std::optional<Retention> &retention);
+    static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
+                                         int hardMaxCount, Date now);
+    // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.
+    static std::optional<Date> retentionCutoff(FocusHistoryRetentionPolicy policy, Date now);
+    static FocusHistoryRetentionPolicy loadRetentionPolicy(const UserDefaults &userDefaults);
+    static void persistRetentionPolicy(FocusHistoryRetentionPolicy policy, const UserDefaults &userDefaults);
+    // Start time, then id text.
+    static bool spanOrderLess(const FocusSpan &a, const FocusSpan &b);
+
+    // --- Snapshot matching and activity deltas ---
+
+    static std::optional<QString> normalizedPath(const std::optional<QString> &path);
+    static std::optional<QString> normalizedProjectID(const std::optional<QString> &projectID);
+    static std::optional<QString> resolveTrackedProjectPath(const std::optional<QString> &path,
+                                                            const QStringList &availablePaths);
+    static bool matchesTrackedProject(const FocusSnapshot &snapshot, const std::optional<QString> &projectID,
+                                      const std::optional<QString> &projectPath);
+    static bool sameTrackedProject(const FocusSnapshot &a, const FocusSnapshot &b);
+    static bool sameActiveSpan(const FocusSnapshot &a, const FocusSnapshot &b);
+    static bool sameFocusTarget(const FocusSnapshot &a, const FocusSnapshot &b);
+    static QStringList relatedProjectKeys(const FocusSnapshot &snapshot);
+    static double overlapDuration(Date start, Date end, const DateInterval &interval);
+    static QString dayKey(Date date);
+    static QList<FocusToolActivity> toolActivityDiff(const std::optional<QList<FocusToolActivity>> &current,
+                                                     const std::optional<QList<FocusToolActivity>> &baseline,
+                                                     int limit);
+    static QList<FocusGitActivity> gitActivityDiff(const std::optional<QList<FocusGitActivity>> &current,
+                                                   const std::optional<QList<FocusGitActivity>> &baseline, int limit);
+    static QList<FocusCommitActivity> commitActivityDiff(const std::optional<QList<FocusCommitActivity>> &current,
+                                                         const std::optional<QList<FocusCommitActivity>> &baseline,
+                                                         int limit);
+    static QList<FocusProcessActivity> processActivityDiff(const std::optional<QList<FocusProcessActivity>> &current,
+                                                           const std::optional<QList<FocusProcessActivity>> &baseline,
+                                                           int limit);
+    static QList<FocusGoalActivity> goalActivityDiff(const std::optional<QList<FocusGoalActivity>> &current,
+                                                     const std::optional<QList<FocusGoalActivity>> &baseline,
+                                                     int limit);
+
+    // Ids written or deleted at the next write (kept after a failed write).
+    bool hasPendingDatabaseWrite() const { return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty(); }
+
+signals:
+    // "QuillmarshFocusHistoryDidChange": after every write of the history, and in a
+    // reading process after it took in the other process's changes.
+    void focusHistoryDidChange();
+
+private:
+    // The project keys of a span's start snapshot, worked out once per change of the
+    // snapshot so that walks over a long history compare plain strings.
+    struct SpanKeys {
+        std::optional<QString> projectID; // normalised
+        std::optional<QString> path;      // standardised, non-empty
+    };
+    static SpanKeys keysFor(const FocusSnapshot &snapshot);
+    static bool matchesKeys(const SpanKeys &keys, const std::optional<QString> &projectID,
+                            const std::optional<QString> &projectPath);
+    static bool sameTrackedProject(const SpanKeys &a, const SpanKeys &b);
+
+    Date currentTime() const;
+
+    // Every change of the span list goes through these, which keep the key list, the
+    // project counts and the retention bound in step with it.
+    void appendSpan(FocusSpan span);
+    void replaceStartSnapshot(qsizetype index, const FocusSnapshot &snapshot);
+    void closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSnapshot &endSnapshot);
+    void resetSpans(QList<FocusSpan> spans);
+    void countKeys(const SpanKeys &keys, int delta);
+    void removeSpans(const std::function<bool(qsizetype)> &shouldRemove);
+
+    // The distinct standardised project paths of the start snapshots (sorted, so that
+    // ties in the path resolution are settled the same way every time).
+    QStringList trackedProjectPaths();
+    // True when some start snapshot may match the tracked project: lets a query for a
+    // project the history never saw skip the walk over the whole list.
+    bool mayHoldProject(const std::optional<QString> &projectID, const std::optional<QString> &projectPath) const;
+
+    bool trimIfNeeded(Date now);
+    void markChanged(const QString &id);
+    void persist();
+    void syncFromDatabaseIfChanged();
+
+    QHash<QString, const FocusSnapshot *> timelineBaselineSnapshotsBySpanID() const;
+    std::optional<HistoryTimelineEntry> timelineEntry(const FocusSpan &span, const SpanKeys &keys,
+                                                      const FocusSnapshot *baseline,
+                                                      const std::optional<QString> &trackedProjectID,
+                                                      const std::optional<QString> &trackedProjectPath,
+                                                      const std::optional<QSet<FocusSourceKind>> &sources) const;
+
+    Recording m_recording;
+    UserDefaults m_userDefaults;
+    std::function<Date()> m_clock;
+    int m_hardMaxCount;
+    QString m_jsonPath; // the older focus-history.json: read at start, never written
+    std::unique_ptr<FocusHistoryDatabase> m_database;
+    DailyProjectActivityStore *m_dailyProjectActivityStore;
+
+    FrontTrimmedList<FocusSpan> m_spans;
+    FrontTrimmedList<SpanKeys> m_spanKeys; // parallel to m_spans
+    QHash<QString, int> m_pathCounts;
+    QHash<QString, int> m_projectIDCounts;
+    std::optional<QStringList> m_trackedProjectPathsCache;
+    // At most the earliest end of any retained closed span: while the retention cut-off
+    // lies before it, no span can have aged out and the age pass is skipped.
+    std::optional<Date> m_oldestClosedEndBound;
+
+    QSet<QString> m_pendingDatabaseSpanIDs;
+    QSet<QString> m_pendingDeletedSpanIDs;
+
+    // A reading process: the database's data_version and the row stamps it last took in.
+    std::optional<qint64> m_dataVersion;
+    QHash<QString, double> m_rowStamps;
+};
+
+} // namespace qm

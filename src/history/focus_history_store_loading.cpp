@@ -1,0 +1,196 @@
+#include "history/focus_history_store.h"
+
+#include "history/local_calendar.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+
+namespace qm {
+
+namespace {
+
+// A file contributes all its spans or none: one span that does not decode makes the
+// whole copy suspect.
+std::optional<QList<FocusSpan>> readJSONSpanFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<FocusSpan> spans;
+    for (const QJsonValue &value : document.array()) {
+        if (!value.isObject())
+            return std::nullopt;
+        auto span = FocusSpan::fromJson(value.toObject());
+        if (!span)
+            return std::nullopt;
+        spans.append(std::move(*span));
+    }
+    return spans;
+}
+
+QList<FocusSpan> orderedValues(QHash<QString, FocusSpan> byID)
+{
+    QList<FocusSpan> spans;
+    spans.reserve(byID.size());
+    for (auto it = byID.begin(); it != byID.end(); ++it)
+        spans.append(std::move(it.value()));
+    std::stable_sort(spans.begin(), spans.end(), &FocusHistoryStore::spanOrderLess);
+    return spans;
+}
+
+bool survivesAge(const FocusSpan &span, const std::optional<Date> &cutoff)
+{
+    return !cutoff || !span.endedAt || *span.endedAt >= *cutoff;
+}
+
+} // namespace
+
+bool FocusHistoryStore::spanOrderLess(const FocusSpan &a, const FocusSpan &b)
+{
+    if (a.startedAt != b.startedAt)
+        return a.startedAt < b.startedAt;
+    return a.id < b.id;
+}
+
+QStringList FocusHistoryStore::defaultRecoveryJSONPaths(const QString &folderPath, const QString &legacyFolderPath)
+{
+    return {folderPath + QStringLiteral("/focus-history.json.pre-rename-backup"),
+            folderPath + QStringLiteral("/focus-history.json.bak"),
+            folderPath + QStringLiteral("/focus-history.json.backup"),
+            folderPath + QStringLiteral("/focus-history.backup.json"),
+            legacyFolderPath + QStringLiteral("/focus-history.json"),
+            legacyFolderPath + QStringLiteral("/focus-history.json.pre-rename-backup")};
+}
+
+QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJSONPath,
+                                                        const QStringList &recoveryJSONPaths)
+{
+    // The primary file is read last, so its copy of a span wins over every backup.
+    QStringList candidates = recoveryJSONPaths;
+    candidates.append(primaryJSONPath);
+    QSet<QString> seen;
+    QHash<QString, FocusSpan> byID;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString path = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        const auto spans = readJSONSpanFile(path);
+        if (!spans)
+            continue;
+        for (const FocusSpan &span : *spans)
+            byID.insert(span.id, span);
+    }
+    return orderedValues(std::move(byID));
+}
+
+QList<FocusSpan> FocusHistoryStore::mergePersistedSpans(const QList<FocusSpan> &jsonSpans,
+                                                        const QList<FocusSpan> &sqliteSpans)
+{
+    QHash<QString, FocusSpan> byID;
+    for (const FocusSpan &span : jsonSpans)
+        byID.insert(span.id, span);
+    for (const FocusSpan &span : sqliteSpans)
+        byID.insert(span.id, span);
+    return orderedValues(std::move(byID));
+}
+
+QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QStringList &recoveryJSONPaths,
+                                              const FocusHistoryDatabase *database,
+                                              const std::optional<Retention> &retention)
+{
+    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(jsonPath, recoveryJSONPaths);
+    if (!database)
+        return jsonSpans;
+    return combineWithJSONCopies(database->loadSpans(), jsonSpans, *database, retention);
+}
+
+QList<FocusSpan> FocusHistoryStore::combineWithJSONCopies(QList<FocusSpan> databaseSpans,
+                                                          const QList<FocusSpan> &jsonSpans,
+                                                          const FocusHistoryDatabase &database,
+                                                          const std::optional<Retention> &retention)
+{
+    if (jsonSpans.isEmpty())
+        return databaseSpans;
+    QSet<QString> databaseIDs;
+    databaseIDs.reserve(databaseSpans.size());
+    for (const FocusSpan &span : std::as_const(databaseSpans))
+        databaseIDs.insert(span.id);
+    QList<FocusSpan> jsonOnly;
+    for (const FocusSpan &span : jsonSpans) {
+        if (!databaseIDs.contains(span.id))
+            jsonOnly.append(span);
+    }
+    if (jsonOnly.isEmpty())
+        return databaseSpans;
+
+    if (retention) {
+        // Spans the history would prune at once are not imported: otherwise they would be
+        // written, pruned and written again at every start.
+        QSet<QString> kept;
+        for (const FocusSpan &span :
+             trimmedSpans(mergePersistedSpans(jsonOnly, databaseSpans), retention->policy, retention->hardMaxCount,
+                          retention->now))
+            kept.insert(span.id);
+        jsonOnly.removeIf([&](const FocusSpan &span) { return !kept.contains(span.id); });
+    }
+    // Only added, never replacing the table: rows this version cannot decode (written by
+    // a newer one) stay.
+    if (!jsonOnly.isEmpty())
+        database.upsertSpans(jsonOnly);
+    return mergePersistedSpans(jsonOnly, databaseSpans);
+}
+
+std::optional<Date> FocusHistoryStore::retentionCutoff(FocusHistoryRetentionPolicy policy, Date now)
+{
+    const auto days = retentionDays(policy);
+    if (!days)
+        return std::nullopt;
+    return LocalCalendar::addingDays(now, -*days);
+}
+
+QList<FocusSpan> FocusHistoryStore::trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
+                                                 int hardMaxCount, Date now)
+{
+    const std::optional<Date> cutoff = retentionCutoff(policy, now);
+    QList<FocusSpan> kept;
+    kept.reserve(spans.size());
+    for (const FocusSpan &span : spans) {
+        if (survivesAge(span, cutoff))
+            kept.append(span);
+    }
+    if (kept.size() > hardMaxCount)
+        kept.remove(0, kept.size() - std::max(hardMaxCount, 0));
+    return kept;
+}
+
+FocusHistoryRetentionPolicy FocusHistoryStore::loadRetentionPolicy(const UserDefaults &userDefaults)
+{
+    const auto stored = userDefaults.string(retentionPolicyKey);
+    const auto policy = stored ? focusHistoryRetentionPolicyFromRawValue(*stored) : std::nullopt;
+    if (!policy)
+        return FocusHistoryRetentionPolicy::forever;
+    if (*policy != FocusHistoryRetentionPolicy::thirtyDays)
+        return *policy;
+    if (userDefaults.boolean(migratedLegacyThirtyDayRetentionKey))
+        return FocusHistoryRetentionPolicy::thirtyDays;
+    // A thirty-day setting left by an earlier version becomes "forever" once; one chosen
+    // since (every choice sets the flag) stays.
+    userDefaults.setValue(retentionPolicyKey, rawValue(FocusHistoryRetentionPolicy::forever));
+    userDefaults.setValue(migratedLegacyThirtyDayRetentionKey, true);
+    return FocusHistoryRetentionPolicy::forever;
+}
+
+void FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy policy, const UserDefaults &userDefaults)
+{
+    userDefaults.setValue(retentionPolicyKey, rawValue(policy));
+    userDefaults.setValue(migratedLegacyThirtyDayRetentionKey, true);
+}
+
+} // namespace qm

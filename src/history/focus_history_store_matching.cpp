@@ -1,0 +1,176 @@
+#include "history/focus_history_store.h"
+
+#include "history/local_calendar.h"
+#include "models/standardized_path.h"
+
+namespace qm {
+
+namespace {
+
+// The items of `current` whose id the baseline lacks, in the order of `current`.
+template <typename T>
+QList<T> activityDiff(const std::optional<QList<T>> &current, const std::optional<QList<T>> &baseline, int limit)
+{
+    QList<T> result;
+    if (!current || limit <= 0)
+        return result;
+    QSet<QString> known;
+    if (baseline) {
+        known.reserve(baseline->size());
+        for (const T &item : *baseline)
+            known.insert(item.id);
+    }
+    for (const T &item : *current) {
+        if (result.size() >= limit)
+            break;
+        if (!known.contains(item.id))
+            result.append(item);
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<QString> FocusHistoryStore::normalizedPath(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return standardizedPath(*path);
+}
+
+std::optional<QString> FocusHistoryStore::normalizedProjectID(const std::optional<QString> &projectID)
+{
+    if (!projectID)
+        return std::nullopt;
+    const QString trimmed = projectID->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> FocusHistoryStore::resolveTrackedProjectPath(const std::optional<QString> &path,
+                                                                    const QStringList &availablePaths)
+{
+    if (!path)
+        return std::nullopt;
+    const QString standardized = standardizedPath(*path);
+    const QString *best = nullptr;
+    for (const QString &candidate : availablePaths) {
+        if (candidate == standardized)
+            return standardized;
+        const bool related = standardized.startsWith(candidate + u'/') || candidate.startsWith(standardized + u'/');
+        if (related && (!best || candidate.size() > best->size()))
+            best = &candidate;
+    }
+    return best ? *best : standardized;
+}
+
+bool FocusHistoryStore::matchesKeys(const SpanKeys &keys, const std::optional<QString> &projectID,
+                                    const std::optional<QString> &projectPath)
+{
+    if (projectID && keys.projectID == projectID)
+        return true;
+    if (!keys.path)
+        return !projectPath.has_value();
+    return projectPath && *projectPath == *keys.path;
+}
+
+bool FocusHistoryStore::matchesTrackedProject(const FocusSnapshot &snapshot, const std::optional<QString> &projectID,
+                                              const std::optional<QString> &projectPath)
+{
+    return matchesKeys(keysFor(snapshot), projectID, projectPath);
+}
+
+bool FocusHistoryStore::sameTrackedProject(const SpanKeys &a, const SpanKeys &b)
+{
+    if (a.projectID && b.projectID)
+        return *a.projectID == *b.projectID;
+    return a.path == b.path;
+}
+
+bool FocusHistoryStore::sameTrackedProject(const FocusSnapshot &a, const FocusSnapshot &b)
+{
+    return sameTrackedProject(keysFor(a), keysFor(b));
+}
+
+bool FocusHistoryStore::sameActiveSpan(const FocusSnapshot &a, const FocusSnapshot &b)
+{
+    if (a.focusIdentifier && b.focusIdentifier && a.focusSource == b.focusSource)
+        return *a.focusIdentifier == *b.focusIdentifier;
+    if (a.paneID && b.paneID && *a.paneID == *b.paneID)
+        return true;
+    if (a.focusIdentifier && b.focusIdentifier)
+        return false;
+    return sameTrackedProject(a, b);
+}
+
+bool FocusHistoryStore::sameFocusTarget(const FocusSnapshot &a, const FocusSnapshot &b)
+{
+    if (a.focusIdentifier && b.focusIdentifier && a.focusSource == b.focusSource)
+        return *a.focusIdentifier == *b.focusIdentifier;
+    if (a.paneID && b.paneID)
+        return *a.paneID == *b.paneID;
+    return false;
+}
+
+QStringList FocusHistoryStore::relatedProjectKeys(const FocusSnapshot &snapshot)
+{
+    const SpanKeys keys = keysFor(snapshot);
+    QStringList result;
+    if (keys.projectID)
+        result.append(QStringLiteral("id:") + *keys.projectID);
+    if (keys.path)
+        result.append(QStringLiteral("path:") + *keys.path);
+    if (result.isEmpty())
+        result.append(QStringLiteral("unknown"));
+    return result;
+}
+
+double FocusHistoryStore::overlapDuration(Date start, Date end, const DateInterval &interval)
+{
+    const Date from = std::max(start, interval.start);
+    const Date to = std::min(end, interval.end);
+    return std::max(0.0, to.secondsSince(from));
+}
+
+QString FocusHistoryStore::dayKey(Date date)
+{
+    return LocalCalendar::dayKey(date);
+}
+
+QList<FocusToolActivity> FocusHistoryStore::toolActivityDiff(const std::optional<QList<FocusToolActivity>> &current,
+                                                             const std::optional<QList<FocusToolActivity>> &baseline,
+                                                             int limit)
+{
+    return activityDiff(current, baseline, limit);
+}
+
+QList<FocusGitActivity> FocusHistoryStore::gitActivityDiff(const std::optional<QList<FocusGitActivity>> &current,
+                                                           const std::optional<QList<FocusGitActivity>> &baseline,
+                                                           int limit)
+{
+    return activityDiff(current, baseline, limit);
+}
+
+QList<FocusCommitActivity> FocusHistoryStore::commitActivityDiff(
+    const std::optional<QList<FocusCommitActivity>> &current, const std::optional<QList<FocusCommitActivity>> &baseline,
+    int limit)
+{
+    return activityDiff(current, baseline, limit);
+}
+
+QList<FocusProcessActivity> FocusHistoryStore::processActivityDiff(
+    const std::optional<QList<FocusProcessActivity>> &current,
+    const std::optional<QList<FocusProcessActivity>> &baseline, int limit)
+{
+    return activityDiff(current, baseline, limit);
+}
+
+QList<FocusGoalActivity> FocusHistoryStore::goalActivityDiff(const std::optional<QList<FocusGoalActivity>> &current,
+                                                             const std::optional<QList<FocusGoalActivity>> &baseline,
+                                                             int limit)
+{
+    return activityDiff(current, baseline, limit);
+}
+
+} // namespace qm

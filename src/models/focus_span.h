@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/focus_snapshot.h"
+
+namespace qm {
+
+// One continuous period during which one focus had the user's attention. Open while
+// `endedAt` is absent; the history sets `endedAt`, `endedBecause` and `endSnapshot`
+// together when it closes the span.
+struct FocusSpan {
+    QString id; // upper-case canonical UUID text
+    Date startedAt;
+    std::optional<Date> endedAt;
+    QString enteredBecause;
+    std::optional<QString> endedBecause;
+    FocusSnapshot startSnapshot;
+    std::optional<FocusSnapshot> endSnapshot;
+
+    bool isOpen() const { return !endedAt.has_value(); }
+
+    bool operator==(const FocusSpan &) const = default;
+    QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;
+    static std::optional<FocusSpan> fromJson(const QJsonObject &object);
+    // Compact JSON text and its parse, as the history database stores a span.
+    QByteArray toJsonText() const;
+    static std::optional<FocusSpan> fromJsonText(const QByteArray &text);
+};
+
+} // namespace qm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "models/focus_activity.h"
+
+#include <QtCore/QStringList>
+
+namespace qm {
+
+// What changed in a project between an earlier focus span (the baseline) and the
+// current focus. The counts are the lengths of the lists they name.
+struct SinceLastFocusSummary {
+    std::optional<FocusSourceKind> focusSource;
+    std::optional<QString> focusIdentifier;
+    std::optional<QString> currentFocusTitle;
+    std::optional<QString> previousFocusTitle;
+    std::optional<QString> projectPath;
+    std::optional<QString> projectID;
+    std::optional<QString> paneID;
+    std::optional<Date> currentFocusedAt;
+    Date lastFocusedAt;
+    std::optional<Date> lastUnfocusedAt;
+    std::optional<QString> previousSessionName;
+    std::optional<QString> previousWindowIndex;
+    std::optional<QString> previousPaneIndex;
+    std::optional<double> timeAway;
+    qint64 toolCallDelta = 0;
+    qint64 agentTodoDelta = 0;
+    qint64 gitStatusDelta = 0;
+    qint64 commitDelta = 0;
+    qint64 processChangeDelta = 0;
+    QStringList toolHighlights;
+    QStringList todoHighlights;
+    QStringList gitHighlights;
+    QList<FocusToolActivity> toolActivities;
+    QList<FocusGitActivity> gitActivities;
+    QList<FocusCommitActivity> commitActivities;
+    QList<FocusProcessActivity> processStarted;
+    QList<FocusProcessActivity> processStopped;
+
+    bool operator==(const SinceLastFocusSummary &) const = default;
+    QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;
+    static std::optional<SinceLastFocusSummary> fromJson(const QJsonObject &object);
+};
+
+} // namespace qm

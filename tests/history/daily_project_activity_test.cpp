@@ -1,0 +1,228 @@
+#include "history_test_support.h"
+
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::localDate;
+using test::uuid;
+
+FocusSpan closedSpan(int n, Date start, Date end, const QString &path, std::optional<QString> projectID = std::nullopt,
+                     const QString &paneID = QStringLiteral("%1"))
+{
+    FocusSnapshot s = test::paneSnapshot(paneID, path);
+    s.projectID = std::move(projectID);
+    return FocusSpan{uuid(n), start, end, QStringLiteral("hook"), QStringLiteral("focus_changed"), s, s};
+}
+
+struct DailyHarness {
+    QString path = test::makeTempFolder(QStringLiteral("daily")) + QStringLiteral("/daily-project-activity.json");
+    DailyProjectActivityStore store{path, DailyProjectActivityStore::Writes::duringRun, 10};
+};
+
+TEST(DailyProjectActivity, ASpanAcrossMidnightCountsOnBothDays)
+{
+    test::ScopedTimeZone zone("America/New_York");
+    DailyHarness h;
+    const Date start = localDate(2026, 3, 14, 23, 30);
+    const Date end = localDate(2026, 3, 15, 0, 45);
+    EXPECT_TRUE(h.store.ingestClosedSpan(closedSpan(1, start, end, QStringLiteral("~/work/app/"))));
+
+    const QString home = QDir::homePath();
+    const auto first = h.store.snapshot(start).records;
+    const auto second = h.store.snapshot(end).records;
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].id(), QStringLiteral("2026-03-14|") + home + QStringLiteral("/work/app"));
+    EXPECT_EQ(first[0].totalFocusedSeconds, 1800);
+    EXPECT_EQ(second[0].totalFocusedSeconds, 2700);
+    for (const auto &record : {first[0], second[0]}) {
+        EXPECT_EQ(record.focusSpanCount, 1);
+        EXPECT_EQ(record.lastFocusedAt, start);
+        EXPECT_EQ(record.lastUnfocusedAt, end);
+        EXPECT_EQ(record.lastPaneID, QStringLiteral("%1"));
+    }
+    EXPECT_FALSE(h.store.ingestClosedSpan(closedSpan(1, start, end, QStringLiteral("/other"))));
+    EXPECT_EQ(h.store.snapshot(start).records, first);
+}
+
+TEST(DailyProjectActivity, DaysAreAsLongAsTheLocalCalendarSays)
+{
+    test::ScopedTimeZone zone("Europe/Berlin");
+    struct Case {
+        int month, day;
+        double seconds;
+    };
+    for (const Case c : {Case{3, 29, 82800}, Case{10, 25, 90000}, Case{6, 10, 86400}}) {
+        const auto pieces = DailyProjectActivityStore::splitSpan(localDate(2026, c.month, c.day - 1, 22),
+                                                                 localDate(2026, c.month, c.day + 1, 1, 30));
+        ASSERT_EQ(pieces.size(), 3);
+        EXPECT_EQ(pieces[0].duration, 7200);
+        EXPECT_EQ(pieces[1].dayStart, localDate(2026, c.month, c.day));
+        EXPECT_EQ(pieces[1].duration, c.seconds) << c.month << "-" << c.day;
+        EXPECT_EQ(pieces[2].duration, 5400);
+    }
+    EXPECT_TRUE(DailyProjectActivityStore::splitSpan(localDate(2026, 1, 2), localDate(2026, 1, 2)).isEmpty());
+}
+
+TEST(DailyProjectActivity, RecordsMoveFromThePathKeyToTheIdKey)
+{
+    test::ScopedTimeZone zone("UTC");
+    const Date nine = localDate(2026, 3, 14, 9);
+    const QString folder = QStringLiteral("/work/app");
+
+    DailyHarness pathThenID;
+    EXPECT_TRUE(pathThenID.store.ingestClosedSpan(closedSpan(1, nine, nine.addingSeconds(600), folder, QStringLiteral("  "))));
+    EXPECT_EQ(pathThenID.store.snapshot(nine).records[0].projectID, std::nullopt);
+    pathThenID.store.ingestClosedSpan(closedSpan(2, nine.addingSeconds(900), nine.addingSeconds(1200), folder, QStringLiteral("p1")));
+    auto records = pathThenID.store.snapshot(nine).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].id(), QStringLiteral("2026-03-14|p1"));
+    EXPECT_EQ(records[0].totalFocusedSeconds, 900);
+    EXPECT_EQ(records[0].focusSpanCount, 2);
+
+    DailyHarness idThenPath;
+    idThenPath.store.ingestClosedSpan(closedSpan(1, nine, nine.addingSeconds(600), folder, QStringLiteral("p1")));
+    idThenPath.store.ingestClosedSpan(closedSpan(2, nine.addingSeconds(900), nine.addingSeconds(1200), folder));
+    EXPECT_EQ(idThenPath.store.snapshot(nine).records.size(), 2);
+
+    // Two folders of one project share its record; a later span that began earlier adds
+    // time but does not take over the "last" fields.
+    DailyHarness shared;
+    shared.store.ingestClosedSpan(closedSpan(1, nine.addingSeconds(3600), nine.addingSeconds(3700), folder,
+                                             QStringLiteral("p1"), QStringLiteral("%7")));
+    shared.store.ingestClosedSpan(closedSpan(2, nine, nine.addingSeconds(60), QStringLiteral("/work/app-wt"),
+                                             QStringLiteral("p1"), QStringLiteral("%8")));
+    records = shared.store.snapshot(nine).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].projectPath, QStringLiteral("/work/app-wt"));
+    EXPECT_EQ(records[0].totalFocusedSeconds, 160);
+    EXPECT_EQ(records[0].lastPaneID, QStringLiteral("%7"));
+    EXPECT_EQ(records[0].lastFocusedAt, nine.addingSeconds(3600));
+
+    // Spans without a project are not counted, and not marked as counted.
+    DailyHarness pathless;
+    EXPECT_FALSE(pathless.store.ingestClosedSpan(closedSpan(5, nine, nine.addingSeconds(60), QString())));
+    EXPECT_TRUE(pathless.store.ingestedSpanIDs().isEmpty());
+}
+
+TEST(DailyProjectActivity, ADaysRecordsComeMostFocusedFirst)
+{
+    test::ScopedTimeZone zone("UTC");
+    DailyHarness h;
+    const Date day = localDate(2026, 3, 14, 8);
+    int n = 0;
+    const auto add = [&](const char *path, double seconds, double startOffset) {
+        const Date start = day.addingSeconds(startOffset);
+        h.store.ingestClosedSpan(closedSpan(++n, start, start.addingSeconds(seconds), QString::fromUtf8(path)));
+    };
+    add("/w/gamma", 600, 0);
+    add("/w/Beta", 600, 0);
+    add("/w/app10", 600, 0);
+    add("/w/app2", 600, 0);
+    add("/w/late", 600, 100);
+    add("/w/big", 900, 0);
+    QStringList order;
+    for (const auto &record : h.store.snapshot(day).records)
+        order.append(record.projectPath);
+    EXPECT_EQ(order, (QStringList{"/w/big", "/w/late", "/w/app2", "/w/app10", "/w/Beta", "/w/gamma"}));
+
+    QList<DailyProjectActivityRecord> undated{{"d", "/w/a", std::nullopt, 600, 0},
+                                              {"d", "/w/b", std::nullopt, 600, 0, day}};
+    sortDailyProjectActivityRecords(undated);
+    EXPECT_EQ(undated[0].projectPath, QStringLiteral("/w/b"));
+}
+
+TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
+{
+    test::ScopedTimeZone zone("UTC");
+    DailyHarness h;
+    const Date nine = localDate(2026, 3, 14, 9);
+    const FocusSpan first = closedSpan(1, nine, nine.addingSeconds(60), QStringLiteral("/p"));
+    ASSERT_TRUE(h.store.ingestClosedSpan(first));
+    EXPECT_FALSE(QFileInfo::exists(h.path));
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(h.path); }));
+
+    // A crash right after: a new process reads what the run counted.
+    DailyProjectActivityStore restarted(h.path);
+    EXPECT_EQ(restarted.recordsByID(), h.store.recordsByID());
+    EXPECT_TRUE(restarted.ingestedSpanIDs().contains(first.id));
+
+    // Nothing new at start: the file is not touched.
+    const QByteArray before = test::readFile(h.path);
+    const QDateTime modified = QFileInfo(h.path).lastModified();
+    const FocusSpan open{uuid(3), nine, std::nullopt, QStringLiteral("hook"), std::nullopt, first.startSnapshot,
+                         std::nullopt};
+    restarted.ingestClosedSpansIfNeeded({first, open});
+    EXPECT_EQ(test::readFile(h.path), before);
+    EXPECT_EQ(QFileInfo(h.path).lastModified(), modified);
+
+    // A store that only writes at start keeps what it counts during the run in memory.
+    const QString quiet = test::makeTempFolder() + QStringLiteral("/daily.json");
+    {
+        DailyProjectActivityStore service(quiet, DailyProjectActivityStore::Writes::atStartOnly, 10);
+        service.ingestClosedSpan(first);
+        EXPECT_FALSE(service.hasPendingWrite());
+    }
+    EXPECT_FALSE(QFileInfo::exists(quiet));
+}
+
+TEST(DailyProjectActivity, AFileWithABadRecordIsReplacedByTheNextCatchUp)
+{
+    test::ScopedTimeZone zone("UTC");
+    const QString path = test::makeTempFolder() + QStringLiteral("/daily.json");
+    test::writeFile(path, R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSeconds":5}],
+                              "ingestedSpanIDs":[]})");
+    DailyProjectActivityStore store(path);
+    EXPECT_TRUE(store.recordsByID().isEmpty());
+    const Date nine = localDate(2026, 3, 14, 9);
+    store.ingestClosedSpansIfNeeded({closedSpan(1, nine, nine.addingSeconds(30), QStringLiteral("/p"))});
+    DailyProjectActivityStore reread(path);
+    ASSERT_EQ(reread.recordsByID().size(), 1);
+    EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 30);
+}
+
+TEST(DailyActivityFromSpans, TheOpenSpanAddsItsTimeSoFar)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const Date yesterday = localDate(2026, 3, 14, 12);
+    const Date today = localDate(2026, 3, 15, 12);
+    const QString folder = test::makeTempFolder(QStringLiteral("proj"));
+    FocusSnapshot closedProject = test::paneSnapshot(QStringLiteral("%1"), folder);
+    FocusSnapshot openProject = test::paneSnapshot(QStringLiteral("%2"), folder, QStringLiteral("other"));
+    ASSERT_TRUE(h.database().upsertSpans(
+        {FocusSpan{uuid(1), localDate(2026, 3, 14, 10), localDate(2026, 3, 14, 10, 10), QStringLiteral("hook"),
+                   QStringLiteral("focus_changed"), closedProject, closedProject},
+         FocusSpan{uuid(2), localDate(2026, 3, 14, 23), std::nullopt, QStringLiteral("hook"), std::nullopt,
+                   openProject, std::nullopt}}));
+    auto &store = h.open();
+    // The folder gained an id after the closed span was counted under its path.
+    test::writeFile(folder + QStringLiteral("/.quillmarsh/project-id"), "proj-7");
+
+    const Date now = localDate(2026, 3, 15, 1, 30);
+    const auto yesterdays = store.dailyProjectActivitySnapshot(yesterday, now);
+    ASSERT_EQ(yesterdays.records.size(), 1);
+    EXPECT_EQ(yesterdays.records[0].id(), QStringLiteral("2026-03-14|proj-7"));
+    EXPECT_EQ(yesterdays.records[0].totalFocusedSeconds, 600 + 3600);
+    EXPECT_EQ(yesterdays.records[0].focusSpanCount, 1);
+    EXPECT_EQ(yesterdays.records[0].lastSessionName, QStringLiteral("other"));
+
+    const auto todays = store.dailyProjectActivitySnapshot(today, now);
+    ASSERT_EQ(todays.records.size(), 1);
+    EXPECT_EQ(todays.records[0].totalFocusedSeconds, 5400);
+    EXPECT_EQ(todays.records[0].focusSpanCount, 0);
+    EXPECT_EQ(todays.records[0].lastFocusedAt, localDate(2026, 3, 14, 23));
+    EXPECT_FALSE(todays.records[0].lastUnfocusedAt);
+
+    EXPECT_TRUE(store.dailyProjectActivitySnapshot(localDate(2026, 3, 13, 12), now).records.isEmpty());
+    EXPECT_TRUE(store.dailyProjectActivitySnapshot(today, localDate(2026, 3, 14, 22)).records.isEmpty());
+    EXPECT_EQ(store.dailyProjectActivitySnapshot(today, now), todays);
+    EXPECT_EQ(h.daily->snapshot(yesterday).records[0].totalFocusedSeconds, 600);
+}
+
+} // namespace
+} // namespace qm

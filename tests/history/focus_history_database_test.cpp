@@ -1,0 +1,177 @@
+#include "history_test_support.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::span;
+using test::uuid;
+
+struct RowColumns {
+    std::optional<double> endedAt;
+    std::optional<QString> projectID, projectPath, focusIdentifier;
+    QString focusSource;
+    double updatedAt = 0;
+};
+
+RowColumns rowColumns(const QString &path, const QString &id)
+{
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement select = db->prepare(QStringLiteral(
+        "SELECT ended_at, project_id, project_path, focus_identifier, focus_source, updated_at FROM focus_spans WHERE id = ?"));
+    select.bind(1, id);
+    EXPECT_EQ(select.step(), SqliteStatement::Step::Row) << id.toStdString();
+    return {select.isNull(0) ? std::nullopt : std::optional<double>(select.real(0)),
+            select.optionalText(1),
+            select.optionalText(2),
+            select.optionalText(3),
+            select.text(4),
+            select.real(5)};
+}
+
+qint64 rowCount(const QString &path)
+{
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement count = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    count.step();
+    return count.integer(0);
+}
+
+TEST(FocusHistoryDatabase, CreatesFolderFileAndExactSchemaInWalMode)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/new/folder/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement schema = db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"));
+    QStringList sql;
+    while (schema.step() == SqliteStatement::Step::Row) {
+        if (!schema.isNull(1))
+            sql.append(schema.text(1));
+    }
+    EXPECT_EQ(sql, (QStringList{
+                       QStringLiteral("CREATE TABLE focus_spans (\n    id TEXT PRIMARY KEY NOT NULL,\n    started_at REAL "
+                                      "NOT NULL,\n    ended_at REAL,\n    project_id TEXT,\n    project_path TEXT,\n    "
+                                      "focus_source TEXT NOT NULL,\n    focus_identifier TEXT,\n    span_json TEXT NOT "
+                                      "NULL,\n    updated_at REAL NOT NULL\n)"),
+                       QStringLiteral("CREATE INDEX idx_focus_spans_project_time ON focus_spans(project_id, "
+                                      "project_path, started_at DESC)"),
+                       QStringLiteral("CREATE INDEX idx_focus_spans_source_time ON focus_spans(focus_source, "
+                                      "started_at DESC)"),
+                       QStringLiteral("CREATE INDEX idx_focus_spans_started_at ON focus_spans(started_at DESC)"),
+                   }));
+    SqliteStatement mode = db->prepare(QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_EQ(mode.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(mode.text(0), QStringLiteral("wal"));
+}
+
+TEST(FocusHistoryDatabase, UpsertReplacesTheRowOfTheSameId)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    FocusSnapshot bare;
+    bare.focusSource = FocusSourceKind::claudeDesktop;
+    FocusSpan open = span(uuid(1), 100, std::nullopt, bare);
+    ASSERT_TRUE(database.upsertSpans({open}));
+    const RowColumns first = rowColumns(path, uuid(1));
+    EXPECT_FALSE(first.endedAt || first.projectID || first.projectPath || first.focusIdentifier);
+    EXPECT_EQ(first.focusSource, QStringLiteral("claudeDesktop"));
+
+    QThread::msleep(5);
+    FocusSpan closed = span(uuid(1), 100, 250.5, test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/p/./x")));
+    ASSERT_TRUE(database.upsertSpans({closed}));
+    const RowColumns second = rowColumns(path, uuid(1));
+    EXPECT_EQ(rowCount(path), 1);
+    EXPECT_GT(second.updatedAt, first.updatedAt);
+    EXPECT_EQ(second.endedAt, Date::fromReferenceSeconds(250.5).secondsSince1970());
+    EXPECT_EQ(second.projectPath, QStringLiteral("/p/./x")); // as stored, not standardised
+    EXPECT_EQ(second.focusIdentifier, QStringLiteral("%2"));
+    EXPECT_EQ(database.loadSpans(), QList<FocusSpan>{closed});
+}
+
+TEST(FocusHistoryDatabase, LoadsInStartThenIdOrderSkippingRowsItCannotDecode)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(3), 50, 60, s), span(uuid(2), 50, 70, s), span(uuid(1), 80, 90, s)}));
+    {
+        auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO focus_spans VALUES ('bad', 10, NULL, NULL, NULL, 'tmux', NULL, "
+                                            "'{\"id\":\"bad\"}', 0)")));
+    }
+    QStringList ids;
+    for (const FocusSpan &loaded : database.loadSpans())
+        ids.append(loaded.id);
+    EXPECT_EQ(ids, (QStringList{uuid(2), uuid(3), uuid(1)}));
+    EXPECT_EQ(rowCount(path), 4); // the unreadable row stays
+
+    ASSERT_TRUE(database.replaceAllSpans({span(uuid(9), 5, 6, s)}));
+    EXPECT_EQ(rowCount(path), 1);
+    ASSERT_TRUE(database.replaceAllSpans({}));
+    EXPECT_EQ(rowCount(path), 0);
+}
+
+TEST(FocusHistoryDatabase, AFileThatCannotBeOpenedChangesNothing)
+{
+    // A folder where the file should be: SQLite cannot open it.
+    const QString folder = test::makeTempFolder();
+    const QString path = folder + QStringLiteral("/focus-history.sqlite");
+    QDir().mkpath(path);
+    FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    EXPECT_TRUE(database.loadSpans().isEmpty());
+    EXPECT_FALSE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
+    EXPECT_FALSE(database.replaceAllSpans({}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("focus-history.sqlite")});
+    EXPECT_TRUE(QDir(path).isEmpty());
+}
+
+TEST(FocusHistoryDatabase, AWriteThatMeetsAHeldLockRollsBackWhole)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path, 50);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s), span(uuid(2), 3, 4, s)}));
+
+    auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
+    EXPECT_FALSE(database.replaceAllSpans({span(uuid(3), 5, 6, s)}));
+    EXPECT_FALSE(database.applyChanges({span(uuid(4), 7, 8, s)}, {uuid(1)}));
+    ASSERT_TRUE(other->exec(QStringLiteral("COMMIT")));
+    other->close();
+
+    // Neither emptied nor half-written: the table is as it was before the two attempts.
+    EXPECT_EQ(database.loadSpans(), (QList<FocusSpan>{span(uuid(1), 1, 2, s), span(uuid(2), 3, 4, s)}));
+
+    ASSERT_TRUE(database.applyChanges({span(uuid(4), 7, 8, s)}, {uuid(1)}));
+    EXPECT_EQ(database.loadSpans(), (QList<FocusSpan>{span(uuid(2), 3, 4, s), span(uuid(4), 7, 8, s)}));
+}
+
+TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase reader(path);
+    FocusHistoryDatabase writer(path);
+    const auto before = reader.dataVersion();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(reader.dataVersion(), before);
+    ASSERT_TRUE(writer.upsertSpans({span(uuid(1), 1, 2, test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p")))}));
+    EXPECT_NE(reader.dataVersion(), before);
+
+    // Rows whose stamp is known come back without being decoded.
+    const auto rows = reader.loadRows({});
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_TRUE((*rows)[0].span);
+    const auto again = reader.loadRows({{uuid(1), (*rows)[0].updatedAt}});
+    ASSERT_TRUE(again && again->size() == 1);
+    EXPECT_FALSE((*again)[0].decoded);
+}
+
+} // namespace
+} // namespace qm

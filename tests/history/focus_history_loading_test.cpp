@@ -1,0 +1,187 @@
+#include "history_test_support.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::span;
+using test::uuid;
+
+const FocusSnapshot &snapshotA()
+{
+    static const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
+    return s;
+}
+
+void writeSpans(const QString &path, const QList<FocusSpan> &spans)
+{
+    QJsonArray array;
+    for (const FocusSpan &s : spans)
+        array.append(s.toJson());
+    test::writeFile(path, QJsonDocument(array).toJson());
+}
+
+QStringList idsOf(const QList<FocusSpan> &spans)
+{
+    QStringList ids;
+    for (const FocusSpan &s : spans)
+        ids.append(s.id);
+    return ids;
+}
+
+TEST(FocusHistoryLoading, RecoveryFilesComeInTheirOrderAndThePrimaryCopyWins)
+{
+    const QString data = QStringLiteral("/d");
+    EXPECT_EQ(FocusHistoryStore::defaultRecoveryJSONPaths(data, QStringLiteral("/legacy")),
+              (QStringList{"/d/focus-history.json.pre-rename-backup", "/d/focus-history.json.bak",
+                           "/d/focus-history.json.backup", "/d/focus-history.backup.json",
+                           "/legacy/focus-history.json", "/legacy/focus-history.json.pre-rename-backup"}));
+
+    const QString folder = test::makeTempFolder();
+    const QString legacy = folder + QStringLiteral("/legacy");
+    const QString primary = folder + QStringLiteral("/focus-history.json");
+    writeSpans(primary, {span(uuid(1), 10, 20, snapshotA())});
+    writeSpans(folder + QStringLiteral("/focus-history.json.bak"),
+               {span(uuid(1), 10, 99, snapshotA()), span(uuid(2), 5, 6, snapshotA())});
+    writeSpans(legacy + QStringLiteral("/focus-history.json"), {span(uuid(3), 30, 40, snapshotA())});
+    // One malformed span spoils its whole file.
+    test::writeFile(folder + QStringLiteral("/focus-history.json.backup"),
+                    R"([{"id":")" + uuid(4).toUtf8() + R"(","startedAt":1,"enteredBecause":"x","startSnapshot":{}}])");
+
+    const auto spans =
+        FocusHistoryStore::loadMergedJSONSpans(primary, FocusHistoryStore::defaultRecoveryJSONPaths(folder, legacy));
+    EXPECT_EQ(idsOf(spans), (QStringList{uuid(2), uuid(1), uuid(3)}));
+    EXPECT_EQ(spans[1].endedAt, Date::fromReferenceSeconds(20));
+}
+
+TEST(FocusHistoryLoading, JsonCopiesAreUpsertedIntoTheTableWithTheDatabaseCopyWinning)
+{
+    test::StoreHarness h;
+    const QString primary = h.folder + QStringLiteral("/focus-history.json");
+    const FocusHistoryDatabase database = h.database();
+
+    // An empty table is filled from the JSON history.
+    writeSpans(primary, {span(uuid(1), 10, 20, snapshotA()), span(uuid(2), 30, 40, snapshotA())});
+    EXPECT_EQ(idsOf(FocusHistoryStore::loadSpans(primary, {}, &database)), (QStringList{uuid(1), uuid(2)}));
+    EXPECT_EQ(idsOf(database.loadSpans()), (QStringList{uuid(1), uuid(2)}));
+
+    // The table's copy of a span wins; only spans the table lacks are added.
+    FocusSpan changed = span(uuid(1), 10, 25, snapshotA());
+    ASSERT_TRUE(database.upsertSpans({changed}));
+    writeSpans(primary, {span(uuid(1), 10, 20, snapshotA()), span(uuid(3), 50, 60, snapshotA())});
+    const auto loaded = FocusHistoryStore::loadSpans(primary, {}, &database);
+    EXPECT_EQ(idsOf(loaded), (QStringList{uuid(1), uuid(2), uuid(3)}));
+    EXPECT_EQ(loaded[0], changed);
+    EXPECT_EQ(database.loadSpans(), loaded);
+}
+
+TEST(FocusHistoryLoading, LegacyImportNeverReplacesRowsThisVersionCannotRead)
+{
+    test::StoreHarness h;
+    const FocusHistoryDatabase database = h.database();
+    {
+        auto db = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO focus_spans VALUES ('") + uuid(9) +
+                             QStringLiteral("', 1, NULL, NULL, NULL, 'vscode', NULL, '{\"future\":true}', 0)")));
+    }
+    const QString primary = h.folder + QStringLiteral("/focus-history.json");
+    writeSpans(primary, {span(uuid(1), 10, 20, snapshotA())});
+    EXPECT_EQ(idsOf(FocusHistoryStore::loadSpans(primary, {}, &database)), QStringList{uuid(1)});
+
+    auto db = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement ids = db->prepare(QStringLiteral("SELECT id FROM focus_spans ORDER BY id"));
+    QStringList rows;
+    while (ids.step() == SqliteStatement::Step::Row)
+        rows.append(ids.text(0));
+    EXPECT_EQ(rows, (QStringList{uuid(1), uuid(9)}));
+}
+
+TEST(FocusHistoryLoading, JsonSpansThatRetentionDropsAreNotImported)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const FocusHistoryDatabase database = h.database();
+    const Date now = Date::fromReferenceSeconds(800000000);
+    const double day = 86400;
+    const QString primary = h.folder + QStringLiteral("/focus-history.json");
+    writeSpans(primary, {span(uuid(1), now.referenceSeconds() - 20 * day, now.referenceSeconds() - 10 * day, snapshotA()),
+                         span(uuid(2), now.referenceSeconds() - 2 * day, now.referenceSeconds() - day, snapshotA())});
+
+    const FocusHistoryStore::Retention week{FocusHistoryRetentionPolicy::sevenDays, 100000, now};
+    EXPECT_EQ(idsOf(FocusHistoryStore::loadSpans(primary, {}, &database, week)), QStringList{uuid(2)});
+    EXPECT_EQ(idsOf(database.loadSpans()), QStringList{uuid(2)});
+
+    // The same at the next start: nothing to write, nothing comes back.
+    h.defaults.setValue(FocusHistoryStore::retentionPolicyKey, QStringLiteral("sevenDays"));
+    h.clock = now;
+    auto &store = h.open();
+    EXPECT_EQ(idsOf(store.spans().toList()), QStringList{uuid(2)});
+    EXPECT_FALSE(store.hasPendingDatabaseWrite());
+}
+
+TEST(FocusHistoryLoading, RetentionPolicyMigratesTheLegacyThirtyDaysOnce)
+{
+    const UserDefaults defaults(test::makeTempFolder() + QStringLiteral("/Quillmarsh.conf"));
+    const QString &key = FocusHistoryStore::retentionPolicyKey;
+    const QString &flag = FocusHistoryStore::migratedLegacyThirtyDayRetentionKey;
+
+    EXPECT_EQ(FocusHistoryStore::loadRetentionPolicy(defaults), FocusHistoryRetentionPolicy::forever);
+    EXPECT_FALSE(defaults.contains(key));
+
+    defaults.setValue(key, QStringLiteral("fortnight"));
+    EXPECT_EQ(FocusHistoryStore::loadRetentionPolicy(defaults), FocusHistoryRetentionPolicy::forever);
+    EXPECT_EQ(defaults.string(key), QStringLiteral("fortnight")); // left as it was
+
+    defaults.setValue(key, QStringLiteral("thirtyDays"));
+    EXPECT_EQ(FocusHistoryStore::loadRetentionPolicy(defaults), FocusHistoryRetentionPolicy::forever);
+    EXPECT_EQ(defaults.string(key), QStringLiteral("forever"));
+    EXPECT_TRUE(defaults.boolean(flag));
+
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::thirtyDays, defaults);
+    EXPECT_EQ(FocusHistoryStore::loadRetentionPolicy(UserDefaults(defaults.filePath())),
+              FocusHistoryRetentionPolicy::thirtyDays);
+    // The file is plain INI that survives the process.
+    EXPECT_TRUE(test::readFile(defaults.filePath()).contains("thirtyDays"));
+}
+
+TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)
+{
+    test::ScopedTimeZone zone("Europe/Berlin");
+    // Seven calendar days before 2 April 12:00 is 26 March 12:00, across the clock
+    // change of 29 March: 167 hours, not 168.
+    const Date now = test::localDate(2026, 4, 2, 12);
+    const Date cutoff = test::localDate(2026, 3, 26, 12);
+    EXPECT_EQ(FocusHistoryStore::retentionCutoff(FocusHistoryRetentionPolicy::sevenDays, now), cutoff);
+    EXPECT_EQ(now.secondsSince(cutoff), 167 * 3600.0);
+
+    const FocusSnapshot &s = snapshotA();
+    const double c = cutoff.referenceSeconds();
+    const QList<FocusSpan> spans{span(uuid(1), c - 40 * 86400, std::nullopt, s), // open a month: kept
+                                 span(uuid(2), c - 100, c - 0.001, s),          // ended just before: dropped
+                                 span(uuid(3), c - 100, c, s),                  // ended at the cutoff: kept
+                                 span(uuid(4), c - 8 * 86400, c - 86400, s)};   // ended eight days ago: dropped
+    EXPECT_EQ(idsOf(FocusHistoryStore::trimmedSpans(spans, FocusHistoryRetentionPolicy::sevenDays, 100, now)),
+              (QStringList{uuid(1), uuid(3)}));
+    EXPECT_EQ(FocusHistoryStore::trimmedSpans(spans, FocusHistoryRetentionPolicy::forever, 100, now), spans);
+}
+
+TEST(FocusHistoryTrimming, TheCapDropsTheOldestAlsoWhenOpen)
+{
+    QList<FocusSpan> spans;
+    spans.reserve(100001);
+    const FocusSnapshot &s = snapshotA();
+    spans.append(span(uuid(0), 0, std::nullopt, s));
+    for (int i = 1; i <= 100000; ++i)
+        spans.append(span(uuid(i), i, i + 0.5, s));
+    const auto trimmed = FocusHistoryStore::trimmedSpans(spans, FocusHistoryRetentionPolicy::forever,
+                                                         FocusHistoryStore::hardMaxRetainedSpans, Date());
+    ASSERT_EQ(trimmed.size(), 100000);
+    EXPECT_EQ(trimmed.first().id, uuid(1));
+    EXPECT_EQ(trimmed.last().id, uuid(100000));
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,235 @@
+#include "history_test_support.h"
+
+#include <QtCore/QThread>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using Recording = FocusHistoryStore::Recording;
+
+FocusSnapshot paneA()
+{
+    return test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
+}
+
+FocusSnapshot paneB()
+{
+    return test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+}
+
+QHash<QString, double> rowStamps(const QString &path)
+{
+    QHash<QString, double> stamps;
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement select = db->prepare(QStringLiteral("SELECT id, updated_at FROM focus_spans"));
+    while (select.step() == SqliteStatement::Step::Row)
+        stamps.insert(select.text(0), select.real(1));
+    return stamps;
+}
+
+TEST(FocusHistoryStore, FocusChangesCloseSpansWithTheirReasons)
+{
+    test::StoreHarness h;
+    auto &store = h.open();
+    test::ChangeCounter changes(store);
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    const Date t1 = t0.addingSeconds(60);
+    const Date t2 = t1.addingSeconds(90);
+
+    EXPECT_FALSE(store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook-pane"), t0));
+    FocusSnapshot aLater = paneA();
+    aLater.toolCallCount = 5;
+    store.recordFocusChange(aLater, paneB(), QStringLiteral("hook"), t1);
+    EXPECT_FALSE(store.recordFocusChange(paneB(), std::nullopt, QStringLiteral("none"), t2));
+    EXPECT_EQ(changes.count(), 3);
+
+    const QList<FocusSpan> spans = store.spans().toList();
+    ASSERT_EQ(spans.size(), 2);
+    EXPECT_EQ(spans[0].enteredBecause, QStringLiteral("hook-pane"));
+    EXPECT_EQ(spans[0].endedAt, t1);
+    EXPECT_EQ(spans[0].endedBecause, QStringLiteral("focus_changed"));
+    EXPECT_EQ(spans[0].endSnapshot, aLater);
+    EXPECT_EQ(spans[1].startedAt, t1);
+    EXPECT_EQ(spans[1].endedBecause, QStringLiteral("focus_cleared"));
+    EXPECT_EQ(h.database().loadSpans(), spans);
+
+    // Nothing focused and nothing open: nothing happens, nothing is announced.
+    store.recordFocusChange(std::nullopt, std::nullopt, QStringLiteral("none"), t2.addingSeconds(5));
+    EXPECT_EQ(changes.count(), 3);
+
+    // Back to A: what changed since A was last focused.
+    FocusSnapshot aAgain = paneA();
+    aAgain.toolActivities = QList<FocusToolActivity>{test::tool(QStringLiteral("new"))};
+    const auto summary = store.recordFocusChange(std::nullopt, aAgain, QStringLiteral("hook"), t2.addingSeconds(100));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->lastFocusedAt, t0);
+    EXPECT_EQ(summary->timeAway, 190);
+    EXPECT_EQ(summary->toolCallDelta, 1);
+}
+
+TEST(FocusHistoryStore, TheSameTargetOnlyRefreshesTheOpenSpan)
+{
+    test::StoreHarness h;
+    auto &store = h.open();
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+    store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), t0.addingSeconds(20));
+    test::ChangeCounter changes(store);
+
+    // Unchanged snapshot: nothing written.
+    auto summary = store.recordFocusChange(paneA(), paneA(), QStringLiteral("again"), t0.addingSeconds(30));
+    EXPECT_EQ(changes.count(), 0);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->currentFocusedAt, t0.addingSeconds(20));
+
+    FocusSnapshot busier = paneA();
+    busier.gitStatusCount = 3;
+    store.recordFocusChange(paneA(), busier, QStringLiteral("again"), t0.addingSeconds(40));
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_EQ(store.spans().size(), 3);
+    EXPECT_EQ(store.spans().last().startSnapshot, busier);
+    EXPECT_EQ(store.spans().last().enteredBecause, QStringLiteral("hook"));
+    EXPECT_EQ(h.database().loadSpans().last(), store.spans().last());
+
+    // A refresh keeps the open span current too, but not with another target's snapshot.
+    FocusSnapshot refreshed = busier;
+    refreshed.agentTodoCount = 2;
+    store.refreshActiveFocus(refreshed);
+    EXPECT_EQ(store.spans().last().startSnapshot, refreshed);
+    store.refreshActiveFocus(paneB());
+    EXPECT_EQ(store.spans().last().startSnapshot, refreshed);
+    EXPECT_EQ(store.spans().size(), 3);
+}
+
+TEST(FocusHistoryStore, SuspendClosesOnceAndResumeOpensOnlyWhenNeeded)
+{
+    test::StoreHarness h;
+    auto &store = h.open();
+    test::ChangeCounter changes(store);
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.suspendActiveFocus(t0, QStringLiteral("user_idle"));
+    EXPECT_TRUE(store.spans().isEmpty());
+
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.resumeActiveFocus(paneA(), QStringLiteral("user_active"), t0.addingSeconds(5)); // still open: no-op
+    EXPECT_EQ(store.spans().size(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    store.suspendActiveFocus(t0.addingSeconds(60), QStringLiteral("user_idle"));
+    store.suspendActiveFocus(t0.addingSeconds(90), QStringLiteral("screens_sleep"));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(store.spans()[0].endedAt, t0.addingSeconds(60));
+    EXPECT_EQ(store.spans()[0].endedBecause, QStringLiteral("user_idle"));
+    EXPECT_EQ(store.spans()[0].endSnapshot, paneA());
+
+    const auto summary = store.resumeActiveFocus(paneA(), QStringLiteral("user_active"), t0.addingSeconds(300));
+    ASSERT_EQ(store.spans().size(), 2);
+    EXPECT_EQ(store.spans()[1].enteredBecause, QStringLiteral("user_active"));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->timeAway, 240);
+    EXPECT_EQ(summary->currentFocusedAt, t0.addingSeconds(300));
+    EXPECT_FALSE(store.resumeActiveFocus(std::nullopt, QStringLiteral("user_active"), t0));
+}
+
+TEST(FocusHistoryStore, ClosingForShutdownEndsTheSpanAndWritesDailyActivityAtOnce)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    auto &store = h.open();
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.closeActiveSpan(QStringLiteral("app_terminated"), t0.addingSeconds(600));
+
+    EXPECT_EQ(h.database().loadSpans().last().endedBecause, QStringLiteral("app_terminated"));
+    EXPECT_FALSE(h.daily->hasPendingWrite());
+    const QByteArray file = test::readFile(h.daily->filePath());
+    EXPECT_TRUE(file.contains(store.spans().last().id.toUtf8()));
+    EXPECT_TRUE(file.contains("600"));
+
+    // After a restart the closed span stays closed; the next focus opens a new one.
+    auto &reopened = h.open();
+    reopened.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0.addingSeconds(7200));
+    ASSERT_EQ(reopened.spans().size(), 2);
+    EXPECT_EQ(reopened.spans()[0].endedAt, t0.addingSeconds(600));
+}
+
+TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const double day = 86400;
+    const double now = 800000000;
+    h.clock = Date::fromReferenceSeconds(now);
+    const FocusSnapshot a = paneA();
+    ASSERT_TRUE(h.database().upsertSpans({test::span(test::uuid(1), now - 200 * day, now - 200 * day + 60, a),
+                                          test::span(test::uuid(2), now - 40 * day, now - 40 * day + 60, a),
+                                          test::span(test::uuid(3), now - 2 * day, now - 2 * day + 60, a)}));
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
+    auto &store = h.open();
+    EXPECT_EQ(store.spans().size(), 2);
+    EXPECT_EQ(rowStamps(h.databasePath()).size(), 2);
+
+    test::ChangeCounter changes(store);
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::oneEightyDays, h.defaults);
+    store.applyRetentionPolicy(h.clock);
+    EXPECT_EQ(changes.count(), 0);
+
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.defaults);
+    store.applyRetentionPolicy(h.clock);
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_EQ(store.spans().size(), 1);
+    EXPECT_EQ(store.spans()[0].id, test::uuid(3));
+    EXPECT_EQ(rowStamps(h.databasePath()).keys(), QList<QString>{test::uuid(3)});
+}
+
+TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)
+{
+    test::StoreHarness h;
+    auto &store = h.open(Recording::recordsFocus, 3);
+    Date t = Date::fromReferenceSeconds(800000000);
+    for (int i = 0; i < 3; ++i) {
+        t = t.addingSeconds(10);
+        store.recordFocusChange(std::nullopt, i % 2 ? paneB() : paneA(), QStringLiteral("hook"), t);
+    }
+    const QString oldest = store.spans()[0].id;
+    const QHash<QString, double> before = rowStamps(h.databasePath());
+    ASSERT_EQ(before.size(), 3);
+    QThread::msleep(5);
+
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t.addingSeconds(10));
+    const QHash<QString, double> after = rowStamps(h.databasePath());
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_FALSE(after.contains(oldest));
+    // The middle span was neither changed nor rewritten.
+    const QString untouched = store.spans()[0].id;
+    EXPECT_EQ(after.value(untouched), before.value(untouched));
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+}
+
+TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
+{
+    test::StoreHarness h;
+    auto &store = h.open(Recording::recordsFocus, 2);
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+    const QList<FocusSpan> written = h.database().loadSpans();
+
+    auto other = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
+    // Closes B, opens A and pushes the first span over the cap of two.
+    store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), t0.addingSeconds(20));
+    EXPECT_TRUE(store.hasPendingDatabaseWrite());
+    ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+    other->close();
+    EXPECT_EQ(h.database().loadSpans(), written);
+
+    store.suspendActiveFocus(t0.addingSeconds(30), QStringLiteral("user_idle"));
+    EXPECT_FALSE(store.hasPendingDatabaseWrite());
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+}
+
+} // namespace
+} // namespace qm

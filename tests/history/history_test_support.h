@@ -1,0 +1,171 @@
+#pragma once
+
+#include "history/daily_project_activity_store.h"
+#include "history/focus_history_store.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <ctime>
+#include <memory>
+
+#include <ostream>
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace qm::test {
+
+// A tmux snapshot of one pane in one project.
+inline FocusSnapshot paneSnapshot(const QString &paneID, const QString &projectPath,
+                                  const QString &session = QStringLiteral("main"))
+{
+    FocusSnapshot s;
+    s.focusSource = FocusSourceKind::tmux;
+    s.focusIdentifier = paneID;
+    s.focusTitle = session + QStringLiteral(":0.") + paneID.mid(1);
+    s.projectPath = projectPath;
+    s.paneID = paneID;
+    s.sessionName = session;
+    s.windowIndex = QStringLiteral("0");
+    s.paneIndex = paneID.mid(1);
+    s.currentPath = projectPath;
+    s.currentCommand = QStringLiteral("zsh");
+    s.recentToolNames = QStringList();
+    s.openTodoTitles = QStringList();
+    s.changedGitFiles = QStringList();
+    s.toolActivities = QList<FocusToolActivity>();
+    s.gitActivities = QList<FocusGitActivity>();
+    s.commitActivities = QList<FocusCommitActivity>();
+    s.processActivities = QList<FocusProcessActivity>();
+    s.goalActivities = QList<FocusGoalActivity>();
+    return s;
+}
+
+inline FocusToolActivity tool(const QString &id, const QString &name = QStringLiteral("Edit"))
+{
+    return {id, Date::fromReferenceSeconds(800000000.5), name, QStringLiteral("detail"), QStringLiteral("succeeded")};
+}
+
+inline FocusSpan span(const QString &id, double start, std::optional<double> end, const FocusSnapshot &snapshot,
+                      const QString &entered = QStringLiteral("hook"))
+{
+    FocusSpan s{id, Date::fromReferenceSeconds(start), std::nullopt, entered, std::nullopt, snapshot, std::nullopt};
+    if (end) {
+        s.endedAt = Date::fromReferenceSeconds(*end);
+        s.endedBecause = QStringLiteral("focus_changed");
+        s.endSnapshot = snapshot;
+    }
+    return s;
+}
+
+// A numbered UUID, so that tests can read the order of ids: uuid(1) < uuid(2).
+inline QString uuid(int n)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// Pins the local time zone for the life of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone)
+    {
+        m_variable.emplace("TZ", QByteArray(zone));
+        ::tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        m_variable.reset(); // restores TZ before the C library reads it again
+        ::tzset();
+    }
+
+private:
+    std::optional<ScopedEnvironmentVariable> m_variable;
+};
+
+// A local wall-clock time as a Date, in the zone currently pinned.
+inline Date localDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return Date::fromSecondsSince1970(double(std::mktime(&parts)));
+}
+
+// Counts the history's change announcements from its construction on.
+class ChangeCounter {
+public:
+    explicit ChangeCounter(FocusHistoryStore &store)
+    {
+        m_connection = QObject::connect(&store, &FocusHistoryStore::focusHistoryDidChange, [this] { ++m_count; });
+    }
+    ~ChangeCounter() { QObject::disconnect(m_connection); }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_connection;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+template <typename Condition>
+bool waitUntil(Condition condition, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// A store over a private folder, with its own user defaults, daily store and clock.
+struct StoreHarness {
+    QString folder = makeTempFolder(QStringLiteral("history"));
+    UserDefaults defaults{folder + QStringLiteral("/defaults.conf")};
+    std::unique_ptr<DailyProjectActivityStore> daily;
+    std::unique_ptr<FocusHistoryStore> store;
+    Date clock = Date::fromReferenceSeconds(800000000);
+
+    FocusHistoryStore::Configuration configuration(FocusHistoryStore::Recording recording =
+                                                       FocusHistoryStore::Recording::recordsFocus)
+    {
+        FocusHistoryStore::Configuration c;
+        c.folderPath = folder;
+        c.legacyFolderPath = folder + QStringLiteral("/legacy");
+        c.recording = recording;
+        c.userDefaults = defaults;
+        c.clock = [this] { return clock; };
+        c.busyTimeoutMilliseconds = 50;
+        return c;
+    }
+
+    FocusHistoryStore &open(FocusHistoryStore::Recording recording = FocusHistoryStore::Recording::recordsFocus,
+                            int hardMaxCount = FocusHistoryStore::hardMaxRetainedSpans)
+    {
+        store.reset();
+        daily = std::make_unique<DailyProjectActivityStore>(
+            folder + QStringLiteral("/daily-project-activity.json"),
+            recording == FocusHistoryStore::Recording::recordsFocus ? DailyProjectActivityStore::Writes::duringRun
+                                                                    : DailyProjectActivityStore::Writes::atStartOnly);
+        auto c = configuration(recording);
+        c.dailyProjectActivityStore = daily.get();
+        c.hardMaxCount = hardMaxCount;
+        store = std::make_unique<FocusHistoryStore>(std::move(c));
+        return *store;
+    }
+
+    QString databasePath() const { return folder + QStringLiteral("/focus-history.sqlite"); }
+    FocusHistoryDatabase database() const { return FocusHistoryDatabase(databasePath()); }
+};
+
+} // namespace qm::test

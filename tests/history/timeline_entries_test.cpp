@@ -1,0 +1,118 @@
+#include "history_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::span;
+using test::uuid;
+
+QList<FocusGoalActivity> goals(int count)
+{
+    QList<FocusGoalActivity> list;
+    for (int i = 0; i < count; ++i)
+        list.append({QStringLiteral("g%1").arg(i), Date::fromReferenceSeconds(i), QStringLiteral("Goal"),
+                     QStringLiteral("active")});
+    return list;
+}
+
+QStringList ids(const QList<HistoryTimelineEntry> &rows)
+{
+    QStringList result;
+    for (const auto &row : rows)
+        result.append(row.id);
+    return result;
+}
+
+TEST(TimelineEntries, BaselinesFollowTheProjectIdBeforeThePath)
+{
+    test::StoreHarness h;
+    FocusSnapshot withID = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    withID.projectID = QStringLiteral("id-1");
+    withID.focusTitle = QStringLiteral("first");
+    withID.goalActivities = goals(10);
+    withID.openTodoTitles = QStringList{QStringLiteral("Ship it")};
+    FocusSnapshot pathOnly = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    pathOnly.focusTitle = QStringLiteral("between");
+    pathOnly.toolActivities = QList<FocusToolActivity>{test::tool(QStringLiteral("t1"))};
+    FocusSnapshot later = withID;
+    later.focusTitle = QStringLiteral("later");
+    later.toolActivities = QList<FocusToolActivity>{test::tool(QStringLiteral("t1"), QStringLiteral("Read")),
+                                                    test::tool(QStringLiteral("t2"), QStringLiteral("Grep"))};
+    later.openTodoTitles = QStringList{QStringLiteral("ship it ")};
+    later.goalActivities = goals(11);
+
+    ASSERT_TRUE(h.database().upsertSpans({span(uuid(1), 100, 200, withID), span(uuid(2), 200, 300, pathOnly),
+                                          span(uuid(3), 300, std::nullopt, later)}));
+    auto &store = h.open();
+    const auto rows = store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                            Date::fromReferenceSeconds(1000));
+    ASSERT_EQ(ids(rows), (QStringList{uuid(3), uuid(2), uuid(1)}));
+
+    const HistoryTimelineEntry &latest = rows[0];
+    EXPECT_TRUE(latest.isActive());
+    EXPECT_EQ(latest.previousFocusTitle, QStringLiteral("first")); // not "between"
+    EXPECT_EQ(latest.toolActivities.size(), 2);
+    EXPECT_EQ(latest.toolHighlights, (QStringList{"Read", "Grep"})); // no new tool names: the new calls'
+    EXPECT_TRUE(latest.todoHighlights.isEmpty());
+    ASSERT_EQ(latest.goalActivities.size(), 1);
+    EXPECT_EQ(latest.goalActivities[0].id, QStringLiteral("g10"));
+    EXPECT_EQ(latest.goalDelta, 1);
+
+    const HistoryTimelineEntry &first = rows[2];
+    EXPECT_FALSE(first.previousFocusTitle);
+    EXPECT_EQ(first.goalActivities.size(), 8);
+    EXPECT_EQ(first.goalDelta, 8);
+    EXPECT_EQ(first.toolCallDelta + first.agentTodoDelta + first.gitStatusDelta + first.commitDelta
+                  + first.processChangeDelta,
+              0);
+
+    // The span in between (path only) has the path key's baseline: the first span.
+    EXPECT_EQ(rows[1].previousFocusTitle, QStringLiteral("first"));
+    EXPECT_EQ(rows[1].toolCallDelta, 1);
+}
+
+TEST(TimelineEntries, FiltersByIntervalSourceProjectAndLimit)
+{
+    test::StoreHarness h;
+    const FocusSnapshot p = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    FocusSnapshot codex = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/q"));
+    codex.focusSource = FocusSourceKind::codex;
+    ASSERT_TRUE(h.database().upsertSpans({span(uuid(1), 100, 200, p), span(uuid(2), 200, 300, codex),
+                                          span(uuid(4), 300, 400, p), span(uuid(3), 300, 400, p),
+                                          span(uuid(5), 500, std::nullopt, p)}));
+    auto &store = h.open();
+    const Date now = Date::fromReferenceSeconds(1000);
+    const auto between = [](double a, double b) {
+        return DateInterval{Date::fromReferenceSeconds(a), Date::fromReferenceSeconds(b)};
+    };
+
+    // Equal starts: the greater id first.
+    EXPECT_EQ(ids(store.timelineEntries(std::nullopt, std::nullopt, between(350, 360), std::nullopt, std::nullopt, now)),
+              (QStringList{uuid(4), uuid(3)}));
+    // Starting at the interval's end is out; ending at its start is in; an open span
+    // reaches `now`.
+    EXPECT_EQ(ids(store.timelineEntries(std::nullopt, std::nullopt, between(200, 300), std::nullopt, std::nullopt, now)),
+              (QStringList{uuid(2), uuid(1)}));
+    EXPECT_EQ(ids(store.timelineEntries(std::nullopt, std::nullopt, between(900, 950), std::nullopt, std::nullopt, now)),
+              QStringList{uuid(5)});
+    EXPECT_TRUE(store.timelineEntries(std::nullopt, std::nullopt, between(900, 950), std::nullopt, std::nullopt,
+                                      Date::fromReferenceSeconds(899))
+                    .isEmpty());
+
+    EXPECT_EQ(ids(store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, QSet{FocusSourceKind::codex},
+                                        std::nullopt, now)),
+              QStringList{uuid(2)});
+    EXPECT_TRUE(store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, QSet<FocusSourceKind>{}, std::nullopt, now)
+                    .isEmpty());
+    EXPECT_EQ(store.timelineEntries(QStringLiteral("/p/sub"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, now)
+                  .size(),
+              4);
+    EXPECT_EQ(ids(store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, now)),
+              (QStringList{uuid(5), uuid(4)}));
+    EXPECT_TRUE(store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, now).isEmpty());
+}
+
+} // namespace
+} // namespace qm
