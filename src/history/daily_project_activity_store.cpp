@@ -2,7 +2,7 @@
 
 #include "app/quillmarsh_storage_paths.h"
 #include "history/local_calendar.h"
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 #include "models/standardized_path.h"
 #include "models/strict_json_reader.h"
 
@@ -122,7 +122,7 @@ bool DailyProjectActivityStore::count(const FocusSpan &span)
     const QString path = standardizedPath(*start.projectPath);
     std::optional<QString> projectID = normalizedProjectID(start.projectID);
     if (!projectID)
-        projectID = readProjectIDFile(path);
+        projectID = ProjectLocalState::currentProjectID(path);
     const QString identity = projectID.value_or(path);
 
     for (const Piece &piece : splitSpan(span.startedAt, *span.endedAt)) {

@@ -1,6 +1,6 @@
 #include "history/focus_history_store.h"
 
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 
 namespace qm {
 
@@ -106,7 +106,7 @@ QList<HistoryTimelineEntry> FocusHistoryStore::timelineEntries(const std::option
         return rows;
     std::optional<QString> trackedID = normalizedProjectID(projectID);
     if (!trackedID)
-        trackedID = readProjectIDFile(projectPath);
+        trackedID = ProjectLocalState::currentProjectID(projectPath);
     const std::optional<QString> trackedPath = resolveTrackedProjectPath(projectPath, trackedProjectPaths());
     const QHash<QString, const FocusSnapshot *> baselines = timelineBaselineSnapshotsBySpanID();
 
