@@ -60,6 +60,30 @@ TEST(OpenCodeDatabase, ReadsThroughAReadOnlyUriAndLeavesTheFileUnchanged)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("opencode.db")});
 }
 
+// OpenCode keeps the database open in write-ahead mode; rows it has not checkpointed yet
+// live in the "-wal" file, and the reader must see them without touching either file.
+TEST(OpenCodeDatabase, ReadsBesideALiveWriterInWriteAheadMode)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/opencode.db");
+    OpenCodeTestDatabase writer(path);
+    writer.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+    writer.addSession({.id = QStringLiteral("ses_live"), .directory = QStringLiteral("/work/app"), .updated = 1700000000000});
+    const QString wal = path + QStringLiteral("-wal");
+    const QByteArray databaseBefore = test::readFile(path);
+    const QByteArray walBefore = test::readFile(wal);
+    ASSERT_FALSE(walBefore.isEmpty());
+
+    {
+        auto store = OpenCodeSQLiteStore::open(path);
+        ASSERT_TRUE(store);
+        const auto session = OpenCodeSessionReader(*store).latestSession(QStringLiteral("/work/app"));
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->sessionID, QStringLiteral("ses_live"));
+    }
+    EXPECT_EQ(test::readFile(path), databaseBefore);
+    EXPECT_EQ(test::readFile(wal), walBefore);
+}
+
 TEST(OpenCodeDatabase, SchemaProbeReportsEachTablesColumns)
 {
     const QString path = test::makeTempFolder() + QStringLiteral("/opencode.db");

@@ -5,7 +5,6 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <algorithm>
@@ -182,9 +181,20 @@ QString OpenCodeActivityReader::compactDetail(const QString &text)
         }
         start = end + 1;
     }
-    static const QRegularExpression whitespaceRun(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString compact = line.toString();
-    compact.replace(whitespaceRun, QStringLiteral(" "));
+    // Every run of whitespace becomes one space.
+    QString compact;
+    compact.reserve(line.size());
+    bool inWhitespace = false;
+    for (const QChar c : line) {
+        if (c.isSpace()) {
+            if (!inWhitespace)
+                compact.append(u' ');
+            inWhitespace = true;
+        } else {
+            compact.append(c);
+            inWhitespace = false;
+        }
+    }
     compact = compact.trimmed();
     if (characterCount(compact) > detailCharacterLimit)
         return prefixCharacters(compact, detailCharacterLimit) + QChar(0x2026);
