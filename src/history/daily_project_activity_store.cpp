@@ -2,10 +2,11 @@
 
 #include "app/quillmarsh_storage_paths.h"
 #include "history/local_calendar.h"
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 #include "models/standardized_path.h"
 #include "models/strict_json_reader.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -74,7 +75,13 @@ DailyProjectActivityStore::~DailyProjectActivityStore()
 
 DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes)
 {
-    static auto *store = new DailyProjectActivityStore(defaultFilePath(), writes);
+    static DailyProjectActivityStore *store = [writes] {
+        auto *created = new DailyProjectActivityStore(defaultFilePath(), writes);
+        // A change still waiting for its write goes out when the application quits.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
+        return created;
+    }();
     return *store;
 }
 
@@ -115,7 +122,7 @@ bool DailyProjectActivityStore::count(const FocusSpan &span)
     const QString path = standardizedPath(*start.projectPath);
     std::optional<QString> projectID = normalizedProjectID(start.projectID);
     if (!projectID)
-        projectID = readProjectIDFile(path);
+        projectID = ProjectLocalState::currentProjectID(path);
     const QString identity = projectID.value_or(path);
 
     for (const Piece &piece : splitSpan(span.startedAt, *span.endedAt)) {
@@ -161,17 +168,10 @@ bool DailyProjectActivityStore::ingestClosedSpan(const FocusSpan &span)
     return true;
 }
 
-void DailyProjectActivityStore::ingestClosedSpansIfNeeded(const QList<FocusSpan> &spans)
+void DailyProjectActivityStore::writeNow()
 {
-    bool counted = false;
-    for (const FocusSpan &span : spans) {
-        if (span.endedAt && count(span))
-            counted = true;
-    }
-    if (counted) {
-        m_writeTimer.stop();
-        write();
-    }
+    m_writeTimer.stop();
+    write();
 }
 
 void DailyProjectActivityStore::flush()

@@ -37,7 +37,17 @@ public:
 
     // The start-up catch-up: counts every closed span not counted yet and writes the file
     // at once when any was.
-    void ingestClosedSpansIfNeeded(const QList<FocusSpan> &spans);
+    template <typename Spans = QList<FocusSpan>>
+    void ingestClosedSpansIfNeeded(const Spans &spans)
+    {
+        bool counted = false;
+        for (const FocusSpan &span : spans) {
+            if (span.endedAt && count(span))
+                counted = true;
+        }
+        if (counted)
+            writeNow();
+    }
     // Counts one closed span; true when it was counted now. Schedules a write when the
     // store writes during the run.
     bool ingestClosedSpan(const FocusSpan &span);
@@ -61,6 +71,7 @@ public:
 
 private:
     bool count(const FocusSpan &span);
+    void writeNow();
     bool write() const;
 
     QString m_filePath;

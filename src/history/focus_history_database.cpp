@@ -71,6 +71,10 @@ QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
     auto connection = openDatabase();
     if (!connection)
         return spans;
+    // Sized up front: growing a list of many large spans costs more than counting.
+    SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    if (count.step() == SqliteStatement::Step::Row)
+        spans.reserve(count.integer(0));
     SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
     while (select.step() == SqliteStatement::Step::Row) {
         if (select.isNull(0))
@@ -155,6 +159,9 @@ std::optional<QList<FocusHistoryDatabase::Row>> FocusHistoryDatabase::loadRows(c
         return std::nullopt;
     QList<Row> rows;
     {
+        SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+        if (count.step() == SqliteStatement::Step::Row)
+            rows.reserve(count.integer(0));
         SqliteStatement stamps = connection->prepare(
             QStringLiteral("SELECT id, updated_at FROM focus_spans ORDER BY started_at ASC, id ASC"));
         SqliteStatement select = connection->prepare(QStringLiteral("SELECT span_json FROM focus_spans WHERE id = ?"));

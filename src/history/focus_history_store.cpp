@@ -55,11 +55,12 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
         // commit in between is then taken in again rather than missed.
         m_dataVersion = m_database->dataVersion();
         QList<FocusSpan> databaseSpans;
-        if (const auto rows = m_database->loadRows({})) {
-            for (const FocusHistoryDatabase::Row &row : *rows) {
+        if (auto rows = m_database->loadRows({})) {
+            databaseSpans.reserve(rows->size());
+            for (FocusHistoryDatabase::Row &row : *rows) {
                 m_rowStamps.insert(row.id, row.updatedAt);
                 if (row.span)
-                    databaseSpans.append(*row.span);
+                    databaseSpans.append(std::move(*row.span));
             }
         }
         resetSpans(combineWithJSONCopies(std::move(databaseSpans), loadMergedJSONSpans(m_jsonPath, recoveryPaths),
@@ -79,7 +80,7 @@ Date FocusHistoryStore::currentTime() const
     return m_clock();
 }
 
-const QList<FocusSpan> &FocusHistoryStore::spans()
+const FrontTrimmedList<FocusSpan> &FocusHistoryStore::spans()
 {
     syncFromDatabaseIfChanged();
     return m_spans;
@@ -135,7 +136,8 @@ void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &
     FocusSpan &span = m_spans[index];
     span.endedAt = endedAt;
     span.endedBecause = reason;
-    span.endSnapshot = endSnapshot;
+    // An equal end snapshot shares the start's texts (see FocusSpan::fromJson).
+    span.endSnapshot = endSnapshot == span.startSnapshot ? span.startSnapshot : endSnapshot;
     if (!m_oldestClosedEndBound || endedAt < *m_oldestClosedEndBound)
         m_oldestClosedEndBound = endedAt;
     markChanged(span.id);
@@ -151,18 +153,14 @@ void FocusHistoryStore::resetSpans(QList<FocusSpan> spans)
     m_projectIDCounts.clear();
     m_trackedProjectPathsCache.reset();
     m_oldestClosedEndBound.reset();
-    m_spans.reserve(spans.size());
-    m_spanKeys.reserve(spans.size());
     for (FocusSpan &span : spans)
         appendSpan(std::move(span));
 }
 
 void FocusHistoryStore::removeSpans(const std::function<bool(qsizetype)> &shouldRemove)
 {
-    QList<FocusSpan> keptSpans;
-    QList<SpanKeys> keptKeys;
-    keptSpans.reserve(m_spans.size());
-    keptKeys.reserve(m_spans.size());
+    FrontTrimmedList<FocusSpan> keptSpans;
+    FrontTrimmedList<SpanKeys> keptKeys;
     m_oldestClosedEndBound.reset();
     for (qsizetype i = 0; i < m_spans.size(); ++i) {
         if (shouldRemove(i)) {
@@ -330,8 +328,8 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
                 m_pendingDeletedSpanIDs.insert(m_spans[i].id);
             }
         }
-        m_spans.remove(0, excess);
-        m_spanKeys.remove(0, excess);
+        m_spans.removeFirst(excess);
+        m_spanKeys.removeFirst(excess);
     }
     return m_spans.size() != before;
 }
@@ -383,7 +381,7 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
     const auto version = m_database->dataVersion();
     if (!version || version == m_dataVersion)
         return;
-    const auto rows = m_database->loadRows(m_rowStamps);
+    auto rows = m_database->loadRows(m_rowStamps);
     if (!rows)
         return;
     m_dataVersion = version;
@@ -396,11 +394,11 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
     spans.reserve(rows->size());
     QHash<QString, double> stamps;
     stamps.reserve(rows->size());
-    for (const FocusHistoryDatabase::Row &row : *rows) {
+    for (FocusHistoryDatabase::Row &row : *rows) {
         stamps.insert(row.id, row.updatedAt);
         if (row.decoded) {
             if (row.span)
-                spans.append(*row.span);
+                spans.append(std::move(*row.span));
         } else if (const auto found = held.constFind(row.id); found != held.constEnd()) {
             spans.append(m_spans[*found]);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/focus_history_database.h"
+#include "history/front_trimmed_list.h"
 #include "models/daily_project_activity_record.h"
 #include "models/date_interval.h"
 #include "models/focus_history_retention_policy.h"
@@ -67,8 +68,9 @@ public:
 
     Recording recording() const { return m_recording; }
     FocusHistoryDatabase *database() const { return m_database.get(); }
-    // The retained spans, oldest first (re-read first in a reading process).
-    const QList<FocusSpan> &spans();
+    // The retained spans, oldest first (re-read first in a reading process). The
+    // reference is valid until the next call into the store.
+    const FrontTrimmedList<FocusSpan> &spans();
 
     // --- Recording (no-ops in a reading process) ---
 
@@ -238,8 +240,8 @@ private:
     std::unique_ptr<FocusHistoryDatabase> m_database;
     DailyProjectActivityStore *m_dailyProjectActivityStore;
 
-    QList<FocusSpan> m_spans;
-    QList<SpanKeys> m_spanKeys; // parallel to m_spans
+    FrontTrimmedList<FocusSpan> m_spans;
+    FrontTrimmedList<SpanKeys> m_spanKeys; // parallel to m_spans
     QHash<QString, int> m_pathCounts;
     QHash<QString, int> m_projectIDCounts;
     std::optional<QStringList> m_trackedProjectPathsCache;

@@ -2,7 +2,7 @@
 
 #include "history/daily_project_activity_store.h"
 #include "history/local_calendar.h"
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 
 namespace qm {
 
@@ -22,7 +22,7 @@ DailyProjectActivitySnapshot FocusHistoryStore::dailyProjectActivitySnapshot(Dat
         return base;
     std::optional<QString> projectID = normalizedProjectID(start.projectID);
     if (!projectID)
-        projectID = readProjectIDFile(path);
+        projectID = ProjectLocalState::currentProjectID(path);
     const double duration = overlapDuration(open.startedAt, now, LocalCalendar::dayInterval(dayContaining));
     if (!(duration > 0))
         return base;

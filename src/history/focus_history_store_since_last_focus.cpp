@@ -1,6 +1,6 @@
 #include "history/focus_history_store.h"
 
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 
 namespace qm {
 
@@ -142,7 +142,7 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::latestSummary(const Focu
 {
     std::optional<QString> trackedID = normalizedProjectID(snapshot.projectID);
     if (!trackedID)
-        trackedID = readProjectIDFile(snapshot.projectPath);
+        trackedID = ProjectLocalState::currentProjectID(snapshot.projectPath);
     const std::optional<QString> trackedPath = resolveTrackedProjectPath(snapshot.projectPath, trackedProjectPaths());
     if (!mayHoldProject(trackedID, trackedPath))
         return std::nullopt;
@@ -175,7 +175,7 @@ QList<SinceLastFocusHistoryEntry> FocusHistoryStore::recentHistory(const std::op
 {
     syncFromDatabaseIfChanged();
     QList<SinceLastFocusHistoryEntry> entries;
-    const std::optional<QString> trackedID = readProjectIDFile(projectPath);
+    const std::optional<QString> trackedID = ProjectLocalState::currentProjectID(projectPath);
     const std::optional<QString> trackedPath = resolveTrackedProjectPath(projectPath, trackedProjectPaths());
     if ((!trackedID && !trackedPath) || limit <= 0 || !mayHoldProject(trackedID, trackedPath))
         return entries;

@@ -1,6 +1,6 @@
 #include "history/focus_history_store.h"
 
-#include "history/project_id_file.h"
+#include "writable/project_local_state.h"
 
 namespace qm {
 
@@ -102,13 +102,13 @@ QList<HistoryTimelineEntry> FocusHistoryStore::timelineEntries(const std::option
 {
     syncFromDatabaseIfChanged();
     QList<HistoryTimelineEntry> rows;
-    std::optional<QString> trackedID = normalizedProjectID(projectID);
-    if (!trackedID)
-        trackedID = readProjectIDFile(projectPath);
-    const std::optional<QString> trackedPath = resolveTrackedProjectPath(projectPath, trackedProjectPaths());
-    const QHash<QString, const FocusSnapshot *> baselines = timelineBaselineSnapshotsBySpanID();
     if (limit && *limit < 1)
         return rows;
+    std::optional<QString> trackedID = normalizedProjectID(projectID);
+    if (!trackedID)
+        trackedID = ProjectLocalState::currentProjectID(projectPath);
+    const std::optional<QString> trackedPath = resolveTrackedProjectPath(projectPath, trackedProjectPaths());
+    const QHash<QString, const FocusSnapshot *> baselines = timelineBaselineSnapshotsBySpanID();
 
     for (qsizetype i = m_spans.size() - 1; i >= 0; --i) {
         const FocusSpan &span = m_spans[i];

@@ -32,6 +32,10 @@ std::optional<FocusSpan> FocusSpan::fromJson(const QJsonObject &object)
     span.endSnapshot = read.optionalObject<FocusSnapshot>(QLatin1String("endSnapshot"));
     if (!read.ok())
         return std::nullopt;
+    // Usually the span closed on the state it last recorded: sharing the texts of equal
+    // snapshots halves the memory of a long history.
+    if (span.endSnapshot && *span.endSnapshot == span.startSnapshot)
+        span.endSnapshot = span.startSnapshot;
     return span;
 }
 

@@ -50,13 +50,7 @@ std::optional<QString> selectActiveHookContextPath()
 
 std::optional<QString> readHookContextText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeUtf8Strict(bytes);
+    return readUtf8File(path);
 }
 
 std::optional<HookContextPayload> parseV2HookContextPayload(QStringView text)

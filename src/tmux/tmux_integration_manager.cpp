@@ -35,21 +35,10 @@ CommandResult runTmux(const CommandRunner &run, const QStringList &arguments, do
     return run(QStringList{QStringLiteral("tmux")} + arguments, timeout);
 }
 
-std::optional<QString> fileText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeUtf8Strict(bytes);
-}
-
 // Detection only looks, so a file it cannot read simply holds no block.
 QString tmuxConfigurationTextForDetection()
 {
-    return fileText(Files::tmuxConfigurationPath()).value_or(QString());
+    return readUtf8File(Files::tmuxConfigurationPath()).value_or(QString());
 }
 
 // Install and removal replace the file with an edited copy: one that exists but cannot

@@ -118,7 +118,7 @@ TEST(FocusHistoryLoading, JsonSpansThatRetentionDropsAreNotImported)
     h.defaults.setValue(FocusHistoryStore::retentionPolicyKey, QStringLiteral("sevenDays"));
     h.clock = now;
     auto &store = h.open();
-    EXPECT_EQ(idsOf(store.spans()), QStringList{uuid(2)});
+    EXPECT_EQ(idsOf(store.spans().toList()), QStringList{uuid(2)});
     EXPECT_FALSE(store.hasPendingDatabaseWrite());
 }
 

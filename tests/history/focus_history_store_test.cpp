@@ -45,7 +45,7 @@ TEST(FocusHistoryStore, FocusChangesCloseSpansWithTheirReasons)
     EXPECT_FALSE(store.recordFocusChange(paneB(), std::nullopt, QStringLiteral("none"), t2));
     EXPECT_EQ(changes.count(), 3);
 
-    const QList<FocusSpan> &spans = store.spans();
+    const QList<FocusSpan> spans = store.spans().toList();
     ASSERT_EQ(spans.size(), 2);
     EXPECT_EQ(spans[0].enteredBecause, QStringLiteral("hook-pane"));
     EXPECT_EQ(spans[0].endedAt, t1);
@@ -205,7 +205,7 @@ TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)
     // The middle span was neither changed nor rewritten.
     const QString untouched = store.spans()[0].id;
     EXPECT_EQ(after.value(untouched), before.value(untouched));
-    EXPECT_EQ(h.database().loadSpans(), store.spans());
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 
 TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
@@ -228,7 +228,7 @@ TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
 
     store.suspendActiveFocus(t0.addingSeconds(30), QStringLiteral("user_idle"));
     EXPECT_FALSE(store.hasPendingDatabaseWrite());
-    EXPECT_EQ(h.database().loadSpans(), store.spans());
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST(HeadlessFocusHistory, ImportsOlderJsonCopiesAtStartLikeTheApplication)
     test::writeFile(h.app.folder + QStringLiteral("/legacy/focus-history.json"),
                     QJsonDocument(QJsonArray{legacy.toJson()}).toJson());
     auto &service = h.openService();
-    EXPECT_EQ(service.spans(), QList<FocusSpan>{legacy});
+    EXPECT_EQ(service.spans().toList(), QList<FocusSpan>{legacy});
     EXPECT_EQ(h.app.database().loadSpans(), QList<FocusSpan>{legacy});
 }
 

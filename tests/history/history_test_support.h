@@ -73,11 +73,19 @@ inline QString uuid(int n)
 // Pins the local time zone for the life of the object.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char *zone) : m_variable("TZ", QByteArray(zone)) { ::tzset(); }
-    ~ScopedTimeZone() { ::tzset(); }
+    explicit ScopedTimeZone(const char *zone)
+    {
+        m_variable.emplace("TZ", QByteArray(zone));
+        ::tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        m_variable.reset(); // restores TZ before the C library reads it again
+        ::tzset();
+    }
 
 private:
-    ScopedEnvironmentVariable m_variable;
+    std::optional<ScopedEnvironmentVariable> m_variable;
 };
 
 // A local wall-clock time as a Date, in the zone currently pinned.

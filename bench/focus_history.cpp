@@ -1,0 +1,152 @@
+// A focus change (close the open span, open one, trim, write) with 1,000 and with
+// 100,000 spans in the history, in one run; target: the second within 2x of the first.
+// Each runs at its size as the cap, so every change also drops the oldest span, as it
+// does for good once a history is full. Also the start of the history over 100,000
+// spans (reading and decoding every row, the daily-activity catch-up).
+//
+// Each span carries a modest pair of snapshots (a few tool calls, changed files with a
+// short diff, commits, processes, a goal: about 1.3 KB of JSON each) over 40 projects.
+
+#include "history/daily_project_activity_store.h"
+#include "history/focus_history_store.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+using namespace qm;
+
+FocusSnapshot benchSnapshot(int project, int pane)
+{
+    const QString path = QStringLiteral("/home/dev/work/project-%1").arg(project);
+    FocusSnapshot s;
+    s.focusSource = FocusSourceKind::tmux;
+    s.focusIdentifier = QStringLiteral("%%1").arg(pane);
+    s.focusTitle = QStringLiteral("dev:%1.0").arg(pane);
+    s.projectPath = path;
+    s.paneID = s.focusIdentifier;
+    s.sessionName = QStringLiteral("dev");
+    s.windowIndex = QString::number(pane);
+    s.paneIndex = QStringLiteral("0");
+    s.currentPath = path;
+    s.currentCommand = QStringLiteral("claude");
+    s.toolCallCount = 42;
+    s.agentTodoCount = 3;
+    s.gitStatusCount = 2;
+    s.recentToolNames = QStringList{QStringLiteral("Edit"), QStringLiteral("Bash"), QStringLiteral("Read")};
+    s.openTodoTitles = QStringList{QStringLiteral("Write the parser tests")};
+    s.changedGitFiles = QStringList{QStringLiteral("src/parser.cpp"), QStringLiteral("src/parser.h")};
+    QList<FocusToolActivity> tools;
+    for (int i = 0; i < 3; ++i)
+        tools.append({QStringLiteral("claudeCode|6f1c2a|toolu_%1|1767225600.5").arg(project * 10 + i),
+                      Date::fromReferenceSeconds(788918400.5 + i), QStringLiteral("Edit"),
+                      QStringLiteral("src/parser.cpp: replace the token loop"), QStringLiteral("succeeded")});
+    s.toolActivities = tools;
+    s.gitActivities = QList<FocusGitActivity>{
+        {QStringLiteral("M|src/parser.cpp"), QStringLiteral("src/parser.cpp"), QStringLiteral("M"),
+         QStringLiteral("@@ -10,6 +10,9 @@ while (token) {\n-    next();\n+    advance();\n"), 3, 1},
+        {QStringLiteral("M|src/parser.h"), QStringLiteral("src/parser.h"), QStringLiteral("M"), std::nullopt, 1, 0}};
+    s.commitActivities = QList<FocusCommitActivity>{
+        {QStringLiteral("a1b2c3d"), QStringLiteral("a1b2c3d 2026-01-01 Parse nested tokens (HEAD -> main)")},
+        {QStringLiteral("e4f5a6b"), QStringLiteral("e4f5a6b 2025-12-31 Add the lexer")}};
+    s.processActivities = QList<FocusProcessActivity>{
+        {QStringLiteral("4242|vite"), QStringLiteral("vite"), QStringLiteral("node node_modules/.bin/vite --port 5173")}};
+    s.goalActivities = QList<FocusGoalActivity>{{QStringLiteral("claudeCode|6f1c2a|active|1767225600.0"),
+                                                 Date::fromReferenceSeconds(788918400), QStringLiteral("Finish the parser"),
+                                                 QStringLiteral("active"), QStringLiteral("Claude Code"), std::nullopt,
+                                                 std::nullopt}};
+    return s;
+}
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// One history folder per size, filled once and shared by the benchmarks of that size.
+QString historyFolder(int spanCount)
+{
+    static std::map<int, QString> folders;
+    if (auto found = folders.find(spanCount); found != folders.end())
+        return found->second;
+    const QString folder = scratch().path() + QStringLiteral("/history-%1").arg(spanCount);
+    QDir().mkpath(folder);
+    QList<FocusSpan> spans;
+    spans.reserve(spanCount);
+    const double start = 700000000;
+    for (int i = 0; i < spanCount; ++i) {
+        const FocusSnapshot snapshot = benchSnapshot(i % 40, i % 7);
+        spans.append(FocusSpan{newUuidString(), Date::fromReferenceSeconds(start + i * 60.0),
+                               Date::fromReferenceSeconds(start + i * 60.0 + 55), QStringLiteral("hook"),
+                               QStringLiteral("focus_changed"), snapshot, snapshot});
+    }
+    FocusHistoryDatabase(folder + QStringLiteral("/focus-history.sqlite")).upsertSpans(spans);
+    folders.emplace(spanCount, folder);
+    return folder;
+}
+
+FocusHistoryStore::Configuration configuration(const QString &folder, DailyProjectActivityStore *daily,
+                                               int hardMaxCount = FocusHistoryStore::hardMaxRetainedSpans)
+{
+    FocusHistoryStore::Configuration c;
+    c.hardMaxCount = hardMaxCount;
+    c.folderPath = folder;
+    c.legacyFolderPath = folder + QStringLiteral("/legacy");
+    c.userDefaults = UserDefaults(folder + QStringLiteral("/Quillmarsh.conf"));
+    c.dailyProjectActivityStore = daily;
+    return c;
+}
+
+void BM_FocusChange(benchmark::State &state)
+{
+    const int spanCount = int(state.range(0));
+    const QString folder = historyFolder(spanCount);
+    DailyProjectActivityStore daily(folder + QStringLiteral("/daily-project-activity.json"));
+    FocusHistoryStore store(configuration(folder, &daily, spanCount));
+    const FocusSnapshot a = benchSnapshot(3, 1);
+    const FocusSnapshot b = benchSnapshot(5, 2);
+    Date now = Date::now();
+    // One change first, so that one-time work (the first read of the defaults, the
+    // tracked-path cache) stays out of the figures.
+    store.recordFocusChange(std::nullopt, b, QStringLiteral("hook"), now);
+    bool toA = true;
+    for (auto _ : state) {
+        now = now.addingSeconds(30);
+        store.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), now);
+        toA = !toA;
+    }
+    state.counters["spans"] = double(store.spans().size());
+}
+BENCHMARK(BM_FocusChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LoadHistory(benchmark::State &state)
+{
+    const QString folder = historyFolder(int(state.range(0)));
+    for (auto _ : state) {
+        DailyProjectActivityStore daily(folder + QStringLiteral("/daily-project-activity.json"));
+        FocusHistoryStore store(configuration(folder, &daily));
+        benchmark::DoNotOptimize(store.spans().size());
+    }
+}
+BENCHMARK(BM_LoadHistory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The stores' timers need an application object; no event loop runs.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

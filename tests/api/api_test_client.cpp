@@ -1,0 +1,134 @@
+#include "api_test_client.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qm::test {
+
+HttpReply parseHttpReply(const QByteArray &raw)
+{
+    HttpReply reply;
+    reply.raw = raw;
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return reply;
+    reply.headerText = raw.first(end);
+    reply.body = raw.sliced(end + 4);
+    const QList<QByteArray> words = reply.headerText.first(reply.headerText.indexOf("\r\n") < 0
+                                                               ? reply.headerText.size()
+                                                               : reply.headerText.indexOf("\r\n"))
+                                        .split(' ');
+    if (words.size() >= 2)
+        reply.statusCode = words[1].toInt();
+    return reply;
+}
+
+int connectLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+HttpReply exchangeOnThisThread(const RawExchange &exchange)
+{
+    const int fd = connectLoopback(exchange.port);
+    if (fd < 0)
+        return HttpReply{};
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    for (qsizetype i = 0; i < exchange.segments.size(); ++i) {
+        if (i > 0)
+            QThread::msleep(exchange.pause.count());
+        const QByteArray &segment = exchange.segments[i];
+        qsizetype sent = 0;
+        while (sent < segment.size()) {
+            const ssize_t count = ::send(fd, segment.constData() + sent, size_t(segment.size() - sent), MSG_NOSIGNAL);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            sent += count;
+        }
+        if (sent < segment.size())
+            break;
+    }
+    if (exchange.halfCloseAfterSending)
+        ::shutdown(fd, SHUT_WR);
+
+    QByteArray raw;
+    bool closed = false;
+    const QDeadlineTimer deadline(exchange.readLimit);
+    while (!deadline.hasExpired()) {
+        pollfd descriptor{fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, int(std::max<qint64>(1, deadline.remainingTime()))) <= 0)
+            continue;
+        char chunk[65536];
+        const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+        if (count > 0) {
+            raw.append(chunk, count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        closed = true;
+        break;
+    }
+    ::close(fd);
+    HttpReply reply = parseHttpReply(raw);
+    reply.closedByServer = closed;
+    return reply;
+}
+
+HttpReply exchange(const RawExchange &exchange)
+{
+    QFuture<HttpReply> future = QtConcurrent::run([exchange] { return exchangeOnThisThread(exchange); });
+    QFutureWatcher<HttpReply> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<HttpReply>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result();
+}
+
+HttpReply get(quint16 port, const QByteArray &path, const QByteArray &extraHeaders)
+{
+    return exchange({port, {"GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n"}});
+}
+
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace qm::test

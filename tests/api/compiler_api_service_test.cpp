@@ -1,0 +1,445 @@
+#include "api/compiler_api_service.h"
+#include "api/compiler_api_token.h"
+
+#include "api_test_client.h"
+#include "support/test_files.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HttpReply;
+
+const QString kToken = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+const QByteArray kAuthorization = "Authorization: Bearer " + kToken.toUtf8() + "\r\n";
+
+// Answers every route with a small body naming it, knows two pack kinds, and notes
+// on which thread it was asked.
+class FakeResponder : public CompilerAPIResponder {
+public:
+    CompilerAPIBodyBuilder prepareBody(const CompilerAPIRouteMatch &match) override
+    {
+        calls.append(match);
+        threads.append(QThread::currentThread());
+        if (match.route == CompilerAPIRoute::pack && match.packKind != u"status" && match.packKind != u"a/b")
+            return {};
+        const QString body = QStringLiteral(R"({"route":%1,"kind":"%2"})").arg(int(match.route)).arg(match.packKind);
+        return [body] { return body; };
+    }
+    QList<CompilerAPIRouteMatch> calls;
+    QList<QThread *> threads;
+};
+
+QByteArray routeBody(CompilerAPIRoute route, const QString &kind = QString())
+{
+    return QStringLiteral(R"({"route":%1,"kind":"%2"})").arg(int(route)).arg(kind).toUtf8();
+}
+
+struct StartedService {
+    std::shared_ptr<FakeResponder> responder = std::make_shared<FakeResponder>();
+    QStringList statuses; // as the status handler saw them, with the base URL after a blank
+    std::unique_ptr<CompilerAPIService> service;
+    quint16 port() const { return service->port(); }
+};
+
+// A service on a free port (or `port`), started and listening, or failed.
+std::optional<QString> fixedToken()
+{
+    return kToken;
+}
+
+std::unique_ptr<StartedService> startService(const QString &mode = QStringLiteral("sidebar"),
+                                             CompilerAPIService::TokenProvider token = fixedToken, quint16 port = 0)
+{
+    auto started = std::make_unique<StartedService>();
+    auto *statuses = &started->statuses;
+    auto lock = std::make_shared<std::mutex>();
+    started->service = std::make_unique<CompilerAPIService>(
+        started->responder, port, mode, std::move(token),
+        [statuses, lock](const QString &status, const std::optional<QString> &baseURL) {
+            const std::lock_guard guard(*lock);
+            statuses->append(baseURL ? status + u' ' + *baseURL : status);
+        });
+    started->service->start();
+    test::spinUntil([&] {
+        const std::lock_guard guard(*lock);
+        return statuses->size() >= 2;
+    });
+    return started;
+}
+
+QByteArray expectedResponse(int code, const QByteArray &reason, const QByteArray &body)
+{
+    return "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST(CompilerAPIService, HealthAnswersWithoutATokenInBothModes)
+{
+    for (const QString &mode : {QStringLiteral("sidebar"), QStringLiteral("compiler_api_service")}) {
+        // Even a service that can make no token answers /health.
+        auto started = startService(mode, [] { return std::optional<QString>(); });
+        ASSERT_EQ(started->statuses.value(1),
+                  QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(started->port()));
+        const HttpReply reply = test::exchange(
+            {started->port(), {"GET /health HTTP/1.1\r\nHost: 127.0.0.1:44111\r\nUser-Agent: test\r\n\r\n"}});
+        EXPECT_EQ(reply.raw, expectedResponse(200, "OK", R"({"status":"ok","mode":")" + mode.toUtf8() + R"("})"));
+        EXPECT_TRUE(reply.closedByServer);
+    }
+}
+
+TEST(CompilerAPIService, ChecksRunInOrderAndAnswerWithFixedBodies)
+{
+    auto started = startService();
+    auto request = [](const QByteArray &line, const QByteArray &headers = "Host: localhost:44111\r\n") {
+        return line + "\r\n" + headers + "\r\n";
+    };
+    auto authorized = [](const QByteArray &authorization) {
+        return "Host: localhost\r\nAuthorization: " + authorization + "\r\n";
+    };
+    struct Answer {
+        int code;
+        QByteArray reason;
+        QByteArray body;
+    };
+    const Answer badRequest{400, "Bad Request", R"({"error":"bad_request"})"};
+    const Answer forbidden{403, "Forbidden", R"({"error":"forbidden_host"})"};
+    const Answer notAllowed{405, "Method Not Allowed", R"({"error":"method_not_allowed"})"};
+    const Answer unauthorized{401, "Unauthorized", R"({"error":"unauthorized"})"};
+    const Answer notFound{404, "Not Found", R"({"error":"not_found"})"};
+    const Answer unknownPack{404, "Not Found", R"({"error":"unknown_pack"})"};
+    const Answer health{200, "OK", R"({"status":"ok","mode":"sidebar"})"};
+    const QByteArray token = kToken.toUtf8();
+    const QByteArray withToken = authorized("Bearer " + token);
+    struct Case {
+        const char *name;
+        QByteArray request;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"one word", request("GET"), badRequest},
+        {"not UTF-8", request("GET /h\xff\xfe HTTP/1.1"), badRequest},
+        {"no Host", request("GET /health HTTP/1.1", ""), forbidden},
+        {"two loopback Hosts", request("GET /health HTTP/1.1", "Host: localhost\r\nHost: localhost\r\n"), forbidden},
+        {"foreign Host", request("GET /health HTTP/1.1", "Host: example.com\r\n"), forbidden},
+        {"bare line feeds", "GET /health HTTP/1.1\nHost: localhost\n\n", forbidden},
+        {"foreign Host before method", request("POST /health HTTP/1.1", "Host: example.com\r\n"), forbidden},
+        {"POST", request("POST /health HTTP/1.1"), notAllowed},
+        {"lower-case get", request("get /health HTTP/1.1"), notAllowed},
+        {"HEAD", request("HEAD /v1/compiler HTTP/1.1", withToken), notAllowed},
+        {"two-word request line", request("GET /health", "Host: [::1]\r\n"), health},
+        {"health ignores a bad token", request("GET /health HTTP/1.1", authorized("Bearer nope")), health},
+        {"no token", request("GET /v1/compiler HTTP/1.1"), unauthorized},
+        {"token checked before the route", request("GET /nowhere HTTP/1.1"), unauthorized},
+        {"scheme alone", request("GET /v1/compiler HTTP/1.1", authorized("Bearer")), unauthorized},
+        {"other scheme", request("GET /v1/compiler HTTP/1.1", authorized("Token " + token)), unauthorized},
+        {"last character changed", request("GET /v1/compiler HTTP/1.1", authorized("Bearer " + token.left(63) + "0")),
+         unauthorized},
+        {"shorter token", request("GET /v1/compiler HTTP/1.1", authorized("Bearer " + token.left(32))), unauthorized},
+        {"lower-case scheme", request("GET /v1/compiler HTTP/1.1", authorized("bearer " + token)),
+         {200, "OK", routeBody(CompilerAPIRoute::index)}},
+        {"unknown path", request("GET /v1/compiler/ HTTP/1.1", withToken), notFound},
+        {"empty pack kind", request("GET /v1/compiler/packs/ HTTP/1.1", withToken), unknownPack},
+        {"pack kinds are case-sensitive", request("GET /v1/compiler/packs/Status HTTP/1.1", withToken), unknownPack},
+        {"query string dropped", request("GET /v1/compiler/packs/status?format=json HTTP/1.1", withToken),
+         {200, "OK", routeBody(CompilerAPIRoute::pack, QStringLiteral("status"))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = test::exchange({started->port(), {c.request}});
+        EXPECT_EQ(reply.raw, expectedResponse(c.answer.code, c.answer.reason, c.answer.body));
+    }
+}
+
+TEST(CompilerAPIService, AnEmptyRequestIsABadRequest)
+{
+    auto started = startService();
+    const HttpReply reply = test::exchange({started->port(), {}, 0ms, true});
+    EXPECT_EQ(reply.raw, expectedResponse(400, "Bad Request", R"({"error":"bad_request"})"));
+}
+
+TEST(CompilerAPIService, RoutesAskTheResponderOnTheOwnerThread)
+{
+    auto started = startService();
+    struct Case {
+        QByteArray path;
+        CompilerAPIRouteMatch match;
+    };
+    const Case cases[] = {
+        {"/v1/compiler", {CompilerAPIRoute::index, {}}},
+        {"/v1/compiler/packs", {CompilerAPIRoute::index, {}}},
+        {"/v1/compiler/sessions", {CompilerAPIRoute::sessions, {}}},
+        {"/v1/compiler/sessions/updates", {CompilerAPIRoute::sessions, {}}},
+        {"/v1/compiler/sessions/summary", {CompilerAPIRoute::sessionSummary, {}}},
+        {"/v1/compiler/focus", {CompilerAPIRoute::focus, {}}},
+        {"/v1/compiler/activity", {CompilerAPIRoute::activity, {}}},
+        {"/v1/compiler/activity/today", {CompilerAPIRoute::activity, {}}},
+        {"/v1/compiler/packs/a/b", {CompilerAPIRoute::pack, QStringLiteral("a/b")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const HttpReply reply = test::get(started->port(), c.path, kAuthorization);
+        EXPECT_EQ(reply.raw, expectedResponse(200, "OK", routeBody(c.match.route, c.match.packKind)));
+        ASSERT_FALSE(started->responder->calls.isEmpty());
+        EXPECT_EQ(started->responder->calls.last(), c.match);
+        EXPECT_EQ(started->responder->threads.last(), QThread::currentThread());
+    }
+    // Nothing that fails a check reaches the responder.
+    const qsizetype asked = started->responder->calls.size();
+    test::get(started->port(), "/v1/compiler/nothing", kAuthorization);
+    test::get(started->port(), "/v1/compiler");
+    test::get(started->port(), "/health");
+    EXPECT_EQ(started->responder->calls.size(), asked);
+}
+
+TEST(CompilerAPIService, AnOwnerThreadThatDoesNotAnswerInTimeGivesBusy)
+{
+    auto started = startService();
+    started->service->setMainThreadWaitLimit(200ms);
+    // This thread does not run its event loop while the request waits for it.
+    HttpReply reply;
+    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
+    std::thread client([&] { reply = test::exchangeOnThisThread({started->port(), {request}}); });
+    client.join();
+    EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"busy"})"));
+    // The late call is dropped instead of building a body nobody waits for.
+    test::spinUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(started->responder->calls.isEmpty());
+}
+
+TEST(CompilerAPIService, HeaderLinesInLaterSegmentsAreWaitedFor)
+{
+    auto started = startService();
+    const HttpReply split = test::exchange(
+        {started->port(),
+         {"GE", "T /v1/compiler/packs/status HTTP/1.1\r\n", "Host: 127.0.0.1:44111\r\n", kAuthorization, "\r\n"},
+         80ms});
+    EXPECT_EQ(split.statusCode, 200);
+    EXPECT_EQ(split.body, routeBody(CompilerAPIRoute::pack, QStringLiteral("status")));
+}
+
+TEST(CompilerAPIService, AnUnfinishedRequestIsJudgedAtTheTimeOut)
+{
+    auto started = startService();
+    struct Case {
+        QByteArray sent;
+        int code;
+    };
+    const Case cases[] = {
+        {"GET /health HTTP/1.1\r\n", 403},
+        {"GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        const HttpReply reply = test::exchange({started->port(), {c.sent}, 0ms, false, 5000ms});
+        EXPECT_EQ(reply.statusCode, c.code);
+        EXPECT_TRUE(reply.closedByServer);
+    }
+}
+
+TEST(CompilerAPIService, SilentConnectionsNeitherBlockOthersNorStayOpen)
+{
+    // 500 silent clients and their 500 accepted ends need more than the usual 1,024.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < 2048) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    auto started = startService();
+    std::vector<int> silent;
+    for (int i = 0; i < 500; ++i) {
+        const int fd = test::connectLoopback(started->port());
+        ASSERT_GE(fd, 0) << i;
+        silent.push_back(fd);
+    }
+    const HttpReply health = test::get(started->port(), "/health");
+    EXPECT_EQ(health.statusCode, 200);
+
+    // Every silent client is closed by the server without a byte of answer.
+    int closed = 0;
+    const QDeadlineTimer deadline(10s);
+    std::vector<pollfd> pending;
+    for (int fd : silent)
+        pending.push_back({fd, POLLIN, 0});
+    while (!pending.empty() && !deadline.hasExpired()) {
+        ::poll(pending.data(), nfds_t(pending.size()), 100);
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->revents == 0) {
+                ++it;
+                continue;
+            }
+            char byte = 0;
+            EXPECT_EQ(::recv(it->fd, &byte, 1, MSG_DONTWAIT), 0);
+            ++closed;
+            it = pending.erase(it);
+        }
+    }
+    EXPECT_EQ(closed, 500);
+    for (int fd : silent)
+        ::close(fd);
+}
+
+// A request line and Host followed by 1 MB of header: judged on the first 16,384
+// bytes, so a Host header beyond them does not count.
+TEST(CompilerAPIService, ALargeRequestIsJudgedOnItsFirst16KiB)
+{
+    auto started = startService();
+    const QByteArray filler = "X-Filler: " + QByteArray(1024 * 1024, 'a') + "\r\n";
+    const HttpReply early =
+        test::exchange({started->port(), {"GET /health HTTP/1.1\r\nHost: localhost\r\n" + filler + "\r\n"}});
+    EXPECT_EQ(early.statusCode, 200);
+    const HttpReply late =
+        test::exchange({started->port(), {"GET /health HTTP/1.1\r\n" + filler + "Host: localhost\r\n\r\n"}});
+    EXPECT_EQ(late.statusCode, 403);
+}
+
+qint64 residentKilobytes()
+{
+    const QByteArray status = test::readFile(QStringLiteral("/proc/self/status"));
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+TEST(CompilerAPIService, WhatFollowsARequestIsDroppedNotKept)
+{
+    auto started = startService();
+    const QByteArray megabyte(1024 * 1024, 'b');
+    QList<QByteArray> segments{"GET /health HTTP/1.1\r\nHost: localhost\r\n\r\n"};
+    for (int i = 0; i < 32; ++i)
+        segments.append(megabyte);
+    const qint64 before = residentKilobytes();
+    const HttpReply reply = test::exchange({started->port(), segments, 0ms});
+    const qint64 after = residentKilobytes();
+    EXPECT_EQ(reply.statusCode, 200);
+    // 32 MB went through the connection; the server kept none of it.
+    EXPECT_LT(after - before, 16 * 1024) << before << " kB before, " << after << " kB after";
+}
+
+TEST(CompilerAPIService, ListensOnIPv4LoopbackOnly)
+{
+    auto started = startService();
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(started->port());
+    address.sin6_addr = in6addr_loopback;
+    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 port = occupant.serverPort();
+    auto started = startService(QStringLiteral("compiler_api_service"), fixedToken, port);
+    ASSERT_EQ(started->statuses.size(), 2);
+    EXPECT_EQ(started->statuses[0], u"Starting...");
+    EXPECT_TRUE(started->statuses[1].startsWith(u"Failed: ")) << started->statuses[1].toStdString();
+    EXPECT_GT(started->statuses[1].size(), 8);
+
+    occupant.close();
+    started->service->start();
+    test::spinUntil([&] { return started->statuses.size() >= 4; });
+    EXPECT_EQ(started->statuses.mid(2),
+              (QStringList{QStringLiteral("Starting..."),
+                           QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(port)}));
+    // A start while listening changes nothing.
+    started->service->start();
+    test::spinUntil([] { return false; }, 100ms);
+    EXPECT_EQ(started->statuses.size(), 4);
+    EXPECT_EQ(test::get(port, "/health").statusCode, 200);
+
+    started->service->stop();
+    EXPECT_EQ(started->statuses.last(), u"Stopped");
+    EXPECT_LT(test::connectLoopback(port), 0);
+}
+
+TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)
+{
+    auto responder = std::make_shared<FakeResponder>();
+    CompilerAPIService service(responder, 0, QStringLiteral("sidebar"), fixedToken);
+    QList<std::pair<QString, QString>> changes;
+    QObject::connect(&service, &CompilerAPIService::statusChanged, &service,
+                     [&](const QString &status, const QString &baseURL) {
+                         EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                         changes.append({status, baseURL});
+                     });
+    service.start();
+    ASSERT_TRUE(test::spinUntil([&] { return changes.size() >= 2; }));
+    EXPECT_EQ(changes[0], std::make_pair(QStringLiteral("Starting..."), QString()));
+    EXPECT_EQ(changes[1].second, QStringLiteral("http://127.0.0.1:%1/v1/compiler").arg(service.port()));
+}
+
+TEST(CompilerAPIService, TheFirstProtectedRequestCreatesTheTokenFile)
+{
+    auto started = startService(QStringLiteral("sidebar"), {});
+    const QString path = CompilerAPIToken::tokenFilePath();
+    QFile::remove(path);
+
+    EXPECT_EQ(test::get(started->port(), "/v1/compiler").statusCode, 401);
+    const QByteArray token = test::readFile(path);
+    EXPECT_EQ(token.size(), 64);
+    const QByteArray authorization = "Authorization: Bearer " + token + "\r\n";
+    EXPECT_EQ(test::get(started->port(), "/v1/compiler", authorization).statusCode, 200);
+
+    // A file others can read is not trusted: it is replaced and its token refused.
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(test::get(started->port(), "/v1/compiler", authorization).statusCode, 401);
+    EXPECT_NE(test::readFile(path), token);
+    const QByteArray replacement = "Authorization: Bearer " + test::readFile(path) + "\r\n";
+    EXPECT_EQ(test::get(started->port(), "/v1/compiler", replacement).statusCode, 200);
+}
+
+TEST(CompilerAPIService, WithoutATokenProtectedRoutesAreUnavailable)
+{
+    auto started = startService(QStringLiteral("sidebar"), [] { return std::optional(QString()); });
+    const HttpReply reply = test::get(started->port(), "/v1/compiler", kAuthorization);
+    EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"auth_unavailable"})"));
+}
+
+TEST(CompilerAPIService, DedicatedServiceProbe)
+{
+    auto waitFor = [](QFuture<bool> future) {
+        test::spinUntil([&] { return future.isFinished(); });
+        return future.result();
+    };
+    {
+        auto dedicated = startService(QStringLiteral("compiler_api_service"));
+        EXPECT_TRUE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(dedicated->port())));
+        auto sidebar = startService(QStringLiteral("sidebar"));
+        EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(sidebar->port())));
+    }
+    QTcpServer silent; // accepts (in the kernel) but never answers
+    ASSERT_TRUE(silent.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 silentPort = silent.serverPort();
+    EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(silentPort)));
+    silent.close();
+    EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(silentPort)));
+}
+
+} // namespace
+} // namespace qm
