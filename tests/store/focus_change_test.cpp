@@ -32,7 +32,7 @@ protected:
         return test::panePoll(test::pane(paneID, project(name)), project(name));
     }
 
-    const QList<FocusSpan> &spans() { return fixture.history->spans(); }
+    const FrontTrimmedList<FocusSpan> &spans() { return fixture.history->spans(); }
 
     test::StoreFixture fixture;
 };

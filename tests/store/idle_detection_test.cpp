@@ -16,7 +16,7 @@ protected:
             test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app")));
         return store;
     }
-    const QList<FocusSpan> &spans() { return fixture.history->spans(); }
+    const FrontTrimmedList<FocusSpan> &spans() { return fixture.history->spans(); }
 
     test::StoreFixture fixture;
 };
