@@ -1,4 +1,6 @@
+#include "platform/x_screen_saver_idle_time.h"
 #include "store_test_support.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,14 @@ TEST_F(IdleDetectionTest, AnApplicationStartedAfterALongAbsenceIsIdleUntilInput)
     store.pollUserActivityState();
     ASSERT_EQ(spans().size(), 1);
     EXPECT_EQ(spans()[0].enteredBecause, "user_active");
+}
+
+TEST(XScreenSaverIdleTime, WithoutADisplayNobodyIsEverIdle)
+{
+    test::ScopedEnvironmentVariable display("DISPLAY", std::nullopt);
+    XScreenSaverIdleTime idle;
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
 }
 
 } // namespace
