@@ -1,0 +1,143 @@
+// Applying a tmux poll to the sidebar application's store (focus tracking on), with 60
+// git status entries and 2,500 file-tree entries: the tmux monitor does this on the
+// main thread every 0.7 seconds. Three cases:
+//   Unchanged: the same data again, as most polls bring it (freshly built lists, so the
+//              store compares them element by element).
+//   Changed:   one file-tree entry and one status entry differ from the last poll, so the
+//              store writes, notifies, works out the focus and refreshes since-last-focus,
+//              which has the focus history rewrite the open span's row in its database.
+//   ChangedWithoutFocusTracking: the same on the headless service's store, which leaves
+//              the focus history alone: the store's own share of the changed case.
+// Target: the median of each well under a millisecond.
+
+#include "history/daily_project_activity_store.h"
+#include "history/focus_history_store.h"
+#include "store/sidebar_store.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kStatusEntries = 60;
+constexpr int kFileTreeEntries = 2500;
+constexpr int kDistinctPolls = 16;
+
+// Every text is built anew, so no two polls share string data.
+qm::TmuxPollResult makePoll(const QString &project, int variant)
+{
+    qm::TmuxPollResult poll;
+    poll.pane = qm::TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"),
+                                    QStringLiteral("%1"), project, QStringLiteral("zsh"), qm::DetectedBinary::claudeCode};
+    poll.paneToken = poll.pane->paneToken();
+    poll.gitRootPath = project;
+    poll.projectRootPath = project;
+    QList<qm::GitStatusEntry> status;
+    for (int i = 0; i < kStatusEntries; ++i)
+        status.append({QStringLiteral("src/module%1/file%2.ts").arg(i / 10).arg(i), qm::GitFileStatus::modified, {}});
+    status[0].fileName = QStringLiteral("src/changed%1.ts").arg(variant);
+    poll.gitStatusEntries = status;
+    QList<qm::FileTreeEntry> tree;
+    for (int i = 0; i < kFileTreeEntries; ++i) {
+        const QString name = QStringLiteral("file%1.ts").arg(i);
+        tree.append({QStringLiteral("src/dir%1/").arg(i / 50) + name, name, 2, false});
+    }
+    tree[kFileTreeEntries - 1].name = QStringLiteral("last%1.ts").arg(variant);
+    poll.fileTree = tree;
+    poll.statusText = QStringLiteral("Following main:1.0");
+    poll.detectionSource = QStringLiteral("hook");
+    poll.updatedAt = qm::Date::now();
+    return poll;
+}
+
+struct Bench {
+    QTemporaryDir folder;
+    std::unique_ptr<qm::DailyProjectActivityStore> daily;
+    std::unique_ptr<qm::FocusHistoryStore> history;
+    std::unique_ptr<qm::SidebarStore> store;
+
+    explicit Bench(bool tracksFocusHistory)
+    {
+        const QString path = folder.path();
+        daily = std::make_unique<qm::DailyProjectActivityStore>(path + QStringLiteral("/daily.json"));
+        qm::FocusHistoryStore::Configuration historyConfiguration;
+        historyConfiguration.folderPath = path;
+        historyConfiguration.legacyFolderPath = path + QStringLiteral("/legacy");
+        historyConfiguration.userDefaults = qm::UserDefaults(path + QStringLiteral("/defaults.conf"));
+        historyConfiguration.dailyProjectActivityStore = daily.get();
+        history = std::make_unique<qm::FocusHistoryStore>(std::move(historyConfiguration));
+
+        qm::SidebarStoreConfiguration configuration;
+        configuration.moduleConfigPath = path + QStringLiteral("/project-modules.json");
+        configuration.moduleHeightConfigPath = path + QStringLiteral("/module-heights.json");
+        configuration.moduleDisplayModeConfigPath = std::nullopt;
+        configuration.agentEditableModuleConfigPath = path + QStringLiteral("/agent-editable-module.json");
+        configuration.projectChecklistConfigPath = path + QStringLiteral("/project-checklist.json");
+        configuration.commandStagingConfigPath = path + QStringLiteral("/command-staging.json");
+        // The application's store without its timers and session observers.
+        configuration.startsSidebarBackgroundObservers = false;
+        configuration.tracksFocusHistory = tracksFocusHistory;
+        configuration.focusHistoryStore = history.get();
+        store = std::make_unique<qm::SidebarStore>(std::move(configuration));
+    }
+};
+
+void applyPolls(benchmark::State &state, bool changing, bool tracksFocusHistory = true)
+{
+    Bench bench(tracksFocusHistory);
+    const QString project = bench.folder.path() + QStringLiteral("/project");
+    std::vector<qm::TmuxPollResult> polls;
+    for (int i = 0; i < kDistinctPolls; ++i)
+        polls.push_back(makePoll(project, changing ? i : 0));
+    bench.store->applyTmuxPollResult(makePoll(project, changing ? kDistinctPolls : 0));
+
+    size_t next = 0;
+    for (auto _ : state) {
+        bench.store->applyTmuxPollResult(polls[next]);
+        next = (next + 1) % polls.size();
+    }
+    benchmark::DoNotOptimize(bench.store->state().tmuxFileTree.size());
+}
+
+void BM_ApplyUnchangedTmuxPoll(benchmark::State &state)
+{
+    applyPolls(state, false);
+}
+
+void BM_ApplyChangedTmuxPoll(benchmark::State &state)
+{
+    applyPolls(state, true);
+}
+
+void BM_ApplyChangedTmuxPollWithoutFocusTracking(benchmark::State &state)
+{
+    applyPolls(state, true, false);
+}
+
+BENCHMARK(BM_ApplyUnchangedTmuxPoll)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyChangedTmuxPoll)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyChangedTmuxPollWithoutFocusTracking)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Keep every file the store or the history might touch away from the real home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "platform/x_screen_saver_idle_time.h"
+#include "store_test_support.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using Event = test::FakeWorkspaceSessionEvents::Event;
+
+class IdleDetectionTest : public ::testing::Test {
+protected:
+    SidebarStore &focusedStore()
+    {
+        SidebarStore &store = fixture.application();
+        store.applyTmuxPollResult(
+            test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app")));
+        return store;
+    }
+    const FrontTrimmedList<FocusSpan> &spans() { return fixture.history->spans(); }
+
+    test::StoreFixture fixture;
+};
+
+TEST_F(IdleDetectionTest, HalfAnHourWithoutInputSuspendsTheFocusWhenTheThresholdWasCrossed)
+{
+    SidebarStore &store = focusedStore();
+    fixture.advance(3000);
+    fixture.idle.seconds = 1799;
+    store.pollUserActivityState();
+    EXPECT_FALSE(store.state().isUserIdle);
+    EXPECT_TRUE(spans().last().isOpen());
+
+    fixture.idle.seconds = 2000;
+    store.pollUserActivityState();
+    EXPECT_TRUE(store.state().isUserIdle);
+    ASSERT_EQ(spans().size(), 1);
+    EXPECT_EQ(spans()[0].endedAt, fixture.clock.addingSeconds(-200));
+    EXPECT_EQ(spans()[0].endedBecause, "user_idle");
+
+    fixture.advance(60);
+    fixture.idle.seconds = 2060;
+    store.pollUserActivityState();
+    EXPECT_EQ(spans().size(), 1);
+    EXPECT_EQ(spans()[0].endedAt, fixture.clock.addingSeconds(-260)) << "a later poll changes nothing";
+
+    fixture.idle.seconds = 2;
+    store.pollUserActivityState();
+    EXPECT_FALSE(store.state().isUserIdle);
+    ASSERT_EQ(spans().size(), 2);
+    EXPECT_EQ(spans()[1].startedAt, fixture.clock);
+    EXPECT_EQ(spans()[1].enteredBecause, "user_active");
+    EXPECT_EQ(spans()[1].startSnapshot.focusIdentifier, "%1");
+}
+
+TEST_F(IdleDetectionTest, SleepAndInactiveSessionsSuspendOnceAndInputResumes)
+{
+    SidebarStore &store = focusedStore();
+    EXPECT_EQ(fixture.events.observerCount(), 4);
+    fixture.advance(100);
+    fixture.events.post(Event::screensDidSleep);
+    EXPECT_TRUE(store.state().isUserIdle);
+    EXPECT_EQ(spans()[0].endedAt, fixture.clock);
+    EXPECT_EQ(spans()[0].endedBecause, "screens_sleep");
+
+    fixture.advance(10);
+    fixture.events.post(Event::sessionDidResignActive);
+    fixture.events.post(Event::screensDidSleep);
+    EXPECT_EQ(spans()[0].endedBecause, "screens_sleep");
+    EXPECT_EQ(spans()[0].endedAt, fixture.clock.addingSeconds(-10));
+
+    // Waking without fresh input resumes nothing; recent input resumes the focus.
+    fixture.idle.seconds = 4000;
+    fixture.events.post(Event::screensDidWake);
+    EXPECT_TRUE(store.state().isUserIdle);
+    fixture.idle.seconds = 5;
+    fixture.events.post(Event::sessionDidBecomeActive);
+    EXPECT_FALSE(store.state().isUserIdle);
+    ASSERT_EQ(spans().size(), 2);
+    EXPECT_EQ(spans()[1].enteredBecause, "user_active");
+
+    fixture.store.reset();
+    EXPECT_EQ(fixture.events.observerCount(), 0);
+}
+
+TEST_F(IdleDetectionTest, AnApplicationStartedAfterALongAbsenceIsIdleUntilInput)
+{
+    fixture.idle.seconds = 40 * 60;
+    SidebarStore &store = focusedStore();
+    EXPECT_TRUE(store.state().isUserIdle);
+    EXPECT_TRUE(spans().isEmpty()) << "no focus is recorded while idle";
+
+    fixture.idle.seconds = 1;
+    store.pollUserActivityState();
+    ASSERT_EQ(spans().size(), 1);
+    EXPECT_EQ(spans()[0].enteredBecause, "user_active");
+}
+
+TEST(XScreenSaverIdleTime, WithoutADisplayNobodyIsEverIdle)
+{
+    test::ScopedEnvironmentVariable display("DISPLAY", std::nullopt);
+    XScreenSaverIdleTime idle;
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+}
+
+} // namespace
+} // namespace qm

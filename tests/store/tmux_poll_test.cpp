@@ -1,0 +1,166 @@
+#include "store_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using Field = SidebarStoreField;
+
+class TmuxPollTest : public ::testing::Test {
+protected:
+    // A full poll of the pane with every kind of project data.
+    static TmuxPollResult fullPoll(const TmuxPaneContext &focused, const QString &root)
+    {
+        TmuxPollResult poll = test::panePoll(focused, root);
+        poll.fileTree = QList<FileTreeEntry>{{QStringLiteral("src"), QStringLiteral("src"), 0, true}};
+        poll.gitHistory = QStringList{QStringLiteral("* 1a2b3c4 Start")};
+        poll.environment = QList<EnvironmentEntry>{{QStringLiteral("NODE_ENV"), QStringLiteral("dev")}};
+        poll.dependencies = QList<DependencyEntry>{{QStringLiteral("npm"), QStringLiteral("vite"), QStringLiteral("5"),
+                                                    QStringLiteral("package.json")}};
+        poll.gitStatusEntries = QList<GitStatusEntry>{{QStringLiteral("a.txt"), GitFileStatus::modified, {}}};
+        poll.gitBranch = QStringLiteral("main");
+        poll.gitDiffSummary = QStringLiteral("1 file changed");
+        poll.gitDiffStats = QList<GitDiffStatEntry>{{QStringLiteral("a.txt"), 1, 0}};
+        poll.gitWorktreeSnapshot = GitWorktreeSnapshot{root + QStringLiteral("/.git"), root, root, {}, {}};
+        poll.listeningPorts = QList<ListeningPortEntry>{{5173, QStringLiteral("node"), 42, true}};
+        poll.devProcesses = QList<DevProcessEntry>{{42, QStringLiteral("node"), QStringLiteral("node vite"), 0, 0, true}};
+        poll.runtimes = QList<RuntimeEntry>{{QStringLiteral("node"), QStringLiteral("v22")}};
+        return poll;
+    }
+
+    test::StoreFixture fixture;
+    const TmuxPaneContext paneA = test::pane(QStringLiteral("%1"), QStringLiteral("/work/app"));
+};
+
+TEST_F(TmuxPollTest, APartialResultCopiesOnlyWhatItCarries)
+{
+    SidebarStore &store = fixture.headless();
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+    const SidebarStoreState before = store.state();
+
+    // A git refresh of the same pane: new status entries, nothing else.
+    TmuxPollResult git;
+    git.pane = paneA;
+    git.paneToken = paneA.paneToken();
+    git.statusText = before.tmuxStatusText;
+    git.gitStatusEntries = QList<GitStatusEntry>{};
+    git.updatedAt = Date::fromReferenceSeconds(800000100);
+    store.applyTmuxPollResult(git);
+    const SidebarStoreState &after = store.state();
+    EXPECT_TRUE(after.tmuxGitStatusEntries.isEmpty());
+    EXPECT_EQ(after.tmuxFileTree, before.tmuxFileTree);
+    EXPECT_EQ(after.tmuxGitHistory, before.tmuxGitHistory);
+    EXPECT_EQ(after.tmuxGitRootPath, before.tmuxGitRootPath);
+    EXPECT_EQ(after.tmuxProjectRootPath, before.tmuxProjectRootPath);
+    EXPECT_EQ(after.tmuxGitBranch, before.tmuxGitBranch);
+    EXPECT_EQ(after.tmuxRuntimes, before.tmuxRuntimes);
+    EXPECT_EQ(after.tmuxDetectionSource, "hook");
+    EXPECT_EQ(after.tmuxLastUpdatedAt, Date::fromReferenceSeconds(800000100));
+
+    // History without a git root clears the stored root.
+    TmuxPollResult history = git;
+    history.gitStatusEntries.reset();
+    history.gitHistory = QStringList{};
+    store.applyTmuxPollResult(history);
+    EXPECT_FALSE(store.state().tmuxGitRootPath);
+    EXPECT_EQ(store.state().tmuxProjectRootPath, "/work/app");
+
+    // Without pane or token: no pane change; pane, roots and branch go, the rest stays.
+    TmuxPollResult nothing;
+    nothing.statusText = QStringLiteral("Waiting for tmux focus...");
+    store.applyTmuxPollResult(nothing);
+    EXPECT_FALSE(store.state().tmuxFocusedPane);
+    EXPECT_FALSE(store.state().tmuxProjectRootPath);
+    EXPECT_FALSE(store.state().tmuxGitBranch);
+    EXPECT_EQ(store.state().tmuxDependencies, before.tmuxDependencies);
+    EXPECT_EQ(store.state().tmuxDevProcesses, before.tmuxDevProcesses);
+    EXPECT_EQ(store.state().tmuxGitDiffSummary, before.tmuxGitDiffSummary);
+}
+
+TEST_F(TmuxPollTest, ANewPaneDropsTheOldProjectDataUnlessTheResultCarriesIt)
+{
+    SidebarStore &store = fixture.headless();
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+    const qsizetype events = store.state().timelineEvents.size();
+
+    // The same pane in another folder is another pane.
+    TmuxPollResult moved = test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/other")));
+    moved.runtimes = store.state().tmuxRuntimes;
+    moved.gitBranch = QStringLiteral("feature");
+    store.applyTmuxPollResult(moved);
+    const SidebarStoreState &state = store.state();
+    EXPECT_TRUE(state.tmuxGitHistory.isEmpty());
+    EXPECT_TRUE(state.tmuxEnvironment.isEmpty());
+    EXPECT_TRUE(state.tmuxGitStatusEntries.isEmpty());
+    EXPECT_FALSE(state.tmuxGitDiffSummary);
+    EXPECT_FALSE(state.tmuxGitWorktreeSnapshot);
+    EXPECT_TRUE(state.tmuxListeningPorts.isEmpty());
+    EXPECT_FALSE(state.tmuxProjectRootPath);
+    EXPECT_EQ(state.tmuxFileTree.size(), 1) << "the file tree waits for its own refresh";
+    EXPECT_EQ(state.tmuxRuntimes.size(), 1) << "a carried value is never cleared, even an unchanged one";
+    EXPECT_EQ(state.tmuxGitBranch, "feature");
+    ASSERT_EQ(state.timelineEvents.size(), events + 1);
+    EXPECT_EQ(state.timelineEvents.first().title, "Tmux focus changed");
+    EXPECT_EQ(state.timelineEvents.first().detail, "main:1.0 / other");
+
+    // Stale context empties the project data, also what the same result set.
+    TmuxPollResult stale = fullPoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/other")),
+                                    QStringLiteral("/work/other"));
+    stale.clearStaleContext = true;
+    stale.sessionPanes = QList<SessionPaneEntry>{};
+    store.applyTmuxPollResult(stale);
+    EXPECT_TRUE(store.state().tmuxFileTree.isEmpty());
+    EXPECT_TRUE(store.state().tmuxRuntimes.isEmpty());
+    EXPECT_FALSE(store.state().tmuxGitRootPath);
+    EXPECT_TRUE(store.state().tmuxFocusedPane);
+    EXPECT_EQ(store.state().tmuxDetectionSource, "hook");
+}
+
+TEST_F(TmuxPollTest, AnUnchangedPollTouchesNeitherTheTimeNorTheTiles)
+{
+    SidebarStore &store = fixture.application();
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+    const SidebarStoreState before = store.state();
+
+    TmuxPollResult again = fullPoll(paneA, QStringLiteral("/work/app"));
+    again.updatedAt = Date::fromReferenceSeconds(800000500);
+    test::ChangeSpy spy(store);
+    QSignalSpy focusChanges(&store, &SidebarStore::tmuxContextDidChange);
+    store.applyTmuxPollResult(again);
+    EXPECT_EQ(spy.total(), 0);
+    EXPECT_EQ(focusChanges.size(), 0);
+    EXPECT_EQ(store.state().tmuxLastUpdatedAt, before.tmuxLastUpdatedAt);
+    EXPECT_EQ(store.state().statuses, before.statuses);
+}
+
+TEST_F(TmuxPollTest, ClearingForSetupEmptiesTheTmuxState)
+{
+    SidebarStore &store = fixture.application();
+    TmuxPollResult poll = fullPoll(paneA, QStringLiteral("/work/app"));
+    poll.sessionPanes = QList<SessionPaneEntry>{{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"),
+                                                 QStringLiteral("%1"), QStringLiteral("/work/app"), QStringLiteral("zsh")}};
+    store.applyTmuxPollResult(poll);
+    store.set<Field::TmuxPinnedPaneID>(QStringLiteral("%1"));
+    const std::optional<Date> updatedAt = store.state().tmuxLastUpdatedAt;
+    const qsizetype events = store.state().timelineEvents.size();
+
+    QSignalSpy focusChanges(&store, &SidebarStore::tmuxContextDidChange);
+    store.clearTmuxContextForSetupState();
+    const SidebarStoreState &state = store.state();
+    EXPECT_EQ(state.tmuxStatusText, "Waiting for tmux setup...");
+    EXPECT_FALSE(state.tmuxPinnedPaneID);
+    EXPECT_FALSE(state.tmuxFocusedPane);
+    EXPECT_TRUE(state.tmuxSessionPanes.isEmpty());
+    EXPECT_TRUE(state.tmuxFileTree.isEmpty());
+    EXPECT_FALSE(state.tmuxGitWorktreeSnapshot);
+    EXPECT_FALSE(state.tmuxDetectionSource);
+    EXPECT_TRUE(state.tmuxRuntimes.isEmpty());
+    EXPECT_EQ(state.tmuxLastUpdatedAt, updatedAt);
+    EXPECT_EQ(state.timelineEvents.size(), events);
+    EXPECT_EQ(state.statuses[3].detail, "No pane");
+    EXPECT_EQ(focusChanges.size(), 0) << "clearing does not work out the focus";
+}
+
+} // namespace
+} // namespace qm
