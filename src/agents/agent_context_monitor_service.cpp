@@ -1,0 +1,155 @@
+#include "agents/agent_context_monitor_service.h"
+
+#include "agents/agent_input_discovery.h"
+#include "models/sidebar_module_id.h"
+#include "store/sidebar_store.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+using AgentContext::AgentContextBuildResult;
+
+// Without one of these modules on screen nobody reads the agent context.
+bool isAgentModule(SidebarModuleID module)
+{
+    switch (module) {
+    case SidebarModuleID::goal:
+    case SidebarModuleID::agentSkills:
+    case SidebarModuleID::agentTodo:
+    case SidebarModuleID::claudeCode:
+    case SidebarModuleID::codex:
+    case SidebarModuleID::toolCallTimeline:
+    case SidebarModuleID::agentCLISettings:
+        return true;
+    default:
+        return false;
+    }
+}
+
+AgentContextBuildResult buildFromAgentFiles(const QString &projectPath, DetectedBinary focusedBinary, bool force,
+                                            const std::optional<qint64> &previousFingerprint)
+{
+    return AgentContext::buildSnapshotIfInputsChanged(projectPath, focusedBinary, force, previousFingerprint);
+}
+
+} // namespace
+
+AgentContextMonitorService::AgentContextMonitorService(SidebarStore &store, PollingProfile pollingProfile,
+                                                       Dependencies dependencies, QObject *parent)
+    : QObject(parent),
+      m_store(&store),
+      m_pollingProfile(pollingProfile),
+      m_build(dependencies.build ? std::move(dependencies.build) : BuildFunction(buildFromAgentFiles)),
+      m_clock(dependencies.clock ? std::move(dependencies.clock) : std::function<Date()>(&Date::now)),
+      m_timer(new QTimer(this))
+{
+    m_timer->setInterval(int(std::lround(m_pollingProfile.interval * 1000)));
+    connect(m_timer, &QTimer::timeout, this, [this] { pollOnce(false); });
+}
+
+// A build still running works on its own copies; its result is simply never handled.
+AgentContextMonitorService::~AgentContextMonitorService() = default;
+
+void AgentContextMonitorService::start()
+{
+    stop();
+    pollOnce(false);
+    if (m_store) {
+        // Queued, so that the poll reads the store after the update that moved the
+        // focus has finished, not in the middle of it.
+        m_tmuxContextObserver = connect(m_store, &SidebarStore::tmuxContextDidChange, this,
+                                        [this] { pollOnce(true); }, Qt::QueuedConnection);
+    }
+    m_timer->start();
+}
+
+void AgentContextMonitorService::stop()
+{
+    m_timer->stop();
+    if (m_tmuxContextObserver) {
+        disconnect(m_tmuxContextObserver);
+        m_tmuxContextObserver = {};
+    }
+}
+
+bool AgentContextMonitorService::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+void AgentContextMonitorService::pollOnce(bool force)
+{
+    if (m_isPolling) {
+        if (force)
+            m_pendingForcedPoll = true;
+        return;
+    }
+    // A focus change rescans the Codex sessions folder, whatever the gates below say.
+    if (force)
+        AgentContext::invalidateCodexRecentFilesCache();
+    if (!m_store)
+        return;
+
+    const QList<SidebarModuleID> modules = m_store->enabledModulesForCurrentProject();
+    if (std::none_of(modules.cbegin(), modules.cend(), isAgentModule))
+        return;
+
+    const std::optional<TmuxPaneContext> &pane = m_store->state().tmuxFocusedPane;
+    const DetectedBinary focusedBinary = pane ? pane->detectedBinary : DetectedBinary::unknown;
+
+    // With no agent in the pane the files rarely change, so timer polls thin out.
+    const Date now = m_clock();
+    if (!force && focusedBinary == DetectedBinary::unknown && m_lastPollAttemptAt
+        && now.secondsSince(*m_lastPollAttemptAt) < m_pollingProfile.passivePollInterval)
+        return;
+    m_lastPollAttemptAt = now;
+
+    const std::optional<QString> projectPath = m_store->currentProjectPath();
+    if (!projectPath)
+        return;
+
+    m_isPolling = true;
+    const std::optional<qint64> previousFingerprint = m_lastSnapshotFingerprint;
+    auto *watcher = new QFutureWatcher<AgentContextBuildResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path = *projectPath] {
+        watcher->deleteLater();
+        finishPoll(path, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [build = m_build, path = *projectPath, focusedBinary, force, previousFingerprint]() -> AgentContextBuildResult {
+            // A failed build ends like an unchanged one; the next poll tries again.
+            try {
+                return build(path, focusedBinary, force, previousFingerprint);
+            } catch (...) {
+                return {};
+            }
+        }));
+}
+
+void AgentContextMonitorService::finishPoll(const QString &projectPath, AgentContextBuildResult result)
+{
+    if (result.snapshot && m_store) {
+        // Built for a project the user has since left: its data would show under the
+        // wrong project, and its fingerprint must not suppress the next build.
+        const std::optional<QString> current = m_store->currentProjectPath();
+        if (current && *current == projectPath) {
+            m_lastSnapshotFingerprint = result.fingerprint;
+            m_store->applyAgentContextSnapshot(*result.snapshot);
+        }
+    }
+    m_isPolling = false;
+    if (m_pendingForcedPoll) {
+        m_pendingForcedPoll = false;
+        pollOnce(true);
+    }
+}
+
+} // namespace qm
