@@ -1,6 +1,7 @@
 #include "history/global_git_queries.h"
 
 #include "probes/git_status.h"
+#include "probes/git_worktrees.h"
 
 #include <cmath>
 
@@ -148,18 +149,9 @@ GitLineTotals parseLineTotals(QStringView output)
 
 WorkingTreeStatus parseWorkingTreeStatus(QStringView output)
 {
-    static constexpr QStringView branchHead = u"# branch.head ";
-    WorkingTreeStatus status;
-    for (QStringView line : gitOutputLines(output)) {
-        if (line.startsWith(branchHead)) {
-            const QStringView value = line.sliced(branchHead.size()).trimmed();
-            if (!value.isEmpty() && value != u"(detached)" && value != u"(unknown)")
-                status.branchName = value.toString();
-        } else if (!line.startsWith(u'#')) {
-            ++status.dirtyFileCount;
-        }
-    }
-    return status;
+    // The tmux monitor's reading of the same output; only the branch and the count matter here.
+    const GitWorktreeStatus status = parseGitWorktreeStatus(output);
+    return {status.branchName, status.dirtyFileCount};
 }
 
 QList<GlobalGitCommitActivity> loadRecentCommits(const QString &repoPath, const QString &repoName,

@@ -62,6 +62,7 @@ SidebarStore::SidebarStore(Configuration configuration, QObject *parent)
       m_projectChecklist(new ProjectChecklistStore(configuration.projectChecklistConfigPath, this)),
       m_commandStaging(new CommandStagingStore(configuration.commandStagingConfigPath, this))
 {
+    m_globalGitActivityService = configuration.globalGitActivityService;
     // No observer can exist yet, so filling the fields notifies nobody.
     const Date constructedAt = now();
     m_state.globalGitActivityDateRange = GlobalGitActivityDateRange::today(constructedAt);
@@ -133,11 +134,12 @@ void SidebarStore::runAfterWriteRule(Field field, bool valueChanged)
         persistModuleConfiguration();
         break;
     case Field::TmuxSessionPanes:
-        if (m_tracksFocusHistory) {
+        if (m_tracksFocusHistory)
             syncGlobalSessionFocusSummaries(false);
-            refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), false,
-                                     GlobalGitActivityRefreshSource::sessionPanes);
-        }
+        // Also in the headless service: it asks for today's activity once at start, before
+        // its tmux monitor has listed any pane, and "today" must follow the calendar.
+        refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), false,
+                                 GlobalGitActivityRefreshSource::sessionPanes);
         break;
     default:
         break;

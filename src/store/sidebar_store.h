@@ -16,7 +16,8 @@
 // The headless service builds its store with `startsSidebarBackgroundObservers` and
 // `tracksFocusHistory` off: no watcher, timer, idle detection or workspace observer,
 // and its updates copy results without computing or recording focus, re-syncing the
-// writable modules or emitting `tmuxContextDidChange`.
+// writable modules or emitting `tmuxContextDidChange`. Like the application's, it asks
+// for today's git activity when the session panes are assigned.
 //
 // The operations are spread over files by concern: sidebar_store.cpp (construction,
 // demo mode, panel sizes), _dashboard, _layout, _writable, _focus, _idle, _tmux,
@@ -42,6 +43,7 @@ namespace qm {
 class AgentEditableModuleStore;
 class CommandStagingStore;
 class FocusHistoryStore;
+class GlobalGitActivityService;
 class ProjectChecklistStore;
 class UserIdleTime;
 class WorkspaceSessionEvents;
@@ -226,8 +228,10 @@ public:
 
     // --- Cross-project activity ---
 
-    // Returns at once; the scan runs in the background. Unforced requests from the
-    // session panes come at most once a minute.
+    // Returns at once; the repositories are scanned in the background and the result
+    // applied here on the main thread. Unforced requests from the session panes come at
+    // most once a minute. While a scan runs, the latest other request waits and runs
+    // when the scan ends, so the range last chosen is the range shown.
     void refreshGlobalGitActivity(const std::optional<GlobalGitActivityDateRange> &dateRange,
                                   const QString &dateRangeLabel, bool forceRefresh,
                                   GlobalGitActivityRefreshSource source);
@@ -235,6 +239,9 @@ public:
     void syncGlobalSessionFocusSummaries(bool force);
     // Unforced, at most every 30 seconds.
     void recomputeGlobalProjectActivities(bool force);
+    // The focus time per project over the local days of the range, one record each.
+    QList<DailyProjectActivityRecord> dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const;
+    bool hasPendingGlobalGitActivityRequest() const { return m_pendingGlobalGitActivityRequest.has_value(); }
 
     // --- Demo mode ---
 
@@ -342,6 +349,19 @@ private:
     void updateDesktopState(bool frontmost, const std::optional<Context> &context, const QString &enteredBecause);
     void loseDesktopFocus(FocusSourceKind application);
 
+    // Cross-project activity (sidebar_store_activity.cpp).
+    struct GlobalGitActivityRequest {
+        std::optional<GlobalGitActivityDateRange> dateRange;
+        QString dateRangeLabel;
+        bool forceRefresh = false;
+        GlobalGitActivityRefreshSource source = GlobalGitActivityRefreshSource::manual;
+    };
+    void startGlobalGitActivityScan(const QStringList &paths, const GlobalGitActivityDateRange &range,
+                                    const QString &dateRangeLabel, bool forceRefresh);
+    void applyGlobalGitActivitySnapshot(const GlobalGitActivitySnapshot &snapshot, const QString &dateRangeLabel);
+    // The stored range; one labelled "today" first moves on to the current day.
+    GlobalGitActivityDateRange currentGlobalGitActivityDateRange();
+
     SidebarStoreState m_state;
 
     const bool m_tracksFocusHistory;
@@ -361,6 +381,10 @@ private:
 
     std::optional<ActiveFocusComputation> m_cachedActiveFocusComputation;
     std::optional<SidebarDemoModeBackup> m_demoModeBackup;
+
+    // The shared service when null.
+    GlobalGitActivityService *m_globalGitActivityService = nullptr;
+    std::optional<GlobalGitActivityRequest> m_pendingGlobalGitActivityRequest;
 
     QTimer *m_userActivityMonitorTimer = nullptr;
     QList<QMetaObject::Connection> m_workspaceActivityObservers;

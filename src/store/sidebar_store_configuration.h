@@ -11,6 +11,7 @@
 namespace qm {
 
 class FocusHistoryStore;
+class GlobalGitActivityService;
 class UserIdleTime;
 class WorkspaceSessionEvents;
 
@@ -53,6 +54,8 @@ struct SidebarStoreConfiguration {
 
     // Collaborators; the process-wide ones where null or empty.
     FocusHistoryStore *focusHistoryStore = nullptr;
+    // Must outlive the store, which waits for a running scan when it goes.
+    GlobalGitActivityService *globalGitActivityService = nullptr;
     UserIdleTime *userIdleTime = nullptr;
     WorkspaceSessionEvents *workspaceSessionEvents = nullptr;
     std::function<Date()> clock;

@@ -1,5 +1,5 @@
 #include "history/github_remote.h"
-#include "history/global_git_test_repo.h"
+#include "support/git_test_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -138,11 +138,11 @@ TEST(GitHubRemote, CredentialsNeverReachTheRecord)
 
 TEST(GitHubRemote, LoadsTheRemoteTheCheckedOutBranchTracks)
 {
-    test::GlobalGitTestRepo repo;
-    repo.commit(Date::fromSecondsSince1970(1709280000), "first");
-    repo.git("remote add origin https://github.com/acme/widget.git");
-    repo.git("remote add upstream git@github.com:upstream-org/widget.git");
-    repo.git("config branch.main.remote upstream");
+    const test::GitTestRepository repo = test::GitTestRepository::create();
+    repo.commitAll(QStringLiteral("first"));
+    repo.git({"remote", "add", "origin", "https://github.com/acme/widget.git"});
+    repo.git({"remote", "add", "upstream", "git@github.com:upstream-org/widget.git"});
+    repo.git({"config", "branch.main.remote", "upstream"});
 
     QStringList runs;
     const CommandRunner recording = [&runs](const QStringList &arguments, double timeout) {
@@ -158,11 +158,11 @@ TEST(GitHubRemote, LoadsTheRemoteTheCheckedOutBranchTracks)
                                  "-C " + repo.path() + " config --get branch.main.remote"}));
 
     // A detached head tracks nothing, so "origin" wins again.
-    repo.git("checkout -q --detach");
+    repo.git({"checkout", "-q", "--detach"});
     EXPECT_EQ(loadGitHubRemote(repo.path(), runCommandLossy)->remoteName, "origin");
 
     // Without remotes the lookup stops after listing them.
-    test::GlobalGitTestRepo bare;
+    const test::GitTestRepository bare = test::GitTestRepository::create();
     runs.clear();
     EXPECT_FALSE(loadGitHubRemote(bare.path(), recording));
     EXPECT_EQ(runs, QStringList{"-C " + bare.path() + " remote -v"});

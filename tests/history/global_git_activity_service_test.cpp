@@ -1,6 +1,7 @@
 #include "history/global_git_activity_service.h"
-#include "history/global_git_test_repo.h"
 
+#include "support/git_test_repository.h"
+#include "support/recording_git.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -16,7 +17,7 @@
 namespace qm {
 namespace {
 
-using test::GlobalGitTestRepo;
+using test::GitTestRepository;
 using test::RecordingGit;
 
 Date at(const char *iso)
@@ -28,6 +29,16 @@ Date at(const char *iso)
 const GlobalGitActivityDateRange march1{at("2024-03-01T00:00:00Z"), at("2024-03-02T00:00:00Z")};
 const Date morning = at("2024-03-01T09:00:00Z");
 const Date evening = at("2024-03-01T20:00:00Z");
+
+// Writes the files and commits everything with author and committer time `when`;
+// without files the commit is empty.
+void commit(const GitTestRepository &repo, Date when, const QString &subject,
+            const QList<QPair<QString, QByteArray>> &files = {})
+{
+    for (const auto &[relativePath, content] : files)
+        repo.write(relativePath, content);
+    repo.commitAll(subject, test::GitTestAuthor(), QStringLiteral("@%1 +0000").arg(qint64(when.secondsSince1970())));
+}
 
 QStringList runsMatching(const QStringList &runs, const QString &needle)
 {
@@ -41,10 +52,10 @@ QStringList runsMatching(const QStringList &runs, const QString &needle)
 
 TEST(GlobalGitActivityService, RunsEachQueryWithItsCommandLineAndTimeOut)
 {
-    GlobalGitTestRepo repo;
-    repo.commit(morning, "first");
-    repo.git("remote add origin https://github.com/acme/widget.git");
-    repo.git("config branch.main.remote origin");
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, morning, "first");
+    repo.git({"remote", "add", "origin", "https://github.com/acme/widget.git"});
+    repo.git({"config", "branch.main.remote", "origin"});
     RecordingGit git;
 
     GlobalGitActivityService service;
@@ -80,8 +91,8 @@ TEST(GlobalGitActivityService, RunsEachQueryWithItsCommandLineAndTimeOut)
 
 TEST(GlobalGitActivityService, PathsInsideOneRepositoryGiveOneProjectAtItsTopFolder)
 {
-    GlobalGitTestRepo repo(test::testHome() + QStringLiteral("/code/widget"));
-    repo.commit(morning, "first", {{"src/main.c", "int main;\n"}, {"docs/readme.md", "hi\n"}});
+    GitTestRepository repo = GitTestRepository::createAt(test::testHome() + QStringLiteral("/code/widget"));
+    commit(repo, morning, "first", {{"src/main.c", "int main;\n"}, {"docs/readme.md", "hi\n"}});
     const QString home = QFileInfo(test::testHome()).canonicalFilePath();
     ASSERT_EQ(repo.path(), home + QStringLiteral("/code/widget"));
     RecordingGit git;
@@ -109,8 +120,8 @@ TEST(GlobalGitActivityService, PathsInsideOneRepositoryGiveOneProjectAtItsTopFol
 
 TEST(GlobalGitActivityService, CachesActivityFor45SecondsPerRangeAndDropsExpiredEntries)
 {
-    GlobalGitTestRepo repo;
-    repo.commit(morning, "first");
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, morning, "first");
     RecordingGit git;
     GlobalGitActivityService service;
     const GlobalGitActivityDateRange open{march1.since, std::nullopt};
@@ -179,11 +190,11 @@ TEST(GlobalGitActivityService, OrdersProjectsByCommitsThenDirtyFilesThenName)
     const QString parent = test::makeTempFolder(QStringLiteral("projects"));
     QStringList paths;
     for (const Spec &spec : specs) {
-        GlobalGitTestRepo repo(parent + u'/' + spec.name);
+        GitTestRepository repo = GitTestRepository::createAt(parent + u'/' + spec.name);
         // Before the range: not counted.
-        repo.commit(at("2024-02-29T23:59:59Z"), "yesterday", {{"base.txt", "0\n"}});
+        commit(repo, at("2024-02-29T23:59:59Z"), "yesterday", {{"base.txt", "0\n"}});
         for (int i = 0; i < spec.commits; ++i)
-            repo.commit(morning.addingSeconds(60 * i), "work", {{"work.txt", QByteArray::number(i) + "\n"}});
+            commit(repo, morning.addingSeconds(60 * i), "work", {{"work.txt", QByteArray::number(i) + "\n"}});
         for (int i = 0; i < spec.dirtyFiles; ++i)
             test::writeFile(repo.path() + QStringLiteral("/scratch%1.txt").arg(i), "x");
         paths << repo.path();
@@ -199,15 +210,15 @@ TEST(GlobalGitActivityService, OrdersProjectsByCommitsThenDirtyFilesThenName)
 
 TEST(GlobalGitActivityService, KeepsTheNewest24CommitsAcrossRepositories)
 {
-    QList<GlobalGitTestRepo> repos;
+    QList<GitTestRepository> repos;
     QStringList paths;
     for (int r = 0; r < 3; ++r) {
-        repos.append(GlobalGitTestRepo());
+        repos.append(GitTestRepository::create());
         paths << repos.last().path();
     }
     // Thirty commits, interleaved: commit i goes to repository i % 3 at morning + i minutes.
     for (int i = 0; i < 30; ++i)
-        repos[i % 3].commit(morning.addingSeconds(60 * i), "commit " + QByteArray::number(i));
+        commit(repos[i % 3], morning.addingSeconds(60 * i), QStringLiteral("commit %1").arg(i));
 
     GlobalGitActivityService service;
     const GlobalGitActivitySnapshot snapshot = service.snapshot(paths, march1, evening, false);
@@ -227,15 +238,15 @@ TEST(GlobalGitActivityService, KeepsTheNewest24CommitsAcrossRepositories)
 
 TEST(GlobalGitActivityService, CountsLinesWithoutNoiseOrBinaryFilesAndReadsTheWorkingTree)
 {
-    GlobalGitTestRepo repo;
-    repo.commit(at("2024-02-28T12:00:00Z"), "before", {{"src/main.c", "a\nb\nc\n"}, {"notes.txt", "keep\n"}});
-    repo.commit(morning, "rewrite",
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, at("2024-02-28T12:00:00Z"), "before", {{"src/main.c", "a\nb\nc\n"}, {"notes.txt", "keep\n"}});
+    commit(repo, morning, "rewrite",
                 {{"src/main.c", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n"},
                  {"deep/.DS_Store", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n"},
                  {"deep/._main.c", "x\ny\n"},
                  {".Trashes/old.txt", "gone\n"},
                  {"logo.bin", QByteArray("\x00\x01\x02\xff", 4)}});
-    repo.commit(morning.addingSeconds(60), "more", {{"src/main.c", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n"}});
+    commit(repo, morning.addingSeconds(60), "more", {{"src/main.c", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n"}});
     test::writeFile(repo.path() + "/notes.txt", "changed\n");
     test::writeFile(repo.path() + "/untracked.txt", "new\n");
 
@@ -253,7 +264,7 @@ TEST(GlobalGitActivityService, CountsLinesWithoutNoiseOrBinaryFilesAndReadsTheWo
     EXPECT_FALSE(project.githubRepo);
 
     // Detached: no branch, the same dirty count.
-    repo.git("checkout -q --detach");
+    repo.git({"checkout", "-q", "--detach"});
     const GlobalGitProjectActivity detached =
         service.snapshot({repo.path()}, march1, evening, true).projects.value(0);
     EXPECT_EQ(detached.branchName, std::nullopt);
@@ -264,7 +275,7 @@ TEST(GlobalGitActivityService, CountsLinesWithoutNoiseOrBinaryFilesAndReadsTheWo
 // time-out and the repository would read as idle.
 TEST(GlobalGitActivityService, ReadsOutputLargerThanAPipeWhole)
 {
-    GlobalGitTestRepo repo;
+    GitTestRepository repo = GitTestRepository::create();
     // 300 files with 250-character paths: about 77 KB of --numstat, above the 64 KiB
     // of a Linux pipe, while git itself stays quick.
     const QString folder = "many/" + QString(120, u'a') + u'/' + QString(120, u'b');
@@ -272,7 +283,7 @@ TEST(GlobalGitActivityService, ReadsOutputLargerThanAPipeWhole)
                                  "i=$((i+1)); done")
                       .arg(folder),
                   repo.path());
-    repo.commit(morning, "many files");
+    commit(repo, morning, "many files");
 
     GlobalGitActivityService service;
     const GlobalGitProjectActivity project = service.snapshot({repo.path()}, march1, evening, false).projects.value(0);
@@ -282,8 +293,8 @@ TEST(GlobalGitActivityService, ReadsOutputLargerThanAPipeWhole)
 
 TEST(GlobalGitActivityService, DecodesInvalidUtf8LossilyInsteadOfDroppingEverything)
 {
-    GlobalGitTestRepo repo;
-    repo.commit(morning, "plain");
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, morning, "plain");
     // `git commit` repairs such a message, so the commit object is written directly.
     test::shellOk(QStringLiteral("tree=$(git write-tree) && parent=$(git rev-parse HEAD) && "
                                  "commit=$(printf 'tree %s\\nparent %s\\nauthor A <a@example.com> %s +0000\\n"
@@ -302,8 +313,8 @@ TEST(GlobalGitActivityService, DecodesInvalidUtf8LossilyInsteadOfDroppingEveryth
 
 TEST(GlobalGitActivityService, ASlowGitRunIsStoppedAndOnlyItsQueryComesBackEmpty)
 {
-    GlobalGitTestRepo repo;
-    repo.commit(morning, "first");
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, morning, "first");
     const QString pidFile = test::makeTempFolder(QStringLiteral("slow")) + QStringLiteral("/pid");
     RecordingGit git(QStringLiteral("case \"$*\" in *rev-list*) echo $$ > '%1'; exec sleep 30;; esac").arg(pidFile));
 
@@ -332,9 +343,9 @@ TEST(GlobalGitActivityService, NoRangeMeansTheLocalDayOfNow)
     const GlobalGitActivityDateRange today = GlobalGitActivityDateRange::today(now);
     EXPECT_EQ(today, (GlobalGitActivityDateRange{at("2024-02-29T05:00:00Z"), at("2024-03-01T05:00:00Z")}));
 
-    GlobalGitTestRepo repo;
-    repo.commit(at("2024-02-29T12:00:00Z"), "in the day");
-    repo.commit(at("2024-03-01T06:00:00Z"), "the next day");
+    GitTestRepository repo = GitTestRepository::create();
+    commit(repo, at("2024-02-29T12:00:00Z"), "in the day");
+    commit(repo, at("2024-03-01T06:00:00Z"), "the next day");
     RecordingGit git;
     GlobalGitActivityService service;
     const GlobalGitActivitySnapshot snapshot = service.snapshot({repo.path()}, std::nullopt, now, false);

@@ -1,5 +1,7 @@
 #include "store_test_support.h"
 
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -99,15 +101,16 @@ TEST_F(ObservationTest, DemoModeRunsItsRulesOnlyWhenTheFlagOrScenarioReallyChang
     EXPECT_TRUE(store.state().isDemoModeEnabled) << "cycling turns demo mode on";
 }
 
-TEST_F(ObservationTest, SessionPanesAskForCrossProjectActivityEvenWhenUnchangedButOnlyWhenTrackingFocus)
+TEST_F(ObservationTest, SessionPanesAskForCrossProjectActivityEvenWhenUnchangedAndSyncSummariesWhenTrackingFocus)
 {
     TmuxPollResult poll = test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")));
     poll.sessionPanes = QList<SessionPaneEntry>{};
 
+    // The headless store asks for today's git activity too, but keeps no summaries.
     SidebarStore &headless = fixture.headless();
     headless.applyTmuxPollResult(poll);
     EXPECT_FALSE(headless.state().lastGlobalSessionFocusSummarySyncAt);
-    EXPECT_FALSE(headless.state().lastGlobalGitActivityRefreshRequestAt);
+    EXPECT_EQ(headless.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);
 
     test::StoreFixture applicationFixture;
     auto &fixture = applicationFixture;
@@ -126,6 +129,8 @@ TEST_F(ObservationTest, SessionPanesAskForCrossProjectActivityEvenWhenUnchangedB
     store.applyTmuxPollResult(poll);
     EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, fixture.clock);
     EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, first);
+    // The first scan (of a folder that does not exist) has ended meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.state().globalGitIsRefreshing; }, 30000));
     fixture.advance(60);
     store.applyTmuxPollResult(poll);
     EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);

@@ -23,6 +23,15 @@ GitTestRepository GitTestRepository::create(const QString &prefix)
     return repository;
 }
 
+GitTestRepository GitTestRepository::createAt(const QString &folder)
+{
+    EXPECT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    // Tests compare paths as text with what git prints, which is the canonical form.
+    GitTestRepository repository(QFileInfo(folder).canonicalFilePath());
+    repository.git({QStringLiteral("init"), QStringLiteral("--quiet"), QStringLiteral("--initial-branch=main")});
+    return repository;
+}
+
 GitTestRepository::GitTestRepository(QString path) : m_path(std::move(path)) {}
 
 QString GitTestRepository::filePath(const QString &relativePath) const

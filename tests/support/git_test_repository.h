@@ -22,6 +22,9 @@ class GitTestRepository {
 public:
     // A new repository on branch "main" with no commits.
     static GitTestRepository create(const QString &prefix = QStringLiteral("repo"));
+    // The same in a folder of the test's choosing (created when missing), for tests that
+    // need a particular folder name.
+    static GitTestRepository createAt(const QString &folder);
     // An existing checkout, such as a worktree.
     explicit GitTestRepository(QString path);
 

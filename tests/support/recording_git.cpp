@@ -1,10 +1,8 @@
-#include "history/global_git_test_repo.h"
+#include "support/recording_git.h"
 
 #include "support/test_files.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -21,40 +19,6 @@ QString shellQuoted(const QString &text)
 }
 
 } // namespace
-
-GlobalGitTestRepo::GlobalGitTestRepo(const QString &path)
-{
-    if (path.isEmpty()) {
-        m_path = makeTempFolder(QStringLiteral("repo"));
-    } else {
-        QDir().mkpath(path);
-        m_path = QFileInfo(path).canonicalFilePath();
-    }
-    git(QStringLiteral("init -q"));
-}
-
-QString GlobalGitTestRepo::name() const
-{
-    return QFileInfo(m_path).fileName();
-}
-
-void GlobalGitTestRepo::commit(Date at, const QByteArray &subject, const QList<QPair<QString, QByteArray>> &files)
-{
-    for (const auto &[relativePath, content] : files)
-        writeFile(m_path + u'/' + relativePath, content);
-    const QString messageFile = m_path + QStringLiteral("/.git/test-commit-message");
-    writeFile(messageFile, subject);
-    const QString date = QStringLiteral("@%1 +0000").arg(qint64(at.secondsSince1970()));
-    shellOk(QStringLiteral("git add -A && GIT_AUTHOR_DATE='%1' GIT_COMMITTER_DATE='%1' "
-                           "git commit -q --allow-empty --cleanup=verbatim -F %2")
-                .arg(date, shellQuoted(messageFile)),
-            m_path);
-}
-
-QString GlobalGitTestRepo::git(const QString &arguments) const
-{
-    return shellOk(QStringLiteral("git ") + arguments, m_path);
-}
 
 RecordingGit::RecordingGit(const QString &prelude)
 {
