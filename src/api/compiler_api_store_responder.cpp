@@ -66,11 +66,13 @@ CompilerAPIBodyBuilder CompilerAPIStoreResponder::prepareBody(const CompilerAPIR
     };
 
     switch (match.route) {
-    case CompilerAPIRoute::index: {
-        CompilerContextPackInputs inputs = packInputs(store);
-        CompilerSessionInventorySnapshot sessions = sessionSnapshot();
-        return [inputs = std::move(inputs), sessions = std::move(sessions)] { return indexBody(inputs, sessions); };
-    }
+    case CompilerAPIRoute::index:
+        // One copy serves both the packs and the inventory.
+        return [inputs = packInputs(store), loader = m_livePaneLoader] {
+            CompilerSessionInventorySnapshot sessions = CompilerSessionInventorySnapshot::fromState(inputs.state);
+            sessions.livePaneLoader = loader;
+            return indexBody(inputs, sessions);
+        };
     case CompilerAPIRoute::sessions:
         return [snapshot = sessionSnapshot()] { return sessionsBody(snapshot); };
     case CompilerAPIRoute::sessionSummary:
