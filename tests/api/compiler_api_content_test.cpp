@@ -253,11 +253,19 @@ TEST_F(CompilerAPIContent, SessionsSummaryFocusAndIndex)
     EXPECT_EQ(summary.value(u"byBinary").toArray(),
               (QJsonArray{QJsonObject{{"detectedBinary", "claude"}, {"sessionCount", 1}}}));
 
-    QJsonObject updates = body("/v1/compiler/sessions/updates?since=0");
-    QJsonObject same = sessions;
-    updates.remove(u"generatedAt");
-    same.remove(u"generatedAt");
-    EXPECT_EQ(updates, same);
+    // The same document, but for the moments it was made at.
+    auto timeless = [](QJsonObject object) {
+        object.remove(u"generatedAt");
+        QJsonArray list = object.value(u"sessions").toArray();
+        for (QJsonValueRef entry : list) {
+            QJsonObject session = entry.toObject();
+            session.remove(u"lastFocusAgeSeconds");
+            entry = session;
+        }
+        object.insert(u"sessions", list);
+        return object;
+    };
+    EXPECT_EQ(timeless(body("/v1/compiler/sessions/updates?since=0")), timeless(sessions));
     EXPECT_EQ(body("/v1/compiler/sessions/summary"), summary);
 
     const QJsonObject focus = body("/v1/compiler/focus");
