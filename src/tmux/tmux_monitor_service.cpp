@@ -3,6 +3,7 @@
 #include "store/sidebar_store.h"
 #include "tmux/tmux_monitor_background.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
@@ -17,6 +18,9 @@ QThreadPool *tmuxMonitorThreadPool()
         auto *p = new QThreadPool;
         p->setMaxThreadCount(12);
         p->setObjectName(QStringLiteral("tmux monitor"));
+        // Work still running when the application ends finishes first (a command's
+        // time-out bounds it), so no task outlives what it uses.
+        qAddPostRoutine([] { tmuxMonitorThreadPool()->waitForDone(); });
         return p;
     }();
     return pool;
