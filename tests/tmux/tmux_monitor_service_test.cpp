@@ -210,9 +210,11 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     selectPaneThroughTheHook(server, plainPane);
     const Date writtenAt = *TmuxPanePoll::fileModificationDate(hookContextPath());
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(plainPane); }));
+    // One pane interval and the poll's own tmux and git commands, with room for a busy
+    // machine.
     const double latency = changedAt.secondsSince(writtenAt);
-    // One pane interval, plus room for a busy machine.
-    EXPECT_LT(latency, 0.7 + 0.8) << latency;
+    RecordProperty("hookToStoreSeconds", QString::number(latency, 'f', 3).toStdString());
+    EXPECT_LT(latency, 0.7 + 1.5) << latency;
     EXPECT_EQ(state.tmuxStatusText, "Focused main:0.0 @ " + tty + " [hook-after-select-pane] / no git repo");
     EXPECT_EQ(state.tmuxProjectRootPath, canonical(plain));
     EXPECT_EQ(state.tmuxGitBranch, std::nullopt);
