@@ -94,8 +94,12 @@ void TmuxMonitorService::stop()
     ++m_startGeneration;
     m_startPending = false;
     for (QTimer **timer : {&m_paneTimer, &m_heavyTimer, &m_gitRefreshTimer, &m_sessionRefreshTimer}) {
-        delete *timer;
-        *timer = nullptr;
+        if (*timer) {
+            // Later: stop() may run inside one of these timers' own timeout.
+            (*timer)->stop();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
     }
     if (m_moduleConfigurationObserver) {
         disconnect(m_moduleConfigurationObserver);

@@ -24,8 +24,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
-#include <functional>
-
 class QThreadPool;
 class QTimer;
 
