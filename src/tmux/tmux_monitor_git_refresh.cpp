@@ -1,0 +1,217 @@
+#include "tmux/tmux_monitor_git_refresh.h"
+
+#include "probes/dependency_manifests.h"
+#include "probes/file_tree.h"
+#include "probes/git_history.h"
+#include "probes/git_status.h"
+#include "probes/git_worktrees.h"
+#include "probes/project_path_resolution.h"
+#include "store/sidebar_store.h"
+#include "tmux/tmux_monitor_background.h"
+
+#include <QtCore/QHashFunctions>
+
+namespace qm {
+
+namespace TmuxGitRefresh {
+
+std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std::optional<QString> &currentProjectPath,
+                                             qint64 fileTreeRefreshToken, Date now)
+{
+    if (!currentProjectPath) {
+        state.lastGitRefreshProjectPath.reset();
+        state.lastGitHash = 0;
+        state.lastWorktreeSnapshot.reset();
+        state.lastWorktreeSnapshotProjectPath.reset();
+        state.lastWorktreeSnapshotAt.reset();
+        state.lastFileTreeSignature.reset();
+        state.lastFileTreeProjectPath.reset();
+        state.lastFileTreeRefreshAttemptAt.reset();
+        return std::nullopt;
+    }
+    const QString &path = *currentProjectPath;
+    GitRefreshPlan plan;
+    plan.path = path;
+    plan.tokenChanged = fileTreeRefreshToken != state.lastRequestedFileTreeRefreshToken;
+    if (plan.tokenChanged)
+        state.lastRequestedFileTreeRefreshToken = fileTreeRefreshToken;
+    plan.projectChanged = state.lastGitRefreshProjectPath != path;
+    const auto olderThan = [now](const std::optional<Date> &at, double seconds) {
+        return !at || now.secondsSince(*at) >= seconds;
+    };
+    plan.worktreeDue = plan.tokenChanged || plan.projectChanged || state.lastWorktreeSnapshotProjectPath != path
+        || olderThan(state.lastWorktreeSnapshotAt, TmuxMonitorState::worktreeSnapshotRefreshInterval);
+    if (state.lastWorktreeSnapshotProjectPath == path)
+        plan.cachedSnapshot = state.lastWorktreeSnapshot;
+    plan.fileTreeDue = plan.tokenChanged || plan.projectChanged || state.lastFileTreeProjectPath != path
+        || olderThan(state.lastFileTreeRefreshAttemptAt, TmuxMonitorState::fileTreeRefreshInterval);
+    plan.previousHash = state.lastGitHash;
+    return plan;
+}
+
+size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optional<QString> &branch,
+                    const std::optional<GitWorktreeSnapshot> &worktreeSnapshot)
+{
+    size_t seed = qHashMulti(0, statusEntries.size());
+    for (const GitStatusEntry &entry : statusEntries)
+        seed = qHashMulti(seed, entry.id());
+    seed = qHashMulti(seed, branch.has_value());
+    if (branch)
+        seed = qHashMulti(seed, *branch);
+    seed = qHashMulti(seed, worktreeSnapshot.has_value());
+    if (worktreeSnapshot)
+        seed = qHashMulti(seed, qHash(*worktreeSnapshot));
+    return seed;
+}
+
+GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
+{
+    GitRefreshData data;
+    const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
+    if (reloadsProject) {
+        const GitRootLookup lookupRoot = [&run](const QString &path) {
+            const GitRootInfo roots = ProjectPathResolution::loadGitRootInfo(path, run);
+            return std::pair(roots.gitRootPath, roots.canonicalProjectPath);
+        };
+        const GitInfo info = loadGitInfo(plan.path, gitHistoryLines, lookupRoot, run);
+        data.gitHistory = info.gitHistory;
+        data.gitRootPath = info.gitRootPath;
+        data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
+        data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
+    }
+    data.statusEntries = loadGitStatus(plan.path, run);
+    data.branch = loadGitBranch(plan.path, run);
+    data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run) : plan.cachedSnapshot;
+    data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
+    // Nothing moved: the diffs would be the same too.
+    if (data.hash == plan.previousHash && !reloadsProject)
+        return data;
+    data.diffSummary = loadGitDiffSummary(plan.path, run);
+    data.diffStats = loadGitDiffStats(plan.path, run);
+    return data;
+}
+
+GitRefreshAcceptance acceptGitRefresh(TmuxMonitorState &state, const GitRefreshPlan &plan, GitRefreshData data,
+                                      const std::optional<QString> &currentProjectPath, Date now)
+{
+    GitRefreshAcceptance acceptance;
+    if (currentProjectPath != plan.path)
+        return acceptance;
+    if (plan.worktreeDue) {
+        state.lastWorktreeSnapshot = data.worktreeSnapshot;
+        state.lastWorktreeSnapshotProjectPath = plan.path;
+        state.lastWorktreeSnapshotAt = now;
+    }
+    const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
+    if (data.hash != plan.previousHash || reloadsProject) {
+        state.lastGitHash = data.hash;
+        state.lastGitRefreshProjectPath = plan.path;
+        if (plan.fileTreeDue) {
+            state.lastFileTreeRefreshAttemptAt = now;
+            acceptance.fileTree = FileTreeRefreshRequest{data.gitRootPath.value_or(plan.path), reloadsProject};
+        }
+        acceptance.storeData = std::move(data);
+    } else if (plan.fileTreeDue) {
+        state.lastFileTreeRefreshAttemptAt = now;
+        acceptance.fileTree = FileTreeRefreshRequest{plan.path, false};
+    }
+    return acceptance;
+}
+
+void fillGitFields(TmuxPollResult &result, GitRefreshData data)
+{
+    result.gitHistory = std::move(data.gitHistory);
+    result.gitRootPath = std::move(data.gitRootPath);
+    result.projectRootPath = std::move(data.projectRootPath);
+    result.dependencies = std::move(data.dependencies);
+    result.gitStatusEntries = std::move(data.statusEntries);
+    result.gitBranch = std::move(data.branch);
+    result.gitDiffSummary = std::move(data.diffSummary);
+    result.gitDiffStats = std::move(data.diffStats);
+    result.gitWorktreeSnapshot = std::move(data.worktreeSnapshot);
+}
+
+FileTreeAnswer computeFileTreeAnswer(const FileTreeRefreshRequest &request,
+                                     const std::optional<size_t> &capturedSignature,
+                                     const std::optional<QString> &capturedProjectPath)
+{
+    const std::optional<size_t> signature = computeFileTreeSignature(request.root);
+    if (!signature)
+        return {};
+    if (!request.force && capturedProjectPath == request.root && capturedSignature == signature)
+        return {signature, std::nullopt};
+    return {signature, buildFileTree(request.root, fileTreeMaxDepth, fileTreeMaxEntries)};
+}
+
+std::optional<QList<FileTreeEntry>> acceptFileTreeAnswer(TmuxMonitorState &state, const QString &root,
+                                                         FileTreeAnswer answer,
+                                                         const std::optional<QString> &currentProjectPath)
+{
+    if (currentProjectPath != root)
+        return std::nullopt;
+    state.lastFileTreeProjectPath = root;
+    state.lastFileTreeSignature = answer.signature;
+    return std::move(answer.tree);
+}
+
+} // namespace TmuxGitRefresh
+
+void TmuxMonitorService::refreshGitData()
+{
+    if (!m_store)
+        return;
+    if (m_state.isRefreshingGit) {
+        m_state.pendingGitRefresh = true;
+        return;
+    }
+    const std::optional<TmuxGitRefresh::GitRefreshPlan> plan = TmuxGitRefresh::planGitRefresh(
+        m_state, m_store->currentProjectPath(), m_store->state().tmuxFileTreeRefreshToken, Date::now());
+    if (!plan)
+        return;
+    m_state.isRefreshingGit = true;
+    runInBackground([run = m_run, plan = *plan] { return TmuxGitRefresh::loadGitRefreshData(plan, run); },
+                    [this, plan = *plan](TmuxGitRefresh::GitRefreshData data) {
+                        if (m_store) {
+                            TmuxGitRefresh::GitRefreshAcceptance acceptance = TmuxGitRefresh::acceptGitRefresh(
+                                m_state, plan, std::move(data), m_store->currentProjectPath(), Date::now());
+                            if (acceptance.storeData) {
+                                TmuxPollResult result = partialResult();
+                                TmuxGitRefresh::fillGitFields(result, std::move(*acceptance.storeData));
+                                m_store->applyTmuxPollResult(result);
+                            }
+                            if (acceptance.fileTree)
+                                refreshFileTreeIfNeeded(*acceptance.fileTree);
+                        }
+                        m_state.isRefreshingGit = false;
+                        if (m_state.pendingGitRefresh) {
+                            m_state.pendingGitRefresh = false;
+                            refreshGitData();
+                        }
+                    });
+}
+
+void TmuxMonitorService::refreshFileTreeIfNeeded(const FileTreeRefreshRequest &request)
+{
+    // A request while a walk runs is dropped; the next git refresh asks again.
+    if (m_state.isRefreshingFileTree)
+        return;
+    m_state.isRefreshingFileTree = true;
+    runInBackground(
+        [request, signature = m_state.lastFileTreeSignature, projectPath = m_state.lastFileTreeProjectPath] {
+            return TmuxGitRefresh::computeFileTreeAnswer(request, signature, projectPath);
+        },
+        [this, root = request.root](TmuxGitRefresh::FileTreeAnswer answer) {
+            if (m_store) {
+                std::optional<QList<FileTreeEntry>> tree = TmuxGitRefresh::acceptFileTreeAnswer(
+                    m_state, root, std::move(answer), m_store->currentProjectPath());
+                if (tree) {
+                    TmuxPollResult result = partialResult();
+                    result.fileTree = std::move(*tree);
+                    m_store->applyTmuxPollResult(result);
+                }
+            }
+            m_state.isRefreshingFileTree = false;
+        });
+}
+
+} // namespace qm

@@ -1,0 +1,73 @@
+#include "tmux/tmux_monitor_heavy_poll.h"
+
+#include "probes/dev_processes.h"
+#include "probes/listening_ports.h"
+#include "probes/runtime_versions.h"
+#include "store/sidebar_store.h"
+#include "tmux/tmux_monitor_background.h"
+
+namespace qm {
+
+namespace TmuxHeavyPoll {
+
+std::optional<HeavyPollPlan> planHeavyPoll(const std::optional<QString> &currentProjectPath,
+                                           bool processesAndPortsModuleEnabled, bool tracksFocusHistory,
+                                           const std::optional<Date> &lastRuntimeRefreshAt, Date now)
+{
+    if (!currentProjectPath)
+        return std::nullopt;
+    HeavyPollPlan plan;
+    plan.projectPath = *currentProjectPath;
+    plan.probesPorts = processesAndPortsModuleEnabled;
+    plan.probesProcesses = processesAndPortsModuleEnabled || tracksFocusHistory;
+    plan.probesRuntimes = !lastRuntimeRefreshAt
+        || now.secondsSince(*lastRuntimeRefreshAt) >= TmuxMonitorState::runtimeRefreshInterval;
+    if (!plan.probesPorts && !plan.probesProcesses && !plan.probesRuntimes)
+        return std::nullopt;
+    return plan;
+}
+
+HeavyPollData loadHeavyPollData(const HeavyPollPlan &plan, const CommandRunner &run)
+{
+    HeavyPollData data;
+    if (plan.probesPorts)
+        data.listeningPorts = ListeningPorts::loadListeningPorts(plan.projectPath, run);
+    if (plan.probesProcesses)
+        data.devProcesses = DevProcesses::loadDevProcesses(plan.projectPath, run);
+    if (plan.probesRuntimes)
+        data.runtimes = RuntimeVersions::loadRuntimes(run);
+    return data;
+}
+
+} // namespace TmuxHeavyPoll
+
+void TmuxMonitorService::pollHeavyData()
+{
+    if (m_state.isHeavyPolling || !m_store)
+        return;
+    const std::optional<TmuxHeavyPoll::HeavyPollPlan> plan = TmuxHeavyPoll::planHeavyPoll(
+        m_store->currentProjectPath(), m_store->isModuleEnabled(SidebarModuleID::processesAndPorts),
+        m_store->tracksFocusHistory(), m_state.lastRuntimeRefreshAt, Date::now());
+    if (!plan)
+        return;
+    m_state.isHeavyPolling = true;
+    runInBackground([run = m_run, plan = *plan] { return TmuxHeavyPoll::loadHeavyPollData(plan, run); },
+                    [this, plan = *plan](const TmuxHeavyPoll::HeavyPollData &data) {
+                        if (plan.probesRuntimes)
+                            m_state.lastRuntimeRefreshAt = Date::now();
+                        // Data of a project the user has left is dropped.
+                        if (m_store && m_store->currentProjectPath() == plan.projectPath) {
+                            // The pane and token as they are now: the pane may have changed
+                            // within the project while the probes ran, and a token older
+                            // than the pane would make the store drop the new pane's data.
+                            TmuxPollResult result = partialResult();
+                            result.listeningPorts = data.listeningPorts;
+                            result.devProcesses = data.devProcesses;
+                            result.runtimes = data.runtimes;
+                            m_store->applyTmuxPollResult(result);
+                        }
+                        m_state.isHeavyPolling = false;
+                    });
+}
+
+} // namespace qm

@@ -1,0 +1,120 @@
+#include "tmux/tmux_monitor_service.h"
+
+#include "store/sidebar_store.h"
+#include "tmux/tmux_monitor_background.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+
+#include <cmath>
+
+namespace qm {
+
+QThreadPool *tmuxMonitorThreadPool()
+{
+    // Two monitors (application and an in-process service) with six kinds of work each.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(12);
+        p->setObjectName(QStringLiteral("tmux monitor"));
+        // Work still running when the application ends finishes first (a command's
+        // time-out bounds it), so no task outlives what it uses.
+        qAddPostRoutine([] { tmuxMonitorThreadPool()->waitForDone(); });
+        return p;
+    }();
+    return pool;
+}
+
+TmuxMonitorService::TmuxMonitorService(SidebarStore *store, PollingProfile pollingProfile, CommandRunner run,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_pollingProfile(pollingProfile)
+    , m_run(std::move(run))
+    , m_pool(tmuxMonitorThreadPool())
+{
+}
+
+TmuxMonitorService::~TmuxMonitorService() = default;
+
+void TmuxMonitorService::start()
+{
+    stop();
+    m_startPending = true;
+    // A check still running began before this start; its answer is not this start's.
+    if (!m_isCheckingTmux)
+        checkTmuxThenStart();
+}
+
+void TmuxMonitorService::checkTmuxThenStart()
+{
+    m_isCheckingTmux = true;
+    const quint64 generation = m_startGeneration;
+    runInBackground([run = m_run] { return run({QStringLiteral("tmux"), QStringLiteral("-V")}, 8).succeeded(); },
+                    [this, generation](bool available) {
+                        m_isCheckingTmux = false;
+                        if (generation != m_startGeneration) {
+                            if (m_startPending)
+                                checkTmuxThenStart();
+                            return;
+                        }
+                        finishStart(available);
+                    });
+}
+
+void TmuxMonitorService::finishStart(bool tmuxAvailable)
+{
+    m_startPending = false;
+    m_state.tmuxAvailable = tmuxAvailable;
+    pollOnce();
+    m_paneTimer = startTimer(m_pollingProfile.paneInterval, &TmuxMonitorService::pollOnce);
+    m_heavyTimer = startTimer(m_pollingProfile.heavyRefreshInterval, &TmuxMonitorService::pollHeavyData);
+    m_gitRefreshTimer = startTimer(m_pollingProfile.gitRefreshInterval, &TmuxMonitorService::refreshGitData);
+    m_sessionRefreshTimer =
+        startTimer(m_pollingProfile.sessionRefreshInterval, &TmuxMonitorService::refreshSessionPanes);
+    if (m_store) {
+        // Queued: the heavy poll runs after the change, not inside its announcement.
+        m_moduleConfigurationObserver = connect(m_store, &SidebarStore::moduleConfigurationDidChange, this,
+                                                &TmuxMonitorService::pollHeavyData, Qt::QueuedConnection);
+    }
+}
+
+QTimer *TmuxMonitorService::startTimer(double seconds, void (TmuxMonitorService::*operation)())
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(int(std::lround(seconds * 1000)));
+    connect(timer, &QTimer::timeout, this, operation);
+    timer->start();
+    return timer;
+}
+
+void TmuxMonitorService::stop()
+{
+    ++m_startGeneration;
+    m_startPending = false;
+    for (QTimer **timer : {&m_paneTimer, &m_heavyTimer, &m_gitRefreshTimer, &m_sessionRefreshTimer}) {
+        if (*timer) {
+            // Later: stop() may run inside one of these timers' own timeout.
+            (*timer)->stop();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
+    }
+    if (m_moduleConfigurationObserver) {
+        disconnect(m_moduleConfigurationObserver);
+        m_moduleConfigurationObserver = {};
+    }
+}
+
+TmuxPollResult TmuxMonitorService::partialResult() const
+{
+    TmuxPollResult result;
+    result.pane = m_store->state().tmuxFocusedPane;
+    result.paneToken = m_state.lastPaneToken;
+    result.statusText = m_store->state().tmuxStatusText;
+    result.updatedAt = Date::now();
+    return result;
+}
+
+} // namespace qm

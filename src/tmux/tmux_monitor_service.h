@@ -1,0 +1,117 @@
+#pragma once
+
+// TmuxMonitorService follows the focused tmux pane and keeps the focused project's data
+// fresh in the store. Four timers drive it: the pane poll (which pane, which project),
+// the git refresh (status, branch, diffs, history, worktrees, and through it the file
+// tree), the session-pane refresh and the heavy poll (ports, processes, runtimes); a
+// module-configuration change of the store runs the heavy poll at once.
+//
+// It lives on the main thread. Every command and file walk runs on a thread pool of
+// its own, at most one of each kind at a time, and each result comes back to the main
+// thread, where it is checked against what changed meanwhile and handed to the store
+// as a `TmuxPollResult` carrying only the fields it knows. Results that arrive after the
+// monitor is gone are dropped.
+//
+// The work is spread over files by concern: tmux_monitor_service.cpp (life cycle,
+// timers), _hook_poll (the pane poll), _git_refresh (git data and file tree),
+// _session_panes (pane and client listings) and _heavy_poll.
+
+#include "app/suspendable_monitor.h"
+#include "probes/command_runner.h"
+#include "tmux/tmux_monitor_state.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class QThreadPool;
+class QTimer;
+
+namespace qm {
+
+class SidebarStore;
+struct BuiltPollSnapshot;
+struct FileTreeRefreshRequest;
+
+class TmuxMonitorService : public QObject, public SuspendableMonitor {
+    Q_OBJECT
+public:
+    struct PollingProfile {
+        double paneInterval = 0.7;
+        // Shortest time between two checks of a hook-context file that has not changed
+        // for more than two seconds.
+        double staleHookValidationInterval = 10;
+        double gitRefreshInterval = 15;
+        double sessionRefreshInterval = 20;
+        double heavyRefreshInterval = 20;
+        // Confirm the pane named by the hook-context file with the running tmux server.
+        bool resolvesHookSnapshotsWithLiveTmux = true;
+        // Refresh git data and session panes as soon as a poll finds a new pane.
+        bool refreshesExpensiveDataOnPaneChange = true;
+
+        // The sidebar application's: fresh and live-checked.
+        static PollingProfile application() { return {}; }
+        // The headless service's: slower, without the live checks and the refresh on
+        // pane change.
+        static PollingProfile headlessService() { return {2, 90, 120, 120, 180, false, false}; }
+    };
+
+    // Runs nothing and schedules nothing until start(). Every command goes through `run`.
+    TmuxMonitorService(SidebarStore *store, PollingProfile pollingProfile, CommandRunner run = runCommand,
+                       QObject *parent = nullptr);
+    ~TmuxMonitorService() override;
+
+    // Undoes an earlier start, asks `tmux -V` in the background and, once it has
+    // answered, polls once and starts the timers and the configuration observer.
+    // Returns at once.
+    void start() override;
+    // Stops the timers and the observer, and drops a start that is still waiting for
+    // tmux. Work already running finishes and still reaches the store.
+    void stop() override;
+
+    // The timer operations; each returns at once.
+    void pollOnce();
+    void pollHeavyData();
+    void refreshGitData();
+    void refreshSessionPanes();
+
+    const PollingProfile &pollingProfile() const { return m_pollingProfile; }
+    const TmuxMonitorState &monitorState() const { return m_state; }
+    // True from the end of a start until the next stop.
+    bool isRunning() const { return m_paneTimer != nullptr; }
+
+private:
+    // Runs `work` on the monitor's pool and `done` with its result on the main thread,
+    // unless the monitor is gone by then.
+    template <typename Work, typename Done>
+    void runInBackground(Work work, Done done);
+
+    void checkTmuxThenStart();
+    void finishStart(bool tmuxAvailable);
+    QTimer *startTimer(double seconds, void (TmuxMonitorService::*operation)());
+    void applyPollSnapshot(const BuiltPollSnapshot &snapshot, const std::optional<QString> &previousPaneToken,
+                           const std::optional<QString> &pinnedPaneID, const std::optional<Date> &hookMtime);
+    void refreshFileTreeIfNeeded(const FileTreeRefreshRequest &request);
+    // The pane, token and status line every partial result carries.
+    TmuxPollResult partialResult() const;
+
+    QPointer<SidebarStore> m_store;
+    const PollingProfile m_pollingProfile;
+    const CommandRunner m_run;
+    QThreadPool *m_pool;
+    TmuxMonitorState m_state;
+
+    QTimer *m_paneTimer = nullptr;
+    QTimer *m_heavyTimer = nullptr;
+    QTimer *m_gitRefreshTimer = nullptr;
+    QTimer *m_sessionRefreshTimer = nullptr;
+    QMetaObject::Connection m_moduleConfigurationObserver;
+
+    // A start waits for `tmux -V` off the main thread; stop() and a later start()
+    // supersede it by raising the generation.
+    quint64 m_startGeneration = 0;
+    bool m_isCheckingTmux = false;
+    bool m_startPending = false;
+};
+
+} // namespace qm

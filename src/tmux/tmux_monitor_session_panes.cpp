@@ -1,0 +1,107 @@
+#include "tmux/tmux_monitor_session_panes.h"
+
+#include "probes/command_output_text.h"
+#include "probes/focus_trace.h"
+#include "store/sidebar_store.h"
+#include "tmux/tmux_monitor_background.h"
+#include "tmux/tmux_pane_check.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace TmuxSessionPanes {
+
+QStringList listPanesArguments()
+{
+    return {QStringLiteral("tmux"), QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
+            QStringLiteral("#{session_name}|#{window_index}|#{pane_index}|#{pane_id}|#{pane_current_path}|"
+                           "#{pane_current_command}|#{pane_pid}")};
+}
+
+QList<SessionPaneEntry> parseSessionPanes(QStringView output, const std::optional<ProcessSnapshot> &processSnapshot)
+{
+    constexpr qsizetype kHead = 4; // session, window, pane, pane id
+    constexpr qsizetype kTail = 2; // command, pid
+    QList<SessionPaneEntry> entries;
+    for (const QStringView line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QList<QStringView> pieces = line.split(u'|', Qt::KeepEmptyParts);
+        if (pieces.size() < kHead + 1 + kTail)
+            continue;
+        const qsizetype tail = pieces.size() - kTail;
+        SessionPaneEntry entry;
+        entry.sessionName = pieces[0].toString();
+        entry.windowIndex = pieces[1].toString();
+        entry.paneIndex = pieces[2].toString();
+        entry.paneID = pieces[3].toString();
+        // Everything between the fixed fields is the path, separators included.
+        entry.currentPath = line.sliced(pieces[kHead].data() - line.data(),
+                                        pieces[tail - 1].data() + pieces[tail - 1].size() - pieces[kHead].data())
+                                .toString();
+        entry.currentCommand = pieces[tail].toString();
+        const std::optional<qint32> pid = CommandOutputText::parseInt32(pieces[tail + 1]);
+        entry.detectedBinary = detectBinary(entry.currentCommand, pid, processSnapshot);
+        entries.append(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), sessionPaneLess);
+    return entries;
+}
+
+QList<SessionPaneEntry> loadSessionPanes(const CommandRunner &run)
+{
+    const std::optional<ProcessSnapshot> snapshot = cachedProcessSnapshot(run);
+    const CommandResult result = run(listPanesArguments(), 8);
+    if (!result.succeeded())
+        return {};
+    return parseSessionPanes(result.stdout, snapshot);
+}
+
+QString selectedClientSource(const TmuxClientRow &row, const std::optional<QString> &preferredTTY,
+                             const std::optional<QString> &preferredPaneID)
+{
+    const bool ttyMatches = preferredTTY && row.clientTTY == *preferredTTY;
+    if (preferredPaneID && row.paneID == *preferredPaneID)
+        return ttyMatches ? QStringLiteral("clients-preferred") : QStringLiteral("clients-pane");
+    if (ttyMatches)
+        return QStringLiteral("clients-preferred");
+    return row.hasFocus == true ? QStringLiteral("clients-focus") : QStringLiteral("clients-activity");
+}
+
+std::optional<SelectedClientSnapshot> loadSelectedClient(const std::optional<QString> &preferredTTY,
+                                                         const std::optional<QString> &preferredPaneID,
+                                                         const CommandRunner &run)
+{
+    const QList<TmuxClientRow> clients = TmuxClientSelection::loadClients(run);
+    const std::optional<TmuxClientRow> row =
+        TmuxClientSelection::selectFocusedClient(clients, preferredTTY, preferredPaneID);
+    if (!row) {
+        const auto dash = [](const std::optional<QString> &value) {
+            return value && !value->isEmpty() ? *value : QStringLiteral("-");
+        };
+        FocusTrace::appendFocusTrace(QStringLiteral("clients empty preferredTTY=") + dash(preferredTTY)
+                                     + QStringLiteral(" preferredPane=") + dash(preferredPaneID));
+        return std::nullopt;
+    }
+    return SelectedClientSnapshot{*row, selectedClientSource(*row, preferredTTY, preferredPaneID), clients};
+}
+
+} // namespace TmuxSessionPanes
+
+void TmuxMonitorService::refreshSessionPanes()
+{
+    if (!m_state.tmuxAvailable || m_state.isRefreshingSessions || !m_store)
+        return;
+    m_state.isRefreshingSessions = true;
+    runInBackground([run = m_run] { return TmuxSessionPanes::loadSessionPanes(run); },
+                    [this](const QList<SessionPaneEntry> &panes) {
+                        if (m_store) {
+                            // A failed listing is handed over too: no server means no panes.
+                            TmuxPollResult result = partialResult();
+                            result.sessionPanes = panes;
+                            m_store->applyTmuxPollResult(result);
+                        }
+                        m_state.isRefreshingSessions = false;
+                    });
+}
+
+} // namespace qm

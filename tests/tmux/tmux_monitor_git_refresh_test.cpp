@@ -1,0 +1,210 @@
+#include "tmux/tmux_monitor_git_refresh.h"
+
+#include "support/git_test_repository.h"
+#include "support/probe_record_printers.h"
+#include "support/scripted_command_runner.h"
+#include "support/test_files.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace TmuxGitRefresh;
+using test::ScriptedCommandRunner;
+
+bool isDiff(const QStringList &arguments)
+{
+    return arguments.contains(u"diff");
+}
+
+// One refresh from plan to acceptance, file tree included, as the monitor runs it, with
+// the project still current when the data arrives.
+struct Refresh {
+    GitRefreshPlan plan;
+    GitRefreshAcceptance acceptance;
+    int diffCommands = 0;
+};
+
+Refresh refresh(TmuxMonitorState &state, const QString &project, Date now, qint64 token = 0)
+{
+    Refresh r;
+    r.plan = *planGitRefresh(state, project, token, now);
+    ScriptedCommandRunner runner;
+    GitRefreshData data = loadGitRefreshData(r.plan, runner.runner());
+    r.diffCommands = runner.count(isDiff);
+    r.acceptance = acceptGitRefresh(state, r.plan, std::move(data), project, now);
+    if (const auto &request = r.acceptance.fileTree) {
+        acceptFileTreeAnswer(state, request->root,
+                             computeFileTreeAnswer(*request, state.lastFileTreeSignature, state.lastFileTreeProjectPath),
+                             project);
+    }
+    return r;
+}
+
+class GitRefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        repo.write("package.json", R"({"dependencies": {"vite": "^5.0.0"}})");
+        repo.commitAll("Start", user);
+        repo.write("notes.txt", "one\n");
+        repo.commitAll("Notes", user);
+    }
+
+    // The configured user, whose commits the history shows.
+    const test::GitTestAuthor user{QStringLiteral("Test User"), QStringLiteral("test@example.com")};
+    test::GitTestRepository repo = test::GitTestRepository::create(QStringLiteral("shop"));
+    QString project = QFileInfo(repo.path()).canonicalFilePath();
+    TmuxMonitorState state;
+    Date start = Date::fromReferenceSeconds(10000);
+};
+
+TEST_F(GitRefreshTest, HandsOverEverythingForANewProjectAndNothingWhileItStaysUnchanged)
+{
+    const Refresh first = refresh(state, project, start);
+    EXPECT_TRUE(first.plan.projectChanged && first.plan.worktreeDue && first.plan.fileTreeDue);
+    ASSERT_TRUE(first.acceptance.storeData.has_value());
+    const GitRefreshData &data = *first.acceptance.storeData;
+    EXPECT_EQ(data.gitRootPath, project);
+    EXPECT_EQ(data.projectRootPath, project);
+    ASSERT_TRUE(data.gitHistory.has_value());
+    EXPECT_EQ(data.gitHistory->size(), 2);
+    ASSERT_TRUE(data.dependencies.has_value());
+    EXPECT_EQ(data.dependencies->size(), 1);
+    EXPECT_EQ(data.branch, "main");
+    EXPECT_TRUE(data.statusEntries.isEmpty());
+    EXPECT_EQ(data.diffStats, QList<GitDiffStatEntry>());
+    ASSERT_TRUE(data.worktreeSnapshot.has_value());
+    EXPECT_EQ(data.worktreeSnapshot->worktrees.size(), 1);
+    EXPECT_EQ(first.acceptance.fileTree, (FileTreeRefreshRequest{project, true}));
+    EXPECT_EQ(state.lastGitRefreshProjectPath, project);
+    EXPECT_EQ(state.lastGitHash, data.hash);
+    EXPECT_EQ(state.lastFileTreeRefreshAttemptAt, start);
+
+    // 15 seconds later nothing changed: no diffs, nothing for the store, no file tree
+    // (last attempt under 30 seconds ago), the cached worktree snapshot reused.
+    const Refresh second = refresh(state, project, start.addingSeconds(15));
+    EXPECT_FALSE(second.plan.projectChanged || second.plan.worktreeDue || second.plan.fileTreeDue);
+    EXPECT_EQ(second.diffCommands, 0);
+    EXPECT_FALSE(second.acceptance.storeData.has_value());
+    EXPECT_FALSE(second.acceptance.fileTree.has_value());
+
+    // After 30 seconds the file tree is looked at again, unforced.
+    const Refresh third = refresh(state, project, start.addingSeconds(31));
+    EXPECT_FALSE(third.acceptance.storeData.has_value());
+    EXPECT_EQ(third.acceptance.fileTree, (FileTreeRefreshRequest{project, false}));
+    EXPECT_EQ(state.lastFileTreeRefreshAttemptAt, start.addingSeconds(31));
+}
+
+TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrRoots)
+{
+    refresh(state, project, start);
+    repo.write("notes.txt", "one\ntwo\n");
+    const Refresh changed = refresh(state, project, start.addingSeconds(15));
+    EXPECT_GT(changed.diffCommands, 0);
+    ASSERT_TRUE(changed.acceptance.storeData.has_value());
+    const GitRefreshData &data = *changed.acceptance.storeData;
+    EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(data.diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
+    EXPECT_TRUE(data.diffSummary.has_value());
+    EXPECT_EQ(data.branch, "main");
+    EXPECT_TRUE(data.worktreeSnapshot.has_value());
+    EXPECT_FALSE(data.gitHistory || data.gitRootPath || data.projectRootPath || data.dependencies);
+    EXPECT_FALSE(changed.acceptance.fileTree.has_value());
+
+    TmuxPollResult result;
+    fillGitFields(result, data);
+    EXPECT_EQ(result.gitStatusEntries, data.statusEntries);
+    EXPECT_FALSE(result.gitHistory || result.gitRootPath || result.fileTree || result.sessionPanes || result.runtimes);
+}
+
+TEST_F(GitRefreshTest, ARefreshRequestReloadsEverythingAndForcesTheTree)
+{
+    refresh(state, project, start);
+    const Refresh requested = refresh(state, project, start.addingSeconds(5), 1);
+    EXPECT_TRUE(requested.plan.tokenChanged && requested.plan.worktreeDue);
+    EXPECT_EQ(state.lastRequestedFileTreeRefreshToken, 1);
+    ASSERT_TRUE(requested.acceptance.storeData.has_value());
+    EXPECT_TRUE(requested.acceptance.storeData->gitHistory.has_value());
+    EXPECT_EQ(requested.acceptance.fileTree, (FileTreeRefreshRequest{project, true}));
+    EXPECT_FALSE(refresh(state, project, start.addingSeconds(10), 1).plan.tokenChanged);
+}
+
+TEST_F(GitRefreshTest, DropsARefreshOfAProjectTheUserLeftAndForgetsEverythingWithoutAProject)
+{
+    refresh(state, project, start);
+    const TmuxMonitorState before = state;
+    repo.write("notes.txt", "changed\n");
+    const GitRefreshPlan plan = *planGitRefresh(state, project, 0, start.addingSeconds(61));
+    GitRefreshData data = loadGitRefreshData(plan);
+    const GitRefreshAcceptance late = acceptGitRefresh(state, plan, std::move(data), "/elsewhere", start.addingSeconds(62));
+    EXPECT_FALSE(late.storeData || late.fileTree);
+    EXPECT_EQ(state.lastGitHash, before.lastGitHash);
+    EXPECT_EQ(state.lastWorktreeSnapshotAt, before.lastWorktreeSnapshotAt);
+
+    EXPECT_EQ(planGitRefresh(state, std::nullopt, 0, start), std::nullopt);
+    EXPECT_EQ(state.lastGitHash, 0u);
+    EXPECT_FALSE(state.lastGitRefreshProjectPath || state.lastWorktreeSnapshot || state.lastWorktreeSnapshotAt
+                 || state.lastFileTreeSignature || state.lastFileTreeProjectPath || state.lastFileTreeRefreshAttemptAt);
+}
+
+TEST(GitStateHash, MovesWithStatusBranchAndWorktreesButNotWithTheSnapshotTime)
+{
+    const QList<GitStatusEntry> status{{"a.txt", GitFileStatus::modified, {}}};
+    const GitWorktreeSnapshot snapshot{"/r/.git", "/r", "/r", Date::fromReferenceSeconds(1), {}};
+    GitWorktreeSnapshot later = snapshot;
+    later.updatedAt = Date::fromReferenceSeconds(99);
+    const size_t base = gitStateHash(status, "main", snapshot);
+    EXPECT_EQ(gitStateHash(status, "main", later), base);
+    EXPECT_NE(gitStateHash({{"a.txt", GitFileStatus::staged, {}}}, "main", snapshot), base);
+    EXPECT_NE(gitStateHash(status, "main ↑1 ↓0", snapshot), base);
+    EXPECT_NE(gitStateHash(status, std::nullopt, snapshot), base);
+    EXPECT_NE(gitStateHash(status, "main", std::nullopt), base);
+}
+
+TEST(FileTreeRefresh, BuildsATreeOnlyForANewFolderAChangeOrARequest)
+{
+    const QString root = test::makeTempFolder(QStringLiteral("tree"));
+    test::writeFile(root + "/src/main.c", "int main;\n");
+    const FileTreeAnswer first = computeFileTreeAnswer({root, false}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(first.signature && first.tree);
+    EXPECT_EQ(first.tree->size(), 2);
+
+    struct Case {
+        const char *name;
+        FileTreeRefreshRequest request;
+        std::optional<size_t> signature;
+        std::optional<QString> path;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"unchanged", {root, false}, first.signature, root, false},
+        {"forced", {root, true}, first.signature, root, true},
+        {"other folder before", {root, false}, first.signature, "/elsewhere", true},
+        {"changed", {root, false}, *first.signature + 1, root, true},
+    };
+    for (const Case &c : cases) {
+        const FileTreeAnswer answer = computeFileTreeAnswer(c.request, c.signature, c.path);
+        EXPECT_EQ(answer.signature, first.signature) << c.name;
+        EXPECT_EQ(answer.tree.has_value(), c.builds) << c.name;
+    }
+    const FileTreeAnswer missing = computeFileTreeAnswer({root + "/nope", true}, std::nullopt, std::nullopt);
+    EXPECT_FALSE(missing.signature || missing.tree);
+
+    // The signature is kept also when no tree comes with it; an answer for a folder
+    // that is no longer the project is dropped whole.
+    TmuxMonitorState state;
+    EXPECT_EQ(acceptFileTreeAnswer(state, root, {first.signature, std::nullopt}, root), std::nullopt);
+    EXPECT_EQ(state.lastFileTreeSignature, first.signature);
+    EXPECT_EQ(state.lastFileTreeProjectPath, root);
+    TmuxMonitorState untouched;
+    EXPECT_EQ(acceptFileTreeAnswer(untouched, root, first, "/other"), std::nullopt);
+    EXPECT_FALSE(untouched.lastFileTreeSignature || untouched.lastFileTreeProjectPath);
+}
+
+} // namespace
+} // namespace qm

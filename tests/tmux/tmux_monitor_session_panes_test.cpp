@@ -1,0 +1,111 @@
+#include "tmux/tmux_monitor_session_panes.h"
+
+#include "probes/focus_trace.h"
+#include "support/probe_record_printers.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+#include "support/tmux_test_server.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace TmuxSessionPanes;
+
+QStringList paneLabels(const QList<SessionPaneEntry> &entries)
+{
+    QStringList labels;
+    for (const SessionPaneEntry &entry : entries)
+        labels.append(entry.sessionName + u':' + entry.windowIndex + u'.' + entry.paneIndex + u' ' + entry.paneID);
+    return labels;
+}
+
+TEST(TmuxSessionPaneList, SortsBySessionThenWindowAndPaneAsNumbers)
+{
+    const QString output = QStringLiteral("work|10|0|%7|/w|zsh|1\n"
+                                          "work|2|x|%6|/w|zsh|1\n"
+                                          "work|2|1|%5|/w|zsh|1\n"
+                                          "Alpha|0|0|%4|/a|zsh|1\n"
+                                          "beta|0|0|%3|/b|zsh|1\n"
+                                          "ALPHA|0|0|%2|/a|zsh|1\n"
+                                          "\n"
+                                          "short|0|0|%9|/s|zsh\n");
+    EXPECT_EQ(paneLabels(parseSessionPanes(output, std::nullopt)),
+              (QStringList{"Alpha:0.0 %4", "ALPHA:0.0 %2", "beta:0.0 %3", "work:2.1 %5", "work:2.x %6", "work:10.0 %7"}));
+}
+
+TEST(TmuxSessionPaneList, KeepsAPathThatContainsTheSeparatorAndDetectsTheAgent)
+{
+    const QList<SessionPaneEntry> entries =
+        parseSessionPanes(u"main|1|0|%3|/src/a|b||c|claude|4242\nmain|1|1|%4|/src/x||\n", std::nullopt);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], (SessionPaneEntry{"main", "1", "0", "%3", "/src/a|b||c", "claude", DetectedBinary::claudeCode}));
+    // No command and no pid: still an entry.
+    EXPECT_EQ(entries[1], (SessionPaneEntry{"main", "1", "1", "%4", "/src/x", "", DetectedBinary::unknown}));
+}
+
+TEST(TmuxClientChoice, LabelsHowTheClientWasFound)
+{
+    TmuxClientRow row;
+    row.paneID = "%3";
+    row.clientTTY = "/dev/pts/4";
+    struct Case {
+        std::optional<bool> focus;
+        std::optional<QString> tty, pane;
+        QString source;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, "%3", "clients-pane"},
+        {false, "/dev/pts/9", "%3", "clients-pane"},
+        {false, "/dev/pts/4", "%3", "clients-preferred"},
+        {false, "/dev/pts/4", "%8", "clients-preferred"},
+        {true, "/dev/pts/9", "%8", "clients-focus"},
+        {false, std::nullopt, std::nullopt, "clients-activity"},
+        {std::nullopt, std::nullopt, std::nullopt, "clients-activity"},
+    };
+    for (const Case &c : cases) {
+        row.hasFocus = c.focus;
+        EXPECT_EQ(selectedClientSource(row, c.tty, c.pane), c.source)
+            << c.tty.value_or("-").toStdString() << ' ' << c.pane.value_or("-").toStdString();
+    }
+}
+
+TEST(TmuxSessionPaneList, ListsThePanesOfARealServerAndNothingWithoutOne)
+{
+    test::ScopedEnvironmentVariable trace("QUILLMARSH_FOCUS_TRACE", QByteArray("1"));
+    EXPECT_TRUE(loadSessionPanes().isEmpty());
+    EXPECT_EQ(loadSelectedClient(std::nullopt, "%4"), std::nullopt);
+    const QString line = QString::fromUtf8(test::readFile(FocusTrace::focusTracePath())).trimmed();
+    EXPECT_TRUE(line.endsWith(u" clients empty preferredTTY=- preferredPane=%4")) << line.toStdString();
+
+    const QString odd = test::makeTempFolder(QStringLiteral("odd")) + QStringLiteral("/a|b");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    test::TmuxTestServer server(test::makeTempFolder(QStringLiteral("main")), QStringLiteral("zeta"));
+    const QString pane = server.newSession(QStringLiteral("Alpha"), odd);
+    const QList<SessionPaneEntry> entries = loadSessionPanes();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].sessionName, "Alpha");
+    EXPECT_EQ(entries[0].paneID, pane);
+    EXPECT_EQ(entries[0].currentPath, QFileInfo(odd).canonicalFilePath());
+    EXPECT_EQ(entries[1].sessionName, "zeta");
+}
+
+TEST(TmuxClientChoice, ChoosesAnAttachedClientOfARealServer)
+{
+    test::TmuxTestServer server(test::makeTempFolder());
+    const QString tty = server.attachClient(server.sessionName());
+    ASSERT_FALSE(tty.isEmpty());
+    const std::optional<SelectedClientSnapshot> selected = loadSelectedClient(tty, std::nullopt);
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(selected->row.clientTTY, tty);
+    EXPECT_EQ(selected->row.paneID, server.firstPaneID());
+    EXPECT_EQ(selected->source, "clients-preferred");
+    EXPECT_EQ(selected->clients.size(), 1);
+}
+
+} // namespace
+} // namespace qm
