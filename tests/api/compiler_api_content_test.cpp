@@ -106,7 +106,7 @@ protected:
         store->syncGlobalSessionFocusSummaries(true);
         // What the application asks for at launch; the rows follow when the scan is done.
         store->refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), true,
-                                        GlobalGitActivityRefreshSource::request);
+                                        GlobalGitActivityRefreshSource::manual);
         ASSERT_TRUE(test::spinUntil([&] { return !store->state().globalGitIsRefreshing; }));
 
         ASSERT_FALSE(store->state().toolCallTimeline.isEmpty());
