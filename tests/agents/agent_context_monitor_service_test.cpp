@@ -1,7 +1,7 @@
 #include "agents/agent_context_monitor_service.h"
 #include "app/monitor_suspension_coordinator.h"
 
-#include "store/store_test_support.h"
+#include "support/store_test_support.h"
 #include "support/test_environment.h"
 
 #include <QtCore/QThread>

@@ -15,7 +15,7 @@
 #include "tmux/tmux_pane_check.h"
 
 #include "api_test_client.h"
-#include "store/store_test_support.h"
+#include "support/store_test_support.h"
 #include "support/git_test_repository.h"
 #include "support/test_environment.h"
 #include "support/tmux_test_server.h"

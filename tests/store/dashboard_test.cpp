@@ -1,5 +1,5 @@
 #include "store/status_texts.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

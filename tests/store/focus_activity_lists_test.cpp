@@ -1,5 +1,5 @@
 #include "store/focus_activity_lists.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

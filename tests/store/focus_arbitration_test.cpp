@@ -1,6 +1,6 @@
 #include "store/focus_arbitration.h"
 #include "store/focus_snapshots.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

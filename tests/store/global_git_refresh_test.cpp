@@ -1,6 +1,6 @@
 #include "history/global_git_activity_service.h"
 #include "history/local_calendar.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 #include "support/git_test_repository.h"
 #include "support/test_environment.h"
 

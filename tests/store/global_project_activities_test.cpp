@@ -1,5 +1,5 @@
 #include "store/global_project_activities.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/x_screen_saver_idle_time.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "store/module_layout_files.h"
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

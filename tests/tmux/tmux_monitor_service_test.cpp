@@ -1,6 +1,6 @@
 #include "tmux/tmux_monitor_service.h"
 
-#include "store/store_test_support.h"
+#include "support/store_test_support.h"
 
 #include "probes/focus_trace.h"
 #include "support/event_loop_wait.h"
