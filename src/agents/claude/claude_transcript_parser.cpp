@@ -1,6 +1,7 @@
 #include "agents/claude/claude_transcript_parser.h"
 
 #include "agents/agent_goals.h"
+#include "agents/cached_session_parse.h"
 #include "agents/agent_input_discovery.h"
 #include "agents/agent_todo_lists.h"
 #include "agents/codex/codex_session_meta.h"
@@ -71,7 +72,7 @@ public:
     void handleRecord(const QJsonObject &record);
 
     bool belongsToProject() const { return m_belongsToProject; }
-    QList<AgentTodoItem> todoListToHandOn() const;
+    QList<AgentTodoItem> todoItems() const;
     std::optional<Date> todoUpdatedAt() const { return m_todoUpdatedAt ? m_todoUpdatedAt : m_updatedAt; }
     ParsedSessionResult result() const;
 
@@ -300,7 +301,7 @@ void ClaudeSessionParse::handleUser(const QJsonObject &record)
     }
 }
 
-QList<AgentTodoItem> ClaudeSessionParse::todoListToHandOn() const
+QList<AgentTodoItem> ClaudeSessionParse::todoItems() const
 {
     if (!m_todoList.isEmpty())
         return m_todoList;
@@ -352,36 +353,8 @@ ParsedSessionResult ClaudeSessionParse::result() const
 
 ParsedSessionResult parseClaudeSession(const QString &filePath, const QString &projectPath)
 {
-    const QString key = parsedSessionCacheKey(projectPath, filePath);
-    const Date modifiedAt = transcriptModificationDate(filePath);
-    if (auto cached = cachedParsedSession(ParsedSessionCache::claude, key, modifiedAt))
-        return *cached;
-
-    const std::optional<QString> text = readSessionText(filePath, transcriptTailBytes);
-    if (!text) {
-        const ParsedSessionResult empty;
-        storeParsedSession(ParsedSessionCache::claude, empty, key, modifiedAt);
-        storeTodoSessionItems(TodoSessionCache::claude, {}, std::nullopt, key, projectPath, modifiedAt);
-        return empty;
-    }
-
-    ClaudeSessionParse parse(filePath, projectPath);
-    for (QStringView line : splitTranscriptLines(*text)) {
-        if (const auto record = jsonObjectFromLine(line))
-            parse.handleRecord(*record);
-    }
-
-    if (!parse.belongsToProject()) {
-        const ParsedSessionResult empty;
-        storeParsedSession(ParsedSessionCache::claude, empty, key, modifiedAt);
-        storeTodoSessionItems(TodoSessionCache::claude, {}, parse.todoUpdatedAt(), key, projectPath, modifiedAt);
-        return empty;
-    }
-    const ParsedSessionResult result = parse.result();
-    storeParsedSession(ParsedSessionCache::claude, result, key, modifiedAt);
-    storeTodoSessionItems(TodoSessionCache::claude, parse.todoListToHandOn(), parse.todoUpdatedAt(), key, projectPath,
-                          modifiedAt);
-    return result;
+    return parseSessionCached<ClaudeSessionParse>(ParsedSessionCache::claude, TodoSessionCache::claude, filePath,
+                                                  projectPath);
 }
 
 std::optional<qint64> claudeContextTokenCount(const QJsonObject &usage)

@@ -1,6 +1,7 @@
 #include "agents/codex/codex_rollout_parser.h"
 
 #include "agents/agent_goals.h"
+#include "agents/cached_session_parse.h"
 #include "agents/agent_input_discovery.h"
 #include "agents/agent_todo_lists.h"
 #include "agents/codex/codex_session_meta.h"
@@ -38,9 +39,9 @@ public:
 
     void handleRecord(const QJsonObject &record);
 
-    bool isRelated() const { return m_related; }
-    const QList<AgentTodoItem> &planItems() const { return m_planItems; }
-    std::optional<Date> planUpdatedAt() const { return m_planTime ? m_planTime : m_updatedAt; }
+    bool belongsToProject() const { return m_related; }
+    const QList<AgentTodoItem> &todoItems() const { return m_planItems; }
+    std::optional<Date> todoUpdatedAt() const { return m_planTime ? m_planTime : m_updatedAt; }
     ParsedSessionResult result() const;
 
 private:
@@ -291,36 +292,8 @@ ParsedSessionResult CodexSessionParse::result() const
 
 ParsedSessionResult parseCodexSession(const QString &filePath, const QString &projectPath)
 {
-    const QString key = parsedSessionCacheKey(projectPath, filePath);
-    const Date modifiedAt = transcriptModificationDate(filePath);
-    if (auto cached = cachedParsedSession(ParsedSessionCache::codex, key, modifiedAt))
-        return *cached;
-
-    const std::optional<QString> text = readSessionText(filePath, transcriptTailBytes);
-    if (!text) {
-        const ParsedSessionResult empty;
-        storeParsedSession(ParsedSessionCache::codex, empty, key, modifiedAt);
-        storeTodoSessionItems(TodoSessionCache::codex, {}, std::nullopt, key, projectPath, modifiedAt);
-        return empty;
-    }
-
-    CodexSessionParse parse(filePath, projectPath);
-    for (QStringView line : splitTranscriptLines(*text)) {
-        if (const auto record = jsonObjectFromLine(line))
-            parse.handleRecord(*record);
-    }
-
-    if (!parse.isRelated()) {
-        const ParsedSessionResult empty;
-        storeParsedSession(ParsedSessionCache::codex, empty, key, modifiedAt);
-        storeTodoSessionItems(TodoSessionCache::codex, {}, parse.planUpdatedAt(), key, projectPath, modifiedAt);
-        return empty;
-    }
-    const ParsedSessionResult result = parse.result();
-    storeParsedSession(ParsedSessionCache::codex, result, key, modifiedAt);
-    storeTodoSessionItems(TodoSessionCache::codex, parse.planItems(), parse.planUpdatedAt(), key, projectPath,
-                          modifiedAt);
-    return result;
+    return parseSessionCached<CodexSessionParse>(ParsedSessionCache::codex, TodoSessionCache::codex, filePath,
+                                                 projectPath);
 }
 
 QList<ToolCallTimelineEntry> parseEmbeddedCodexTranscriptToolCalls(const QJsonObject &payload,
