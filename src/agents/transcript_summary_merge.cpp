@@ -28,4 +28,27 @@ std::optional<AgentTranscriptSummary> mergedTranscriptSummary(const QList<AgentT
     return merged;
 }
 
+AgentContextPart partFromParsedSessions(QList<ParsedSessionResult> sessions, qsizetype toolCallLimit)
+{
+    std::stable_sort(sessions.begin(), sessions.end(), [](const ParsedSessionResult &a, const ParsedSessionResult &b) {
+        return a.summary->updatedAt.value_or(distantPast()) > b.summary->updatedAt.value_or(distantPast());
+    });
+    QList<AgentTranscriptSummary> summaries;
+    QList<ToolCallTimelineEntry> toolCalls;
+    for (const ParsedSessionResult &result : sessions) {
+        summaries.append(*result.summary);
+        toolCalls += result.toolCalls;
+    }
+    std::stable_sort(toolCalls.begin(), toolCalls.end(),
+                     [](const ToolCallTimelineEntry &a, const ToolCallTimelineEntry &b) {
+                         return a.timestamp > b.timestamp;
+                     });
+    if (toolCalls.size() > toolCallLimit)
+        toolCalls.resize(toolCallLimit);
+    AgentContextPart part;
+    part.summary = mergedTranscriptSummary(summaries);
+    part.toolCalls = toolCalls;
+    return part;
+}
+
 } // namespace qm::AgentContext

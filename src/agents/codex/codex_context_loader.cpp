@@ -38,23 +38,7 @@ AgentContextPart loadCodexContext(const QString &projectPath, Date now)
         part.statusText = QStringLiteral("No Codex sessions matched focused project.");
         return part;
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const ParsedSessionResult &a, const ParsedSessionResult &b) {
-        return a.summary->updatedAt.value_or(distantPast()) > b.summary->updatedAt.value_or(distantPast());
-    });
-    QList<AgentTranscriptSummary> summaries;
-    QList<ToolCallTimelineEntry> toolCalls;
-    for (const ParsedSessionResult &result : kept) {
-        summaries.append(*result.summary);
-        toolCalls += result.toolCalls;
-    }
-    part.summary = mergedTranscriptSummary(summaries);
-    std::stable_sort(toolCalls.begin(), toolCalls.end(),
-                     [](const ToolCallTimelineEntry &a, const ToolCallTimelineEntry &b) {
-                         return a.timestamp > b.timestamp;
-                     });
-    if (toolCalls.size() > returnedToolCalls)
-        toolCalls.resize(returnedToolCalls);
-    part.toolCalls = toolCalls;
+    part = partFromParsedSessions(std::move(kept), returnedToolCalls);
     part.statusText = QString::number(part.summary->toolCallCount) + QStringLiteral(" tool calls in latest Codex session.");
     return part;
 }
