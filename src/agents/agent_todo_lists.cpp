@@ -102,17 +102,6 @@ QList<AgentTodoItem> itemsFrom(const QList<QJsonObject> &entries, std::initializ
     return items;
 }
 
-std::optional<QString> readUtf8File(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeUtf8Strict(bytes);
-}
-
 } // namespace
 
 AgentTodoStatus parseAgentTodoStatus(const QJsonValue &value, AgentTodoStatus defaultStatus)

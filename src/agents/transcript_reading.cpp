@@ -61,13 +61,10 @@ namespace {
 
 std::optional<QString> readWholeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeTranscriptBytes(bytes);
+    return decodeTranscriptBytes(*bytes);
 }
 
 int digitsAt(QStringView text, qsizetype position, qsizetype count)
