@@ -1,22 +1,12 @@
 #include "api/compiler_api_router.h"
 
 #include "api/compiler_api_token.h"
+#include "api/http_request.h"
 #include "models/utf8.h"
 
 namespace qm {
 
 namespace {
-
-QStringView trimmedOfSpacesAndTabs(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 // Any Unicode number counts, as it does for the clients' own host parsing.
 bool isNumericPort(QStringView port)

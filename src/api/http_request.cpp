@@ -2,8 +2,6 @@
 
 namespace qm {
 
-namespace {
-
 QStringView trimmedOfSpacesAndTabs(QStringView text)
 {
     qsizetype begin = 0;
@@ -14,8 +12,6 @@ QStringView trimmedOfSpacesAndTabs(QStringView text)
         --end;
     return text.sliced(begin, end - begin);
 }
-
-} // namespace
 
 std::optional<HTTPRequest> HTTPRequest::parse(QStringView text)
 {
