@@ -2,11 +2,21 @@
 // --compiler-api-service, as the headless API service. The mode is decided before any
 // Qt application object exists, so the service never needs a display.
 
+#include "app/compiler_api_service_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/termination_signal_watcher.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+
+#include <memory>
+
+namespace QuillmarshMain {
+
+// The headless runtime, kept for as long as the event loop runs.
+std::unique_ptr<qm::CompilerAPIServiceRuntime> compilerAPIServiceRuntime;
+
+} // namespace QuillmarshMain
 
 namespace {
 
@@ -18,20 +28,25 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-template <typename Application>
-int runEventLoop(Application &application)
-{
-    qm::TerminationSignalWatcher watcher;
-    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
-                     &QCoreApplication::quit);
-    return application.exec();
-}
-
 int runCompilerAPIService(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmarsh"));
-    return runEventLoop(application);
+    // Before anything starts, so a signal during start-up also ends the process in order.
+    qm::TerminationSignalWatcher watcher;
+    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
+                     &QCoreApplication::quit);
+
+    auto runtime = std::make_unique<qm::CompilerAPIServiceRuntime>();
+    runtime->start();
+    QuillmarshMain::compilerAPIServiceRuntime = std::move(runtime);
+    const int status = QCoreApplication::exec();
+
+    // The monitors and the listener stop, and the runtime goes, while the application
+    // object that their timers and threads rely on still exists.
+    QuillmarshMain::compilerAPIServiceRuntime->stop();
+    QuillmarshMain::compilerAPIServiceRuntime.reset();
+    return status;
 }
 
 int runSidebarApplication(int argc, char **argv)
@@ -39,7 +54,10 @@ int runSidebarApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return runEventLoop(application);
+    qm::TerminationSignalWatcher watcher;
+    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
+                     &QCoreApplication::quit);
+    return QApplication::exec();
 }
 
 } // namespace

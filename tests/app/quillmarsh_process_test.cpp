@@ -1,3 +1,4 @@
+#include "service_test_support.h"
 #include "support/test_files.h"
 
 #include <QtCore/QProcess>
@@ -31,6 +32,8 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("empty-home")));
+        // Keeps the service off the default port, which a real service may hold.
+        environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_PORT"), QString::number(test::freeLoopbackPort()));
         if (c.platform)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), *c.platform);
 

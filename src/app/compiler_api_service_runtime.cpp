@@ -1,0 +1,156 @@
+#include "app/compiler_api_service_runtime.h"
+
+#include "agents/agent_context_monitor_service.h"
+#include "api/compiler_api_service.h"
+#include "api/compiler_api_store_responder.h"
+#include "app/environment_switch.h"
+#include "app/monitor_suspension_coordinator.h"
+#include "app/quillmarsh_runtime_mode.h"
+#include "history/focus_history_store.h"
+#include "platform/workspace_session_events.h"
+#include "store/sidebar_store.h"
+#include "tmux/tmux_monitor_service.h"
+
+#include <QtCore/QTimer>
+
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+void writeToStandardError(const QByteArray &line)
+{
+    // One write per line, so lines from the listener's thread and the main thread
+    // never interleave.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+}
+
+} // namespace
+
+CompilerAPIServiceRuntime::Configuration CompilerAPIServiceRuntime::Configuration::process()
+{
+    Configuration configuration;
+    configuration.environment = processEnvironmentMap();
+    return configuration;
+}
+
+CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration, QObject *parent)
+    : QObject(parent), m_retryInterval(configuration.retryInterval)
+{
+    const QMap<QString, QString> &environment = configuration.environment;
+
+    // Before anything asks for the process's focus history: this process only reads it.
+    FocusHistoryStore::setSharedRecording(FocusHistoryStore::Recording::readsOnly);
+    SidebarStoreConfiguration storeConfiguration = std::move(configuration.store);
+    storeConfiguration.startsSidebarBackgroundObservers = false;
+    storeConfiguration.tracksFocusHistory = false;
+    m_store = std::make_unique<SidebarStore>(std::move(storeConfiguration));
+
+    m_port = CompilerAPIService::configuredPort(environment);
+    m_focusServicesRequested = shouldStartFocusServices(environment);
+
+    m_tmuxMonitorService =
+        std::make_shared<TmuxMonitorService>(m_store.get(), TmuxMonitorService::PollingProfile::headlessService());
+    m_agentContextMonitorService = std::make_shared<AgentContextMonitorService>(
+        *m_store, AgentContextMonitorService::PollingProfile::compilerAPIService());
+
+    std::function<void(const QByteArray &)> write =
+        configuration.writeStatusLine ? std::move(configuration.writeStatusLine)
+                                      : std::function<void(const QByteArray &)>(writeToStandardError);
+    m_compilerAPIService = CompilerAPIStoreResponder::makeService(
+        m_store.get(), m_port, QStringLiteral("compiler_api_service"), {},
+        [write = std::move(write)](const QString &status, const std::optional<QString> &baseURL) {
+            write(statusLine(status, baseURL));
+        });
+
+    m_workspaceSessionEvents = configuration.workspaceSessionEvents ? configuration.workspaceSessionEvents
+                                                                    : WorkspaceSessionEvents::shared();
+
+    // The slow service profile leaves git data to a two-minute timer, while the store
+    // drops the left pane's git data at once: without this a fresh start or a move to
+    // another pane would serve packs without branch and changes for up to two minutes.
+    connect(m_store.get(), &SidebarStore::changed, this, [this](SidebarStoreField field) {
+        if (field == SidebarStoreField::TmuxFocusedPane) {
+            // After the whole poll result is in the store, so the new project is known.
+            QMetaObject::invokeMethod(this, &CompilerAPIServiceRuntime::refreshGitDataOnPaneChange,
+                                      Qt::QueuedConnection);
+        }
+    });
+}
+
+CompilerAPIServiceRuntime::~CompilerAPIServiceRuntime()
+{
+    stop();
+    m_store->disconnect(this);
+}
+
+void CompilerAPIServiceRuntime::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    m_tmuxMonitorService->start();
+    m_agentContextMonitorService->start();
+
+    m_monitorSuspensionCoordinator = std::make_unique<MonitorSuspensionCoordinator>(
+        std::vector<std::shared_ptr<SuspendableMonitor>>{m_tmuxMonitorService, m_agentContextMonitorService},
+        m_workspaceSessionEvents.data());
+    m_monitorSuspensionCoordinator->activate();
+
+    m_store->refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), false,
+                                      GlobalGitActivityRefreshSource::manual);
+
+    m_compilerAPIService->start();
+
+    // start() does nothing while the listener is open, so this only matters after a
+    // failure (a taken port) dropped it.
+    m_compilerAPIRetryTimer = new QTimer(this);
+    m_compilerAPIRetryTimer->setInterval(m_retryInterval);
+    connect(m_compilerAPIRetryTimer, &QTimer::timeout, this, [this] { m_compilerAPIService->start(); });
+    m_compilerAPIRetryTimer->start();
+}
+
+void CompilerAPIServiceRuntime::stop()
+{
+    if (!m_started || m_stopped)
+        return;
+    m_stopped = true;
+    delete m_compilerAPIRetryTimer;
+    m_compilerAPIRetryTimer = nullptr;
+    // No wake or unlock may start the monitors again while they are stopped.
+    if (m_monitorSuspensionCoordinator)
+        m_monitorSuspensionCoordinator->deactivate();
+    m_tmuxMonitorService->stop();
+    m_agentContextMonitorService->stop();
+    m_compilerAPIService->stop();
+}
+
+void CompilerAPIServiceRuntime::refreshGitDataOnPaneChange()
+{
+    const std::optional<TmuxPaneContext> &pane = m_store->state().tmuxFocusedPane;
+    std::optional<QString> token = pane ? std::optional(pane->paneToken()) : std::nullopt;
+    if (token == m_lastPaneToken)
+        return;
+    m_lastPaneToken = std::move(token);
+    if (m_lastPaneToken && m_tmuxMonitorService->isRunning())
+        m_tmuxMonitorService->refreshGitData();
+}
+
+bool CompilerAPIServiceRuntime::shouldStartFocusServices(const QMap<QString, QString> &environment)
+{
+    const auto value = environment.constFind(QStringLiteral("QUILLMARSH_COMPILER_API_FOCUS_SERVICES"));
+    return value != environment.constEnd() && environmentSwitchValueIsOn(*value);
+}
+
+QByteArray CompilerAPIServiceRuntime::statusLine(const QString &status, const std::optional<QString> &baseURL)
+{
+    QString line = QStringLiteral("Compiler API service: ") + status;
+    if (baseURL)
+        line += u' ' + *baseURL;
+    line += u'\n';
+    return line.toUtf8();
+}
+
+} // namespace qm

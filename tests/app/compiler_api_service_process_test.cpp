@@ -1,0 +1,165 @@
+// The built executable as a headless service: its standard-error lines, the listener
+// on the configured port, a taken port, and the status pack following a pane of a
+// private tmux server in a repository made here.
+
+#include "agents/agent_input_discovery.h"
+#include "api/compiler_api_token.h"
+#include "models/json_coding.h"
+
+#include "service_test_support.h"
+#include "support/git_test_repository.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+#include "support/tmux_test_server.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace qm {
+namespace {
+
+QString line(const QString &status)
+{
+    return QStringLiteral("Compiler API service: ") + status;
+}
+
+QString listeningLine(quint16 port)
+{
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(port);
+    return line(QStringLiteral("Listening on ") + address + QStringLiteral(" http://") + address
+                + QStringLiteral("/v1/compiler"));
+}
+
+QProcessEnvironment emptyHomeEnvironment(quint16 port)
+{
+    QProcessEnvironment environment = test::headlessEnvironment(port);
+    environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("empty-home")));
+    return environment;
+}
+
+TEST(CompilerAPIServiceProcess, ListensOnTheConfiguredPortAndEndsCleanlyOnSIGTERM)
+{
+    const quint16 port = test::freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QProcessEnvironment environment = emptyHomeEnvironment(port);
+    // Read trimmed, as a service manager's environment file may leave it.
+    environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_PORT"), QStringLiteral(" %1\n").arg(port));
+    test::ServiceProcess service(environment);
+    ASSERT_TRUE(service.isRunning());
+
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); }))
+        << service.transcript();
+    EXPECT_EQ(service.lines(), (QStringList{line(QStringLiteral("Starting...")), listeningLine(port)}));
+
+    const test::HttpAnswer health = test::httpGet(port, "/health");
+    EXPECT_EQ(health.statusCode, 200);
+    EXPECT_EQ(health.body, R"({"status":"ok","mode":"compiler_api_service"})");
+
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+    EXPECT_EQ(service.lines().last(), line(QStringLiteral("Stopped")));
+}
+
+TEST(CompilerAPIServiceProcess, ATakenPortIsReportedAndTheServiceStaysUp)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    test::ServiceProcess service(emptyHomeEnvironment(holder.serverPort()));
+
+    ASSERT_TRUE(service.waitForLine([](const QString &l) { return l.startsWith(line(QStringLiteral("Failed: "))); }))
+        << service.transcript();
+    const QStringList lines = service.lines();
+    EXPECT_EQ(lines.first(), line(QStringLiteral("Starting...")));
+    // The reason is the system's: never an empty text.
+    EXPECT_GT(lines.at(1).size(), line(QStringLiteral("Failed: ")).size());
+    // Still running (the retry timer keeps it trying), and SIGINT ends it just as well.
+    EXPECT_TRUE(service.isRunning());
+    EXPECT_EQ(service.terminate(SIGINT), 0) << service.transcript();
+}
+
+// The service's pane poll finds the tmux server's current pane without any hook; the
+// status pack carries the pane, its repository and branch, and follows a move to
+// another window in another repository.
+TEST(CompilerAPIServiceProcess, StatusPackFollowsThePaneOfAPrivateTmuxServer)
+{
+    const test::GitTestRepository shop = test::GitTestRepository::create(QStringLiteral("shop"));
+    shop.commitFile(QStringLiteral("README.md"), "# Shop\n", QStringLiteral("Initial commit"));
+    shop.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature/importer")});
+    shop.write(QStringLiteral("README.md"), "# Shop\nNow with CSV import.\n");
+    shop.write(QStringLiteral("importer.py"), "print('csv')\n");
+    const test::GitTestRepository docs = test::GitTestRepository::create(QStringLiteral("docs"));
+    docs.commitFile(QStringLiteral("index.md"), "# Docs\n", QStringLiteral("Initial commit"));
+
+    // A Claude Code transcript for the shop, where the service's agent monitor looks.
+    QByteArray transcript = test::readFile(test::fixturePath(QStringLiteral("agents/claude/demo-app-main.jsonl")));
+    transcript.replace("/home/dev/src/demo-app", shop.path().toUtf8());
+    test::writeFile(test::testHome() + QStringLiteral("/.claude/projects/")
+                        + AgentContext::claudeProjectFolderName(shop.path()) + QStringLiteral("/main.jsonl"),
+                    transcript);
+
+    test::TmuxTestServer server(shop.path(), QStringLiteral("shop"), QStringLiteral("bash -c 'exec -a claude sleep 600'"));
+    ASSERT_TRUE(server.isRunning());
+    const QString shopPane = server.firstPaneID();
+
+    // The test's HOME, TMPDIR and TMUX_TMPDIR are inherited: the service sees the same
+    // tmux server and writes its token file where this process finds it.
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(test::headlessEnvironment(port));
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); }))
+        << service.transcript();
+
+    // The first request that needs the token makes the token file.
+    EXPECT_EQ(test::httpGet(port, "/v1/compiler/packs/status").statusCode, 401);
+    const QString token = QString::fromUtf8(test::readFile(CompilerAPIToken::tokenFilePath())).trimmed();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(token).hasMatch()) << token.toStdString();
+
+    // Polls the status pack until `matches` holds; the service polls panes every 2 s
+    // and asks git once the pane is known.
+    QJsonObject pack;
+    const auto statusPackUntil = [&](const std::function<bool(const QJsonObject &)> &matches) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            const test::HttpAnswer answer = test::httpGet(port, "/v1/compiler/packs/status", token);
+            if (answer.statusCode == 200) {
+                pack = parseJsonObject(answer.body).value_or(QJsonObject());
+                if (matches(pack))
+                    return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    };
+    const auto project = [](const QJsonObject &p) { return p.value(u"project").toObject(); };
+    const auto paneID = [](const QJsonObject &p) { return p.value(u"pane").toObject().value(u"paneID").toString(); };
+
+    EXPECT_TRUE(statusPackUntil([&](const QJsonObject &p) {
+        return paneID(p) == shopPane && project(p).value(u"branch").toString() == u"feature/importer";
+    })) << QJsonDocument(pack).toJson().toStdString();
+    EXPECT_EQ(project(pack).value(u"path").toString(), shop.path());
+    EXPECT_EQ(project(pack).value(u"name").toString(), shop.path().section(u'/', -1));
+    EXPECT_EQ(pack.value(u"pane").toObject().value(u"sessionName").toString(), QStringLiteral("shop"));
+    EXPECT_EQ(pack.value(u"pane").toObject().value(u"detectedBinary").toString(), QStringLiteral("claude"));
+    EXPECT_EQ(pack.value(u"repo").toObject().value(u"dirtyFileCount").toInteger(), 2);
+
+    // Another window in another repository becomes the current one.
+    const QString docsPane = server.newWindow(docs.path());
+    ASSERT_FALSE(docsPane.isEmpty());
+    ASSERT_TRUE(server.tmux({QStringLiteral("select-window"), QStringLiteral("-t"), docsPane}).succeeded());
+    EXPECT_TRUE(statusPackUntil([&](const QJsonObject &p) {
+        return paneID(p) == docsPane && project(p).value(u"branch").toString() == u"main";
+    })) << QJsonDocument(pack).toJson().toStdString();
+    EXPECT_EQ(project(pack).value(u"path").toString(), docs.path());
+    EXPECT_EQ(pack.value(u"repo").toObject().value(u"dirtyFileCount").toInteger(), 0);
+
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+}
+
+} // namespace
+} // namespace qm
