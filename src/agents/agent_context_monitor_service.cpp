@@ -71,6 +71,12 @@ void AgentContextMonitorService::start()
     m_timer->start();
 }
 
+void AgentContextMonitorService::pollForContextChange()
+{
+    if (isRunning())
+        pollOnce(true);
+}
+
 void AgentContextMonitorService::stop()
 {
     m_timer->stop();

@@ -64,6 +64,10 @@ public:
     // Stops the timer and the focus observer; a running build is not cancelled.
     void stop() override;
 
+    // A forced poll as a focus change starts one, for owners whose store announces no
+    // focus change (the headless service); does nothing while stopped.
+    void pollForContextChange();
+
     const PollingProfile &pollingProfile() const { return m_pollingProfile; }
     bool isRunning() const;
     bool isPolling() const { return m_isPolling; }

@@ -67,13 +67,15 @@ CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration
     m_workspaceSessionEvents = configuration.workspaceSessionEvents ? configuration.workspaceSessionEvents
                                                                     : WorkspaceSessionEvents::shared();
 
-    // The slow service profile leaves git data to a two-minute timer, while the store
-    // drops the left pane's git data at once: without this a fresh start or a move to
-    // another pane would serve packs without branch and changes for up to two minutes.
+    // The slow service profile leaves git data to a two-minute timer and the agent
+    // context to a one-minute one, while the store drops the left pane's git data at
+    // once and announces no focus change: without this a fresh start or a move to
+    // another pane would serve packs without branch and changes, or with the previous
+    // project's agent state, for a minute or two.
     connect(m_store.get(), &SidebarStore::changed, this, [this](SidebarStoreField field) {
         if (field == SidebarStoreField::TmuxFocusedPane) {
             // After the whole poll result is in the store, so the new project is known.
-            QMetaObject::invokeMethod(this, &CompilerAPIServiceRuntime::refreshGitDataOnPaneChange,
+            QMetaObject::invokeMethod(this, &CompilerAPIServiceRuntime::refreshProjectDataOnPaneChange,
                                       Qt::QueuedConnection);
         }
     });
@@ -127,15 +129,18 @@ void CompilerAPIServiceRuntime::stop()
     m_compilerAPIService->stop();
 }
 
-void CompilerAPIServiceRuntime::refreshGitDataOnPaneChange()
+void CompilerAPIServiceRuntime::refreshProjectDataOnPaneChange()
 {
     const std::optional<TmuxPaneContext> &pane = m_store->state().tmuxFocusedPane;
     std::optional<QString> token = pane ? std::optional(pane->paneToken()) : std::nullopt;
     if (token == m_lastPaneToken)
         return;
     m_lastPaneToken = std::move(token);
-    if (m_lastPaneToken && m_tmuxMonitorService->isRunning())
+    if (!m_lastPaneToken)
+        return;
+    if (m_tmuxMonitorService->isRunning())
         m_tmuxMonitorService->refreshGitData();
+    m_agentContextMonitorService->pollForContextChange();
 }
 
 bool CompilerAPIServiceRuntime::shouldStartFocusServices(const QMap<QString, QString> &environment)

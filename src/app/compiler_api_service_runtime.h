@@ -87,7 +87,7 @@ public:
     bool focusServicesRequested() const { return m_focusServicesRequested; }
 
 private:
-    void refreshGitDataOnPaneChange();
+    void refreshProjectDataOnPaneChange();
 
     // Declared in the order they are built; they go in reverse.
     std::unique_ptr<SidebarStore> m_store;

@@ -139,8 +139,13 @@ TEST(CompilerAPIServiceProcess, StatusPackFollowsThePaneOfAPrivateTmuxServer)
     const auto project = [](const QJsonObject &p) { return p.value(u"project").toObject(); };
     const auto paneID = [](const QJsonObject &p) { return p.value(u"pane").toObject().value(u"paneID").toString(); };
 
+    const auto toolCallCount = [](const QJsonObject &p) {
+        return p.value(u"agent").toObject().value(u"toolCallCount").toInteger();
+    };
+    // Well before the service's one-minute agent poll: the pane change asks for it.
     EXPECT_TRUE(statusPackUntil([&](const QJsonObject &p) {
-        return paneID(p) == shopPane && project(p).value(u"branch").toString() == u"feature/importer";
+        return paneID(p) == shopPane && project(p).value(u"branch").toString() == u"feature/importer"
+            && toolCallCount(p) > 0;
     })) << QJsonDocument(pack).toJson().toStdString();
     EXPECT_EQ(project(pack).value(u"path").toString(), shop.path());
     EXPECT_EQ(project(pack).value(u"name").toString(), shop.path().section(u'/', -1));
@@ -152,8 +157,9 @@ TEST(CompilerAPIServiceProcess, StatusPackFollowsThePaneOfAPrivateTmuxServer)
     const QString docsPane = server.newWindow(docs.path());
     ASSERT_FALSE(docsPane.isEmpty());
     ASSERT_TRUE(server.tmux({QStringLiteral("select-window"), QStringLiteral("-t"), docsPane}).succeeded());
+    // No transcript belongs to the docs: the shop's tool calls must not be served for it.
     EXPECT_TRUE(statusPackUntil([&](const QJsonObject &p) {
-        return paneID(p) == docsPane && project(p).value(u"branch").toString() == u"main";
+        return paneID(p) == docsPane && project(p).value(u"branch").toString() == u"main" && toolCallCount(p) == 0;
     })) << QJsonDocument(pack).toJson().toStdString();
     EXPECT_EQ(project(pack).value(u"path").toString(), docs.path());
     EXPECT_EQ(pack.value(u"repo").toObject().value(u"dirtyFileCount").toInteger(), 0);
