@@ -85,7 +85,15 @@ QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
     return spans;
 }
 
-bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase &connection) const
+std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
+{
+    auto connection = openDatabase();
+    if (connection)
+        connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return connection;
+}
+
+bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase &connection)
 {
     SqliteStatement upsert = connection.prepare(QString::fromLatin1(upsertStatement));
     if (!upsert.isValid())
@@ -111,17 +119,21 @@ bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase 
     return true;
 }
 
+bool FocusHistoryDatabase::writeTransaction(SqliteDatabase &connection,
+                                            const std::function<bool(SqliteDatabase &)> &body)
+{
+    if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+        return false;
+    if (body(connection) && connection.exec(QStringLiteral("COMMIT")))
+        return true;
+    connection.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
 bool FocusHistoryDatabase::writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const
 {
     auto connection = openDatabase();
-    if (!connection)
-        return false;
-    if (!connection->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
-        return false;
-    if (body(*connection) && connection->exec(QStringLiteral("COMMIT")))
-        return true;
-    connection->exec(QStringLiteral("ROLLBACK"));
-    return false;
+    return connection && writeTransaction(*connection, body);
 }
 
 bool FocusHistoryDatabase::upsertSpans(const QList<FocusSpan> &spans) const
@@ -138,9 +150,16 @@ bool FocusHistoryDatabase::replaceAllSpans(const QList<FocusSpan> &spans) const
 
 bool FocusHistoryDatabase::applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const
 {
-    return writeTransaction([&](SqliteDatabase &connection) {
+    auto connection = openDatabase();
+    return connection && applyChanges(*connection, spans, deletedIDs);
+}
+
+bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
+                                        const QStringList &deletedIDs)
+{
+    return writeTransaction(connection, [&](SqliteDatabase &db) {
         if (!deletedIDs.isEmpty()) {
-            SqliteStatement remove = connection.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
+            SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
             for (const QString &id : deletedIDs) {
                 remove.reset();
                 remove.bind(1, id);
@@ -148,7 +167,7 @@ bool FocusHistoryDatabase::applyChanges(const QList<FocusSpan> &spans, const QSt
                     return false;
             }
         }
-        return insert(spans, connection);
+        return insert(spans, db);
     });
 }
 

@@ -14,9 +14,11 @@ namespace qm {
 
 // The focus history's SQLite file: one table, focus_spans, one row per span, the whole
 // span as JSON in span_json (the record of truth) and a few columns repeated for
-// ordering and lookups. Every operation opens its own connection and closes it again;
-// the sidebar application and the background service each hold an instance over the
-// same file, so the file is in WAL mode and every write is one immediate transaction.
+// ordering and lookups. Every operation here opens its own connection and closes it
+// again, except the writes on a caller's connection (the focus history's background
+// writer keeps one open). The sidebar application and the background service each hold
+// an instance over the same file, so the file is in WAL mode and every write is one
+// immediate transaction.
 //
 // A write either happens whole or not at all: a busy time-out lets a write wait for
 // the other process's transaction, and when BEGIN, a statement or COMMIT still fails
@@ -41,6 +43,8 @@ public:
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
+    // The same on a connection the caller keeps open.
+    static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs);
 
     // For a process that only reads the history: the table's rows in span order with
     // their write stamps (updated_at), decoding only the rows whose stamp differs from
@@ -61,9 +65,15 @@ public:
     // A new read-write connection (the file is created when missing), with the busy
     // time-out set; nothing when the file cannot be opened.
     std::optional<SqliteDatabase> openDatabase() const;
+    // A connection for a long-lived writer: as openDatabase, and committing without a
+    // sync of the log (WAL with synchronous=NORMAL: a commit survives the process
+    // ending at once; only a power loss may take back the last commits, never the
+    // file's consistency). The setting belongs to the connection, not the file.
+    std::optional<SqliteDatabase> openWriterConnection() const;
 
 private:
-    bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection) const;
+    static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
+    static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body);
     bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
 
     QString m_databasePath;

@@ -2,7 +2,10 @@
 
 #include "app/quillmarsh_storage_paths.h"
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_writer.h"
 #include "models/standardized_path.h"
+
+#include <QtCore/QCoreApplication>
 
 namespace qm {
 
@@ -31,7 +34,15 @@ void FocusHistoryStore::setSharedRecording(Recording recording)
 
 FocusHistoryStore &FocusHistoryStore::shared()
 {
-    static auto *store = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
+    static auto *store = [] {
+        auto *created = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
+        // The process's store is never destroyed: what its writer still holds goes to
+        // disk before the event loop returns.
+        if (auto *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created,
+                             [created] { created->flushDatabaseWrites(); });
+        return created;
+    }();
     return *store;
 }
 
@@ -44,6 +55,8 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
       m_database(std::make_unique<FocusHistoryDatabase>(configuration.folderPath + QStringLiteral("/focus-history.sqlite"),
                                                         configuration.busyTimeoutMilliseconds)),
+      m_writer(configuration.recording == Recording::recordsFocus ? std::make_unique<FocusHistoryWriter>(*m_database)
+                                                                  : nullptr),
       m_dailyProjectActivityStore(configuration.dailyProjectActivityStore)
 {
     const Date now = currentTime();
@@ -303,8 +316,23 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
 void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
 {
     suspendActiveFocus(now, reason);
+    flushDatabaseWrites();
     if (m_dailyProjectActivityStore && m_recording == Recording::recordsFocus)
         m_dailyProjectActivityStore->flush();
+}
+
+bool FocusHistoryStore::flushDatabaseWrites()
+{
+    if (!m_writer)
+        return true;
+    persist();
+    return m_writer->flush();
+}
+
+bool FocusHistoryStore::hasPendingDatabaseWrite() const
+{
+    return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty()
+        || (m_writer && m_writer->hasUnwrittenChanges());
 }
 
 // --- Retention and writing ---
@@ -363,14 +391,11 @@ void FocusHistoryStore::persist()
         m_pendingDatabaseSpanIDs.clear();
         return;
     }
-    QStringList deleted(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend());
-    deleted.sort();
-    if (m_database->applyChanges(changed, deleted)) {
-        m_pendingDatabaseSpanIDs.clear();
-        m_pendingDeletedSpanIDs.clear();
-    }
-    // The history in memory changed either way; a failed write stays pending and goes
-    // out with the next one.
+    // The writer keeps what a failed write held and sends it with the next one.
+    m_writer->submit(std::move(changed),
+                     QStringList(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend()));
+    m_pendingDatabaseSpanIDs.clear();
+    m_pendingDeletedSpanIDs.clear();
     emit focusHistoryDidChange();
 }
 
