@@ -37,6 +37,10 @@ public:
     // Every decodable span, ordered by start time, then id text. Rows that do not decode
     // are skipped and left in the table.
     QList<FocusSpan> loadSpans() const;
+    // The same, handing each span over as soon as it is decoded, after telling
+    // `expect` how many rows there are. The JSON is decoded on the thread pool.
+    void loadSpans(const std::function<void(FocusSpan &&)> &append,
+                   const std::function<void(qsizetype)> &expect = {}) const;
     // Inserts or replaces each span's row by id.
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
@@ -56,6 +60,9 @@ public:
         std::optional<FocusSpan> span;  // absent when not read or not decodable
     };
     std::optional<QList<Row>> loadRows(const QHash<QString, double> &knownStamps) const;
+    // The same, handing each row over in order; false when the read failed (rows handed
+    // over until then are not a consistent read and should be dropped).
+    bool loadRows(const QHash<QString, double> &knownStamps, const std::function<void(Row &&)> &append) const;
 
     // SQLite's PRAGMA data_version on a connection kept open for this purpose: it changes
     // whenever another connection (or process) has committed to the file since the

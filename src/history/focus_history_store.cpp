@@ -62,25 +62,36 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
     const Date now = currentTime();
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     const QStringList recoveryPaths = defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath);
+    // Without older JSON copies to merge, as at nearly every start, the spans go from the
+    // decoder straight into the list instead of through a list of their own.
+    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(m_jsonPath, recoveryPaths);
+    QList<FocusSpan> databaseSpans;
+    const auto take = [&](FocusSpan &&span) {
+        if (jsonSpans.isEmpty())
+            appendSpan(std::move(span));
+        else
+            databaseSpans.append(std::move(span));
+    };
     if (m_recording == Recording::readsOnly) {
         // A reading process keeps the row stamps it read, so that later it decodes only
         // the rows the application has written since. The version is taken first: a
         // commit in between is then taken in again rather than missed.
         m_dataVersion = m_database->dataVersion();
-        QList<FocusSpan> databaseSpans;
-        if (auto rows = m_database->loadRows({})) {
-            databaseSpans.reserve(rows->size());
-            for (FocusHistoryDatabase::Row &row : *rows) {
-                m_rowStamps.insert(row.id, row.updatedAt);
-                if (row.span)
-                    databaseSpans.append(std::move(*row.span));
-            }
+        const bool read = m_database->loadRows({}, [&](FocusHistoryDatabase::Row &&row) {
+            m_rowStamps.insert(row.id, row.updatedAt);
+            if (row.span)
+                take(std::move(*row.span));
+        });
+        if (!read) {
+            m_rowStamps.clear();
+            databaseSpans.clear();
+            resetSpans({});
         }
-        resetSpans(combineWithJSONCopies(std::move(databaseSpans), loadMergedJSONSpans(m_jsonPath, recoveryPaths),
-                                         *m_database, retention));
     } else {
-        resetSpans(loadSpans(m_jsonPath, recoveryPaths, m_database.get(), retention));
+        m_database->loadSpans(take);
     }
+    if (!jsonSpans.isEmpty())
+        resetSpans(combineWithJSONCopies(std::move(databaseSpans), jsonSpans, *m_database, retention));
     applyRetentionPolicy(now);
     if (m_dailyProjectActivityStore)
         m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
@@ -406,20 +417,15 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
     const auto version = m_database->dataVersion();
     if (!version || version == m_dataVersion)
         return;
-    auto rows = m_database->loadRows(m_rowStamps);
-    if (!rows)
-        return;
-    m_dataVersion = version;
-
     QHash<QString, qsizetype> held;
     held.reserve(m_spans.size());
     for (qsizetype i = 0; i < m_spans.size(); ++i)
         held.insert(m_spans[i].id, i);
     QList<FocusSpan> spans;
-    spans.reserve(rows->size());
+    spans.reserve(m_spans.size());
     QHash<QString, double> stamps;
-    stamps.reserve(rows->size());
-    for (FocusHistoryDatabase::Row &row : *rows) {
+    stamps.reserve(m_rowStamps.size());
+    const bool read = m_database->loadRows(m_rowStamps, [&](FocusHistoryDatabase::Row &&row) {
         stamps.insert(row.id, row.updatedAt);
         if (row.decoded) {
             if (row.span)
@@ -427,7 +433,10 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
         } else if (const auto found = held.constFind(row.id); found != held.constEnd()) {
             spans.append(m_spans[*found]);
         }
-    }
+    });
+    if (!read)
+        return;
+    m_dataVersion = version;
     m_rowStamps = std::move(stamps);
     resetSpans(std::move(spans));
     trimIfNeeded(currentTime());
