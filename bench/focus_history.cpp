@@ -1,11 +1,18 @@
-// A focus change (close the open span, open one, trim, write) with 1,000 and with
-// 100,000 spans in the history, in one run; target: the second within 2x of the first.
+// A focus change (close the open span, open one, trim, hand the rows to the writer) with
+// 1,000 and with 100,000 spans in the history, in one run; target: the second within 2x
+// of the first. This is what the main thread pays: the rows are written on the history's
+// background writer, and changes that come while it writes share its next transaction.
+// FocusChangeWritten waits for the writer after each change, so it shows what one
+// change costs end to end (the transaction and the disk) when nothing is coalesced.
 // Each runs at its size as the cap, so every change also drops the oldest span, as it
 // does for good once a history is full. Also the start of the history over 100,000
 // spans (reading and decoding every row, the daily-activity catch-up).
 //
 // Each span carries a modest pair of snapshots (a few tool calls, changed files with a
-// short diff, commits, processes, a goal: about 1.3 KB of JSON each) over 40 projects.
+// short diff, commits, processes, a goal: about 1.3 KB of JSON each, 3.5 KB a row) over
+// 40 projects. As in a real history, the spans of a project repeat most of its texts
+// (paths, commits, processes, the goal), while the recent tool calls are the span's own
+// and the diff moves on every few spans.
 
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_store.h"
@@ -22,7 +29,7 @@ namespace {
 
 using namespace qm;
 
-FocusSnapshot benchSnapshot(int project, int pane)
+FocusSnapshot benchSnapshot(int project, int pane, int serial = 0)
 {
     const QString path = QStringLiteral("/home/dev/work/project-%1").arg(project);
     FocusSnapshot s;
@@ -36,7 +43,7 @@ FocusSnapshot benchSnapshot(int project, int pane)
     s.paneIndex = QStringLiteral("0");
     s.currentPath = path;
     s.currentCommand = QStringLiteral("claude");
-    s.toolCallCount = 42;
+    s.toolCallCount = 42 + serial;
     s.agentTodoCount = 3;
     s.gitStatusCount = 2;
     s.recentToolNames = QStringList{QStringLiteral("Edit"), QStringLiteral("Bash"), QStringLiteral("Read")};
@@ -44,13 +51,13 @@ FocusSnapshot benchSnapshot(int project, int pane)
     s.changedGitFiles = QStringList{QStringLiteral("src/parser.cpp"), QStringLiteral("src/parser.h")};
     QList<FocusToolActivity> tools;
     for (int i = 0; i < 3; ++i)
-        tools.append({QStringLiteral("claudeCode|6f1c2a|toolu_%1|1767225600.5").arg(project * 10 + i),
-                      Date::fromReferenceSeconds(788918400.5 + i), QStringLiteral("Edit"),
+        tools.append({QStringLiteral("claudeCode|6f1c2a|toolu_%1|1767225600.5").arg(serial * 10 + project * 3 + i),
+                      Date::fromReferenceSeconds(788918400.5 + serial * 60 + i), QStringLiteral("Edit"),
                       QStringLiteral("src/parser.cpp: replace the token loop"), QStringLiteral("succeeded")});
     s.toolActivities = tools;
     s.gitActivities = QList<FocusGitActivity>{
         {QStringLiteral("M|src/parser.cpp"), QStringLiteral("src/parser.cpp"), QStringLiteral("M"),
-         QStringLiteral("@@ -10,6 +10,9 @@ while (token) {\n-    next();\n+    advance();\n"), 3, 1},
+         QStringLiteral("@@ -10,6 +10,9 @@ while (token) {\n-    next();\n+    advance(%1);\n").arg(serial / 280), 3, 1},
         {QStringLiteral("M|src/parser.h"), QStringLiteral("src/parser.h"), QStringLiteral("M"), std::nullopt, 1, 0}};
     s.commitActivities = QList<FocusCommitActivity>{
         {QStringLiteral("a1b2c3d"), QStringLiteral("a1b2c3d 2026-01-01 Parse nested tokens (HEAD -> main)")},
@@ -82,7 +89,7 @@ QString historyFolder(int spanCount)
     spans.reserve(spanCount);
     const double start = 700000000;
     for (int i = 0; i < spanCount; ++i) {
-        const FocusSnapshot snapshot = benchSnapshot(i % 40, i % 7);
+        const FocusSnapshot snapshot = benchSnapshot(i % 40, i % 7, i);
         spans.append(FocusSpan{newUuidString(), Date::fromReferenceSeconds(start + i * 60.0),
                                Date::fromReferenceSeconds(start + i * 60.0 + 55), QStringLiteral("hook"),
                                QStringLiteral("focus_changed"), snapshot, snapshot});
@@ -104,7 +111,7 @@ FocusHistoryStore::Configuration configuration(const QString &folder, DailyProje
     return c;
 }
 
-void BM_FocusChange(benchmark::State &state)
+void focusChanges(benchmark::State &state, bool waitsForTheWriter)
 {
     const int spanCount = int(state.range(0));
     const QString folder = historyFolder(spanCount);
@@ -120,11 +127,24 @@ void BM_FocusChange(benchmark::State &state)
     for (auto _ : state) {
         now = now.addingSeconds(30);
         store.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), now);
+        if (waitsForTheWriter)
+            store.flushDatabaseWrites();
         toA = !toA;
     }
     state.counters["spans"] = double(store.spans().size());
 }
+
+void BM_FocusChange(benchmark::State &state)
+{
+    focusChanges(state, false);
+}
 BENCHMARK(BM_FocusChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FocusChangeWritten(benchmark::State &state)
+{
+    focusChanges(state, true);
+}
+BENCHMARK(BM_FocusChangeWritten)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LoadHistory(benchmark::State &state)
 {

@@ -5,7 +5,8 @@
 //              store compares them element by element).
 //   Changed:   one file-tree entry and one status entry differ from the last poll, so the
 //              store writes, notifies, works out the focus and refreshes since-last-focus,
-//              which has the focus history rewrite the open span's row in its database.
+//              which has the focus history hand the open span's row to its background
+//              writer (the write itself is off the main thread and not counted).
 //   ChangedWithoutFocusTracking: the same on the headless service's store, which leaves
 //              the focus history alone: the store's own share of the changed case.
 // Target: the median of each well under a millisecond.

@@ -42,12 +42,32 @@ std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
     return trimmed;
 }
 
+bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                const QSet<QString> &ingestedSpanIDs)
+{
+    QJsonArray records;
+    for (const DailyProjectActivityRecord &record : recordsByID)
+        records.append(record.toJson());
+    QJsonArray ids;
+    for (const QString &id : ingestedSpanIDs)
+        ids.append(id);
+    const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
+
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
 } // namespace
 
 DailyProjectActivityStore::DailyProjectActivityStore(QString filePath, Writes writes, int writeDelayMilliseconds,
                                                      QObject *parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_writes(writes)
 {
+    m_writePool.setMaxThreadCount(1);
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(writeDelayMilliseconds);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] { write(); });
@@ -176,28 +196,25 @@ void DailyProjectActivityStore::writeNow()
 
 void DailyProjectActivityStore::flush()
 {
-    if (!m_writeTimer.isActive())
-        return;
-    m_writeTimer.stop();
-    write();
+    if (m_writeTimer.isActive()) {
+        m_writeTimer.stop();
+        write();
+    }
+    m_writePool.waitForDone();
 }
 
-bool DailyProjectActivityStore::write() const
+void DailyProjectActivityStore::write()
 {
-    QJsonArray records;
-    for (const DailyProjectActivityRecord &record : m_recordsByID)
-        records.append(record.toJson());
-    QJsonArray ids;
-    for (const QString &id : m_ingestedSpanIDs)
-        ids.append(id);
-    const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
-
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
-    return file.commit();
+    // Over a long history the file holds the id of every counted span, megabytes that
+    // the main thread should not wait for: it is written on a thread of its own, from
+    // copies that share the containers' data (the next change detaches them, usually
+    // long after the write has ended).
+    const quint64 generation = ++m_writeGeneration;
+    m_writePool.start([this, generation, records = m_recordsByID, ids = m_ingestedSpanIDs] {
+        // A newer state queued behind this one makes this one moot.
+        if (generation == m_writeGeneration.load())
+            writeState(m_filePath, records, ids);
+    });
 }
 
 DailyProjectActivitySnapshot DailyProjectActivityStore::snapshot(Date dayContaining) const

@@ -6,7 +6,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+
+#include <atomic>
 
 namespace qm {
 
@@ -14,10 +17,10 @@ namespace qm {
 // daily-project-activity.json together with the ids of the spans already counted.
 //
 // The file follows memory during the run: every span counted while running schedules
-// a debounced, atomic write, so a long session that ends in a crash loses nothing (the
-// spans the focus history may prune or cap away before the next start are counted
-// already). A store that does not write during the run (the background service, which
-// records no focus) keeps what it counts in memory only.
+// a debounced, atomic write on a thread of its own, so a long session that ends in a
+// crash loses nothing (the spans the focus history may prune or cap away before the
+// next start are counted already). A store that does not write during the run (the
+// background service, which records no focus) keeps what it counts in memory only.
 class DailyProjectActivityStore : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +57,7 @@ public:
     // The records of the local day that contains the date, in display order.
     DailyProjectActivitySnapshot snapshot(Date dayContaining) const;
 
-    // Writes a scheduled change now (for shutdown); nothing when none is pending.
+    // Writes a scheduled change now and waits until the file is written (for shutdown).
     void flush();
     bool hasPendingWrite() const { return m_writeTimer.isActive(); }
 
@@ -72,13 +75,16 @@ public:
 private:
     bool count(const FocusSpan &span);
     void writeNow();
-    bool write() const;
+    // Writes the current state on the write thread; returns at once.
+    void write();
 
     QString m_filePath;
     Writes m_writes;
     QHash<QString, DailyProjectActivityRecord> m_recordsByID;
     QSet<QString> m_ingestedSpanIDs;
     QTimer m_writeTimer;
+    std::atomic<quint64> m_writeGeneration = 0;
+    QThreadPool m_writePool; // one thread, so the writes keep their order
 };
 
 } // namespace qm

@@ -1,7 +1,12 @@
 #include "history/focus_history_database.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+#include <QtCore/QThreadPool>
+
+#include <tuple>
 
 namespace qm {
 
@@ -41,6 +46,187 @@ const char *const upsertStatement = "INSERT INTO focus_spans (\n"
 
 const char *const selectSpans = "SELECT span_json\nFROM focus_spans\nORDER BY started_at ASC, id ASC";
 
+// Equal texts of the spans decoded together end up as one shared copy. The snapshots
+// of a project repeat most of their texts from span to span (paths, pane coordinates,
+// commands, the recent activities they carry), and holding each once keeps a long
+// history much smaller in memory, which also makes it quicker to build.
+class SharedTexts {
+public:
+    void share(FocusSpan &span)
+    {
+        share(span.enteredBecause);
+        share(span.endedBecause);
+        // An end snapshot equal to the start one shares its texts (cheap to compare then).
+        const bool endIsStart = span.endSnapshot && *span.endSnapshot == span.startSnapshot;
+        share(span.startSnapshot);
+        if (endIsStart)
+            span.endSnapshot = span.startSnapshot;
+        else if (span.endSnapshot)
+            share(*span.endSnapshot);
+    }
+
+private:
+    void share(QString &text)
+    {
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            text = *found;
+        else
+            m_texts.insert(text);
+    }
+    void share(std::optional<QString> &text)
+    {
+        if (text)
+            share(*text);
+    }
+    // A list equal to one seen before becomes that list; otherwise its texts are shared
+    // one by one and it is kept for the lists to come.
+    template <typename T, typename Each>
+    static void shareList(std::optional<QList<T>> &list, QSet<QList<T>> &seen, Each each)
+    {
+        if (!list || list->isEmpty())
+            return;
+        const auto found = seen.constFind(*list);
+        if (found != seen.constEnd()) {
+            *list = *found;
+            return;
+        }
+        for (T &item : *list)
+            each(item);
+        seen.insert(*list);
+    }
+    void share(std::optional<QStringList> &texts)
+    {
+        shareList(texts, m_textLists, [this](QString &text) { share(text); });
+    }
+    template <typename Activity, typename Each>
+    void shareEach(std::optional<QList<Activity>> &activities, Each each)
+    {
+        shareList(activities, std::get<QSet<QList<Activity>>>(m_activityLists), each);
+    }
+    void share(FocusSnapshot &s)
+    {
+        for (auto *text : {&s.focusIdentifier, &s.appBundleID, &s.focusTitle, &s.projectPath, &s.projectID, &s.paneID,
+                           &s.sessionName, &s.windowIndex, &s.paneIndex, &s.currentPath, &s.currentCommand})
+            share(*text);
+        share(s.recentToolNames);
+        share(s.openTodoTitles);
+        share(s.changedGitFiles);
+        shareEach(s.toolActivities, [this](FocusToolActivity &a) {
+            share(a.id);
+            share(a.toolName);
+            share(a.detail);
+            share(a.status);
+        });
+        shareEach(s.gitActivities, [this](FocusGitActivity &a) {
+            share(a.id);
+            share(a.fileName);
+            share(a.status);
+            share(a.diffPreview);
+        });
+        shareEach(s.commitActivities, [this](FocusCommitActivity &a) {
+            share(a.id);
+            share(a.summary);
+        });
+        shareEach(s.processActivities, [this](FocusProcessActivity &a) {
+            share(a.id);
+            share(a.processName);
+            share(a.commandLine);
+        });
+        shareEach(s.goalActivities, [this](FocusGoalActivity &a) {
+            share(a.id);
+            share(a.title);
+            share(a.status);
+            share(a.detail);
+        });
+    }
+
+    QSet<QString> m_texts;
+    QSet<QStringList> m_textLists;
+    std::tuple<QSet<QList<FocusToolActivity>>, QSet<QList<FocusGitActivity>>, QSet<QList<FocusCommitActivity>>,
+               QSet<QList<FocusProcessActivity>>, QSet<QList<FocusGoalActivity>>>
+        m_activityLists;
+};
+
+// Decoding the JSON is most of the work of reading a long history, so rows read in
+// order on the calling thread are decoded in chunks on the thread pool and handed back
+// in the same order, on the calling thread. Only a few chunks are in flight at a time:
+// the raw texts of a long history are never all in memory together.
+class ChunkedRowDecoder {
+public:
+    using Row = FocusHistoryDatabase::Row;
+
+    explicit ChunkedRowDecoder(const std::function<void(Row &&)> &sink)
+        : m_sink(sink), m_maxInFlight(2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
+    {
+        m_items.reserve(chunkSize);
+    }
+
+    // A null text passes the row through undecoded.
+    void add(Row row, QByteArray text)
+    {
+        m_items.append({std::move(row), std::move(text)});
+        if (m_items.size() == chunkSize)
+            dispatch();
+    }
+
+    // Hands over the rest; a short history is decoded right here.
+    void finish()
+    {
+        if (m_inFlight.isEmpty()) {
+            for (Row &row : decode(std::exchange(m_items, {})))
+                m_sink(std::move(row));
+            return;
+        }
+        if (!m_items.isEmpty())
+            dispatch();
+        while (!m_inFlight.isEmpty())
+            takeOldest();
+    }
+
+private:
+    static constexpr qsizetype chunkSize = 256;
+    struct Item {
+        Row row;
+        QByteArray text;
+    };
+
+    static QList<Row> decode(QList<Item> items)
+    {
+        QList<Row> rows;
+        rows.reserve(items.size());
+        SharedTexts texts;
+        for (Item &item : items) {
+            if (!item.text.isNull()) {
+                item.row.span = FocusSpan::fromJsonText(item.text);
+                if (item.row.span)
+                    texts.share(*item.row.span);
+            }
+            rows.append(std::move(item.row));
+        }
+        return rows;
+    }
+
+    void dispatch()
+    {
+        if (m_inFlight.size() >= m_maxInFlight)
+            takeOldest();
+        m_inFlight.append(QtConcurrent::run(&ChunkedRowDecoder::decode, std::exchange(m_items, {})));
+        m_items.reserve(chunkSize);
+    }
+
+    void takeOldest()
+    {
+        for (Row &row : m_inFlight.takeFirst().takeResult())
+            m_sink(std::move(row));
+    }
+
+    const std::function<void(Row &&)> &m_sink;
+    qsizetype m_maxInFlight;
+    QList<Item> m_items;
+    QList<QFuture<QList<Row>>> m_inFlight;
+};
+
 } // namespace
 
 FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds)
@@ -68,24 +254,43 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openDatabase() const
 QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
 {
     QList<FocusSpan> spans;
-    auto connection = openDatabase();
-    if (!connection)
-        return spans;
-    // Sized up front: growing a list of many large spans costs more than counting.
-    SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
-    if (count.step() == SqliteStatement::Step::Row)
-        spans.reserve(count.integer(0));
-    SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
-    while (select.step() == SqliteStatement::Step::Row) {
-        if (select.isNull(0))
-            continue;
-        if (auto span = FocusSpan::fromJsonText(select.blob(0)))
-            spans.append(std::move(*span));
-    }
+    loadSpans([&](FocusSpan &&span) { spans.append(std::move(span)); }, [&](qsizetype count) { spans.reserve(count); });
     return spans;
 }
 
-bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase &connection) const
+void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &append,
+                                     const std::function<void(qsizetype)> &expect) const
+{
+    auto connection = openDatabase();
+    if (!connection)
+        return;
+    if (expect) {
+        SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+        if (count.step() == SqliteStatement::Step::Row)
+            expect(count.integer(0));
+    }
+    const std::function<void(Row &&)> sink = [&](Row &&row) {
+        if (row.span)
+            append(std::move(*row.span));
+    };
+    ChunkedRowDecoder decoder(sink);
+    SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
+    while (select.step() == SqliteStatement::Step::Row) {
+        if (!select.isNull(0))
+            decoder.add(Row(), select.blob(0));
+    }
+    decoder.finish();
+}
+
+std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
+{
+    auto connection = openDatabase();
+    if (connection)
+        connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return connection;
+}
+
+bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase &connection)
 {
     SqliteStatement upsert = connection.prepare(QString::fromLatin1(upsertStatement));
     if (!upsert.isValid())
@@ -111,17 +316,21 @@ bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase 
     return true;
 }
 
+bool FocusHistoryDatabase::writeTransaction(SqliteDatabase &connection,
+                                            const std::function<bool(SqliteDatabase &)> &body)
+{
+    if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+        return false;
+    if (body(connection) && connection.exec(QStringLiteral("COMMIT")))
+        return true;
+    connection.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
 bool FocusHistoryDatabase::writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const
 {
     auto connection = openDatabase();
-    if (!connection)
-        return false;
-    if (!connection->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
-        return false;
-    if (body(*connection) && connection->exec(QStringLiteral("COMMIT")))
-        return true;
-    connection->exec(QStringLiteral("ROLLBACK"));
-    return false;
+    return connection && writeTransaction(*connection, body);
 }
 
 bool FocusHistoryDatabase::upsertSpans(const QList<FocusSpan> &spans) const
@@ -138,9 +347,16 @@ bool FocusHistoryDatabase::replaceAllSpans(const QList<FocusSpan> &spans) const
 
 bool FocusHistoryDatabase::applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const
 {
-    return writeTransaction([&](SqliteDatabase &connection) {
+    auto connection = openDatabase();
+    return connection && applyChanges(*connection, spans, deletedIDs);
+}
+
+bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
+                                        const QStringList &deletedIDs)
+{
+    return writeTransaction(connection, [&](SqliteDatabase &db) {
         if (!deletedIDs.isEmpty()) {
-            SqliteStatement remove = connection.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
+            SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
             for (const QString &id : deletedIDs) {
                 remove.reset();
                 remove.bind(1, id);
@@ -148,43 +364,48 @@ bool FocusHistoryDatabase::applyChanges(const QList<FocusSpan> &spans, const QSt
                     return false;
             }
         }
-        return insert(spans, connection);
+        return insert(spans, db);
     });
 }
 
 std::optional<QList<FocusHistoryDatabase::Row>> FocusHistoryDatabase::loadRows(const QHash<QString, double> &knownStamps) const
 {
+    QList<Row> rows;
+    if (!loadRows(knownStamps, [&](Row &&row) { rows.append(std::move(row)); }))
+        return std::nullopt;
+    return rows;
+}
+
+bool FocusHistoryDatabase::loadRows(const QHash<QString, double> &knownStamps,
+                                    const std::function<void(Row &&)> &append) const
+{
     auto connection = openDatabase();
     if (!connection || !connection->exec(QStringLiteral("BEGIN")))
-        return std::nullopt;
-    QList<Row> rows;
+        return false;
     {
-        SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
-        if (count.step() == SqliteStatement::Step::Row)
-            rows.reserve(count.integer(0));
-        SqliteStatement stamps = connection->prepare(
-            QStringLiteral("SELECT id, updated_at FROM focus_spans ORDER BY started_at ASC, id ASC"));
-        SqliteStatement select = connection->prepare(QStringLiteral("SELECT span_json FROM focus_spans WHERE id = ?"));
-        if (!stamps.isValid() || !select.isValid())
-            return std::nullopt;
+        SqliteStatement select = connection->prepare(
+            QStringLiteral("SELECT id, updated_at, span_json FROM focus_spans ORDER BY started_at ASC, id ASC"));
+        if (!select.isValid())
+            return false;
+        ChunkedRowDecoder decoder(append);
         SqliteStatement::Step step;
-        while ((step = stamps.step()) == SqliteStatement::Step::Row) {
-            Row row{stamps.text(0), stamps.real(1)};
+        while ((step = select.step()) == SqliteStatement::Step::Row) {
+            Row row{select.text(0), select.real(1)};
             const auto known = knownStamps.constFind(row.id);
+            QByteArray text;
             if (known == knownStamps.constEnd() || *known != row.updatedAt) {
                 row.decoded = true;
-                select.reset();
-                select.bind(1, row.id);
-                if (select.step() == SqliteStatement::Step::Row && !select.isNull(0))
-                    row.span = FocusSpan::fromJsonText(select.blob(0));
+                if (!select.isNull(2))
+                    text = select.blob(2);
             }
-            rows.append(std::move(row));
+            decoder.add(std::move(row), std::move(text));
         }
         if (step == SqliteStatement::Step::Error)
-            return std::nullopt;
+            return false;
+        decoder.finish();
     }
     connection->exec(QStringLiteral("COMMIT"));
-    return rows;
+    return true;
 }
 
 std::optional<qint64> FocusHistoryDatabase::dataVersion()

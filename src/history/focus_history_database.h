@@ -14,9 +14,11 @@ namespace qm {
 
 // The focus history's SQLite file: one table, focus_spans, one row per span, the whole
 // span as JSON in span_json (the record of truth) and a few columns repeated for
-// ordering and lookups. Every operation opens its own connection and closes it again;
-// the sidebar application and the background service each hold an instance over the
-// same file, so the file is in WAL mode and every write is one immediate transaction.
+// ordering and lookups. Every operation here opens its own connection and closes it
+// again, except the writes on a caller's connection (the focus history's background
+// writer keeps one open). The sidebar application and the background service each hold
+// an instance over the same file, so the file is in WAL mode and every write is one
+// immediate transaction.
 //
 // A write either happens whole or not at all: a busy time-out lets a write wait for
 // the other process's transaction, and when BEGIN, a statement or COMMIT still fails
@@ -35,12 +37,18 @@ public:
     // Every decodable span, ordered by start time, then id text. Rows that do not decode
     // are skipped and left in the table.
     QList<FocusSpan> loadSpans() const;
+    // The same, handing each span over as soon as it is decoded, after telling
+    // `expect` how many rows there are. The JSON is decoded on the thread pool.
+    void loadSpans(const std::function<void(FocusSpan &&)> &append,
+                   const std::function<void(qsizetype)> &expect = {}) const;
     // Inserts or replaces each span's row by id.
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
+    // The same on a connection the caller keeps open.
+    static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs);
 
     // For a process that only reads the history: the table's rows in span order with
     // their write stamps (updated_at), decoding only the rows whose stamp differs from
@@ -52,6 +60,9 @@ public:
         std::optional<FocusSpan> span;  // absent when not read or not decodable
     };
     std::optional<QList<Row>> loadRows(const QHash<QString, double> &knownStamps) const;
+    // The same, handing each row over in order; false when the read failed (rows handed
+    // over until then are not a consistent read and should be dropped).
+    bool loadRows(const QHash<QString, double> &knownStamps, const std::function<void(Row &&)> &append) const;
 
     // SQLite's PRAGMA data_version on a connection kept open for this purpose: it changes
     // whenever another connection (or process) has committed to the file since the
@@ -61,9 +72,15 @@ public:
     // A new read-write connection (the file is created when missing), with the busy
     // time-out set; nothing when the file cannot be opened.
     std::optional<SqliteDatabase> openDatabase() const;
+    // A connection for a long-lived writer: as openDatabase, and committing without a
+    // sync of the log (WAL with synchronous=NORMAL: a commit survives the process
+    // ending at once; only a power loss may take back the last commits, never the
+    // file's consistency). The setting belongs to the connection, not the file.
+    std::optional<SqliteDatabase> openWriterConnection() const;
 
 private:
-    bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection) const;
+    static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
+    static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body);
     bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
 
     QString m_databasePath;

@@ -2,7 +2,10 @@
 
 #include "app/quillmarsh_storage_paths.h"
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_writer.h"
 #include "models/standardized_path.h"
+
+#include <QtCore/QCoreApplication>
 
 namespace qm {
 
@@ -31,7 +34,15 @@ void FocusHistoryStore::setSharedRecording(Recording recording)
 
 FocusHistoryStore &FocusHistoryStore::shared()
 {
-    static auto *store = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
+    static auto *store = [] {
+        auto *created = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
+        // The process's store is never destroyed: what its writer still holds goes to
+        // disk before the event loop returns.
+        if (auto *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created,
+                             [created] { created->flushDatabaseWrites(); });
+        return created;
+    }();
     return *store;
 }
 
@@ -44,30 +55,43 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
       m_database(std::make_unique<FocusHistoryDatabase>(configuration.folderPath + QStringLiteral("/focus-history.sqlite"),
                                                         configuration.busyTimeoutMilliseconds)),
+      m_writer(configuration.recording == Recording::recordsFocus ? std::make_unique<FocusHistoryWriter>(*m_database)
+                                                                  : nullptr),
       m_dailyProjectActivityStore(configuration.dailyProjectActivityStore)
 {
     const Date now = currentTime();
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     const QStringList recoveryPaths = defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath);
+    // Without older JSON copies to merge, as at nearly every start, the spans go from the
+    // decoder straight into the list instead of through a list of their own.
+    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(m_jsonPath, recoveryPaths);
+    QList<FocusSpan> databaseSpans;
+    const auto take = [&](FocusSpan &&span) {
+        if (jsonSpans.isEmpty())
+            appendSpan(std::move(span));
+        else
+            databaseSpans.append(std::move(span));
+    };
     if (m_recording == Recording::readsOnly) {
         // A reading process keeps the row stamps it read, so that later it decodes only
         // the rows the application has written since. The version is taken first: a
         // commit in between is then taken in again rather than missed.
         m_dataVersion = m_database->dataVersion();
-        QList<FocusSpan> databaseSpans;
-        if (auto rows = m_database->loadRows({})) {
-            databaseSpans.reserve(rows->size());
-            for (FocusHistoryDatabase::Row &row : *rows) {
-                m_rowStamps.insert(row.id, row.updatedAt);
-                if (row.span)
-                    databaseSpans.append(std::move(*row.span));
-            }
+        const bool read = m_database->loadRows({}, [&](FocusHistoryDatabase::Row &&row) {
+            m_rowStamps.insert(row.id, row.updatedAt);
+            if (row.span)
+                take(std::move(*row.span));
+        });
+        if (!read) {
+            m_rowStamps.clear();
+            databaseSpans.clear();
+            resetSpans({});
         }
-        resetSpans(combineWithJSONCopies(std::move(databaseSpans), loadMergedJSONSpans(m_jsonPath, recoveryPaths),
-                                         *m_database, retention));
     } else {
-        resetSpans(loadSpans(m_jsonPath, recoveryPaths, m_database.get(), retention));
+        m_database->loadSpans(take);
     }
+    if (!jsonSpans.isEmpty())
+        resetSpans(combineWithJSONCopies(std::move(databaseSpans), jsonSpans, *m_database, retention));
     applyRetentionPolicy(now);
     if (m_dailyProjectActivityStore)
         m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
@@ -303,8 +327,23 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
 void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
 {
     suspendActiveFocus(now, reason);
+    flushDatabaseWrites();
     if (m_dailyProjectActivityStore && m_recording == Recording::recordsFocus)
         m_dailyProjectActivityStore->flush();
+}
+
+bool FocusHistoryStore::flushDatabaseWrites()
+{
+    if (!m_writer)
+        return true;
+    persist();
+    return m_writer->flush();
+}
+
+bool FocusHistoryStore::hasPendingDatabaseWrite() const
+{
+    return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty()
+        || (m_writer && m_writer->hasUnwrittenChanges());
 }
 
 // --- Retention and writing ---
@@ -363,14 +402,11 @@ void FocusHistoryStore::persist()
         m_pendingDatabaseSpanIDs.clear();
         return;
     }
-    QStringList deleted(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend());
-    deleted.sort();
-    if (m_database->applyChanges(changed, deleted)) {
-        m_pendingDatabaseSpanIDs.clear();
-        m_pendingDeletedSpanIDs.clear();
-    }
-    // The history in memory changed either way; a failed write stays pending and goes
-    // out with the next one.
+    // The writer keeps what a failed write held and sends it with the next one.
+    m_writer->submit(std::move(changed),
+                     QStringList(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend()));
+    m_pendingDatabaseSpanIDs.clear();
+    m_pendingDeletedSpanIDs.clear();
     emit focusHistoryDidChange();
 }
 
@@ -381,20 +417,15 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
     const auto version = m_database->dataVersion();
     if (!version || version == m_dataVersion)
         return;
-    auto rows = m_database->loadRows(m_rowStamps);
-    if (!rows)
-        return;
-    m_dataVersion = version;
-
     QHash<QString, qsizetype> held;
     held.reserve(m_spans.size());
     for (qsizetype i = 0; i < m_spans.size(); ++i)
         held.insert(m_spans[i].id, i);
     QList<FocusSpan> spans;
-    spans.reserve(rows->size());
+    spans.reserve(m_spans.size());
     QHash<QString, double> stamps;
-    stamps.reserve(rows->size());
-    for (FocusHistoryDatabase::Row &row : *rows) {
+    stamps.reserve(m_rowStamps.size());
+    const bool read = m_database->loadRows(m_rowStamps, [&](FocusHistoryDatabase::Row &&row) {
         stamps.insert(row.id, row.updatedAt);
         if (row.decoded) {
             if (row.span)
@@ -402,7 +433,10 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
         } else if (const auto found = held.constFind(row.id); found != held.constEnd()) {
             spans.append(m_spans[*found]);
         }
-    }
+    });
+    if (!read)
+        return;
+    m_dataVersion = version;
     m_rowStamps = std::move(stamps);
     resetSpans(std::move(spans));
     trimIfNeeded(currentTime());

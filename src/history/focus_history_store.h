@@ -22,12 +22,15 @@
 namespace qm {
 
 class DailyProjectActivityStore;
+class FocusHistoryWriter;
 
 // The focus history of the process: the retained focus spans, oldest first, loaded once
 // from the history database (and older JSON copies) when the store is created. The
 // sidebar application records into it: it opens and closes spans as the focus moves,
 // as the user goes idle and returns, prunes by the retention policy and a hard cap,
-// and writes only the rows it changed, each batch in one transaction.
+// and writes only the rows it changed, each batch in one transaction. The writes run on
+// a background writer (FocusHistoryWriter): an operation hands over the changed rows
+// and returns; the history in memory is the one every query and listener reads.
 //
 // The background service shares the database file but records nothing: it never writes
 // a span (its copies would be stale: the application may have closed them since), and
@@ -35,7 +38,8 @@ class DailyProjectActivityStore;
 // found through SQLite's data_version. Both import the older JSON copies at start,
 // which only adds rows the table lacks.
 //
-// Lives on the main thread; every operation is synchronous.
+// Lives on the main thread; every operation returns without waiting on the database,
+// except closeActiveSpan and flushDatabaseWrites, which wait for the writer.
 class FocusHistoryStore : public QObject {
     Q_OBJECT
 public:
@@ -89,8 +93,13 @@ public:
     std::optional<SinceLastFocusSummary> resumeActiveFocus(const std::optional<FocusSnapshot> &snapshot,
                                                            const QString &enteredBecause, Date now);
     // For shutdown: closes the open span with `reason`, so the hours the program is not
-    // running are not counted as focus, and writes the daily activity at once.
+    // running are not counted as focus, and waits until it and every earlier change are
+    // in the database and the daily activity is written.
     void closeActiveSpan(const QString &reason, Date now);
+    // Waits until every change handed to the writer is written, or until an attempt
+    // made now has failed (a failed write is retried first). True when nothing is left
+    // unwritten. Nothing to wait for in a reading process.
+    bool flushDatabaseWrites();
     // Prunes by the stored policy now (after the Settings window stored a new one).
     void applyRetentionPolicy(Date now);
 
@@ -182,12 +191,13 @@ public:
                                                      const std::optional<QList<FocusGoalActivity>> &baseline,
                                                      int limit);
 
-    // Ids written or deleted at the next write (kept after a failed write).
-    bool hasPendingDatabaseWrite() const { return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty(); }
+    // Changes not in the database yet: marked, being written, or kept after a failed write.
+    bool hasPendingDatabaseWrite() const;
 
 signals:
-    // "QuillmarshFocusHistoryDidChange": after every write of the history, and in a
-    // reading process after it took in the other process's changes.
+    // "QuillmarshFocusHistoryDidChange": after every change of the history that is
+    // handed to the database writer (the span list already shows it), and in a reading
+    // process after it took in the other process's changes.
     void focusHistoryDidChange();
 
 private:
@@ -238,6 +248,7 @@ private:
     int m_hardMaxCount;
     QString m_jsonPath; // the older focus-history.json: read at start, never written
     std::unique_ptr<FocusHistoryDatabase> m_database;
+    std::unique_ptr<FocusHistoryWriter> m_writer; // recording only; ends before m_database, which it uses
     DailyProjectActivityStore *m_dailyProjectActivityStore;
 
     FrontTrimmedList<FocusSpan> m_spans;

@@ -180,6 +180,7 @@ TEST(DailyProjectActivity, AFileWithABadRecordIsReplacedByTheNextCatchUp)
     EXPECT_TRUE(store.recordsByID().isEmpty());
     const Date nine = localDate(2026, 3, 14, 9);
     store.ingestClosedSpansIfNeeded({closedSpan(1, nine, nine.addingSeconds(30), QStringLiteral("/p"))});
+    store.flush();
     DailyProjectActivityStore reread(path);
     ASSERT_EQ(reread.recordsByID().size(), 1);
     EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 30);

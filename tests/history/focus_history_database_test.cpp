@@ -117,6 +117,57 @@ TEST(FocusHistoryDatabase, LoadsInStartThenIdOrderSkippingRowsItCannotDecode)
     EXPECT_EQ(rowCount(path), 0);
 }
 
+TEST(FocusHistoryDatabase, ALongHistoryDecodesInOrderOnThePool)
+{
+    // Several chunks of rows, with rows that do not decode in some of them. Spans of
+    // the same pane repeat their texts and activity lists, and some end on a snapshot
+    // of their own: texts shared while decoding must not blur any of them.
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    QList<FocusSpan> spans;
+    for (int i = 1; i <= 1500; ++i) {
+        FocusSnapshot start = test::paneSnapshot(QStringLiteral("%%1").arg(i % 9), QStringLiteral("/p/%1").arg(i % 13));
+        start.toolActivities = QList<FocusToolActivity>{test::tool(QStringLiteral("t%1").arg(i % 5)),
+                                                        test::tool(QStringLiteral("t%1").arg(i % 3))};
+        FocusSpan s = span(uuid(i), i, i + 0.5, start);
+        if (i % 3 == 0) {
+            s.endSnapshot->toolCallCount = i;
+            s.endSnapshot->toolActivities->append(test::tool(QStringLiteral("end%1").arg(i)));
+        }
+        spans.append(s);
+    }
+    ASSERT_TRUE(database.upsertSpans(spans));
+    {
+        auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE focus_spans SET span_json = '{}' WHERE id IN ('%1', '%2', '%3')")
+                                 .arg(uuid(1), uuid(700), uuid(1500))));
+    }
+    QList<FocusSpan> decodable = spans;
+    decodable.remove(1499);
+    decodable.remove(699);
+    decodable.remove(0);
+    EXPECT_EQ(database.loadSpans(), decodable);
+
+    // Rows come back in order with their own spans; known rows are passed over.
+    QHash<QString, double> known;
+    const auto rows = database.loadRows({});
+    ASSERT_TRUE(rows && rows->size() == 1500);
+    for (qsizetype i = 0; i < rows->size(); ++i) {
+        const auto &row = (*rows)[i];
+        EXPECT_EQ(row.id, uuid(int(i) + 1));
+        EXPECT_EQ(row.span.has_value(), i != 0 && i != 699 && i != 1499);
+        if (row.span) {
+            EXPECT_EQ(row.span->id, row.id);
+        }
+        if (i % 2)
+            known.insert(row.id, row.updatedAt);
+    }
+    const auto again = database.loadRows(known);
+    ASSERT_TRUE(again && again->size() == 1500);
+    for (qsizetype i = 0; i < again->size(); ++i)
+        EXPECT_EQ((*again)[i].decoded, i % 2 == 0) << i;
+}
+
 TEST(FocusHistoryDatabase, AFileThatCannotBeOpenedChangesNothing)
 {
     // A folder where the file should be: SQLite cannot open it.

@@ -1,5 +1,6 @@
 #include "history_test_support.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ TEST(FocusHistoryStore, FocusChangesCloseSpansWithTheirReasons)
     EXPECT_EQ(spans[0].endSnapshot, aLater);
     EXPECT_EQ(spans[1].startedAt, t1);
     EXPECT_EQ(spans[1].endedBecause, QStringLiteral("focus_cleared"));
+    ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(h.database().loadSpans(), spans);
 
     // Nothing focused and nothing open: nothing happens, nothing is announced.
@@ -92,6 +94,7 @@ TEST(FocusHistoryStore, TheSameTargetOnlyRefreshesTheOpenSpan)
     ASSERT_EQ(store.spans().size(), 3);
     EXPECT_EQ(store.spans().last().startSnapshot, busier);
     EXPECT_EQ(store.spans().last().enteredBecause, QStringLiteral("hook"));
+    ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(h.database().loadSpans().last(), store.spans().last());
 
     // A refresh keeps the open span current too, but not with another target's snapshot.
@@ -169,6 +172,7 @@ TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)
     FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
     auto &store = h.open();
     EXPECT_EQ(store.spans().size(), 2);
+    ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(rowStamps(h.databasePath()).size(), 2);
 
     test::ChangeCounter changes(store);
@@ -181,6 +185,7 @@ TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)
     EXPECT_EQ(changes.count(), 1);
     ASSERT_EQ(store.spans().size(), 1);
     EXPECT_EQ(store.spans()[0].id, test::uuid(3));
+    ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(rowStamps(h.databasePath()).keys(), QList<QString>{test::uuid(3)});
 }
 
@@ -194,11 +199,13 @@ TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)
         store.recordFocusChange(std::nullopt, i % 2 ? paneB() : paneA(), QStringLiteral("hook"), t);
     }
     const QString oldest = store.spans()[0].id;
+    ASSERT_TRUE(store.flushDatabaseWrites());
     const QHash<QString, double> before = rowStamps(h.databasePath());
     ASSERT_EQ(before.size(), 3);
     QThread::msleep(5);
 
     store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t.addingSeconds(10));
+    ASSERT_TRUE(store.flushDatabaseWrites());
     const QHash<QString, double> after = rowStamps(h.databasePath());
     ASSERT_EQ(after.size(), 3);
     EXPECT_FALSE(after.contains(oldest));
@@ -215,19 +222,51 @@ TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
     const Date t0 = Date::fromReferenceSeconds(800000000);
     store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
     store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+    ASSERT_TRUE(store.flushDatabaseWrites());
     const QList<FocusSpan> written = h.database().loadSpans();
 
     auto other = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
     ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
     // Closes B, opens A and pushes the first span over the cap of two.
     store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), t0.addingSeconds(20));
+    EXPECT_FALSE(store.flushDatabaseWrites());
     EXPECT_TRUE(store.hasPendingDatabaseWrite());
     ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
     other->close();
     EXPECT_EQ(h.database().loadSpans(), written);
 
     store.suspendActiveFocus(t0.addingSeconds(30), QStringLiteral("user_idle"));
+    EXPECT_TRUE(store.flushDatabaseWrites());
     EXPECT_FALSE(store.hasPendingDatabaseWrite());
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+}
+
+TEST(FocusHistoryStore, FocusChangesDoNotWaitForTheDatabase)
+{
+    test::StoreHarness h;
+    auto c = h.configuration();
+    // Long enough that waiting for the lock would show.
+    c.busyTimeoutMilliseconds = 30000;
+    FocusHistoryStore store(std::move(c));
+    test::ChangeCounter changes(store);
+    auto other = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
+
+    QElapsedTimer timer;
+    timer.start();
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+    store.suspendActiveFocus(t0.addingSeconds(20), QStringLiteral("user_idle"));
+    EXPECT_LT(timer.elapsed(), 15000);
+    // The history and its listeners move on at once; the rows wait for the lock.
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(store.spans().size(), 2);
+    EXPECT_TRUE(store.hasPendingDatabaseWrite());
+
+    ASSERT_TRUE(other->exec(QStringLiteral("COMMIT")));
+    other->close();
+    ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 

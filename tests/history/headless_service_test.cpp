@@ -56,6 +56,7 @@ TEST(HeadlessFocusHistory, NeverWritesSpansButFollowsTheApplication)
     auto &app = h.app.open();
     const Date t0 = Date::fromReferenceSeconds(800000000);
     app.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    ASSERT_TRUE(app.flushDatabaseWrites());
 
     auto &service = h.openService();
     test::ChangeCounter serviceChanges(service);
@@ -72,8 +73,10 @@ TEST(HeadlessFocusHistory, NeverWritesSpansButFollowsTheApplication)
     EXPECT_EQ(databaseBytes(h.app.databasePath()), before);
     EXPECT_EQ(service.spans(), app.spans());
 
-    // The application moves on; the service's next answer shows it.
+    // The application moves on; once its writer has committed, the service's next
+    // answer shows it.
     app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(600));
+    ASSERT_TRUE(app.flushDatabaseWrites());
     const auto rows = service.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                               t0.addingSeconds(700));
     ASSERT_EQ(rows.size(), 2);

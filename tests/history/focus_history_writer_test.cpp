@@ -1,0 +1,59 @@
+#include "history_test_support.h"
+
+#include "history/focus_history_writer.h"
+
+#include <QtCore/QThread>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::span;
+using test::uuid;
+
+TEST(FocusHistoryWriter, AFailedWriteIsKeptAndGoesOutUnderNewerChanges)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path, 600);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s), span(uuid(4), 7, 8, s)}));
+    FocusHistoryWriter writer(database);
+
+    auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
+    writer.submit({span(uuid(2), 3, std::nullopt, s), span(uuid(3), 5, std::nullopt, s)}, {uuid(1)});
+    // Handed over while the first write waits for the lock, so it fails under these:
+    // the newer copies win, and a span deleted since is not brought back.
+    QThread::msleep(100);
+    writer.submit({span(uuid(2), 3, 4, s)}, {uuid(3)});
+    EXPECT_FALSE(writer.flush());
+    EXPECT_TRUE(writer.hasUnwrittenChanges());
+    ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+    other->close();
+    EXPECT_EQ(database.loadSpans(), (QList<FocusSpan>{span(uuid(1), 1, 2, s), span(uuid(4), 7, 8, s)}));
+
+    // The next flush retries on its own.
+    EXPECT_TRUE(writer.flush());
+    EXPECT_FALSE(writer.hasUnwrittenChanges());
+    EXPECT_EQ(database.loadSpans(), (QList<FocusSpan>{span(uuid(2), 3, 4, s), span(uuid(4), 7, 8, s)}));
+}
+
+TEST(FocusHistoryWriter, WritesWhatIsPendingBeforeItStops)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    QList<FocusSpan> spans;
+    {
+        FocusHistoryWriter writer(database);
+        for (int i = 1; i <= 50; ++i) {
+            spans.append(span(uuid(i), i, i + 0.5, s));
+            writer.submit({spans.last()}, {});
+        }
+    }
+    EXPECT_EQ(database.loadSpans(), spans);
+}
+
+} // namespace
+} // namespace qm
