@@ -11,6 +11,18 @@ namespace qm {
 
 namespace {
 
+std::optional<QString> nonEmptyText(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+
+namespace {
+
 QString paneLabel(const TmuxPaneContext &pane)
 {
     return pane.sessionName + u':' + pane.windowIndex + u'.' + pane.paneIndex;
@@ -71,12 +83,14 @@ void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
         changed |= assign<Field::TmuxGitStatusEntries>(*result.gitStatusEntries);
     else if (paneChanged)
         changed |= clear<Field::TmuxGitStatusEntries>();
+    // An empty branch or diff summary is a refresh that found none (a detached HEAD, a
+    // clean tree): the stale text goes rather than stay beside the new status.
     if (result.gitBranch)
-        changed |= assign<Field::TmuxGitBranch>(result.gitBranch);
+        changed |= assign<Field::TmuxGitBranch>(nonEmptyText(result.gitBranch));
     else if (!result.pane || paneChanged)
         changed |= clear<Field::TmuxGitBranch>();
     if (result.gitDiffSummary)
-        changed |= assign<Field::TmuxGitDiffSummary>(result.gitDiffSummary);
+        changed |= assign<Field::TmuxGitDiffSummary>(nonEmptyText(result.gitDiffSummary));
     else if (paneChanged)
         changed |= clear<Field::TmuxGitDiffSummary>();
     if (result.gitDiffStats)

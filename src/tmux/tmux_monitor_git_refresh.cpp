@@ -125,8 +125,10 @@ void fillGitFields(TmuxPollResult &result, GitRefreshData data)
     result.projectRootPath = std::move(data.projectRootPath);
     result.dependencies = std::move(data.dependencies);
     result.gitStatusEntries = std::move(data.statusEntries);
-    result.gitBranch = std::move(data.branch);
-    result.gitDiffSummary = std::move(data.diffSummary);
+    // Both were just read: an empty text tells the store there is none now, where an
+    // absent one would keep the previous branch or summary.
+    result.gitBranch = std::move(data.branch).value_or(QString());
+    result.gitDiffSummary = std::move(data.diffSummary).value_or(QString());
     result.gitDiffStats = std::move(data.diffStats);
     result.gitWorktreeSnapshot = std::move(data.worktreeSnapshot);
 }

@@ -78,6 +78,24 @@ TEST_F(TmuxPollTest, APartialResultCopiesOnlyWhatItCarries)
     EXPECT_EQ(store.state().tmuxGitDiffSummary, before.tmuxGitDiffSummary);
 }
 
+TEST_F(TmuxPollTest, AnEmptyBranchOrDiffSummaryClearsTheStaleOne)
+{
+    SidebarStore &store = fixture.headless();
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+
+    // A git refresh after a commit left the tree clean on a detached HEAD.
+    TmuxPollResult git;
+    git.pane = paneA;
+    git.paneToken = paneA.paneToken();
+    git.statusText = store.state().tmuxStatusText;
+    git.gitStatusEntries = QList<GitStatusEntry>{};
+    git.gitBranch = QString();
+    git.gitDiffSummary = QString();
+    store.applyTmuxPollResult(git);
+    EXPECT_FALSE(store.state().tmuxGitBranch);
+    EXPECT_FALSE(store.state().tmuxGitDiffSummary);
+}
+
 TEST_F(TmuxPollTest, ANewPaneDropsTheOldProjectDataUnlessTheResultCarriesIt)
 {
     SidebarStore &store = fixture.headless();
