@@ -8,20 +8,7 @@ QJsonObject SinceLastFocusHistoryEntry::toJson(JsonDateStyle style) const
 {
     QJsonObject o{{QLatin1String("id"), id},
                   {QLatin1String("focusedAt"), dateToJson(focusedAt, style)},
-                  {QLatin1String("enteredBecause"), enteredBecause},
-                  {QLatin1String("toolCallDelta"), toolCallDelta},
-                  {QLatin1String("agentTodoDelta"), agentTodoDelta},
-                  {QLatin1String("gitStatusDelta"), gitStatusDelta},
-                  {QLatin1String("commitDelta"), commitDelta},
-                  {QLatin1String("processChangeDelta"), processChangeDelta},
-                  {QLatin1String("toolHighlights"), QJsonArray::fromStringList(toolHighlights)},
-                  {QLatin1String("todoHighlights"), QJsonArray::fromStringList(todoHighlights)},
-                  {QLatin1String("gitHighlights"), QJsonArray::fromStringList(gitHighlights)},
-                  {QLatin1String("toolActivities"), recordsToJson(toolActivities, style)},
-                  {QLatin1String("gitActivities"), recordsToJson(gitActivities, style)},
-                  {QLatin1String("commitActivities"), recordsToJson(commitActivities, style)},
-                  {QLatin1String("processStarted"), recordsToJson(processStarted, style)},
-                  {QLatin1String("processStopped"), recordsToJson(processStopped, style)}};
+                  {QLatin1String("enteredBecause"), enteredBecause}};
     if (focusSource)
         o.insert(QLatin1String("focusSource"), rawValue(*focusSource));
     insertOptional(o, QLatin1String("focusIdentifier"), focusIdentifier);
@@ -39,7 +26,7 @@ QJsonObject SinceLastFocusHistoryEntry::toJson(JsonDateStyle style) const
     insertOptional(o, QLatin1String("currentPaneIndex"), currentPaneIndex);
     insertOptional(o, QLatin1String("currentPath"), currentPath);
     insertOptional(o, QLatin1String("currentCommand"), currentCommand);
-    insertOptional(o, QLatin1String("timeAway"), timeAway);
+    insertDeltasInto(o, style);
     return o;
 }
 
@@ -66,20 +53,7 @@ std::optional<SinceLastFocusHistoryEntry> SinceLastFocusHistoryEntry::fromJson(c
     e.currentPath = read.optionalString(QLatin1String("currentPath"));
     e.currentCommand = read.optionalString(QLatin1String("currentCommand"));
     e.enteredBecause = read.string(QLatin1String("enteredBecause"));
-    e.timeAway = read.optionalNumber(QLatin1String("timeAway"));
-    e.toolCallDelta = read.integer(QLatin1String("toolCallDelta"));
-    e.agentTodoDelta = read.integer(QLatin1String("agentTodoDelta"));
-    e.gitStatusDelta = read.integer(QLatin1String("gitStatusDelta"));
-    e.commitDelta = read.integer(QLatin1String("commitDelta"));
-    e.processChangeDelta = read.integer(QLatin1String("processChangeDelta"));
-    e.toolHighlights = read.stringList(QLatin1String("toolHighlights"));
-    e.todoHighlights = read.stringList(QLatin1String("todoHighlights"));
-    e.gitHighlights = read.stringList(QLatin1String("gitHighlights"));
-    e.toolActivities = read.list<FocusToolActivity>(QLatin1String("toolActivities"));
-    e.gitActivities = read.list<FocusGitActivity>(QLatin1String("gitActivities"));
-    e.commitActivities = read.list<FocusCommitActivity>(QLatin1String("commitActivities"));
-    e.processStarted = read.list<FocusProcessActivity>(QLatin1String("processStarted"));
-    e.processStopped = read.list<FocusProcessActivity>(QLatin1String("processStopped"));
+    e.readDeltasFrom(read);
     if (!read.ok())
         return std::nullopt;
     return e;

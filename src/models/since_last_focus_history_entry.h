@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/focus_activity.h"
+#include "models/focus_activity_deltas.h"
 
 #include <QtCore/QStringList>
 
@@ -8,7 +8,7 @@ namespace qm {
 
 // One earlier return to a project: a focus span (`id`) compared with the focus span of
 // the same project before it.
-struct SinceLastFocusHistoryEntry {
+struct SinceLastFocusHistoryEntry : FocusActivityDeltas {
     QString id;
     std::optional<FocusSourceKind> focusSource;
     std::optional<QString> focusIdentifier;
@@ -28,20 +28,6 @@ struct SinceLastFocusHistoryEntry {
     std::optional<QString> currentPath;
     std::optional<QString> currentCommand;
     QString enteredBecause;
-    std::optional<double> timeAway;
-    qint64 toolCallDelta = 0;
-    qint64 agentTodoDelta = 0;
-    qint64 gitStatusDelta = 0;
-    qint64 commitDelta = 0;
-    qint64 processChangeDelta = 0;
-    QStringList toolHighlights;
-    QStringList todoHighlights;
-    QStringList gitHighlights;
-    QList<FocusToolActivity> toolActivities;
-    QList<FocusGitActivity> gitActivities;
-    QList<FocusCommitActivity> commitActivities;
-    QList<FocusProcessActivity> processStarted;
-    QList<FocusProcessActivity> processStopped;
 
     bool operator==(const SinceLastFocusHistoryEntry &) const = default;
     QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;

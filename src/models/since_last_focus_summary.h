@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/focus_activity.h"
+#include "models/focus_activity_deltas.h"
 
 #include <QtCore/QStringList>
 
@@ -8,7 +8,7 @@ namespace qm {
 
 // What changed in a project between an earlier focus span (the baseline) and the
 // current focus. The counts are the lengths of the lists they name.
-struct SinceLastFocusSummary {
+struct SinceLastFocusSummary : FocusActivityDeltas {
     std::optional<FocusSourceKind> focusSource;
     std::optional<QString> focusIdentifier;
     std::optional<QString> currentFocusTitle;
@@ -22,20 +22,6 @@ struct SinceLastFocusSummary {
     std::optional<QString> previousSessionName;
     std::optional<QString> previousWindowIndex;
     std::optional<QString> previousPaneIndex;
-    std::optional<double> timeAway;
-    qint64 toolCallDelta = 0;
-    qint64 agentTodoDelta = 0;
-    qint64 gitStatusDelta = 0;
-    qint64 commitDelta = 0;
-    qint64 processChangeDelta = 0;
-    QStringList toolHighlights;
-    QStringList todoHighlights;
-    QStringList gitHighlights;
-    QList<FocusToolActivity> toolActivities;
-    QList<FocusGitActivity> gitActivities;
-    QList<FocusCommitActivity> commitActivities;
-    QList<FocusProcessActivity> processStarted;
-    QList<FocusProcessActivity> processStopped;
 
     bool operator==(const SinceLastFocusSummary &) const = default;
     QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;
