@@ -3,6 +3,7 @@
 #include "api/compiler_api_token.h"
 #include "api/http_request.h"
 #include "models/utf8.h"
+#include "probes/text_lines.h"
 
 namespace qm {
 
@@ -76,7 +77,7 @@ bool CompilerAPIRouter::isLoopbackHost(const std::optional<QString> &host)
 {
     if (!host || host->isEmpty())
         return false;
-    const QString value = trimmedOfSpacesAndTabs(*host).toString().toLower();
+    const QString value = trimmedSpacesAndTabs(*host).toString().toLower();
     const QStringView text(value);
 
     QStringView name;
@@ -124,7 +125,7 @@ std::optional<QString> CompilerAPIRouter::bearerToken(const QHash<QString, QStri
         return std::nullopt;
     if (scheme.toString().toLower() != u"bearer")
         return std::nullopt;
-    const QStringView token = trimmedOfSpacesAndTabs(rest);
+    const QStringView token = trimmedSpacesAndTabs(rest);
     if (token.isEmpty())
         return std::nullopt;
     return token.toString();

@@ -1,17 +1,8 @@
 #include "api/http_request.h"
 
-namespace qm {
+#include "probes/text_lines.h"
 
-QStringView trimmedOfSpacesAndTabs(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin);
-}
+namespace qm {
 
 std::optional<HTTPRequest> HTTPRequest::parse(QStringView text)
 {
@@ -35,11 +26,11 @@ std::optional<HTTPRequest> HTTPRequest::parse(QStringView text)
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString name = trimmedOfSpacesAndTabs(line.first(colon)).toString().toLower();
+        const QString name = trimmedSpacesAndTabs(line.first(colon)).toString().toLower();
         if (name == u"host")
             ++request.hostHeaderCount;
         if (!request.headers.contains(name))
-            request.headers.insert(name, trimmedOfSpacesAndTabs(line.sliced(colon + 1)).toString());
+            request.headers.insert(name, trimmedSpacesAndTabs(line.sliced(colon + 1)).toString());
     }
     return request;
 }

@@ -24,7 +24,4 @@ struct HTTPRequest {
     static std::optional<HTTPRequest> parse(QStringView text);
 };
 
-// HTTP's optional white space (blanks and tabs) removed from both ends.
-QStringView trimmedOfSpacesAndTabs(QStringView text);
-
 } // namespace qm

@@ -82,7 +82,7 @@ std::optional<CommitSummary> parseCommitSummary(QStringView output)
 
     if (marker + 1 < lines.size() && !lines[marker + 1].isEmpty()) {
         for (QStringView piece : lines[marker + 1].split(u',', Qt::SkipEmptyParts))
-            summary.refs.append(trimmedSpacesAndTabs(piece));
+            summary.refs.append(trimmedSpacesAndTabs(piece).toString());
     }
     return summary;
 }

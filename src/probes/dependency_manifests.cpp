@@ -39,9 +39,9 @@ QStringList manifestLines(QStringView text)
 {
     QStringList lines;
     for (const QString &line : splitLines(text)) {
-        QString trimmed = trimmedSpacesAndTabs(line);
+        const QStringView trimmed = trimmedSpacesAndTabs(line);
         if (!trimmed.isEmpty())
-            lines.append(std::move(trimmed));
+            lines.append(trimmed.toString());
     }
     return lines;
 }
@@ -184,8 +184,8 @@ QList<DependencyEntry> parseRequirementsTxtContent(QStringView text)
             continue;
         const qsizetype equals = line.indexOf(QStringLiteral("=="));
         if (equals >= 0)
-            entries.append(DependencyEntry{QStringLiteral("python"), trimmedSpacesAndTabs(QStringView(line).left(equals)),
-                                           trimmedSpacesAndTabs(QStringView(line).mid(equals + 2)),
+            entries.append(DependencyEntry{QStringLiteral("python"), trimmedSpacesAndTabs(QStringView(line).left(equals)).toString(),
+                                           trimmedSpacesAndTabs(QStringView(line).mid(equals + 2)).toString(),
                                            QStringLiteral("requirements.txt")});
         else
             entries.append(DependencyEntry{QStringLiteral("python"), line, QString(), QStringLiteral("requirements.txt")});

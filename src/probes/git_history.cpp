@@ -9,14 +9,6 @@ namespace qm {
 
 namespace {
 
-QStringList gitArguments(const QString &gitRoot, std::initializer_list<QString> rest)
-{
-    QStringList arguments{QStringLiteral("git"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
-                          QStringLiteral("-C"), gitRoot};
-    arguments.append(QStringList(rest));
-    return arguments;
-}
-
 // Case and diacritics no longer count: "Zoë Smith" and "zoe smith" fold alike.
 QString folded(QStringView text)
 {

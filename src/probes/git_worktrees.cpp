@@ -8,14 +8,6 @@ namespace qm {
 
 namespace {
 
-QStringList gitArguments(const QString &folder, std::initializer_list<QString> rest)
-{
-    QStringList arguments{QStringLiteral("git"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
-                          QStringLiteral("-C"), folder};
-    arguments.append(QStringList(rest));
-    return arguments;
-}
-
 struct PartialWorktree {
     std::optional<QString> path;
     std::optional<QString> head;

@@ -1,6 +1,7 @@
 #include "probes/project_path_resolution.h"
 
 #include "models/standardized_path.h"
+#include "probes/git_command.h"
 
 #include <QtCore/QDir>
 
@@ -9,7 +10,8 @@ namespace qm::ProjectPathResolution {
 GitRootInfo loadGitRootInfo(const QString &path, const CommandRunner &run)
 {
     const CommandResult result =
-        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, 8);
+        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
+            gitCommandTimeout);
     if (!result.succeeded())
         return {};
     const QString root = result.stdout.trimmed();
@@ -24,10 +26,10 @@ std::optional<QString> canonicalProjectPath(const QString &gitRoot, const Comman
     const QString prefix = standardizedPath(QString(QDir::homePath() + QStringLiteral("/.codex/worktrees"))) + u'/';
     if (!root.startsWith(prefix))
         return std::nullopt;
-    const CommandResult result = run({QStringLiteral("git"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
-                                      QStringLiteral("-C"), root, QStringLiteral("rev-parse"),
-                                      QStringLiteral("--path-format=absolute"), QStringLiteral("--git-common-dir")},
-                                     8);
+    const CommandResult result = run(
+        gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                            QStringLiteral("--git-common-dir")}),
+        gitCommandTimeout);
     if (!result.succeeded())
         return std::nullopt;
     const QString commonDir = standardizedPath(result.stdout.trimmed());

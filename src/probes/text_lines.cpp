@@ -47,7 +47,7 @@ QString trimmedText(QStringView text)
     return text.trimmed().toString();
 }
 
-QString trimmedSpacesAndTabs(QStringView text)
+QStringView trimmedSpacesAndTabs(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -55,7 +55,7 @@ QString trimmedSpacesAndTabs(QStringView text)
         ++begin;
     while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
 }
 
 } // namespace qm

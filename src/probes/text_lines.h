@@ -14,7 +14,8 @@ QStringList splitLines(QStringView text, Qt::SplitBehavior behavior = Qt::SkipEm
 // `text` without white space and line breaks at either end.
 QString trimmedText(QStringView text);
 
-// `text` without spaces and tabs at either end (other white space stays).
-QString trimmedSpacesAndTabs(QStringView text);
+// `text` without spaces and tabs at either end (other white space stays), as HTTP's
+// optional white space and key-value manifests want it.
+QStringView trimmedSpacesAndTabs(QStringView text);
 
 } // namespace qm

@@ -17,8 +17,8 @@ TEST(TextLines, EveryKindOfLineBreakCutsOnce)
 
 TEST(TextLines, TrimmingSpacesAndTabsKeepsOtherWhiteSpace)
 {
-    EXPECT_EQ(trimmedSpacesAndTabs(u" \t x y\t "), "x y");
-    EXPECT_EQ(trimmedSpacesAndTabs(u"\nx\n"), "\nx\n");
+    EXPECT_EQ(trimmedSpacesAndTabs(u" \t x y\t "), u"x y");
+    EXPECT_EQ(trimmedSpacesAndTabs(u"\nx\n"), u"\nx\n");
 }
 
 } // namespace
