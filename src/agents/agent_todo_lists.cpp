@@ -3,6 +3,7 @@
 #include "agents/agent_input_discovery.h"
 #include "agents/codex/codex_session_meta.h"
 #include "agents/transcript_reading.h"
+#include "models/json_coding.h"
 #include "models/utf8.h"
 
 #include <QtCore/QFile>
@@ -73,20 +74,6 @@ std::optional<QString> itemText(const QJsonObject &object, std::initializer_list
     return std::nullopt;
 }
 
-// A list of objects, or nullopt when the value is no list or holds anything else.
-std::optional<QList<QJsonObject>> listOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
-}
-
 QList<AgentTodoItem> itemsFrom(const QList<QJsonObject> &entries, std::initializer_list<const char *> textKeys,
                                AgentSessionSource source)
 {
@@ -128,7 +115,7 @@ std::optional<QList<AgentTodoItem>> parseClaudeTodoWriteItems(const QJsonValue &
 {
     if (!input.isObject())
         return std::nullopt;
-    const auto todos = listOfObjects(input.toObject().value(QLatin1StringView("todos")));
+    const auto todos = jsonObjectList(input.toObject().value(QLatin1StringView("todos")));
     if (!todos)
         return std::nullopt;
     return itemsFrom(*todos, {"content", "text", "title"}, AgentSessionSource::claudeCode);
@@ -139,7 +126,7 @@ std::optional<QList<AgentTodoItem>> parseCodexUpdatePlanItems(const QJsonValue &
     const auto object = jsonDictionary(arguments);
     if (!object)
         return std::nullopt;
-    const auto plan = listOfObjects(object->value(QLatin1StringView("plan")));
+    const auto plan = jsonObjectList(object->value(QLatin1StringView("plan")));
     if (!plan)
         return std::nullopt;
     return itemsFrom(*plan, {"step", "title", "content"}, AgentSessionSource::codex);

@@ -81,17 +81,37 @@ std::optional<QJsonArray> jsonArray(const QJsonObject &object, QLatin1StringView
 
 std::optional<QStringList> jsonStringList(const QJsonObject &object, QLatin1StringView key)
 {
-    const auto array = jsonArray(object, key);
-    if (!array)
+    return jsonStringList(object.value(key));
+}
+
+std::optional<QStringList> jsonStringList(const QJsonValue &value)
+{
+    if (!value.isArray())
         return std::nullopt;
+    const QJsonArray array = value.toArray();
     QStringList list;
-    list.reserve(array->size());
-    for (const QJsonValue &element : *array) {
+    list.reserve(array.size());
+    for (const QJsonValue &element : array) {
         if (!element.isString())
             return std::nullopt;
         list.append(element.toString());
     }
     return list;
+}
+
+std::optional<QList<QJsonObject>> jsonObjectList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QList<QJsonObject> objects;
+    objects.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+        objects.append(element.toObject());
+    }
+    return objects;
 }
 
 void insertOptional(QJsonObject &object, QLatin1StringView key, const std::optional<QString> &value)

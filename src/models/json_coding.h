@@ -35,6 +35,10 @@ std::optional<QJsonObject> jsonObject(const QJsonObject &object, QLatin1StringVi
 std::optional<QJsonArray> jsonArray(const QJsonObject &object, QLatin1StringView key);
 // A list of strings; nullopt when the key is missing or any element is not a string.
 std::optional<QStringList> jsonStringList(const QJsonObject &object, QLatin1StringView key);
+// The same of a value: nullopt when it is no array or one element is not a string.
+std::optional<QStringList> jsonStringList(const QJsonValue &value);
+// A list of objects; nullopt when the value is no array or one element is not an object.
+std::optional<QList<QJsonObject>> jsonObjectList(const QJsonValue &value);
 
 // Writes the key only when the value is present (absent optionals are left out, never null).
 void insertOptional(QJsonObject &object, QLatin1StringView key, const std::optional<QString> &value);

@@ -73,19 +73,6 @@ std::optional<ModuleFontOffsets> decodeOffsets(const QJsonValue &value)
     return offsets;
 }
 
-std::optional<QStringList> decodeStrings(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList strings;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        strings.append(element.toString());
-    }
-    return strings;
-}
-
 } // namespace
 
 QByteArray PersistedProjectModuleConfiguration::encoded() const
@@ -145,7 +132,7 @@ std::optional<PersistedProjectModuleConfiguration> PersistedProjectModuleConfigu
     }
     if (const QJsonValue value = object->value(QLatin1StringView("hiddenGlobalProjectActivityPaths"));
         !isAbsent(value)) {
-        const std::optional<QStringList> paths = decodeStrings(value);
+        const std::optional<QStringList> paths = jsonStringList(value);
         if (!paths)
             return std::nullopt;
         file.hiddenGlobalProjectActivityPaths = QSet<QString>(paths->cbegin(), paths->cend());
@@ -201,7 +188,7 @@ std::optional<PersistedModuleHeightConfiguration> PersistedModuleHeightConfigura
         file.heightsByID.insert(it.key(), it.value().toDouble());
     }
     if (const QJsonValue value = object->value(QLatin1StringView("userAdjustedModuleIDs")); !isAbsent(value)) {
-        file.userAdjustedModuleIDs = decodeStrings(value);
+        file.userAdjustedModuleIDs = jsonStringList(value);
         if (!file.userAdjustedModuleIDs)
             return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "agents/plugin_discovery.h"
 #include "agents/text_order.h"
+#include "models/json_coding.h"
 
 #include <QtCore/QJsonArray>
 #include <algorithm>
@@ -10,44 +11,11 @@ namespace qm::AgentContext {
 
 namespace {
 
-// An array whose every element is text; nullopt otherwise (one stray element voids it).
-std::optional<QStringList> textArray(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList texts;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        texts.append(element.toString());
-    }
-    return texts;
-}
-
-std::optional<QList<QJsonObject>> objectArray(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
-}
-
-std::optional<QString> textMember(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
 void appendPermissions(QList<AgentPermissionEntry> &permissions, const QJsonObject &rules, const QString &source,
                        const std::optional<QString> &configPath)
 {
     for (const auto &[key, isDeny] : {std::pair{"allow", false}, std::pair{"deny", true}}) {
-        for (const QString &rule : textArray(rules.value(QLatin1StringView(key))).value_or(QStringList()))
+        for (const QString &rule : jsonStringList(rules.value(QLatin1StringView(key))).value_or(QStringList()))
             permissions.append({rule, source, isDeny, configPath});
     }
 }
@@ -79,7 +47,7 @@ AgentCLIConfig parseClaudeCLIConfig(const std::optional<QJsonObject> &globalSett
             if (!*document)
                 continue;
             for (const char *key : keys) {
-                const auto value = textMember(**document, QLatin1StringView(key));
+                const auto value = jsonString(**document, QLatin1StringView(key));
                 if (value && !value->trimmed().isEmpty())
                     return std::pair{*value, *path};
             }
@@ -99,7 +67,7 @@ AgentCLIConfig parseClaudeCLIConfig(const std::optional<QJsonObject> &globalSett
     const QJsonObject global = globalSettingsJSON.value_or(QJsonObject());
     const QJsonValue globalPermissions = global.value(QLatin1StringView("permissions"));
     if (globalPermissions.isObject()) {
-        config.defaultMode = textMember(globalPermissions.toObject(), QLatin1StringView("defaultMode"));
+        config.defaultMode = jsonString(globalPermissions.toObject(), QLatin1StringView("defaultMode"));
         appendPermissions(config.permissions, globalPermissions.toObject(), QStringLiteral("global"), globalSettingsPath);
     }
 
@@ -107,11 +75,11 @@ AgentCLIConfig parseClaudeCLIConfig(const std::optional<QJsonObject> &globalSett
     if (hooks.isObject()) {
         const QJsonObject events = hooks.toObject();
         for (auto event = events.begin(); event != events.end(); ++event) {
-            for (const QJsonObject &group : objectArray(event.value()).value_or(QList<QJsonObject>())) {
-                const auto matcher = textMember(group, QLatin1StringView("matcher"));
-                for (const QJsonObject &hook : objectArray(group.value(QLatin1StringView("hooks"))).value_or(QList<QJsonObject>())) {
+            for (const QJsonObject &group : jsonObjectList(event.value()).value_or(QList<QJsonObject>())) {
+                const auto matcher = jsonString(group, QLatin1StringView("matcher"));
+                for (const QJsonObject &hook : jsonObjectList(group.value(QLatin1StringView("hooks"))).value_or(QList<QJsonObject>())) {
                     config.hooks.append({event.key(), matcher,
-                                         textMember(hook, QLatin1StringView("command")).value_or(QStringLiteral("unknown")),
+                                         jsonString(hook, QLatin1StringView("command")).value_or(QStringLiteral("unknown")),
                                          globalSettingsPath});
                 }
             }
@@ -126,7 +94,7 @@ AgentCLIConfig parseClaudeCLIConfig(const std::optional<QJsonObject> &globalSett
                 AgentMCPServerEntry entry;
                 entry.name = server.key();
                 entry.command = server.value().isObject()
-                    ? textMember(server.value().toObject(), QLatin1StringView("command")).value_or(QStringLiteral("unknown"))
+                    ? jsonString(server.value().toObject(), QLatin1StringView("command")).value_or(QStringLiteral("unknown"))
                     : QStringLiteral("unknown");
                 entry.source = QStringLiteral("global");
                 entry.configPath = globalMCPPath;

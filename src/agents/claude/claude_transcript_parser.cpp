@@ -6,6 +6,7 @@
 #include "agents/agent_todo_lists.h"
 #include "agents/codex/codex_session_meta.h"
 #include "agents/tool_call_display.h"
+#include "models/json_coding.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -19,17 +20,9 @@ namespace {
 
 constexpr qsizetype keptToolCalls = 120;
 
-std::optional<QString> stringField(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
 std::optional<QString> nonEmptyStringField(const QJsonObject &object, QLatin1StringView key)
 {
-    auto text = stringField(object, key);
+    auto text = jsonString(object, key);
     if (!text || text->isEmpty())
         return std::nullopt;
     return text;
@@ -119,10 +112,10 @@ void ClaudeSessionParse::handleRecord(const QJsonObject &record)
         m_sessionID = *sessionID;
     if (auto mode = nonEmptyStringField(record, QLatin1StringView("permissionMode")))
         m_permissionMode = *mode;
-    const std::optional<Date> time = parseISODate(stringField(record, QLatin1StringView("timestamp")));
+    const std::optional<Date> time = parseISODate(jsonString(record, QLatin1StringView("timestamp")));
     const QJsonValue sidechain = record.value(QLatin1StringView("isSidechain"));
     const bool isSidechain = sidechain.isBool() && sidechain.toBool();
-    const std::optional<QString> cwd = stringField(record, QLatin1StringView("cwd"));
+    const std::optional<QString> cwd = jsonString(record, QLatin1StringView("cwd"));
     if (cwd) {
         auto count = m_cwdCounts.find(*cwd);
         if (count == m_cwdCounts.end()) {
@@ -141,24 +134,24 @@ void ClaudeSessionParse::handleRecord(const QJsonObject &record)
             m_updatedAt = time;
     }
 
-    const auto type = stringField(record, QLatin1StringView("type"));
+    const auto type = jsonString(record, QLatin1StringView("type"));
     if (!type)
         return;
     if (*type == QLatin1StringView("ai-title")) {
-        if (auto title = trimmedNonEmpty(stringField(record, QLatin1StringView("aiTitle"))))
+        if (auto title = trimmedNonEmpty(jsonString(record, QLatin1StringView("aiTitle"))))
             m_title = title;
     } else if (*type == QLatin1StringView("last-prompt")) {
-        const auto prompt = stringField(record, QLatin1StringView("lastPrompt"));
+        const auto prompt = jsonString(record, QLatin1StringView("lastPrompt"));
         if (auto trimmed = trimmedNonEmpty(prompt))
             m_lastPrompt = trimmed;
         recordGoalCommand(prompt, time);
     } else if (*type == QLatin1StringView("queue-operation")) {
-        recordGoalCommand(stringField(record, QLatin1StringView("content")), time);
+        recordGoalCommand(jsonString(record, QLatin1StringView("content")), time);
     } else if (*type == QLatin1StringView("attachment")) {
         const QJsonValue attachment = record.value(QLatin1StringView("attachment"));
         if (attachment.isObject()
             && attachment.toObject().value(QLatin1StringView("type")).toString() == QLatin1StringView("queued_command"))
-            recordGoalCommand(stringField(attachment.toObject(), QLatin1StringView("prompt")), time);
+            recordGoalCommand(jsonString(attachment.toObject(), QLatin1StringView("prompt")), time);
     } else if (*type == QLatin1StringView("assistant")) {
         handleAssistant(record, cwd, isSidechain, time);
     } else if (*type == QLatin1StringView("user")) {
@@ -182,7 +175,7 @@ void ClaudeSessionParse::handleAssistant(const QJsonObject &record, const std::o
     const auto content = messageContent(record, &message);
     if (!content)
         return;
-    if (auto model = trimmedNonEmpty(stringField(message, QLatin1StringView("model")))) {
+    if (auto model = trimmedNonEmpty(jsonString(message, QLatin1StringView("model")))) {
         m_fallbackModel = model;
         if (!isSidechain)
             m_mainModel = model;
@@ -199,8 +192,8 @@ void ClaudeSessionParse::handleAssistant(const QJsonObject &record, const std::o
         if (element.value(QLatin1StringView("type")).toString() != QLatin1StringView("tool_use"))
             continue;
         ++m_toolCallCount;
-        const QString name = stringField(element, QLatin1StringView("name")).value_or(QStringLiteral("tool"));
-        const std::optional<QString> toolUseID = stringField(element, QLatin1StringView("id"));
+        const QString name = jsonString(element, QLatin1StringView("name")).value_or(QStringLiteral("tool"));
+        const std::optional<QString> toolUseID = jsonString(element, QLatin1StringView("id"));
         const QJsonValue input = element.value(QLatin1StringView("input"));
         ToolCallTimelineEntry entry;
         entry.source = AgentSessionSource::claudeCode;
@@ -278,7 +271,7 @@ void ClaudeSessionParse::handleUser(const QJsonObject &record)
     ++m_userCount;
     const QJsonValue toolUseResult = record.value(QLatin1StringView("toolUseResult"));
     if (toolUseResult.isObject()) {
-        if (auto path = trimmedNonEmpty(stringField(toolUseResult.toObject(), QLatin1StringView("filePath"))))
+        if (auto path = trimmedNonEmpty(jsonString(toolUseResult.toObject(), QLatin1StringView("filePath"))))
             m_changedFiles.insert(*path);
     }
     QJsonObject message;
@@ -288,7 +281,7 @@ void ClaudeSessionParse::handleUser(const QJsonObject &record)
     for (const QJsonObject &element : *content) {
         if (element.value(QLatin1StringView("type")).toString() != QLatin1StringView("tool_result"))
             continue;
-        const auto toolUseID = stringField(element, QLatin1StringView("tool_use_id"));
+        const auto toolUseID = jsonString(element, QLatin1StringView("tool_use_id"));
         if (!toolUseID)
             continue;
         // A result whose call lies before the tail that was read has no entry to update.

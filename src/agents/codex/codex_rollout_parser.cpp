@@ -6,6 +6,7 @@
 #include "agents/agent_todo_lists.h"
 #include "agents/codex/codex_session_meta.h"
 #include "agents/tool_call_display.h"
+#include "models/json_coding.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -17,14 +18,6 @@ namespace qm::AgentContext {
 namespace {
 
 constexpr qsizetype keptToolCalls = 120;
-
-std::optional<QString> stringField(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
 
 class CodexSessionParse {
 public:
@@ -80,14 +73,14 @@ private:
 
 void CodexSessionParse::handleRecord(const QJsonObject &record)
 {
-    const std::optional<Date> time = parseISODate(stringField(record, QLatin1StringView("timestamp")));
+    const std::optional<Date> time = parseISODate(jsonString(record, QLatin1StringView("timestamp")));
     if (time) {
         if (!m_startedAt || *time < *m_startedAt)
             m_startedAt = time;
         if (!m_updatedAt || *time > *m_updatedAt)
             m_updatedAt = time;
     }
-    const auto type = stringField(record, QLatin1StringView("type"));
+    const auto type = jsonString(record, QLatin1StringView("type"));
     const QJsonValue payloadValue = record.value(QLatin1StringView("payload"));
     if (!type || !payloadValue.isObject())
         return;
@@ -138,13 +131,13 @@ void CodexSessionParse::handleTurnContext(const QJsonObject &payload)
     std::optional<QString> sandboxType;
     const QJsonValue sandbox = payload.value(QLatin1StringView("sandbox_policy"));
     if (sandbox.isObject())
-        sandboxType = stringField(sandbox.toObject(), QLatin1StringView("type"));
-    if (auto mode = codexPermissionMode(stringField(payload, QLatin1StringView("approval_policy")), sandboxType))
+        sandboxType = jsonString(sandbox.toObject(), QLatin1StringView("type"));
+    if (auto mode = codexPermissionMode(jsonString(payload, QLatin1StringView("approval_policy")), sandboxType))
         m_permissionMode = mode;
-    if (auto model = trimmedNonEmpty(stringField(payload, QLatin1StringView("model"))))
+    if (auto model = trimmedNonEmpty(jsonString(payload, QLatin1StringView("model"))))
         m_model = model;
     if (!m_cwd) {
-        if (auto cwd = stringField(payload, QLatin1StringView("cwd"))) {
+        if (auto cwd = jsonString(payload, QLatin1StringView("cwd"))) {
             m_cwd = cwd;
             m_related = m_related || pathsAreRelated(cwd, m_projectPath);
         }
@@ -153,14 +146,14 @@ void CodexSessionParse::handleTurnContext(const QJsonObject &payload)
 
 void CodexSessionParse::handleSessionMeta(const QJsonObject &payload)
 {
-    if (auto id = stringField(payload, QLatin1StringView("id")); id && !id->isEmpty())
+    if (auto id = jsonString(payload, QLatin1StringView("id")); id && !id->isEmpty())
         m_sessionID = *id;
-    if (auto cwd = stringField(payload, QLatin1StringView("cwd"))) {
+    if (auto cwd = jsonString(payload, QLatin1StringView("cwd"))) {
         m_cwd = cwd;
         m_related = m_related || pathsAreRelated(cwd, m_projectPath);
     }
     if (!m_startedAt)
-        m_startedAt = parseISODate(stringField(payload, QLatin1StringView("timestamp")));
+        m_startedAt = parseISODate(jsonString(payload, QLatin1StringView("timestamp")));
 }
 
 void CodexSessionParse::handleResponseItem(const QJsonObject &payload, const std::optional<Date> &time)
@@ -201,8 +194,8 @@ void CodexSessionParse::handleResponseItem(const QJsonObject &payload, const std
 void CodexSessionParse::handleToolCall(const QJsonObject &payload, bool isFunctionCall, const std::optional<Date> &time)
 {
     ++m_toolCallCount;
-    const QString name = stringField(payload, QLatin1StringView("name")).value_or(QStringLiteral("tool"));
-    const std::optional<QString> callID = stringField(payload, QLatin1StringView("call_id"));
+    const QString name = jsonString(payload, QLatin1StringView("name")).value_or(QStringLiteral("tool"));
+    const std::optional<QString> callID = jsonString(payload, QLatin1StringView("call_id"));
     const QJsonValue input = payload.value(isFunctionCall ? QLatin1StringView("arguments") : QLatin1StringView("input"));
 
     ToolCallTimelineEntry entry;
@@ -246,14 +239,14 @@ void CodexSessionParse::handleToolCall(const QJsonObject &payload, bool isFuncti
 
 void CodexSessionParse::handleToolOutput(const QJsonObject &payload, const std::optional<Date> &time)
 {
-    const auto callID = stringField(payload, QLatin1StringView("call_id"));
+    const auto callID = jsonString(payload, QLatin1StringView("call_id"));
     if (!callID)
         return;
     // An output whose call lies before the tail that was read has nothing to update.
     const auto position = m_callIndex.constFind(*callID);
     if (position == m_callIndex.cend())
         return;
-    const std::optional<QString> output = stringField(payload, QLatin1StringView("output"));
+    const std::optional<QString> output = jsonString(payload, QLatin1StringView("output"));
     if (m_goalCallIDs.contains(*callID)) {
         if (auto goal = parseCodexGoalOutput(output, time ? time : m_updatedAt))
             m_goals.record(*goal);

@@ -1,6 +1,7 @@
 #include "agents/codex/codex_session_meta.h"
 
 #include "agents/transcript_reading.h"
+#include "models/json_coding.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -26,14 +27,6 @@ QHash<QString, CachedCodexMeta> &metaCache()
 {
     static QHash<QString, CachedCodexMeta> cache;
     return cache;
-}
-
-std::optional<QString> stringValue(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
 }
 
 } // namespace
@@ -66,8 +59,8 @@ std::optional<CodexSessionMeta> parseCodexSessionMeta(const QString &path)
         if (!payload.isObject())
             continue;
         const QJsonObject fields = payload.toObject();
-        const CodexSessionMeta meta{stringValue(fields, QLatin1StringView("id")),
-                                    stringValue(fields, QLatin1StringView("cwd"))};
+        const CodexSessionMeta meta{jsonString(fields, QLatin1StringView("id")),
+                                    jsonString(fields, QLatin1StringView("cwd"))};
         storeCodexMeta(meta, path, modifiedAt);
         return meta;
     }
