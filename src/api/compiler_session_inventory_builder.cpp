@@ -3,6 +3,7 @@
 #include "models/last_path_component.h"
 #include "models/localized_compare.h"
 #include "probes/command_output_text.h"
+#include "probes/text_lines.h"
 #include "store/sidebar_store_state.h"
 #include "tmux/tmux_pane_check.h"
 
@@ -120,7 +121,7 @@ QList<SessionPaneEntry> loadLiveSessionPanes(const CommandRunner &run)
     if (listed.exitCode != 0)
         return {};
     QList<SessionPaneEntry> panes;
-    for (const QString &line : CommandOutputText::splitLines(listed.stdout)) {
+    for (const QString &line : splitLines(listed.stdout)) {
         if (std::optional<SessionPaneEntry> pane = parseLivePaneLine(line, processes))
             panes.append(std::move(*pane));
     }

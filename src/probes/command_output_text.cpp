@@ -4,34 +4,6 @@
 
 namespace qm::CommandOutputText {
 
-namespace {
-
-bool isLineEnd(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-QStringList splitLines(QStringView text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || isLineEnd(text[i])) {
-            if (i > start)
-                lines.append(text.mid(start, i - start).toString());
-            start = i + 1;
-        }
-    }
-    return lines;
-}
-
 QStringList splitWords(QStringView text, qsizetype maxPieces)
 {
     QStringList pieces;

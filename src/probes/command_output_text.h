@@ -7,11 +7,6 @@
 
 namespace qm::CommandOutputText {
 
-// The lines of a command's output split at every line-end character (line feed,
-// carriage return, vertical tab, form feed, next line, line and paragraph separator);
-// empty lines are dropped.
-QStringList splitLines(QStringView text);
-
 // Splits at runs of white space into at most `maxPieces` pieces; the last piece is the
 // rest of the text, starting after the single separator that ends the previous word
 // (so spaces inside a command line are kept). Expects a trimmed text.

@@ -1,6 +1,7 @@
 #include "probes/dev_processes.h"
 
 #include "probes/command_output_text.h"
+#include "probes/text_lines.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ bool commandLineMentionsProject(QStringView commandLine, QStringView projectPath
 QList<DevProcessEntry> parseDevProcesses(QStringView psOutput, const QString &projectPath)
 {
     QList<DevProcessEntry> entries;
-    for (const QString &rawLine : CommandOutputText::splitLines(psOutput)) {
+    for (const QString &rawLine : splitLines(psOutput)) {
         const QStringList pieces = CommandOutputText::splitWords(trimmedOfBlanks(rawLine), 4);
         if (pieces.size() != 4)
             continue;

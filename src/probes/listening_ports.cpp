@@ -2,6 +2,7 @@
 
 #include "models/standardized_path.h"
 #include "probes/command_output_text.h"
+#include "probes/text_lines.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -25,7 +26,7 @@ QList<ListeningPortEntry> parseListeningPorts(QStringView lsofOutput)
     QSet<std::pair<qint64, qint64>> seen;
     qint64 pid = 0;
     QString commandName;
-    for (const QString &line : CommandOutputText::splitLines(lsofOutput)) {
+    for (const QString &line : splitLines(lsofOutput)) {
         const QStringView value = QStringView(line).mid(1);
         switch (line.front().unicode()) {
         case u'p':
@@ -58,7 +59,7 @@ QHash<qint64, QString> parseWorkingFolders(QStringView lsofOutput)
 {
     QHash<qint64, QString> folders;
     qint64 pid = 0;
-    for (const QString &line : CommandOutputText::splitLines(lsofOutput)) {
+    for (const QString &line : splitLines(lsofOutput)) {
         if (line.front() == u'p')
             pid = pidValue(QStringView(line).mid(1));
         else if (line.front() == u'n')

@@ -1,6 +1,7 @@
 #include "probes/process_snapshot.h"
 
 #include "probes/command_output_text.h"
+#include "probes/text_lines.h"
 
 #include <QtCore/QSet>
 
@@ -10,7 +11,7 @@ std::optional<ProcessSnapshot> ProcessSnapshot::fromOutput(QStringView output)
 {
     ProcessSnapshot snapshot;
     bool any = false;
-    for (const QString &rawLine : CommandOutputText::splitLines(output)) {
+    for (const QString &rawLine : splitLines(output)) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
