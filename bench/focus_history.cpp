@@ -19,10 +19,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -155,10 +158,13 @@ void BM_FocusChangeWritten(benchmark::State &state)
 BENCHMARK(BM_FocusChangeWritten)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The background service's side: the application (a store over the same folder)
-// records a focus change and its writer commits, then the service's read-only store
-// answers a query, taking in what the application wrote first. Only the service's
-// answer is timed. As above, the history is at its cap, so each change also deletes
-// the oldest row.
+// records a focus change and its writer commits, then the service's read-only store is
+// asked (a recent-history query, as for its since-last-focus data) until its answer
+// shows the change. The time is from the commit until then: the service reads the
+// changed rows on a thread of its own and takes them in at a later query, so the
+// counters show what its main thread paid: in all the queries of one change
+// (main_us), and in the dearest single query (max_query_us). As above, the history is
+// at its cap, so each change also deletes the oldest row.
 void BM_HeadlessReRead(benchmark::State &state)
 {
     const int spanCount = int(state.range(0));
@@ -172,21 +178,43 @@ void BM_HeadlessReRead(benchmark::State &state)
     FocusHistoryStore service(std::move(serviceConfiguration));
     const FocusSnapshot a = benchSnapshot(3, 1);
     const FocusSnapshot b = benchSnapshot(5, 2);
+    const auto shown = [&] {
+        const auto &mine = service.spans();
+        const auto &theirs = app.spans();
+        return mine.size() == theirs.size() && mine.last() == theirs.last()
+            && mine[mine.size() - 2] == theirs[theirs.size() - 2];
+    };
     app.recordFocusChange(std::nullopt, b, QStringLiteral("hook"), nextMoment());
     app.flushDatabaseWrites();
-    benchmark::DoNotOptimize(service.spans().size());
+    while (!shown())
+        QThread::usleep(100);
     bool toA = true;
+    double mainSeconds = 0;
+    double maxQuerySeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         app.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), nextMoment());
         app.flushDatabaseWrites();
         toA = !toA;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(service.recentHistory(a.projectPath, 5).size());
+        for (;;) {
+            QElapsedTimer query;
+            query.start();
+            benchmark::DoNotOptimize(service.recentHistory(a.projectPath, 5).size());
+            const bool done = shown();
+            const double seconds = double(query.nsecsElapsed()) / 1e9;
+            mainSeconds += seconds;
+            maxQuerySeconds = std::max(maxQuerySeconds, seconds);
+            if (done)
+                break;
+            QThread::usleep(100);
+        }
     }
     if (service.spans() != app.spans())
         state.SkipWithError("the service's history differs from the application's");
     state.counters["spans"] = double(service.spans().size());
+    state.counters["main_us"] = benchmark::Counter(mainSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["max_query_us"] = maxQuerySeconds * 1e6;
 }
 BENCHMARK(BM_HeadlessReRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
