@@ -19,10 +19,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -99,6 +102,16 @@ QString historyFolder(int spanCount)
     return folder;
 }
 
+// The moment of the next focus change. The benchmarks of a size share its folder and
+// each runs several times, so the clock moves on across them: a change dated before
+// the spans an earlier run left would be out of order.
+Date nextMoment()
+{
+    static Date moment = Date::now();
+    moment = moment.addingSeconds(30);
+    return moment;
+}
+
 FocusHistoryStore::Configuration configuration(const QString &folder, DailyProjectActivityStore *daily,
                                                int hardMaxCount = FocusHistoryStore::hardMaxRetainedSpans)
 {
@@ -119,14 +132,12 @@ void focusChanges(benchmark::State &state, bool waitsForTheWriter)
     FocusHistoryStore store(configuration(folder, &daily, spanCount));
     const FocusSnapshot a = benchSnapshot(3, 1);
     const FocusSnapshot b = benchSnapshot(5, 2);
-    Date now = Date::now();
     // One change first, so that one-time work (the first read of the defaults, the
     // tracked-path cache) stays out of the figures.
-    store.recordFocusChange(std::nullopt, b, QStringLiteral("hook"), now);
+    store.recordFocusChange(std::nullopt, b, QStringLiteral("hook"), nextMoment());
     bool toA = true;
     for (auto _ : state) {
-        now = now.addingSeconds(30);
-        store.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), now);
+        store.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), nextMoment());
         if (waitsForTheWriter)
             store.flushDatabaseWrites();
         toA = !toA;
@@ -145,6 +156,67 @@ void BM_FocusChangeWritten(benchmark::State &state)
     focusChanges(state, true);
 }
 BENCHMARK(BM_FocusChangeWritten)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The background service's side: the application (a store over the same folder)
+// records a focus change and its writer commits, then the service's read-only store is
+// asked (a recent-history query, as for its since-last-focus data) until its answer
+// shows the change. The time is from the commit until then: the service reads the
+// changed rows on a thread of its own and takes them in at a later query, so the
+// counters show what its main thread paid: in all the queries of one change
+// (main_us), and in the dearest single query (max_query_us). As above, the history is
+// at its cap, so each change also deletes the oldest row.
+void BM_HeadlessReRead(benchmark::State &state)
+{
+    const int spanCount = int(state.range(0));
+    const QString folder = historyFolder(spanCount);
+    DailyProjectActivityStore appDaily(folder + QStringLiteral("/daily-project-activity.json"));
+    FocusHistoryStore app(configuration(folder, &appDaily, spanCount));
+    DailyProjectActivityStore serviceDaily(folder + QStringLiteral("/service-daily.json"),
+                                           DailyProjectActivityStore::Writes::atStartOnly);
+    auto serviceConfiguration = configuration(folder, &serviceDaily, spanCount);
+    serviceConfiguration.recording = FocusHistoryStore::Recording::readsOnly;
+    FocusHistoryStore service(std::move(serviceConfiguration));
+    const FocusSnapshot a = benchSnapshot(3, 1);
+    const FocusSnapshot b = benchSnapshot(5, 2);
+    const auto shown = [&] {
+        const auto &mine = service.spans();
+        const auto &theirs = app.spans();
+        return mine.size() == theirs.size() && mine.last() == theirs.last()
+            && mine[mine.size() - 2] == theirs[theirs.size() - 2];
+    };
+    app.recordFocusChange(std::nullopt, b, QStringLiteral("hook"), nextMoment());
+    app.flushDatabaseWrites();
+    while (!shown())
+        QThread::usleep(100);
+    bool toA = true;
+    double mainSeconds = 0;
+    double maxQuerySeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.recordFocusChange(toA ? b : a, toA ? a : b, QStringLiteral("hook"), nextMoment());
+        app.flushDatabaseWrites();
+        toA = !toA;
+        state.ResumeTiming();
+        for (;;) {
+            QElapsedTimer query;
+            query.start();
+            benchmark::DoNotOptimize(service.recentHistory(a.projectPath, 5).size());
+            const bool done = shown();
+            const double seconds = double(query.nsecsElapsed()) / 1e9;
+            mainSeconds += seconds;
+            maxQuerySeconds = std::max(maxQuerySeconds, seconds);
+            if (done)
+                break;
+            QThread::usleep(100);
+        }
+    }
+    if (service.spans() != app.spans())
+        state.SkipWithError("the service's history differs from the application's");
+    state.counters["spans"] = double(service.spans().size());
+    state.counters["main_us"] = benchmark::Counter(mainSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["max_query_us"] = maxQuerySeconds * 1e6;
+}
+BENCHMARK(BM_HeadlessReRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LoadHistory(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include <QtCore/QFuture>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
 #include <tuple>
 
 namespace qm {
@@ -148,25 +149,25 @@ private:
         m_activityLists;
 };
 
-// Decoding the JSON is most of the work of reading a long history, so rows read in
+// Decoding the JSON is most of the work of reading a long history, so texts read in
 // order on the calling thread are decoded in chunks on the thread pool and handed back
 // in the same order, on the calling thread. Only a few chunks are in flight at a time:
 // the raw texts of a long history are never all in memory together.
-class ChunkedRowDecoder {
+class ChunkedSpanDecoder {
 public:
-    using Row = FocusHistoryDatabase::Row;
+    using Sink = std::function<void(std::optional<FocusSpan> &&)>;
 
-    explicit ChunkedRowDecoder(const std::function<void(Row &&)> &sink)
+    explicit ChunkedSpanDecoder(const Sink &sink)
         : m_sink(sink), m_maxInFlight(2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
     {
-        m_items.reserve(chunkSize);
+        m_texts.reserve(chunkSize);
     }
 
-    // A null text passes the row through undecoded.
-    void add(Row row, QByteArray text)
+    // A null text comes back as no span.
+    void add(QByteArray text)
     {
-        m_items.append({std::move(row), std::move(text)});
-        if (m_items.size() == chunkSize)
+        m_texts.append(std::move(text));
+        if (m_texts.size() == chunkSize)
             dispatch();
     }
 
@@ -174,11 +175,11 @@ public:
     void finish()
     {
         if (m_inFlight.isEmpty()) {
-            for (Row &row : decode(std::exchange(m_items, {})))
-                m_sink(std::move(row));
+            for (auto &span : decode(std::exchange(m_texts, {})))
+                m_sink(std::move(span));
             return;
         }
-        if (!m_items.isEmpty())
+        if (!m_texts.isEmpty())
             dispatch();
         while (!m_inFlight.isEmpty())
             takeOldest();
@@ -186,46 +187,47 @@ public:
 
 private:
     static constexpr qsizetype chunkSize = 256;
-    struct Item {
-        Row row;
-        QByteArray text;
-    };
 
-    static QList<Row> decode(QList<Item> items)
+    static QList<std::optional<FocusSpan>> decode(QList<QByteArray> texts)
     {
-        QList<Row> rows;
-        rows.reserve(items.size());
-        SharedTexts texts;
-        for (Item &item : items) {
-            if (!item.text.isNull()) {
-                item.row.span = FocusSpan::fromJsonText(item.text);
-                if (item.row.span)
-                    texts.share(*item.row.span);
+        QList<std::optional<FocusSpan>> spans;
+        spans.reserve(texts.size());
+        SharedTexts shared;
+        for (const QByteArray &text : std::as_const(texts)) {
+            std::optional<FocusSpan> span;
+            if (!text.isNull()) {
+                span = FocusSpan::fromJsonText(text);
+                if (span)
+                    shared.share(*span);
             }
-            rows.append(std::move(item.row));
+            spans.append(std::move(span));
         }
-        return rows;
+        return spans;
     }
 
     void dispatch()
     {
         if (m_inFlight.size() >= m_maxInFlight)
             takeOldest();
-        m_inFlight.append(QtConcurrent::run(&ChunkedRowDecoder::decode, std::exchange(m_items, {})));
-        m_items.reserve(chunkSize);
+        m_inFlight.append(QtConcurrent::run(&ChunkedSpanDecoder::decode, std::exchange(m_texts, {})));
+        m_texts.reserve(chunkSize);
     }
 
     void takeOldest()
     {
-        for (Row &row : m_inFlight.takeFirst().takeResult())
-            m_sink(std::move(row));
+        for (auto &span : m_inFlight.takeFirst().takeResult())
+            m_sink(std::move(span));
     }
 
-    const std::function<void(Row &&)> &m_sink;
+    const Sink &m_sink;
     qsizetype m_maxInFlight;
-    QList<Item> m_items;
-    QList<QFuture<QList<Row>>> m_inFlight;
+    QList<QByteArray> m_texts;
+    QList<QFuture<QList<std::optional<FocusSpan>>>> m_inFlight;
 };
+
+// The largest map SQLite takes (it lowers larger requests to its own limit, 2 GB
+// here), far more than a history at its cap fills.
+constexpr qint64 mappedReadBytes = 2147418112;
 
 } // namespace
 
@@ -269,15 +271,15 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
         if (count.step() == SqliteStatement::Step::Row)
             expect(count.integer(0));
     }
-    const std::function<void(Row &&)> sink = [&](Row &&row) {
-        if (row.span)
-            append(std::move(*row.span));
+    const ChunkedSpanDecoder::Sink sink = [&](std::optional<FocusSpan> &&span) {
+        if (span)
+            append(std::move(*span));
     };
-    ChunkedRowDecoder decoder(sink);
+    ChunkedSpanDecoder decoder(sink);
     SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
     while (select.step() == SqliteStatement::Step::Row) {
         if (!select.isNull(0))
-            decoder.add(Row(), select.blob(0));
+            decoder.add(select.blob(0));
     }
     decoder.finish();
 }
@@ -368,44 +370,170 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
     });
 }
 
-std::optional<QList<FocusHistoryDatabase::Row>> FocusHistoryDatabase::loadRows(const QHash<QString, double> &knownStamps) const
+bool FocusHistoryDatabase::rowOrderLess(const FocusSpan &a, const FocusSpan &b)
 {
-    QList<Row> rows;
-    if (!loadRows(knownStamps, [&](Row &&row) { rows.append(std::move(row)); }))
-        return std::nullopt;
-    return rows;
+    return rowOrderLess(a, b.startedAt.secondsSince1970(), b.id);
 }
 
-bool FocusHistoryDatabase::loadRows(const QHash<QString, double> &knownStamps,
-                                    const std::function<void(Row &&)> &append) const
+bool FocusHistoryDatabase::rowOrderLess(const FocusSpan &span, double startedAt, const QString &id)
 {
-    auto connection = openDatabase();
-    if (!connection || !connection->exec(QStringLiteral("BEGIN")))
+    const double start = span.startedAt.secondsSince1970();
+    if (start != startedAt)
+        return start < startedAt;
+    return span.id < id;
+}
+
+bool FocusHistoryDatabase::openReadConnection(ReadState &state) const
+{
+    if (state.m_connection)
+        return true;
+    state.m_connection = openDatabase();
+    if (!state.m_connection)
         return false;
+    // Every change makes the reader visit every page of the table for the rows'
+    // stamps; mapped, the pages are read where they lie instead of being copied one
+    // by one into the connection's small cache.
+    state.m_connection->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedReadBytes));
+    return true;
+}
+
+bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append) const
+{
+    state.m_rows.clear();
+    if (!openReadConnection(state))
+        return false;
+    SqliteDatabase &connection = *state.m_connection;
+    if (!connection.exec(QStringLiteral("BEGIN"))) {
+        state.m_connection.reset();
+        return false;
+    }
+    bool read = false;
     {
-        SqliteStatement select = connection->prepare(
-            QStringLiteral("SELECT id, updated_at, span_json FROM focus_spans ORDER BY started_at ASC, id ASC"));
-        if (!select.isValid())
-            return false;
-        ChunkedRowDecoder decoder(append);
-        SqliteStatement::Step step;
-        while ((step = select.step()) == SqliteStatement::Step::Row) {
-            Row row{select.text(0), select.real(1)};
-            const auto known = knownStamps.constFind(row.id);
-            QByteArray text;
-            if (known == knownStamps.constEnd() || *known != row.updatedAt) {
-                row.decoded = true;
-                if (!select.isNull(2))
-                    text = select.blob(2);
-            }
-            decoder.add(std::move(row), std::move(text));
+        SqliteStatement select = connection.prepare(QStringLiteral(
+            "SELECT rowid, id, started_at, updated_at, span_json FROM focus_spans ORDER BY started_at ASC, id ASC"));
+        const ChunkedSpanDecoder::Sink sink = [&](std::optional<FocusSpan> &&span) {
+            if (span)
+                append(std::move(*span));
+        };
+        ChunkedSpanDecoder decoder(sink);
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row) {
+            state.m_rows.push_back({select.integer(0), select.real(2), select.real(3), select.textView(1).toByteArray()});
+            decoder.add(select.isNull(4) ? QByteArray() : select.blob(4));
         }
-        if (step == SqliteStatement::Step::Error)
-            return false;
+        decoder.finish();
+        read = step == SqliteStatement::Step::Done;
+    }
+    if (!read || !connection.exec(QStringLiteral("COMMIT"))) {
+        // Closing also ends the read transaction.
+        state.m_connection.reset();
+        state.m_rows.clear();
+        return false;
+    }
+    std::sort(state.m_rows.begin(), state.m_rows.end(),
+              [](const ReadState::HeldRow &a, const ReadState::HeldRow &b) { return a.rowid < b.rowid; });
+    return true;
+}
+
+std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(ReadState &state) const
+{
+    using HeldRow = ReadState::HeldRow;
+    if (!openReadConnection(state))
+        return std::nullopt;
+    SqliteDatabase &connection = *state.m_connection;
+    const auto fail = [&state]() -> std::optional<Changes> {
+        // Closing also ends the read transaction; the next read opens afresh.
+        state.m_connection.reset();
+        return std::nullopt;
+    };
+    if (!connection.exec(QStringLiteral("BEGIN")))
+        return fail();
+
+    Changes changes;
+    const auto removeKey = [&](const HeldRow &row) { changes.removed.append({row.startedAt, QString::fromUtf8(row.id)}); };
+    // A row to decode, with the form held before when it was held under the same id
+    // and start (then the new form replaces it where it stands).
+    struct Rewritten {
+        qint64 rowid;
+        const HeldRow *heldInPlace;
+    };
+    QList<Rewritten> toDecode;
+    std::vector<HeldRow> rows;
+    rows.reserve(state.m_rows.size() + 16);
+
+    // Both sides in rowid order: one merge finds the rows gone, new and rewritten. An
+    // upsert keeps a row's rowid and a new row takes one past the largest, so in the
+    // usual write nearly every row pairs with its held copy.
+    {
+        SqliteStatement scan = connection.prepare(
+            QStringLiteral("SELECT rowid, id, started_at, updated_at FROM focus_spans ORDER BY rowid"));
+        auto held = state.m_rows.cbegin();
+        const auto heldEnd = state.m_rows.cend();
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while (scan.isValid() && (step = scan.step()) == SqliteStatement::Step::Row) {
+            const qint64 rowid = scan.integer(0);
+            const QByteArrayView id = scan.textView(1);
+            const double startedAt = scan.real(2);
+            const double updatedAt = scan.real(3);
+            for (; held != heldEnd && held->rowid < rowid; ++held)
+                removeKey(*held);
+            if (held != heldEnd && held->rowid == rowid) {
+                if (held->updatedAt == updatedAt && held->startedAt == startedAt && held->id == id) {
+                    rows.push_back(*held);
+                } else if (held->startedAt == startedAt && held->id == id) {
+                    toDecode.append({rowid, &*held});
+                    rows.push_back({rowid, startedAt, updatedAt, held->id});
+                } else {
+                    removeKey(*held);
+                    toDecode.append({rowid, nullptr});
+                    rows.push_back({rowid, startedAt, updatedAt, id.toByteArray()});
+                }
+                ++held;
+            } else {
+                toDecode.append({rowid, nullptr});
+                rows.push_back({rowid, startedAt, updatedAt, id.toByteArray()});
+            }
+        }
+        if (step != SqliteStatement::Step::Done)
+            return fail();
+        for (; held != heldEnd; ++held)
+            removeKey(*held);
+    }
+
+    if (!toDecode.isEmpty()) {
+        SqliteStatement select = connection.prepare(QStringLiteral("SELECT span_json FROM focus_spans WHERE rowid = ?"));
+        if (!select.isValid())
+            return fail();
+        qsizetype next = 0;
+        const ChunkedSpanDecoder::Sink sink = [&](std::optional<FocusSpan> &&span) {
+            const Rewritten &row = toDecode[next++];
+            // The held form goes unless the new one replaces it where it stands.
+            const bool replacesInPlace = row.heldInPlace && span && span->id == QString::fromUtf8(row.heldInPlace->id)
+                && span->startedAt.secondsSince1970() == row.heldInPlace->startedAt;
+            if (row.heldInPlace && !replacesInPlace)
+                removeKey(*row.heldInPlace);
+            if (span)
+                changes.upserted.append(std::move(*span));
+        };
+        ChunkedSpanDecoder decoder(sink);
+        for (const Rewritten &row : std::as_const(toDecode)) {
+            select.reset();
+            select.bind(1, row.rowid);
+            if (select.step() != SqliteStatement::Step::Row) {
+                decoder.finish();
+                return fail();
+            }
+            decoder.add(select.isNull(0) ? QByteArray() : select.blob(0));
+        }
         decoder.finish();
     }
-    connection->exec(QStringLiteral("COMMIT"));
-    return true;
+    if (!connection.exec(QStringLiteral("COMMIT")))
+        return fail();
+
+    std::sort(changes.upserted.begin(), changes.upserted.end(),
+              [](const FocusSpan &a, const FocusSpan &b) { return rowOrderLess(a, b); });
+    state.m_rows = std::move(rows);
+    return changes;
 }
 
 std::optional<qint64> FocusHistoryDatabase::dataVersion()

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -16,9 +17,10 @@ namespace qm {
 // span as JSON in span_json (the record of truth) and a few columns repeated for
 // ordering and lookups. Every operation here opens its own connection and closes it
 // again, except the writes on a caller's connection (the focus history's background
-// writer keeps one open). The sidebar application and the background service each hold
-// an instance over the same file, so the file is in WAL mode and every write is one
-// immediate transaction.
+// writer keeps one open) and the reads of a process that follows another's writes
+// (its ReadState keeps one). The sidebar application and the background service each
+// hold an instance over the same file, so the file is in WAL mode and every write is
+// one immediate transaction.
 //
 // A write either happens whole or not at all: a busy time-out lets a write wait for
 // the other process's transaction, and when BEGIN, a statement or COMMIT still fails
@@ -50,19 +52,52 @@ public:
     // The same on a connection the caller keeps open.
     static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs);
 
-    // For a process that only reads the history: the table's rows in span order with
-    // their write stamps (updated_at), decoding only the rows whose stamp differs from
-    // `knownStamps` (the others come back without a span). One consistent read.
-    struct Row {
-        QString id;
-        double updatedAt = 0;
-        bool decoded = false;           // span_json was read for this row
-        std::optional<FocusSpan> span;  // absent when not read or not decodable
+    // --- For a process that only reads the history and follows another's writes ---
+
+    // What such a process holds between its reads: a connection kept open, and each
+    // row's rowid, id and stamps as last read, in rowid order. Used by one thread at a
+    // time.
+    class ReadState {
+    public:
+        qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+
+    private:
+        friend class FocusHistoryDatabase;
+        struct HeldRow {
+            qint64 rowid = 0;
+            double startedAt = 0; // the started_at column: the span's start, seconds since 1970
+            double updatedAt = 0;
+            QByteArray id;        // UTF-8, as stored
+        };
+        std::optional<SqliteDatabase> m_connection;
+        std::vector<HeldRow> m_rows;
     };
-    std::optional<QList<Row>> loadRows(const QHash<QString, double> &knownStamps) const;
-    // The same, handing each row over in order; false when the read failed (rows handed
-    // over until then are not a consistent read and should be dropped).
-    bool loadRows(const QHash<QString, double> &knownStamps, const std::function<void(Row &&)> &append) const;
+    // The table's order for spans: start time (seconds since 1970, as in started_at),
+    // then id.
+    static bool rowOrderLess(const FocusSpan &a, const FocusSpan &b);
+    static bool rowOrderLess(const FocusSpan &span, double startedAt, const QString &id);
+
+    // The first read: every decodable span in table order, handed over as decoded, and
+    // the rows' stamps kept in `state`. False when the read failed (spans handed over
+    // until then are not a consistent read and should be dropped); the state then
+    // holds no rows.
+    bool loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append) const;
+
+    // What changed in the table since the state's last read, found by comparing the
+    // rowid, id and stamps of every row with the ones held (no span is decoded for
+    // that), so that only new and rewritten rows are decoded. A rewritten row that no
+    // longer decodes counts as removed. One consistent read; the state moves on only
+    // when it succeeded.
+    struct RowKey {
+        double startedAt = 0; // as in rowOrderLess
+        QString id;
+    };
+    struct Changes {
+        QList<RowKey> removed;     // rows gone, and the earlier form of rows that moved or no longer decode
+        QList<FocusSpan> upserted; // new and rewritten rows, in table order
+        bool isEmpty() const { return removed.isEmpty() && upserted.isEmpty(); }
+    };
+    std::optional<Changes> readChanges(ReadState &state) const;
 
     // SQLite's PRAGMA data_version on a connection kept open for this purpose: it changes
     // whenever another connection (or process) has committed to the file since the
@@ -81,6 +116,7 @@ public:
 private:
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body);
+    bool openReadConnection(ReadState &state) const;
     bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
 
     QString m_databasePath;

@@ -5,7 +5,12 @@
 #include "history/focus_history_writer.h"
 #include "models/standardized_path.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFuture>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -13,7 +18,22 @@ namespace {
 
 FocusHistoryStore::Recording g_sharedRecording = FocusHistoryStore::Recording::recordsFocus;
 
+// Up to this many rows are removed or inserted one by one; more at once (a retention
+// pass, an import) rebuild the list in one pass.
+constexpr qsizetype fewRowChanges = 16;
+
 } // namespace
+
+// A reading process's reads of the database: the rows' stamps as last read, and the
+// read under way on a thread of its own (one at a time).
+struct FocusHistoryStore::DatabaseReading {
+    FocusHistoryDatabase::ReadState state;
+    std::optional<QFuture<std::optional<FocusHistoryDatabase::Changes>>> read;
+    qint64 readVersion = 0; // the data_version seen before `read` started
+    QThreadPool pool;       // last, so that it waits for a running read before the state ends
+
+    DatabaseReading() { pool.setMaxThreadCount(1); }
+};
 
 FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recording recording)
 {
@@ -57,7 +77,8 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                                                         configuration.busyTimeoutMilliseconds)),
       m_writer(configuration.recording == Recording::recordsFocus ? std::make_unique<FocusHistoryWriter>(*m_database)
                                                                   : nullptr),
-      m_dailyProjectActivityStore(configuration.dailyProjectActivityStore)
+      m_dailyProjectActivityStore(configuration.dailyProjectActivityStore),
+      m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr)
 {
     const Date now = currentTime();
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
@@ -73,17 +94,13 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
             databaseSpans.append(std::move(span));
     };
     if (m_recording == Recording::readsOnly) {
-        // A reading process keeps the row stamps it read, so that later it decodes only
-        // the rows the application has written since. The version is taken first: a
-        // commit in between is then taken in again rather than missed.
+        // A reading process keeps the rows' stamps, so that later it decodes only the
+        // rows the application has written since. The version is taken first: a commit
+        // in between is then read again rather than missed. After a failed read the
+        // next query reads again.
         m_dataVersion = m_database->dataVersion();
-        const bool read = m_database->loadRows({}, [&](FocusHistoryDatabase::Row &&row) {
-            m_rowStamps.insert(row.id, row.updatedAt);
-            if (row.span)
-                take(std::move(*row.span));
-        });
-        if (!read) {
-            m_rowStamps.clear();
+        if (!m_database->loadRows(m_reading->state, take)) {
+            m_dataVersion.reset();
             databaseSpans.clear();
             resetSpans({});
         }
@@ -136,12 +153,17 @@ void FocusHistoryStore::countKeys(const SpanKeys &keys, int delta)
     }
 }
 
+void FocusHistoryStore::noteEnd(const FocusSpan &span)
+{
+    if (span.endedAt && (!m_oldestClosedEndBound || *span.endedAt < *m_oldestClosedEndBound))
+        m_oldestClosedEndBound = span.endedAt;
+}
+
 void FocusHistoryStore::appendSpan(FocusSpan span)
 {
     SpanKeys keys = keysFor(span.startSnapshot);
     countKeys(keys, +1);
-    if (span.endedAt && (!m_oldestClosedEndBound || *span.endedAt < *m_oldestClosedEndBound))
-        m_oldestClosedEndBound = span.endedAt;
+    noteEnd(span);
     m_spans.append(std::move(span));
     m_spanKeys.append(std::move(keys));
 }
@@ -203,6 +225,116 @@ void FocusHistoryStore::removeSpans(const std::function<bool(qsizetype)> &should
     }
     m_spans = std::move(keptSpans);
     m_spanKeys = std::move(keptKeys);
+}
+
+void FocusHistoryStore::removeFirstSpans(qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i)
+        countKeys(m_spanKeys[i], -1);
+    m_spans.removeFirst(count);
+    m_spanKeys.removeFirst(count);
+}
+
+qsizetype FocusHistoryStore::rowOrderPosition(double startedAt, const QString &id) const
+{
+    const auto found = std::lower_bound(m_spans.begin(), m_spans.end(), startedAt,
+                                        [&id](const FocusSpan &span, double start) {
+                                            return FocusHistoryDatabase::rowOrderLess(span, start, id);
+                                        });
+    return found - m_spans.begin();
+}
+
+std::optional<qsizetype> FocusHistoryStore::rowIndex(double startedAt, const QString &id) const
+{
+    const qsizetype index = rowOrderPosition(startedAt, id);
+    if (index < m_spans.size() && m_spans[index].id == id)
+        return index;
+    return std::nullopt;
+}
+
+bool FocusHistoryStore::removeRows(const QList<FocusHistoryDatabase::RowKey> &keys)
+{
+    // Rows the list does not hold (never decoded, or already pruned here) are passed over.
+    QList<qsizetype> indexes;
+    for (const auto &key : keys) {
+        if (const auto index = rowIndex(key.startedAt, key.id))
+            indexes.append(*index);
+    }
+    if (indexes.isEmpty())
+        return false;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.last() == indexes.size() - 1) {
+        // The oldest, as at the cap.
+        removeFirstSpans(indexes.size());
+    } else if (indexes.size() <= fewRowChanges) {
+        for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
+            countKeys(m_spanKeys[*it], -1);
+            m_spans.remove(*it);
+            m_spanKeys.remove(*it);
+        }
+    } else {
+        removeSpans([&](qsizetype i) { return std::binary_search(indexes.cbegin(), indexes.cend(), i); });
+    }
+    return true;
+}
+
+bool FocusHistoryStore::upsertRows(QList<FocusSpan> spans)
+{
+    // `spans` come in the table's order. A span the list holds is replaced where it
+    // stands; the others are inserted.
+    bool changed = false;
+    QList<FocusSpan> inserted;
+    for (FocusSpan &span : spans) {
+        const auto index = rowIndex(span.startedAt.secondsSince1970(), span.id);
+        if (!index) {
+            inserted.append(std::move(span));
+            continue;
+        }
+        if (m_spans[*index] == span)
+            continue;
+        countKeys(m_spanKeys[*index], -1);
+        m_spanKeys[*index] = keysFor(span.startSnapshot);
+        countKeys(m_spanKeys[*index], +1);
+        noteEnd(span);
+        m_spans[*index] = std::move(span);
+        changed = true;
+    }
+    if (inserted.isEmpty())
+        return changed;
+
+    if (m_spans.isEmpty() || FocusHistoryDatabase::rowOrderLess(m_spans.last(), inserted.first())) {
+        // The usual case: the newest spans, after every span held.
+        for (FocusSpan &span : inserted)
+            appendSpan(std::move(span));
+    } else if (inserted.size() <= fewRowChanges) {
+        for (FocusSpan &span : inserted) {
+            const qsizetype index = rowOrderPosition(span.startedAt.secondsSince1970(), span.id);
+            SpanKeys keys = keysFor(span.startSnapshot);
+            countKeys(keys, +1);
+            noteEnd(span);
+            m_spans.insert(index, std::move(span));
+            m_spanKeys.insert(index, std::move(keys));
+        }
+    } else {
+        FrontTrimmedList<FocusSpan> held = std::move(m_spans);
+        FrontTrimmedList<SpanKeys> heldKeys = std::move(m_spanKeys);
+        m_spans.clear();
+        m_spanKeys.clear();
+        qsizetype next = 0;
+        for (FocusSpan &span : inserted) {
+            for (; next < held.size() && FocusHistoryDatabase::rowOrderLess(held[next], span); ++next) {
+                m_spans.append(std::move(held[next]));
+                m_spanKeys.append(std::move(heldKeys[next]));
+            }
+            appendSpan(std::move(span));
+        }
+        for (; next < held.size(); ++next) {
+            m_spans.append(std::move(held[next]));
+            m_spanKeys.append(std::move(heldKeys[next]));
+        }
+    }
+    return true;
 }
 
 QStringList FocusHistoryStore::trackedProjectPaths()
@@ -360,15 +492,13 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
         // The oldest go; removing them from the front keeps this cheap at the cap, where
         // every new span pushes one out.
         const qsizetype excess = m_spans.size() - m_hardMaxCount;
-        for (qsizetype i = 0; i < excess; ++i) {
-            countKeys(m_spanKeys[i], -1);
-            if (m_recording == Recording::recordsFocus) {
+        if (m_recording == Recording::recordsFocus) {
+            for (qsizetype i = 0; i < excess; ++i) {
                 m_pendingDatabaseSpanIDs.remove(m_spans[i].id);
                 m_pendingDeletedSpanIDs.insert(m_spans[i].id);
             }
         }
-        m_spans.removeFirst(excess);
-        m_spanKeys.removeFirst(excess);
+        removeFirstSpans(excess);
     }
     return m_spans.size() != before;
 }
@@ -414,39 +544,50 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
 {
     if (m_recording != Recording::readsOnly)
         return;
+    DatabaseReading &reading = *m_reading;
+    if (reading.read) {
+        if (!reading.read->isFinished())
+            return;
+        auto changes = reading.read->takeResult();
+        reading.read.reset();
+        // A failed read leaves the version behind, so the check below reads again.
+        if (changes) {
+            m_dataVersion = reading.readVersion;
+            applyDatabaseChanges(std::move(*changes));
+        }
+    }
     const auto version = m_database->dataVersion();
     if (!version || version == m_dataVersion)
         return;
-    QHash<QString, qsizetype> held;
-    held.reserve(m_spans.size());
-    for (qsizetype i = 0; i < m_spans.size(); ++i)
-        held.insert(m_spans[i].id, i);
-    QList<FocusSpan> spans;
-    spans.reserve(m_spans.size());
-    QHash<QString, double> stamps;
-    stamps.reserve(m_rowStamps.size());
-    const bool read = m_database->loadRows(m_rowStamps, [&](FocusHistoryDatabase::Row &&row) {
-        stamps.insert(row.id, row.updatedAt);
-        if (row.decoded) {
-            if (row.span)
-                spans.append(std::move(*row.span));
-        } else if (const auto found = held.constFind(row.id); found != held.constEnd()) {
-            spans.append(m_spans[*found]);
-        }
+    // The version is taken before the read: a commit during the read moves it again,
+    // and the next query reads once more.
+    reading.readVersion = *version;
+    reading.read = QtConcurrent::run(&reading.pool, [database = m_database.get(), state = &reading.state] {
+        return database->readChanges(*state);
     });
-    if (!read)
+}
+
+void FocusHistoryStore::applyDatabaseChanges(FocusHistoryDatabase::Changes changes)
+{
+    if (changes.isEmpty())
         return;
-    m_dataVersion = version;
-    m_rowStamps = std::move(stamps);
-    resetSpans(std::move(spans));
-    trimIfNeeded(currentTime());
+    QList<FocusHistoryDatabase::RowKey> closed;
+    for (const FocusSpan &span : std::as_const(changes.upserted)) {
+        if (span.endedAt)
+            closed.append({span.startedAt.secondsSince1970(), span.id});
+    }
+    bool changed = removeRows(changes.removed);
+    changed = upsertRows(std::move(changes.upserted)) || changed;
+    changed = trimIfNeeded(currentTime()) || changed;
     if (m_dailyProjectActivityStore) {
-        for (const FocusSpan &span : std::as_const(m_spans)) {
-            if (span.endedAt)
-                m_dailyProjectActivityStore->ingestClosedSpan(span);
+        // Spans counted before are passed over by id; the ones just closed are counted.
+        for (const auto &key : std::as_const(closed)) {
+            if (const auto index = rowIndex(key.startedAt, key.id))
+                m_dailyProjectActivityStore->ingestClosedSpan(m_spans[*index]);
         }
     }
-    emit focusHistoryDidChange();
+    if (changed)
+        emit focusHistoryDidChange();
 }
 
 } // namespace qm

@@ -34,9 +34,12 @@ class FocusHistoryWriter;
 //
 // The background service shares the database file but records nothing: it never writes
 // a span (its copies would be stale: the application may have closed them since), and
-// before it answers a query it takes in what the application has committed meanwhile,
-// found through SQLite's data_version. Both import the older JSON copies at start,
-// which only adds rows the table lacks.
+// follows what the application commits. When a query finds the database changed
+// (SQLite's data_version), a read on a thread of the store's own compares the rows'
+// stamps with the ones it holds and decodes only the rows written since; the query
+// answers from the history as it stands, and a later one takes in the finished read,
+// changing the list in place. Both import the older JSON copies at start, which only
+// adds rows the table lacks.
 //
 // Lives on the main thread; every operation returns without waiting on the database,
 // except closeActiveSpan and flushDatabaseWrites, which wait for the writer.
@@ -72,7 +75,8 @@ public:
 
     Recording recording() const { return m_recording; }
     FocusHistoryDatabase *database() const { return m_database.get(); }
-    // The retained spans, oldest first (re-read first in a reading process). The
+    // The retained spans, oldest first (in a reading process: as the last finished read
+    // of the database left them, and a read is started when it has changed). The
     // reference is valid until the next call into the store.
     const FrontTrimmedList<FocusSpan> &spans();
 
@@ -197,7 +201,7 @@ public:
 signals:
     // "QuillmarshFocusHistoryDidChange": after every change of the history that is
     // handed to the database writer (the span list already shows it), and in a reading
-    // process after it took in the other process's changes.
+    // process when the other process's changes taken in changed the list.
     void focusHistoryDidChange();
 
 private:
@@ -221,7 +225,16 @@ private:
     void closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSnapshot &endSnapshot);
     void resetSpans(QList<FocusSpan> spans);
     void countKeys(const SpanKeys &keys, int delta);
+    void noteEnd(const FocusSpan &span);
     void removeSpans(const std::function<bool(qsizetype)> &shouldRemove);
+    void removeFirstSpans(qsizetype count);
+    // A reading process keeps its list in the table's order, so a row's span is found
+    // by a binary search: these keep that order.
+    qsizetype rowOrderPosition(double startedAt, const QString &id) const;
+    std::optional<qsizetype> rowIndex(double startedAt, const QString &id) const;
+    bool removeRows(const QList<FocusHistoryDatabase::RowKey> &keys);
+    bool upsertRows(QList<FocusSpan> spans);
+    void applyDatabaseChanges(FocusHistoryDatabase::Changes changes);
 
     // The distinct standardised project paths of the start snapshots (sorted, so that
     // ties in the path resolution are settled the same way every time).
@@ -263,9 +276,10 @@ private:
     QSet<QString> m_pendingDatabaseSpanIDs;
     QSet<QString> m_pendingDeletedSpanIDs;
 
-    // A reading process: the database's data_version and the row stamps it last took in.
+    // A reading process: the database's data_version its list follows, and its reads.
     std::optional<qint64> m_dataVersion;
-    QHash<QString, double> m_rowStamps;
+    struct DatabaseReading;
+    std::unique_ptr<DatabaseReading> m_reading; // ends before m_database, which its reads use
 };
 
 } // namespace qm

@@ -23,6 +23,9 @@ public:
 
     void append(T value) { m_items.push_back(std::move(value)); }
     void removeFirst(qsizetype count) { m_items.erase(m_items.begin(), m_items.begin() + count); }
+    // In the middle these move the shorter side: cheap near either end.
+    void insert(qsizetype index, T value) { m_items.insert(m_items.begin() + index, std::move(value)); }
+    void remove(qsizetype index) { m_items.erase(m_items.begin() + index); }
     void clear() { m_items.clear(); }
 
     auto begin() const { return m_items.cbegin(); }

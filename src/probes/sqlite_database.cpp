@@ -256,4 +256,12 @@ QByteArray SqliteStatement::blob(int column) const
     return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArrayView SqliteStatement::textView(int column) const
+{
+    if (!m_statement)
+        return QByteArrayView();
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <optional>
@@ -89,6 +90,9 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArray blob(int column) const;
+    // The column's text without a copy; valid until the next step, reset or the end of
+    // the statement.
+    QByteArrayView textView(int column) const;
 
 private:
     friend class SqliteDatabase;

@@ -148,24 +148,18 @@ TEST(FocusHistoryDatabase, ALongHistoryDecodesInOrderOnThePool)
     decodable.remove(0);
     EXPECT_EQ(database.loadSpans(), decodable);
 
-    // Rows come back in order with their own spans; known rows are passed over.
-    QHash<QString, double> known;
-    const auto rows = database.loadRows({});
-    ASSERT_TRUE(rows && rows->size() == 1500);
-    for (qsizetype i = 0; i < rows->size(); ++i) {
-        const auto &row = (*rows)[i];
-        EXPECT_EQ(row.id, uuid(int(i) + 1));
-        EXPECT_EQ(row.span.has_value(), i != 0 && i != 699 && i != 1499);
-        if (row.span) {
-            EXPECT_EQ(row.span->id, row.id);
-        }
-        if (i % 2)
-            known.insert(row.id, row.updatedAt);
-    }
-    const auto again = database.loadRows(known);
-    ASSERT_TRUE(again && again->size() == 1500);
-    for (qsizetype i = 0; i < again->size(); ++i)
-        EXPECT_EQ((*again)[i].decoded, i % 2 == 0) << i;
+    // A following process's first read gives the same spans; with nothing held, a
+    // read of the changes decodes every row, in order, through the same chunks.
+    FocusHistoryDatabase::ReadState state;
+    QList<FocusSpan> firstRead;
+    ASSERT_TRUE(database.loadRows(state, [&](FocusSpan &&read) { firstRead.append(std::move(read)); }));
+    EXPECT_EQ(firstRead, decodable);
+    EXPECT_EQ(state.rowCount(), 1500);
+    FocusHistoryDatabase::ReadState empty;
+    const auto everything = database.readChanges(empty);
+    ASSERT_TRUE(everything);
+    EXPECT_EQ(everything->upserted, decodable);
+    EXPECT_TRUE(everything->removed.isEmpty());
 }
 
 TEST(FocusHistoryDatabase, AFileThatCannotBeOpenedChangesNothing)
@@ -214,14 +208,128 @@ TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
     EXPECT_EQ(reader.dataVersion(), before);
     ASSERT_TRUE(writer.upsertSpans({span(uuid(1), 1, 2, test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p")))}));
     EXPECT_NE(reader.dataVersion(), before);
+}
 
-    // Rows whose stamp is known come back without being decoded.
-    const auto rows = reader.loadRows({});
-    ASSERT_TRUE(rows && rows->size() == 1);
-    EXPECT_TRUE((*rows)[0].span);
-    const auto again = reader.loadRows({{uuid(1), (*rows)[0].updatedAt}});
-    ASSERT_TRUE(again && again->size() == 1);
-    EXPECT_FALSE((*again)[0].decoded);
+// Four closed spans, 1 to 4 (rowids 1 to 4), and a row of a newer version that this
+// one cannot decode (rowid 5), as a following process first read them; then one
+// write, and what the next read finds.
+TEST(FocusHistoryDatabase, AFollowingReadFindsWhatAWriteChanged)
+{
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    const auto exec = [](const QString &path, const QString &sql) {
+        auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        return db->exec(sql);
+    };
+    const QString newerJson = QStringLiteral("'{\"id\":\"%1\",\"kind\":\"newer\"}'").arg(uuid(9));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &, const FocusHistoryDatabase &)> write;
+        QStringList removed;  // ids, in any order
+        QStringList upserted; // ids, in table order
+    };
+    const Case cases[] = {
+        {"nothing written", [](const QString &, const FocusHistoryDatabase &) { return true; }, {}, {}},
+        {"the last span closed again and a new one opened",
+         [&](const QString &, const FocusHistoryDatabase &db) {
+             return db.upsertSpans({span(uuid(4), 40, 48, s), span(uuid(5), 50, std::nullopt, s)});
+         },
+         {},
+         {uuid(4), uuid(5)}},
+        {"the oldest deleted at the cap",
+         [&](const QString &, const FocusHistoryDatabase &db) {
+             return db.applyChanges({span(uuid(5), 50, std::nullopt, s)}, {uuid(1)});
+         },
+         {uuid(1)},
+         {uuid(5)}},
+        {"spans pruned from the middle",
+         [&](const QString &, const FocusHistoryDatabase &db) { return db.applyChanges({}, {uuid(2), uuid(3)}); },
+         {uuid(2), uuid(3)},
+         {}},
+        {"the newest rows deleted and their rowids taken by new ones",
+         [&](const QString &path, const FocusHistoryDatabase &db) {
+             return exec(path, QStringLiteral("DELETE FROM focus_spans WHERE rowid >= 4"))
+                 && db.upsertSpans({span(uuid(6), 60, 61, s), span(uuid(7), 70, 71, s)});
+         },
+         {uuid(4), uuid(9)},
+         {uuid(6), uuid(7)}},
+        {"a span rewritten with a new start",
+         [&](const QString &, const FocusHistoryDatabase &db) { return db.upsertSpans({span(uuid(2), 35, 36, s)}); },
+         {uuid(2)},
+         {uuid(2)}},
+        {"a span rewritten by a newer version, so that it no longer decodes",
+         [&](const QString &path, const FocusHistoryDatabase &) {
+             return exec(path, QStringLiteral("UPDATE focus_spans SET span_json = '{}', updated_at = updated_at + 1 "
+                                              "WHERE id = '%1'")
+                                   .arg(uuid(3)));
+         },
+         {uuid(3)},
+         {}},
+        {"the newer row rewritten so that it decodes",
+         [&](const QString &, const FocusHistoryDatabase &db) { return db.upsertSpans({span(uuid(9), 50, 51, s)}); },
+         {},
+         {uuid(9)}},
+        // Its earlier form is not in a reader's list: nothing to find there.
+        {"the newer row rewritten, still not decodable",
+         [&](const QString &path, const FocusHistoryDatabase &) {
+             return exec(path, QStringLiteral("UPDATE focus_spans SET updated_at = updated_at + 1 WHERE id = '%1'")
+                                   .arg(uuid(9)));
+         },
+         {uuid(9)},
+         {}},
+        // Rows paired by rowid: 1 stays in place, 4 now sits where 2 was.
+        {"the table replaced, its rows numbered afresh",
+         [&](const QString &, const FocusHistoryDatabase &db) {
+             return db.replaceAllSpans({span(uuid(1), 10, 11, s), span(uuid(4), 40, 41, s)});
+         },
+         {uuid(2), uuid(3), uuid(4), uuid(9)},
+         {uuid(1), uuid(4)}},
+    };
+    for (const Case &c : cases) {
+        const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+        FocusHistoryDatabase database(path);
+        ASSERT_TRUE(database.upsertSpans(
+            {span(uuid(1), 10, 11, s), span(uuid(2), 20, 21, s), span(uuid(3), 30, 31, s), span(uuid(4), 40, 41, s)}));
+        ASSERT_TRUE(exec(path, QStringLiteral("INSERT INTO focus_spans VALUES ('%1', %2, NULL, NULL, NULL, 'tmux', "
+                                              "NULL, %3, 1)")
+                                   .arg(uuid(9))
+                                   .arg(Date::fromReferenceSeconds(50).secondsSince1970(), 0, 'g', 17)
+                                   .arg(newerJson)));
+        FocusHistoryDatabase::ReadState state;
+        QStringList firstRead;
+        ASSERT_TRUE(database.loadRows(state, [&](FocusSpan &&read) { firstRead.append(read.id); }));
+        ASSERT_EQ(firstRead, (QStringList{uuid(1), uuid(2), uuid(3), uuid(4)}));
+        QThread::msleep(2); // a later write stamp
+
+        ASSERT_TRUE(c.write(path, database)) << c.name;
+        const auto changes = database.readChanges(state);
+        ASSERT_TRUE(changes) << c.name;
+        QStringList removed;
+        for (const auto &key : changes->removed) {
+            removed.append(key.id);
+            // Keyed by the start the row had, where a reader's list holds its span.
+            const int n = key.id.right(1).toInt();
+            EXPECT_EQ(key.startedAt, Date::fromReferenceSeconds(n == 9 ? 50 : n * 10).secondsSince1970()) << c.name;
+        }
+        removed.sort();
+        QStringList upserted;
+        for (const FocusSpan &read : changes->upserted)
+            upserted.append(read.id);
+        EXPECT_EQ(removed, c.removed) << c.name;
+        EXPECT_EQ(upserted, c.upserted) << c.name;
+        EXPECT_EQ(changes->upserted, [&] {
+            QList<FocusSpan> expected;
+            for (const FocusSpan &loaded : database.loadSpans()) {
+                if (c.upserted.contains(loaded.id))
+                    expected.append(loaded);
+            }
+            return expected;
+        }()) << c.name;
+
+        // Read again without a write: nothing.
+        const auto again = database.readChanges(state);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isEmpty()) << c.name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "history_test_support.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 
@@ -27,15 +28,35 @@ struct ServiceHarness {
     std::unique_ptr<DailyProjectActivityStore> serviceDaily;
     std::unique_ptr<FocusHistoryStore> service;
 
-    FocusHistoryStore &openService()
+    FocusHistoryStore &openService(int hardMaxCount = FocusHistoryStore::hardMaxRetainedSpans)
     {
         service.reset();
         serviceDaily = std::make_unique<DailyProjectActivityStore>(serviceDailyPath,
                                                                    DailyProjectActivityStore::Writes::atStartOnly);
         auto c = app.configuration(Recording::readsOnly);
         c.dailyProjectActivityStore = serviceDaily.get();
+        c.hardMaxCount = hardMaxCount;
         service = std::make_unique<FocusHistoryStore>(std::move(c));
         return *service;
+    }
+};
+
+// A reading store opened afresh on the folder, with a daily store of its own: what a
+// service that follows the application must answer.
+struct FreshReader {
+    DailyProjectActivityStore daily;
+    FocusHistoryStore store;
+
+    FreshReader(test::StoreHarness &app, int hardMaxCount)
+        : daily(test::makeTempFolder(QStringLiteral("fresh")) + QStringLiteral("/daily.json"),
+                DailyProjectActivityStore::Writes::atStartOnly),
+          store([&] {
+              auto c = app.configuration(Recording::readsOnly);
+              c.dailyProjectActivityStore = &daily;
+              c.hardMaxCount = hardMaxCount;
+              return c;
+          }())
+    {
     }
 };
 
@@ -73,10 +94,11 @@ TEST(HeadlessFocusHistory, NeverWritesSpansButFollowsTheApplication)
     EXPECT_EQ(databaseBytes(h.app.databasePath()), before);
     EXPECT_EQ(service.spans(), app.spans());
 
-    // The application moves on; once its writer has committed, the service's next
-    // answer shows it.
+    // The application moves on; once its writer has committed, the service reads the
+    // change on its own thread, and its answers show it soon after.
     app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(600));
     ASSERT_TRUE(app.flushDatabaseWrites());
+    ASSERT_TRUE(test::waitUntil([&] { return service.spans().size() == 2; }));
     const auto rows = service.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                               t0.addingSeconds(700));
     ASSERT_EQ(rows.size(), 2);
@@ -90,6 +112,130 @@ TEST(HeadlessFocusHistory, NeverWritesSpansButFollowsTheApplication)
     const auto summary = service.refreshActiveFocus(paneA());
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->lastUnfocusedAt, t0.addingSeconds(600));
+}
+
+// The application writes in every way it does (spans closed and opened, older JSON
+// copies imported at a restart, retention, the cap) and a newer version writes rows
+// this one cannot decode; after each, the service's answers become those of a store
+// opened afresh. The steps touch a few rows and many, at the end of the history and in
+// its middle.
+TEST(HeadlessFocusHistory, FollowsEveryKindOfWriteLikeAFreshLoad)
+{
+    test::ScopedTimeZone zone("UTC");
+    const int cap = 40;
+    const double t0 = 800000000;
+    const double day = 86400;
+    ServiceHarness h;
+    h.app.clock = Date::fromReferenceSeconds(t0);
+    h.app.open(Recording::recordsFocus, cap).recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"),
+                                                                h.app.clock);
+    ASSERT_TRUE(h.app.store->flushDatabaseWrites());
+    auto &service = h.openService(cap);
+    ASSERT_EQ(service.spans().size(), 1);
+
+    const auto restartImporting = [&](const QList<FocusSpan> &legacy) {
+        const QString path = h.app.folder + QStringLiteral("/legacy/focus-history.json");
+        QJsonArray array;
+        for (const FocusSpan &span : legacy)
+            array.append(span.toJson());
+        test::writeFile(path, QJsonDocument(array).toJson());
+        h.app.open(Recording::recordsFocus, cap);
+        QFile::remove(path);
+    };
+    const auto changeFocus = [&](int count, double every) {
+        for (int i = 0; i < count; ++i) {
+            h.app.clock = h.app.clock.addingSeconds(every);
+            const bool toB = h.app.store->spans().last().startSnapshot.paneID == QStringLiteral("%1");
+            h.app.store->recordFocusChange(toB ? paneA() : paneB(), toB ? paneB() : paneA(), QStringLiteral("hook"),
+                                           h.app.clock);
+        }
+    };
+    const auto newerVersionWrites = [&](const QString &sql) {
+        auto db = SqliteDatabase::open(h.app.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(db->exec(sql)) << db->lastError().toStdString();
+    };
+    const QString newerJson = QStringLiteral("'{\"id\":\"%1\",\"kind\":\"newer\"}'");
+    // Starts and ends before anything else; ends after every retention cut-off below.
+    const FocusSpan longSpan = test::span(test::uuid(900), t0 - 2 * day, t0 + 60 * day, paneB());
+
+    struct Step {
+        const char *name;
+        std::function<void()> write;
+        bool sameDailyActivity; // false once spans counted earlier left the table
+    };
+    const Step steps[] = {
+        {"the open span closed, new ones opened", [&] { changeFocus(2, 600); }, true},
+        {"a few older spans imported at a restart",
+         [&] {
+             restartImporting({longSpan, test::span(test::uuid(901), t0 - 7200, t0 - 7000, paneB()),
+                               test::span(test::uuid(902), t0 + 100, t0 + 200, paneB())});
+         },
+         true},
+        {"many older spans imported at a restart, between the others",
+         [&] {
+             QList<FocusSpan> legacy;
+             for (int i = 0; i < 20; ++i)
+                 legacy.append(test::span(test::uuid(910 + i), t0 + 300 + i * 40, t0 + 310 + i * 40,
+                                          i % 2 ? paneA() : paneB()));
+             restartImporting(legacy);
+         },
+         true},
+        {"a newer version adds a row this one cannot decode",
+         [&] {
+             newerVersionWrites(QStringLiteral("INSERT INTO focus_spans VALUES ('%1', %2, NULL, NULL, NULL, 'tmux', "
+                                               "NULL, %3, 1)")
+                                    .arg(test::uuid(990))
+                                    .arg(Date::fromReferenceSeconds(t0 + 500).secondsSince1970(), 0, 'g', 17)
+                                    .arg(newerJson.arg(test::uuid(990))));
+         },
+         true},
+        {"a newer version rewrites a span so that this one cannot decode it",
+         [&] {
+             newerVersionWrites(QStringLiteral("UPDATE focus_spans SET span_json = %1, updated_at = updated_at + 1 "
+                                               "WHERE id = '%2'")
+                                    .arg(newerJson.arg(test::uuid(901)), test::uuid(901)));
+         },
+         false},
+        {"retention prunes many, around a long span",
+         [&] {
+             FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.app.defaults);
+             h.app.clock = Date::fromReferenceSeconds(t0 + 20 * day);
+             h.app.store->applyRetentionPolicy(h.app.clock);
+         },
+         false},
+        {"the focus moves on", [&] { changeFocus(5, 60); }, false},
+        {"retention prunes a few, after the long span",
+         [&] {
+             h.app.clock = h.app.clock.addingSeconds(8 * day);
+             h.app.store->applyRetentionPolicy(h.app.clock);
+         },
+         false},
+        {"at the cap the oldest go", [&] { changeFocus(cap + 5, 60); }, false},
+    };
+    for (const Step &step : steps) {
+        step.write();
+        ASSERT_TRUE(h.app.store->flushDatabaseWrites()) << step.name;
+        FreshReader fresh(h.app, cap);
+        ASSERT_TRUE(test::waitUntil([&] { return service.spans() == fresh.store.spans(); }))
+            << step.name << ": " << service.spans().size() << " spans, expected " << fresh.store.spans().size();
+        const Date now = h.app.clock;
+        EXPECT_EQ(service.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, now),
+                  fresh.store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, now))
+            << step.name;
+        for (const QString &project : {QStringLiteral("/work/a"), QStringLiteral("/work/b")})
+            EXPECT_EQ(service.recentHistory(project, 50), fresh.store.recentHistory(project, 50)) << step.name;
+        if (step.sameDailyActivity) {
+            EXPECT_EQ(service.dailyProjectActivitySnapshot(Date::fromReferenceSeconds(t0), now),
+                      fresh.store.dailyProjectActivitySnapshot(Date::fromReferenceSeconds(t0), now))
+                << step.name;
+        }
+    }
+    EXPECT_EQ(service.spans().size(), cap);
+    // The rows this version cannot decode stay in the table.
+    auto db = SqliteDatabase::open(h.app.databasePath(), SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement newer = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans WHERE span_json LIKE '%newer%'"));
+    ASSERT_EQ(newer.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(newer.integer(0), 1); // 901 was pruned with its age; 990 has no end and stays
 }
 
 TEST(HeadlessFocusHistory, ImportsOlderJsonCopiesAtStartLikeTheApplication)
