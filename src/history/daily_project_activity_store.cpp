@@ -3,6 +3,7 @@
 #include "app/quillmarsh_storage_paths.h"
 #include "history/local_calendar.h"
 #include "writable/project_local_state.h"
+#include "writable/writable_files.h"
 #include "models/standardized_path.h"
 #include "models/strict_json_reader.h"
 
@@ -72,13 +73,17 @@ DailyProjectActivityStore::DailyProjectActivityStore(QString filePath, Writes wr
     m_writeTimer.setInterval(writeDelayMilliseconds);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] { write(); });
 
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContents contents = readWholeFile(m_filePath);
+    if (contents.status == FileContents::Status::missing)
         return;
-    const auto object = parseJsonObject(file.readAll());
+    const auto object =
+        contents.status == FileContents::Status::read ? parseJsonObject(contents.bytes) : std::nullopt;
     const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
-    if (!state)
+    if (!state) {
+        // It may hold days the focus history no longer has: the first write keeps it aside.
+        m_unreadFileInPlace = true;
         return;
+    }
     // A file that repeats a record id keeps the last of them.
     for (const DailyProjectActivityRecord &record : state->records)
         m_recordsByID.insert(record.id(), record);
@@ -212,8 +217,14 @@ void DailyProjectActivityStore::write()
     const quint64 generation = ++m_writeGeneration;
     m_writePool.start([this, generation, records = m_recordsByID, ids = m_ingestedSpanIDs] {
         // A newer state queued behind this one makes this one moot.
-        if (generation == m_writeGeneration.load())
-            writeState(m_filePath, records, ids);
+        if (generation != m_writeGeneration.load())
+            return;
+        if (m_unreadFileInPlace) {
+            if (QFileInfo::exists(m_filePath) && !moveUnreadableFileAside(m_filePath, Date::now()))
+                return;
+            m_unreadFileInPlace = false;
+        }
+        writeState(m_filePath, records, ids);
     });
 }
 

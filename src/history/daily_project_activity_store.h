@@ -83,6 +83,8 @@ private:
     QHash<QString, DailyProjectActivityRecord> m_recordsByID;
     QSet<QString> m_ingestedSpanIDs;
     QTimer m_writeTimer;
+    // The file was there but could not be read or decoded; only the write thread clears it.
+    bool m_unreadFileInPlace = false;
     std::atomic<quint64> m_writeGeneration = 0;
     QThreadPool m_writePool; // one thread, so the writes keep their order
 };

@@ -15,11 +15,16 @@ namespace qm {
 
 namespace {
 
-// Encoding or writing failures leave the change in memory and the old file on disk.
-void writeLayoutFile(const std::optional<QString> &path, const QByteArray &bytes)
+// Encoding or writing failures leave the change in memory and the old file on disk. A
+// file that could not be read or decoded (a newer version's, a hand edit) is moved aside
+// rather than written over.
+template <typename File>
+void writeLayoutFile(const std::optional<QString> &path, const File &file)
 {
     if (path)
-        writeFileAtomically(*path, bytes);
+        writeDataFileKeepingUnreadable(
+            *path, file.encoded(), [](const QByteArray &bytes) { return File::decode(bytes).has_value(); },
+            Date::now());
 }
 
 std::optional<QByteArray> readLayoutFile(const std::optional<QString> &path)
@@ -77,7 +82,7 @@ void SidebarStore::persistModuleConfiguration()
     file.hiddenGlobalProjectActivityPaths = m_state.hiddenGlobalProjectActivityPaths;
     file.moduleFontOffsetsByProjectPath = m_state.moduleFontOffsetsByProjectPath;
     file.globalModuleFontOffsetsByID = m_state.globalModuleFontOffsetsByID;
-    writeLayoutFile(m_moduleConfigPath, file.encoded());
+    writeLayoutFile(m_moduleConfigPath, file);
 }
 
 void SidebarStore::loadModuleHeightConfiguration()
@@ -99,7 +104,7 @@ void SidebarStore::persistModuleHeightConfiguration()
     QStringList adjusted = m_state.userAdjustedModuleHeightIDs.values();
     adjusted.sort();
     file.userAdjustedModuleIDs = adjusted;
-    writeLayoutFile(m_moduleHeightConfigPath, file.encoded());
+    writeLayoutFile(m_moduleHeightConfigPath, file);
 }
 
 // Display modes are no longer kept between launches; an older version's file is

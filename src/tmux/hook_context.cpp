@@ -58,6 +58,10 @@ std::optional<HookContextPayload> parseV2HookContextPayload(QStringView text)
     QList<QStringView> pieces = text.split(QChar(u'\0'), Qt::KeepEmptyParts);
     if (pieces.isEmpty() || pieces.first() != kV2Header)
         return std::nullopt;
+    // The script ends every field with a NUL: a text without the final one was caught
+    // while being written, and its last field may be cut short.
+    if (!text.endsWith(QChar(u'\0')))
+        return std::nullopt;
     pieces.removeFirst();
     // The empty piece after the final NUL.
     if (!pieces.isEmpty() && pieces.last().isEmpty())

@@ -19,13 +19,16 @@ namespace Files = TmuxIntegrationFiles;
 constexpr double probeTimeout = 3;
 constexpr double reloadTimeout = 4;
 
-QStringView trimmedSpacesAndTabs(QStringView line)
+// A line as a marker is compared: without surrounding blanks, nor the carriage return a
+// file saved with CRLF line ends leaves on every line.
+QStringView trimmedMarkerLine(QStringView line)
 {
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
     qsizetype start = 0;
     qsizetype end = line.size();
-    while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+    while (start < end && isBlank(line[start]))
         ++start;
-    while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+    while (end > start && isBlank(line[end - 1]))
         --end;
     return line.sliced(start, end - start);
 }
@@ -225,7 +228,7 @@ bool hasBlock(QStringView text, QStringView begin, QStringView end)
 {
     bool seenBegin = false;
     for (QStringView line : text.split(u'\n')) {
-        const QStringView trimmed = trimmedSpacesAndTabs(line);
+        const QStringView trimmed = trimmedMarkerLine(line);
         if (trimmed == begin)
             seenBegin = true;
         else if (seenBegin && trimmed == end)
@@ -242,14 +245,14 @@ QString removeBlock(QStringView text, QStringView begin, QStringView end)
     bool seenEnd = false;
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         endMarkerBelow[i] = seenEnd;
-        if (trimmedSpacesAndTabs(lines[i]) == end)
+        if (trimmedMarkerLine(lines[i]) == end)
             seenEnd = true;
     }
 
     QStringList kept;
     bool insideBlock = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView trimmed = trimmedSpacesAndTabs(lines[i]);
+        const QStringView trimmed = trimmedMarkerLine(lines[i]);
         if (insideBlock) {
             if (trimmed == end)
                 insideBlock = false;

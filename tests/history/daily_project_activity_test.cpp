@@ -1,5 +1,6 @@
 #include "history_test_support.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
@@ -170,20 +171,38 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
     EXPECT_FALSE(QFileInfo::exists(quiet));
 }
 
-TEST(DailyProjectActivity, AFileWithABadRecordIsReplacedByTheNextCatchUp)
+TEST(DailyProjectActivity, AFileItCannotReadIsKeptAsideWhenTheNextCatchUpReplacesIt)
 {
     test::ScopedTimeZone zone("UTC");
-    const QString path = test::makeTempFolder() + QStringLiteral("/daily.json");
-    test::writeFile(path, R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSeconds":5}],
-                              "ingestedSpanIDs":[]})");
-    DailyProjectActivityStore store(path);
-    EXPECT_TRUE(store.recordsByID().isEmpty());
-    const Date nine = localDate(2026, 3, 14, 9);
-    store.ingestClosedSpansIfNeeded({closedSpan(1, nine, nine.addingSeconds(30), QStringLiteral("/p"))});
-    store.flush();
-    DailyProjectActivityStore reread(path);
-    ASSERT_EQ(reread.recordsByID().size(), 1);
-    EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 30);
+    const QByteArray badRecord = R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSeconds":5}],
+                              "ingestedSpanIDs":[]})";
+    const QByteArray cut = R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSec)";
+    for (const QByteArray &bytes : {badRecord, cut, QByteArray("\xff\xfe"), QByteArray()}) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString folder = test::makeTempFolder();
+        const QString path = folder + QStringLiteral("/daily.json");
+        // An empty content stands for a folder in the file's place.
+        if (bytes.isEmpty())
+            QDir().mkpath(path + QStringLiteral("/inside"));
+        else
+            test::writeFile(path, bytes);
+        DailyProjectActivityStore store(path);
+        EXPECT_TRUE(store.recordsByID().isEmpty());
+        const Date nine = localDate(2026, 3, 14, 9);
+        store.ingestClosedSpansIfNeeded({closedSpan(1, nine, nine.addingSeconds(30), QStringLiteral("/p"))});
+        store.flush();
+        DailyProjectActivityStore reread(path);
+        ASSERT_EQ(reread.recordsByID().size(), 1);
+        EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 30);
+
+        const QStringList aside =
+            QDir(folder).entryList({QStringLiteral("daily.unreadable-*.json")}, QDir::Files | QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1);
+        if (bytes.isEmpty())
+            EXPECT_TRUE(QFileInfo(folder + u'/' + aside.first() + QStringLiteral("/inside")).isDir());
+        else
+            EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), bytes);
+    }
 }
 
 TEST(DailyActivityFromSpans, TheOpenSpanAddsItsTimeSoFar)

@@ -1,7 +1,9 @@
 #include "store/module_layout_files.h"
 #include "support/store_test_support.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -106,7 +108,7 @@ TEST_F(ModuleLayoutTest, OlderListsGainTheGoalModuleAndListsAreNormalised)
     }
 }
 
-TEST_F(ModuleLayoutTest, AFileNamingAnUnknownModuleIsIgnoredAndLeftAsItIs)
+TEST_F(ModuleLayoutTest, AFileNamingAnUnknownModuleIsIgnoredUntilAnEditMovesItAside)
 {
     const QByteArray bytes =
         R"({"version":6,"usePerProjectModules":true,"modulesByProjectPath":{},"globalModuleOrder":["sessions","files"]})";
@@ -115,6 +117,21 @@ TEST_F(ModuleLayoutTest, AFileNamingAnUnknownModuleIsIgnoredAndLeftAsItIs)
     EXPECT_FALSE(store.state().usePerProjectModules);
     EXPECT_EQ(store.state().globalModuleOrder, defaultSidebarModuleOrder());
     EXPECT_EQ(test::readFile(modulesFile()), bytes);
+
+    // Edits write new files, and the ones this version could not read are kept aside.
+    const QByteArray heights = R"({"version":3,"heightsByID":{"notes":"tall"}})";
+    test::writeFile(heightsFile(), heights);
+    store.setModule(M::notes, false);
+    store.setModuleHeight(210, QStringLiteral("notes"));
+    EXPECT_TRUE(PersistedProjectModuleConfiguration::decode(test::readFile(modulesFile())));
+    EXPECT_TRUE(PersistedModuleHeightConfiguration::decode(test::readFile(heightsFile())));
+    const QDir folder(QFileInfo(modulesFile()).absolutePath());
+    const QStringList modulesAside = folder.entryList({QStringLiteral("project-modules.unreadable-*.json")});
+    const QStringList heightsAside = folder.entryList({QStringLiteral("module-heights.unreadable-*.json")});
+    ASSERT_EQ(modulesAside.size(), 1);
+    ASSERT_EQ(heightsAside.size(), 1);
+    EXPECT_EQ(test::readFile(folder.filePath(modulesAside.first())), bytes);
+    EXPECT_EQ(test::readFile(folder.filePath(heightsAside.first())), heights);
 
     // A missing required key is as bad.
     EXPECT_FALSE(PersistedProjectModuleConfiguration::decode(R"({"version":6})"));

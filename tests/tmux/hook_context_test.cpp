@@ -80,6 +80,8 @@ TEST(HookContext, RejectsBrokenRecords)
         // Cut short while the script was still writing.
         v2Record(kFields.mid(0, 7)),
         v2Record(kFields).left(40),
+        v2Record(kFields).chopped(2),
+        v2Record(kFields + QStringList{"extra"}).chopped(1),
         QStringLiteral("quillmarsh-v3") + QChar(u'\0') + v2Record(kFields).mid(14),
         QStringLiteral("a|b|c|d|e|f"),
         QStringLiteral("/dev/pts/3||work|2|1|/src|zsh"),

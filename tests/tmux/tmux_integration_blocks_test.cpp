@@ -24,6 +24,8 @@ TEST(TmuxIntegrationBlocks, RecognisesABlockByWholeTrimmedMarkerLinesInOrder)
         // Half a block, or an end above its begin, is no block.
         {"# BEGIN quillmarsh\nset -g mouse on\n", false, false},
         {"# END quillmarsh\n# BEGIN quillmarsh\n", false, false},
+        // A file saved with CRLF line ends.
+        {"set -g a 1\r\n# BEGIN quillmarsh\r\nx\r\n# END quillmarsh\r\n", true, false},
         {"", false, false},
     };
     for (const auto &c : cases) {
@@ -51,6 +53,8 @@ TEST(TmuxIntegrationBlocks, RemovesBlocksAndKeepsEverythingElse)
         // The legacy markers are other markers.
         {"# BEGIN quillmarsh-hooks\nset-hook -g x y\n# END quillmarsh-hooks\n", "# BEGIN quillmarsh-hooks\nset-hook -g x y\n# END quillmarsh-hooks\n"},
         {"\n\n  \n", ""},
+        // CRLF line ends: the block goes and the user's lines keep their carriage returns.
+        {"set -g a 1\r\n# BEGIN quillmarsh\r\nx\r\n# END quillmarsh\r\nset -g b 2\r\n", "set -g a 1\r\nset -g b 2\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(removeBlock(c.text, Files::managedBeginMarker, Files::managedEndMarker), c.expected) << c.text.toStdString();
