@@ -8,7 +8,6 @@
 #include "models/utf8.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutex>
@@ -43,18 +42,10 @@ std::optional<AgentSessionSource> sourceFor(DetectedBinary binary)
     }
 }
 
-std::optional<QByteArray> readFileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 // Only an object counts; a missing file, an array or broken JSON are all "no document".
 std::optional<QJsonObject> readJsonObjectFile(const QString &path)
 {
-    const auto bytes = readFileBytes(path);
+    const auto bytes = readRegularFile(path);
     if (!bytes)
         return std::nullopt;
     QJsonParseError error;
@@ -66,7 +57,7 @@ std::optional<QJsonObject> readJsonObjectFile(const QString &path)
 
 std::optional<QString> readTextFile(const QString &path)
 {
-    const auto bytes = readFileBytes(path);
+    const auto bytes = readRegularFile(path);
     if (!bytes)
         return std::nullopt;
     return decodeUtf8Strict(*bytes);

@@ -2,6 +2,7 @@
 
 #include "agents/opencode/opencode_config_reader.h"
 #include "agents/opencode/opencode_database.h"
+#include "models/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -111,6 +112,14 @@ std::optional<FileAttributes> fileAttributes(const QString &path)
     attributes.modifiedAt = dateFromTimespec(info.st_mtim);
     attributes.size = qint64(info.st_size);
     return attributes;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    const auto attributes = fileAttributes(path);
+    if (!attributes || !attributes->isRegularFile)
+        return std::nullopt;
+    return readFileBytes(path);
 }
 
 bool walkTree(const QString &root, WalkOrder order, const std::function<bool(const QString &, bool)> &visit)

@@ -89,6 +89,14 @@ QList<AgentTodoItem> itemsFrom(const QList<QJsonObject> &entries, std::initializ
     return items;
 }
 
+std::optional<QString> readMarkdownFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return decodeUtf8Strict(*bytes);
+}
+
 } // namespace
 
 AgentTodoStatus parseAgentTodoStatus(const QJsonValue &value, AgentTodoStatus defaultStatus)
@@ -298,12 +306,12 @@ QList<AgentTodoItem> loadMarkdownTodoItems(const QString &projectPath, const std
     QList<AgentTodoItem> items;
     // The first readable Claude Code file wins even when it holds no checklist line.
     for (qsizetype i = 0; i < 3; ++i) {
-        if (const auto text = readUtf8File(paths[i])) {
+        if (const auto text = readMarkdownFile(paths[i])) {
             items = parseTodoMarkdown(*text, AgentSessionSource::claudeCode);
             break;
         }
     }
-    if (const auto text = readUtf8File(paths[3]))
+    if (const auto text = readMarkdownFile(paths[3]))
         items += parseTodoMarkdown(*text, AgentSessionSource::codex);
     if (items.size() > agentTodoItemLimit)
         items.resize(agentTodoItemLimit);

@@ -21,6 +21,9 @@ const char *const commandKeys[] = {"cmd", "command", "input"};
 constexpr qsizetype keyedDetailLimit = 90;
 constexpr qsizetype detailLimit = 100;
 constexpr qsizetype programNameLimit = 24;
+// "bash -c 'sh -c …'" is unwrapped this many times at most; each level re-reads the rest of
+// the command, so a command of thousands of wrappers would otherwise take minutes.
+constexpr int shellUnwrapLimit = 8;
 
 template <size_t N>
 bool isOneOf(const QString &text, const char *const (&list)[N])
@@ -60,7 +63,9 @@ QString leadingProgramName(const QString &text)
     return text.left(end);
 }
 
-std::optional<QString> programNameOfSegment(const QString &segment)
+std::optional<QString> commandDisplayName(const QJsonValue &value, int unwrapped);
+
+std::optional<QString> programNameOfSegment(const QString &segment, int unwrapped)
 {
     const QStringList tokens = shellTokens(segment);
     // Leading environment assignments (FOO=1) are skipped; "/opt/x=y/tool" is a path.
@@ -83,11 +88,12 @@ std::optional<QString> programNameOfSegment(const QString &segment)
     if (component.isEmpty())
         return std::nullopt;
 
-    if (isOneOf(component.toLower(), shellPrograms) && commandIndex + 1 < tokens.size()) {
+    if (isOneOf(component.toLower(), shellPrograms) && commandIndex + 1 < tokens.size()
+        && unwrapped < shellUnwrapLimit) {
         const QString &flag = tokens[commandIndex + 1];
         if (flag == QLatin1StringView("-lc") || flag == QLatin1StringView("-c")) {
             const QString inner = tokens.mid(commandIndex + 2).join(u' ');
-            if (auto name = extractedCommandDisplayName(QJsonValue(inner)))
+            if (auto name = commandDisplayName(QJsonValue(inner), unwrapped + 1))
                 return name;
         }
     }
@@ -96,6 +102,37 @@ std::optional<QString> programNameOfSegment(const QString &segment)
     if (run.isEmpty())
         return std::nullopt;
     return truncatedWithDots(run, programNameLimit);
+}
+
+std::optional<QString> commandDisplayName(const QJsonValue &value, int unwrapped)
+{
+    QString command;
+    if (value.isObject()) {
+        const QJsonObject map = value.toObject();
+        bool found = false;
+        for (const char *key : commandKeys) {
+            const auto it = map.constFind(QLatin1StringView(key));
+            if (it != map.constEnd()) {
+                command = textRepresentation(*it);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    } else if (value.isString()) {
+        command = value.toString();
+    } else {
+        return std::nullopt;
+    }
+    command = oneLine(command).trimmed();
+    if (command.isEmpty())
+        return std::nullopt;
+    for (const QString &segment : splitShellCommandSegments(command)) {
+        if (auto name = programNameOfSegment(segment, unwrapped))
+            return name;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -165,33 +202,7 @@ QString displayToolName(const QString &name, const QJsonValue &input)
 
 std::optional<QString> extractedCommandDisplayName(const QJsonValue &value)
 {
-    QString command;
-    if (value.isObject()) {
-        const QJsonObject map = value.toObject();
-        bool found = false;
-        for (const char *key : commandKeys) {
-            const auto it = map.constFind(QLatin1StringView(key));
-            if (it != map.constEnd()) {
-                command = textRepresentation(*it);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return std::nullopt;
-    } else if (value.isString()) {
-        command = value.toString();
-    } else {
-        return std::nullopt;
-    }
-    command = oneLine(command).trimmed();
-    if (command.isEmpty())
-        return std::nullopt;
-    for (const QString &segment : splitShellCommandSegments(command)) {
-        if (auto name = programNameOfSegment(segment))
-            return name;
-    }
-    return std::nullopt;
+    return commandDisplayName(value, 0);
 }
 
 std::optional<QString> extractedParallelToolDisplayName(const QJsonValue &value)

@@ -61,7 +61,7 @@ namespace {
 
 std::optional<QString> readWholeFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
+    const std::optional<QByteArray> bytes = readRegularFile(path);
     if (!bytes)
         return std::nullopt;
     return decodeTranscriptBytes(*bytes);

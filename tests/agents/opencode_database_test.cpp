@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,47 @@ TEST(OpenCodeDatabase, NotADatabaseGivesNoSession)
         EXPECT_FALSE(OpenCodeSessionReader(*store).latestSession(QStringLiteral("/work/app")));
     }
     EXPECT_EQ(test::readFile(path), QByteArray("this is not a database"));
+}
+
+// SQLite's json_extract fails the whole statement on one value that is not JSON; such a
+// row must drop out alone instead of hiding the session's messages, prompt and tool calls.
+TEST(OpenCodeDatabase, RowsWhoseDataIsNotJsonAreSkipped)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/opencode.db");
+    {
+        OpenCodeTestDatabase db(path);
+        const QString s = QStringLiteral("ses_1");
+        db.addSession({.id = s, .directory = QStringLiteral("/work/app"), .updated = 1700000000000});
+        db.addMessage(QStringLiteral("msg_1"), s, {{QStringLiteral("role"), QStringLiteral("user")}}, 1000);
+        db.addMessage(QStringLiteral("msg_2"), s, {{QStringLiteral("role"), QStringLiteral("assistant")}}, 2000);
+        db.addPart(QStringLiteral("prt_1"), QStringLiteral("msg_1"), s,
+                   {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), QStringLiteral("Run it")}}, 1000);
+        db.addPart(QStringLiteral("prt_2"), QStringLiteral("msg_2"), s,
+                   OpenCodeTestDatabase::toolPart(QStringLiteral("call_1"), QStringLiteral("bash"), QStringLiteral("completed"),
+                                                  {{QStringLiteral("command"), QStringLiteral("make")}}, 1700000000000),
+                   2000);
+        db.addPart(QStringLiteral("prt_3"), QStringLiteral("msg_2"), s,
+                   {{QStringLiteral("type"), QStringLiteral("patch")}, {QStringLiteral("files"), QJsonArray{QStringLiteral("a.ts")}}},
+                   2000);
+        // Newest, so that they come first in every query's order; under the user message
+        // too, so that the prompt's parts meet them.
+        db.exec("INSERT INTO message (id, session_id, time_created, data) VALUES"
+                " ('msg_8', 'ses_1', 8000, '{\"role\": \"user\"'), ('msg_9', 'ses_1', 9000, '')");
+        db.exec("INSERT INTO part (id, message_id, session_id, time_created, data) VALUES"
+                " ('prt_7', 'msg_1', 'ses_1', 7000, 'not json'), ('prt_8', 'msg_1', 'ses_1', 8000, '{\"type\": \"tool\",'),"
+                " ('prt_9', 'msg_2', 'ses_1', 9000, '')");
+    }
+    auto store = OpenCodeSQLiteStore::open(path);
+    ASSERT_TRUE(store);
+    const auto record = OpenCodeSessionReader(*store).latestSession(QStringLiteral("/work/app"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->userMessageCount, 1);
+    EXPECT_EQ(record->assistantMessageCount, 1);
+    EXPECT_EQ(record->lastPrompt, QStringLiteral("Run it"));
+    EXPECT_EQ(record->toolCallCount, 1);
+    ASSERT_EQ(record->toolCalls.size(), 1);
+    EXPECT_EQ(record->toolCalls.first().id, QStringLiteral("call_1"));
+    EXPECT_EQ(record->changedFileCount, 1);
 }
 
 TEST(OpenCodeDatabase, BlankTextIsAbsentAndOnlyPositiveMillisecondsAreTimes)

@@ -31,6 +31,9 @@ TEST(ToolCallDisplay, ShellToolsShowTheProgramTheyRun)
         {"bash", command(QStringLiteral("cd /repo && npm test")), "cd"},
         {"exec_command", json(R"({"cmd":"FOO=1 BAR=2 /usr/local/bin/pytest -q"})"), "pytest"},
         {"bash", command(QStringLiteral("bash -lc 'git status'")), "git"},
+        {"bash", command(QStringLiteral("bash -c sh -c zsh -lc make")), "make"},
+        // Thousands of wrappers are not all unwrapped (that took minutes): the shell shows.
+        {"bash", command(QStringLiteral("bash -c ").repeated(20000) + QStringLiteral("ls")), "bash"},
         {"shell_command", command(QStringLiteral("./scripts/build.sh:fast")), "build.sh"},
         {"bash", command(QStringLiteral("sudo git push")), "sudo"},
         {"bash", command(QStringLiteral("sh -c")), "sh"},

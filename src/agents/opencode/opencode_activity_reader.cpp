@@ -28,6 +28,14 @@ bool isLineBreak(QChar c)
     }
 }
 
+// A part whose data is not JSON would make json_extract fail the whole query; such a part
+// simply matches no type. CASE, unlike AND, is sure to test before it extracts.
+QString partTypeIs(QLatin1StringView type)
+{
+    return QStringLiteral("CASE WHEN json_valid(p.data) THEN json_extract(p.data, '$.type') END = '") + type
+        + u'\'';
+}
+
 } // namespace
 
 QString OpenCodeActivityReader::sessionJoin() const
@@ -68,7 +76,7 @@ QString OpenCodeActivityReader::toolCallsSQL() const
                          "    count(*) OVER ()\n"
                          "FROM part p\n")
         + sessionJoin() + QStringLiteral("\nWHERE ") + sessionCondition()
-        + QStringLiteral(" AND json_extract(p.data, '$.type') = 'tool'\nORDER BY ") + sortKey
+        + QStringLiteral(" AND ") + partTypeIs(QLatin1StringView("tool")) + QStringLiteral("\nORDER BY ") + sortKey
         + QStringLiteral(" DESC, p.id DESC\nLIMIT ") + QString::number(toolCallLimit);
 }
 
@@ -99,7 +107,8 @@ QString OpenCodeActivityReader::changedFilesSQL() const
 {
     return QStringLiteral("SELECT json_extract(p.data, '$.files')\nFROM part p\n") + sessionJoin()
         + QStringLiteral("\nWHERE ") + sessionCondition()
-        + QStringLiteral(" AND json_extract(p.data, '$.type') = 'patch'\nLIMIT ") + QString::number(patchPartLimit);
+        + QStringLiteral(" AND ") + partTypeIs(QLatin1StringView("patch")) + QStringLiteral("\nLIMIT ")
+        + QString::number(patchPartLimit);
 }
 
 std::optional<qint64> OpenCodeActivityReader::loadChangedFileCount(const QString &sessionID) const

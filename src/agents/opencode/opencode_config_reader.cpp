@@ -1,10 +1,10 @@
 #include "agents/opencode/opencode_config_reader.h"
 
+#include "agents/agent_input_discovery.h"
 #include "agents/opencode/opencode_json_config_parser.h"
 #include "agents/transcript_reading.h"
 #include "agents/text_order.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <algorithm>
 
@@ -55,10 +55,10 @@ AgentCLIConfig OpenCodeConfigReader::load(const std::optional<QString> &projectP
 std::optional<OpenCodeConfigReader::ConfigFile> OpenCodeConfigReader::loadFirstJSONConfig(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = AgentContext::readRegularFile(path);
+        if (!bytes)
             continue;
-        if (auto object = OpenCodeJSONConfigParser::parse(file.readAll()))
+        if (auto object = OpenCodeJSONConfigParser::parse(*bytes))
             return ConfigFile{path, *object};
     }
     return std::nullopt;

@@ -137,7 +137,9 @@ OpenCodeMessageSummary OpenCodeSessionReader::loadMessageSummary(const QString &
                                                                "    json_extract(data, '$.agent'),\n"
                                                                "    json_extract(data, '$.tokens.total')\n"
                                                                "FROM message\n"
-                                                               "WHERE session_id = ?\n"
+                                                               // json_extract fails the whole query on one
+                                                               // message whose data is not JSON.
+                                                               "WHERE session_id = ? AND json_valid(data)\n"
                                                                "ORDER BY ")
                                                 + order + QStringLiteral(" DESC, id DESC"));
     OpenCodeMessageSummary summary;
@@ -184,7 +186,8 @@ std::optional<QString> OpenCodeSessionReader::loadTextParts(const QString &messa
 {
     SqliteStatement statement = m_store.prepare(QStringLiteral("SELECT json_extract(data, '$.text')\n"
                                                                "FROM part\n"
-                                                               "WHERE message_id = ? AND json_extract(data, '$.type') = 'text'\n"
+                                                               "WHERE message_id = ?\n"
+                                                               "    AND CASE WHEN json_valid(data) THEN json_extract(data, '$.type') END = 'text'\n"
                                                                "ORDER BY id"));
     if (!statement.isValid())
         return std::nullopt;
