@@ -45,7 +45,7 @@ std::optional<AgentSessionSource> sourceFor(DetectedBinary binary)
 // Only an object counts; a missing file, an array or broken JSON are all "no document".
 std::optional<QJsonObject> readJsonObjectFile(const QString &path)
 {
-    const auto bytes = readRegularFile(path);
+    const auto bytes = readFileBytes(path);
     if (!bytes)
         return std::nullopt;
     QJsonParseError error;
@@ -57,7 +57,7 @@ std::optional<QJsonObject> readJsonObjectFile(const QString &path)
 
 std::optional<QString> readTextFile(const QString &path)
 {
-    const auto bytes = readRegularFile(path);
+    const auto bytes = readFileBytes(path);
     if (!bytes)
         return std::nullopt;
     return decodeUtf8Strict(*bytes);

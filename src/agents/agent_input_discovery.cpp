@@ -114,14 +114,6 @@ std::optional<FileAttributes> fileAttributes(const QString &path)
     return attributes;
 }
 
-std::optional<QByteArray> readRegularFile(const QString &path)
-{
-    const auto attributes = fileAttributes(path);
-    if (!attributes || !attributes->isRegularFile)
-        return std::nullopt;
-    return readFileBytes(path);
-}
-
 bool walkTree(const QString &root, WalkOrder order, const std::function<bool(const QString &, bool)> &visit)
 {
     if (root.isEmpty())

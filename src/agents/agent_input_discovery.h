@@ -30,12 +30,6 @@ struct FileAttributes {
 // Follows symbolic links; nullopt when the path cannot be examined.
 std::optional<FileAttributes> fileAttributes(const QString &path);
 
-// The file's bytes when it is a regular file (after following links) and reads whole;
-// nullopt otherwise. A project can hold a pipe or a link to a device where a
-// configuration or todo file is expected: opening a pipe waits for a writer, and a
-// device such as /dev/zero never ends.
-std::optional<QByteArray> readRegularFile(const QString &path);
-
 // Depth-first walk below `root` (the root itself is not visited): hidden entries are
 // skipped and symbolically linked folders are not entered, so a link loop cannot trap
 // it. Each folder's entries come in name order (descending puts the newest of

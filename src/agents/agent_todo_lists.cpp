@@ -91,7 +91,7 @@ QList<AgentTodoItem> itemsFrom(const QList<QJsonObject> &entries, std::initializ
 
 std::optional<QString> readMarkdownFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(path);
+    const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return std::nullopt;
     return decodeUtf8Strict(*bytes);

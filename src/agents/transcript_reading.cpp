@@ -61,7 +61,7 @@ namespace {
 
 std::optional<QString> readWholeFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(path);
+    const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return std::nullopt;
     return decodeTranscriptBytes(*bytes);
@@ -88,9 +88,9 @@ std::optional<QString> readSessionText(const QString &path, qint64 maxBytes)
     if (size <= maxBytes)
         return readWholeFile(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return readWholeFile(path);
+    QFile file;
+    if (!openRegularFile(file, path))
+        return std::nullopt;
     if (!file.seek(size - maxBytes))
         return readWholeFile(path);
     // To the current end: the agent may have appended since the size was read.

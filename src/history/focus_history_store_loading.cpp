@@ -1,6 +1,7 @@
 #include "history/focus_history_store.h"
 
 #include "history/local_calendar.h"
+#include "models/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -15,11 +16,11 @@ namespace {
 // whole copy suspect.
 std::optional<QList<FocusSpan>> readJSONSpanFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
         return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     QList<FocusSpan> spans;

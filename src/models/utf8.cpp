@@ -3,6 +3,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qm {
 
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
@@ -19,10 +23,26 @@ QString decodeUtf8Lossy(QByteArrayView bytes)
     return QString::fromUtf8(bytes);
 }
 
+bool openRegularFile(QFile &file, const QString &path)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer; reads of a regular file
+    // ignore it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> readFileBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

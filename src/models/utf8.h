@@ -5,6 +5,10 @@
 #include <QtCore/QString>
 #include <optional>
 
+QT_BEGIN_NAMESPACE
+class QFile;
+QT_END_NAMESPACE
+
 namespace qm {
 
 // The text of `bytes` when they are valid UTF-8, else nullopt.
@@ -12,7 +16,13 @@ std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
 // The text of `bytes` with every invalid sequence replaced by U+FFFD.
 QString decodeUtf8Lossy(QByteArrayView bytes);
 
-// The whole content of the file at `path`; nullopt when it cannot be opened or read.
+// Opens the file at `path` for reading when it is a regular file (links followed). A
+// pipe or a device where a file is expected (a cloned project can hold either) would
+// otherwise stall the reader until a writer comes, or never end, like /dev/zero.
+bool openRegularFile(QFile &file, const QString &path);
+
+// The whole content of the regular file at `path`; nullopt when it is no regular file or
+// cannot be opened or read.
 std::optional<QByteArray> readFileBytes(const QString &path);
 // The file's text when it is readable and valid UTF-8, else nullopt.
 std::optional<QString> readUtf8File(const QString &path);

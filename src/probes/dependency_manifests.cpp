@@ -18,22 +18,6 @@ namespace qm {
 
 namespace {
 
-std::optional<QByteArray> readWholeFile(const QString &filePath)
-{
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-std::optional<QString> readText(const QString &filePath)
-{
-    const std::optional<QByteArray> bytes = readWholeFile(filePath);
-    if (!bytes)
-        return std::nullopt;
-    return decodeUtf8Strict(*bytes);
-}
-
 // The manifest's non-empty lines, trimmed of spaces and tabs.
 QStringList manifestLines(QStringView text)
 {
@@ -48,7 +32,7 @@ QStringList manifestLines(QStringView text)
 
 QList<DependencyEntry> parseTextFile(const QString &filePath, QList<DependencyEntry> (*parse)(QStringView))
 {
-    const std::optional<QString> text = readText(filePath);
+    const std::optional<QString> text = readUtf8File(filePath);
     return text ? parse(*text) : QList<DependencyEntry>();
 }
 
@@ -298,7 +282,7 @@ QList<DependencyEntry> parseGemfileContent(QStringView text)
 
 QList<DependencyEntry> parsePackageJSON(const QString &filePath)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(filePath);
+    const std::optional<QByteArray> bytes = readFileBytes(filePath);
     return bytes ? parsePackageJSONContent(*bytes) : QList<DependencyEntry>();
 }
 

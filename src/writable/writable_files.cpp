@@ -1,6 +1,7 @@
 #include "writable/writable_files.h"
 
 #include "models/number_text.h"
+#include "models/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -86,15 +87,12 @@ QString siblingName(const QString &path, const QString &purpose)
 
 FileContents readWholeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {FileContents::Status::missing, {}};
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
         return {FileContents::Status::unreadable, {}};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {FileContents::Status::unreadable, {}};
-    return {FileContents::Status::read, std::move(bytes)};
+    return {FileContents::Status::read, std::move(*bytes)};
 }
 
 std::optional<Date> fileModificationDate(const QString &path)

@@ -2,20 +2,15 @@
 #include "agents/agent_input_discovery.h"
 #include "agents/agent_todo_lists.h"
 
+#include "support/pipe_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <future>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 namespace qm::AgentContext {
@@ -177,48 +172,22 @@ TEST(AgentInputDiscovery, FingerprintFollowsTheFilesOfTheFocusedAgent)
     EXPECT_EQ(state(DetectedBinary::claudeCode).cliConfigFingerprint, claudeOnly.cliConfigFingerprint);
 }
 
-// A pipe or a device link where a project keeps a configuration or todo file must not
-// stall the reader (opening a pipe waits for a writer) or exhaust memory (/dev/zero).
-TEST(AgentInputDiscovery, OnlyRegularFilesAreRead)
+// A pipe where a project keeps a configuration or todo file must not stall the agent
+// readers: they pass it over and read the next file they look for.
+TEST(AgentInputDiscovery, AgentReadersPassOverPipes)
 {
     const QString home = test::makeTempFolder(QStringLiteral("home"));
     test::ScopedEnvironmentVariable homeVariable{"HOME", home.toUtf8()};
     const QString project = test::makeTempFolder(QStringLiteral("project"));
-    const QString pipe = project + QStringLiteral("/pipe");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    test::writeFile(project + QStringLiteral("/plain.txt"), "text");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), project + QStringLiteral("/zero")));
-
-    // A reader that does wait on the pipe is released by opening and closing its writing
-    // end, so that a failure cannot hang the test.
-    const auto withoutWaiting = [&](const char *what, auto read) {
-        auto result = std::async(std::launch::async, read);
-        if (result.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-            ADD_FAILURE() << what << " waited on a pipe";
-            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        return result.get();
-    };
-
-    EXPECT_EQ(readRegularFile(project + QStringLiteral("/plain.txt")), QByteArray("text"));
-    EXPECT_EQ(readRegularFile(project + QStringLiteral("/zero")), std::nullopt);
-    EXPECT_EQ(readRegularFile(project), std::nullopt);
-    EXPECT_EQ(readRegularFile(project + QStringLiteral("/missing")), std::nullopt);
-    EXPECT_EQ(withoutWaiting("readRegularFile", [&] { return readRegularFile(pipe); }), std::nullopt);
-
-    // Every file of the project that the agent readers open, as a pipe.
+    QStringList pipes;
     for (const char *name : {"/.claude/settings.local.json", "/.codex/config.toml", "/opencode.json", "/todo.md"}) {
-        const QString path = project + QLatin1StringView(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << name;
+        pipes.append(project + QLatin1StringView(name));
+        ASSERT_TRUE(test::makePipe(pipes.last())) << name;
     }
     test::writeFile(project + QStringLiteral("/opencode.jsonc"), R"({"model": "next-file"})");
     test::writeFile(project + QStringLiteral("/TODO.md"), "- [ ] From TODO.md\n");
     for (const DetectedBinary binary : {DetectedBinary::claudeCode, DetectedBinary::codex, DetectedBinary::openCode}) {
-        const auto config = withoutWaiting(rawValue(binary).toUtf8().constData(), [&] {
+        const auto config = test::withoutWaitingOnPipes(pipes, rawValue(binary).toUtf8().constData(), [&] {
             return loadCLIConfig(project, binary, std::nullopt, std::nullopt);
         });
         ASSERT_TRUE(config) << rawValue(binary).toStdString();
@@ -226,7 +195,8 @@ TEST(AgentInputDiscovery, OnlyRegularFilesAreRead)
             EXPECT_EQ(config->configPaths, QStringList{project + QStringLiteral("/opencode.jsonc")});
         }
     }
-    const auto todos = withoutWaiting("todo.md", [&] { return loadMarkdownTodoItems(project, std::nullopt); });
+    const auto todos =
+        test::withoutWaitingOnPipes(pipes, "todo.md", [&] { return loadMarkdownTodoItems(project, std::nullopt); });
     ASSERT_EQ(todos.size(), 1);
     EXPECT_EQ(todos.first().text, QStringLiteral("From TODO.md"));
 }

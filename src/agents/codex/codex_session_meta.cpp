@@ -2,6 +2,7 @@
 
 #include "agents/transcript_reading.h"
 #include "models/json_coding.h"
+#include "models/utf8.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -40,8 +41,8 @@ std::optional<CodexSessionMeta> parseCodexSessionMeta(const QString &path)
 
     QByteArray head;
     {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (openRegularFile(file, path))
             head = file.read(headBytes);
     }
     if (head.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "agents/opencode/opencode_json_config_parser.h"
 #include "agents/transcript_reading.h"
 #include "agents/text_order.h"
+#include "models/utf8.h"
 
 #include <QtCore/QJsonArray>
 #include <algorithm>
@@ -55,7 +56,7 @@ AgentCLIConfig OpenCodeConfigReader::load(const std::optional<QString> &projectP
 std::optional<OpenCodeConfigReader::ConfigFile> OpenCodeConfigReader::loadFirstJSONConfig(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const std::optional<QByteArray> bytes = AgentContext::readRegularFile(path);
+        const std::optional<QByteArray> bytes = readFileBytes(path);
         if (!bytes)
             continue;
         if (auto object = OpenCodeJSONConfigParser::parse(*bytes))
