@@ -16,8 +16,15 @@ QJsonValue dateToJson(Date date, JsonDateStyle style)
 
 std::optional<Date> dateFromJson(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return Date::fromReferenceSeconds(value.toDouble());
+    // About 3,000 years either side of 2001: beyond any real moment, and near enough that
+    // conversions to milliseconds and calendar days stay within their integer types.
+    constexpr double farthestReferenceSeconds = 1e11;
+    if (value.isDouble()) {
+        const double seconds = value.toDouble();
+        if (!(std::abs(seconds) <= farthestReferenceSeconds))
+            return std::nullopt;
+        return Date::fromReferenceSeconds(seconds);
+    }
     if (value.isString())
         return Date::fromIso8601(value.toString());
     return std::nullopt;

@@ -111,6 +111,9 @@ TEST(FocusSpanCoding, LenientWhereOptionalStrictWhereRequired)
         // unknown focus source
         R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1,"enteredBecause":"hook",
             "startSnapshot":{"focusSource":"vscode","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0}})",
+        // a start no calendar can hold
+        R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1e300,"enteredBecause":"hook",
+            "startSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0}})",
         // not a UUID
         R"({"id":"span-1","startedAt":1,"enteredBecause":"hook",
             "startSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0}})",
