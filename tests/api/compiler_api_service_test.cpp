@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -421,6 +422,35 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
     started->service->stop();
     EXPECT_EQ(started->statuses.last(), u"Stopped");
     EXPECT_LT(test::connectLoopback(port), 0);
+}
+
+// Clients keep asking while the service is destroyed: requests that arrive during the
+// shutdown must not start work that outlives the listener it answers through.
+TEST(CompilerAPIService, DestroyingTheServiceWhileRequestsArriveIsSafe)
+{
+    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
+    // A token check that takes a moment keeps request threads busy across the shutdown.
+    auto slowToken = [] {
+        std::this_thread::sleep_for(2ms);
+        return fixedToken();
+    };
+    for (int round = 0; round < 20; ++round) {
+        auto started = startService(QStringLiteral("sidebar"), slowToken);
+        const quint16 port = started->port();
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 8; ++i) {
+            clients.emplace_back([&] {
+                while (!stop)
+                    test::exchangeOnThisThread({port, {request}, 0ms, false, 300ms});
+            });
+        }
+        test::spinUntil([] { return false; }, 30ms);
+        started.reset();
+        stop = true;
+        for (std::thread &client : clients)
+            client.join();
+    }
 }
 
 TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)
