@@ -34,7 +34,7 @@ const QByteArray kAuthorization = "Authorization: Bearer " + kToken.toUtf8() + "
 
 // Answers every route with a small body naming it, knows two pack kinds and a large
 // one, and notes on which thread it was asked.
-constexpr qsizetype largeBodySize = 4 * 1024 * 1024;
+constexpr qsizetype largeBodySize = 16 * 1024 * 1024;
 class FakeResponder : public CompilerAPIResponder {
 public:
     CompilerAPIBodyBuilder prepareBody(const CompilerAPIRouteMatch &match) override
