@@ -94,6 +94,7 @@ void CompilerAPIConnection::respond(const QByteArray &response)
     m_state = State::writing;
     m_response = response;
     m_written = 0;
+    m_timer.start(writeTimeoutMilliseconds, Qt::CoarseTimer, this);
     writeResponse();
 }
 
@@ -172,7 +173,7 @@ void CompilerAPIConnection::timerEvent(QTimerEvent *event)
             finish();
         else
             judge();
-    } else if (m_state == State::lingering) {
+    } else if (m_state == State::writing || m_state == State::lingering) {
         finish();
     }
 }

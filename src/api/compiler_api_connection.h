@@ -23,6 +23,9 @@ public:
     // After the response, what the client still sends is read and dropped for at most
     // this long, until it closes its side.
     static constexpr int lingerTimeoutMilliseconds = 1000;
+    // A client that has not taken the whole response after this long is dropped, so
+    // one that stops reading cannot hold its connection and the response forever.
+    static constexpr int writeTimeoutMilliseconds = 3000;
 
     // Called once, with what arrived (possibly nothing when the client closed its side
     // without sending); the receiver must call `respond` exactly once, now or later.

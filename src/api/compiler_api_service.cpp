@@ -117,6 +117,15 @@ void CompilerAPIService::handleRequest(CompilerAPIConnection *connection, const 
         return;
     }
     QPointer<CompilerAPIConnection> target(connection);
+    // Checked and started under the lock the destructor raises its flag with: a request
+    // thread started after the destructor waited for the pool would outlive the
+    // listener it answers through.
+    std::unique_lock lock(m_dispatchMutex);
+    if (m_shuttingDown) {
+        lock.unlock();
+        connection->respond(CompilerAPIRouter::errorResponse(CompilerAPIRouter::Error::busy));
+        return;
+    }
     m_requestPool.start([this, target, request = std::get<HTTPRequest>(std::move(checked))] {
         const QByteArray response = serveAuthorized(request);
         QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include "models/json_coding.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <limits>
 
 namespace qm {
@@ -93,10 +94,18 @@ std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::fromJs
 
 std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::read(const QString &path)
 {
+    // Only a regular file is opened: a FIFO would block the reading request for good and
+    // a device could be read without end. The snapshot is small; more is not one.
+    constexpr qint64 maximumSize = 1024 * 1024;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QJsonObject> object = parseJsonObject(file.readAll());
+    const QByteArray bytes = file.read(maximumSize + 1);
+    if (bytes.size() > maximumSize)
+        return std::nullopt;
+    const std::optional<QJsonObject> object = parseJsonObject(bytes);
     if (!object)
         return std::nullopt;
     return fromJson(*object);

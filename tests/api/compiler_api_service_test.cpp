@@ -1,3 +1,4 @@
+#include "api/compiler_api_connection.h"
 #include "api/compiler_api_service.h"
 #include "api/compiler_api_token.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -30,14 +32,17 @@ using test::HttpReply;
 const QString kToken = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 const QByteArray kAuthorization = "Authorization: Bearer " + kToken.toUtf8() + "\r\n";
 
-// Answers every route with a small body naming it, knows two pack kinds, and notes
-// on which thread it was asked.
+// Answers every route with a small body naming it, knows two pack kinds and a large
+// one, and notes on which thread it was asked.
+constexpr qsizetype largeBodySize = 16 * 1024 * 1024;
 class FakeResponder : public CompilerAPIResponder {
 public:
     CompilerAPIBodyBuilder prepareBody(const CompilerAPIRouteMatch &match) override
     {
         calls.append(match);
         threads.append(QThread::currentThread());
+        if (match.route == CompilerAPIRoute::pack && match.packKind == u"large")
+            return [] { return QString(largeBodySize, u'x'); };
         if (match.route == CompilerAPIRoute::pack && match.packKind != u"status" && match.packKind != u"a/b")
             return {};
         const QString body = QStringLiteral(R"({"route":%1,"kind":"%2"})").arg(int(match.route)).arg(match.packKind);
@@ -312,6 +317,47 @@ TEST(CompilerAPIService, ALargeRequestIsJudgedOnItsFirst16KiB)
     EXPECT_EQ(late.statusCode, 403);
 }
 
+// A client that asks for a large answer and then reads nothing: the server gives up
+// on it instead of holding the connection and the answer for as long as the client lives.
+TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
+{
+    auto started = startService();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    // A small receive window, set before connecting, keeps the kernel from taking the answer in.
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(started->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const QByteArray request = "GET /v1/compiler/packs/large HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(CompilerAPIConnection::writeTimeoutMilliseconds) + 1500ms);
+
+    // What the server had handed to the kernel still arrives, then the connection ends.
+    qsizetype received = 0;
+    bool ended = false;
+    for (;;) {
+        pollfd descriptor{fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, 2000) <= 0)
+            break;
+        char chunk[65536];
+        const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+        if (count > 0) {
+            received += count;
+            continue;
+        }
+        ended = true;
+        break;
+    }
+    ::close(fd);
+    EXPECT_TRUE(ended);
+    EXPECT_LT(received, largeBodySize);
+}
+
 qint64 residentKilobytes()
 {
     const QByteArray status = test::readFile(QStringLiteral("/proc/self/status"));
@@ -376,6 +422,35 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
     started->service->stop();
     EXPECT_EQ(started->statuses.last(), u"Stopped");
     EXPECT_LT(test::connectLoopback(port), 0);
+}
+
+// Clients keep asking while the service is destroyed: requests that arrive during the
+// shutdown must not start work that outlives the listener it answers through.
+TEST(CompilerAPIService, DestroyingTheServiceWhileRequestsArriveIsSafe)
+{
+    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
+    // A token check that takes a moment keeps request threads busy across the shutdown.
+    auto slowToken = [] {
+        std::this_thread::sleep_for(2ms);
+        return fixedToken();
+    };
+    for (int round = 0; round < 20; ++round) {
+        auto started = startService(QStringLiteral("sidebar"), slowToken);
+        const quint16 port = started->port();
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 8; ++i) {
+            clients.emplace_back([&] {
+                while (!stop)
+                    test::exchangeOnThisThread({port, {request}, 0ms, false, 300ms});
+            });
+        }
+        test::spinUntil([] { return false; }, 30ms);
+        started.reset();
+        stop = true;
+        for (std::thread &client : clients)
+            client.join();
+    }
 }
 
 TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)

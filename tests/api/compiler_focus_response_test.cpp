@@ -4,9 +4,12 @@
 #include "store/sidebar_store_state.h"
 #include "support/test_files.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -133,6 +136,19 @@ TEST(CompilerFocusResponse, ServesTheDiagnosticsFilesThatDecode)
         EXPECT_FALSE(codex.contains(u"persistedInteractiveDiagnosticSnapshot")) << content.toStdString();
         EXPECT_TRUE(codex.contains(u"persistedDiagnosticSnapshot"));
     }
+}
+
+// Something other than a file at a diagnostics path is skipped, not read: a FIFO would
+// block the request for good and a device would never end.
+TEST(CompilerFocusResponse, LeavesOutDiagnosticsThatAreNotFiles)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("odd-diagnostics"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/codex-focus-interactive-diagnostics.json")), 0600),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/codex-focus-diagnostics.json")));
+    const QJsonObject codex = focusJson(SidebarStoreState{}, folder).value(u"codex").toObject();
+    EXPECT_FALSE(codex.contains(u"persistedDiagnosticSnapshot"));
+    EXPECT_FALSE(codex.contains(u"persistedInteractiveDiagnosticSnapshot"));
 }
 
 } // namespace
