@@ -1,9 +1,9 @@
 #include "models/codex_focus_diagnostic_snapshot.h"
 
 #include "models/json_coding.h"
+#include "models/utf8.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <limits>
 
 namespace qm {
@@ -94,13 +94,10 @@ std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::fromJs
 
 std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::read(const QString &path)
 {
-    // Only a regular file is opened: a FIFO would block the reading request for good and
-    // a device could be read without end. The snapshot is small; more is not one.
+    // The snapshot is small; more is not one.
     constexpr qint64 maximumSize = 1024 * 1024;
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return std::nullopt;
     const QByteArray bytes = file.read(maximumSize + 1);
     if (bytes.size() > maximumSize)
