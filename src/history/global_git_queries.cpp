@@ -2,22 +2,13 @@
 
 #include "probes/git_status.h"
 #include "probes/git_worktrees.h"
+#include "probes/text_lines.h"
 
 #include <cmath>
 
 namespace qm {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QStringView trimmedOf(QStringView text, bool (*isTrimmed)(QChar))
 {

@@ -2,11 +2,9 @@
 
 namespace qm {
 
-namespace {
-
-bool isLineBreak(char16_t c)
+bool isLineBreak(QChar c)
 {
-    switch (c) {
+    switch (c.unicode()) {
     case u'\n':
     case u'\r':
     case u'\v':
@@ -20,15 +18,13 @@ bool isLineBreak(char16_t c)
     }
 }
 
-} // namespace
-
 QStringList splitLines(QStringView text, Qt::SplitBehavior behavior)
 {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
+        const QChar c = text[i];
         if (!isLineBreak(c))
             continue;
         if (behavior == Qt::KeepEmptyParts || i > start)

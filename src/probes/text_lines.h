@@ -6,6 +6,9 @@
 
 namespace qm {
 
+// Line feed, carriage return, vertical tab, form feed, U+0085, U+2028 or U+2029.
+bool isLineBreak(QChar c);
+
 // Cuts `text` at every line break: line feed, carriage return, the pair CR LF (one
 // break), vertical tab, form feed, U+0085, U+2028 and U+2029. Command output and
 // manifests written on any platform read the same way.

@@ -6,22 +6,13 @@
 #include "agents/plugin_discovery.h"
 #include "agents/text_order.h"
 #include "models/characters.h"
+#include "probes/text_lines.h"
 
 #include <algorithm>
 
 namespace qm::AgentContext {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r': case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 const QString projectsPrefix = QStringLiteral("projects.");
 const QString pluginsPrefix = QStringLiteral("plugins.");

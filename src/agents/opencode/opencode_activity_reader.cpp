@@ -2,6 +2,7 @@
 
 #include "agents/opencode/opencode_sqlite_store.h"
 #include "models/characters.h"
+#include "probes/text_lines.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -17,16 +18,6 @@ constexpr int toolCallLimit = 120;
 constexpr int patchPartLimit = 1000;
 constexpr int todoLimit = 40;
 constexpr qsizetype detailCharacterLimit = 320;
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r': case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A part whose data is not JSON would make json_extract fail the whole query; such a part
 // simply matches no type. CASE, unlike AND, is sure to test before it extracts.
