@@ -5,7 +5,6 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QThread>
-#include <QtCore/QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -116,19 +115,6 @@ HttpReply exchange(const RawExchange &exchange)
 HttpReply get(quint16 port, const QByteArray &path, const QByteArray &extraHeaders)
 {
     return exchange({port, {"GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n"}});
-}
-
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    const QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 } // namespace qm::test

@@ -38,7 +38,4 @@ HttpReply get(quint16 port, const QByteArray &path, const QByteArray &extraHeade
 // A connected raw socket to 127.0.0.1:`port`, or -1.
 int connectLoopback(quint16 port);
 
-// Runs this thread's event loop until `done` holds or the limit passes.
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
-
 } // namespace qm::test

@@ -15,6 +15,7 @@
 #include "tmux/tmux_pane_check.h"
 
 #include "api_test_client.h"
+#include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
 #include "support/git_test_repository.h"
 #include "support/test_environment.h"
@@ -107,7 +108,7 @@ protected:
         // What the application asks for at launch; the rows follow when the scan is done.
         store->refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), true,
                                         GlobalGitActivityRefreshSource::manual);
-        ASSERT_TRUE(test::spinUntil([&] { return !store->state().globalGitIsRefreshing; }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return !store->state().globalGitIsRefreshing; }));
 
         ASSERT_FALSE(store->state().toolCallTimeline.isEmpty());
         ASSERT_FALSE(store->state().agentTodoItems.isEmpty());
@@ -118,7 +119,7 @@ protected:
         service = CompilerAPIStoreResponder::makeService(store, 0, QStringLiteral("sidebar"),
                                                          [] { return std::optional(kToken); });
         service->start();
-        ASSERT_TRUE(test::spinUntil([&] { return store->state().compilerAPIBaseURL.has_value(); }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return store->state().compilerAPIBaseURL.has_value(); }));
     }
 
     test::HttpReply request(const QByteArray &path)
@@ -297,7 +298,7 @@ TEST_F(CompilerAPIContent, SessionsSummaryFocusAndIndex)
     }
 
     service->stop();
-    EXPECT_TRUE(test::spinUntil([&] {
+    EXPECT_TRUE(test::processEventsUntil([&] {
         return store->state().compilerAPIStatusText == u"Stopped" && !store->state().compilerAPIBaseURL;
     }));
 }

@@ -3,6 +3,7 @@
 #include "api/compiler_api_token.h"
 
 #include "api_test_client.h"
+#include "support/event_loop_wait.h"
 #include "support/test_files.h"
 
 #include <QtCore/QCoreApplication>
@@ -83,7 +84,7 @@ std::unique_ptr<StartedService> startService(const QString &mode = QStringLitera
             statuses->append(baseURL ? status + u' ' + *baseURL : status);
         });
     started->service->start();
-    test::spinUntil([&] {
+    test::processEventsUntil([&] {
         const std::lock_guard guard(*lock);
         return statuses->size() >= 2;
     });
@@ -226,7 +227,7 @@ TEST(CompilerAPIService, AnOwnerThreadThatDoesNotAnswerInTimeGivesBusy)
     client.join();
     EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"busy"})"));
     // The late call is dropped instead of building a body nobody waits for.
-    test::spinUntil([] { return false; }, 100ms);
+    test::processEventsFor(100);
     EXPECT_TRUE(started->responder->calls.isEmpty());
 }
 
@@ -335,7 +336,7 @@ TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
     const QByteArray request = "GET /v1/compiler/packs/large HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
     ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
 
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(CompilerAPIConnection::writeTimeoutMilliseconds) + 1500ms);
+    test::processEventsFor(CompilerAPIConnection::writeTimeoutMilliseconds + 1500);
 
     // What the server had handed to the kernel still arrives, then the connection ends.
     qsizetype received = 0;
@@ -409,13 +410,13 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
 
     occupant.close();
     started->service->start();
-    test::spinUntil([&] { return started->statuses.size() >= 4; });
+    test::processEventsUntil([&] { return started->statuses.size() >= 4; });
     EXPECT_EQ(started->statuses.mid(2),
               (QStringList{QStringLiteral("Starting..."),
                            QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(port)}));
     // A start while listening changes nothing.
     started->service->start();
-    test::spinUntil([] { return false; }, 100ms);
+    test::processEventsFor(100);
     EXPECT_EQ(started->statuses.size(), 4);
     EXPECT_EQ(test::get(port, "/health").statusCode, 200);
 
@@ -445,7 +446,7 @@ TEST(CompilerAPIService, DestroyingTheServiceWhileRequestsArriveIsSafe)
                     test::exchangeOnThisThread({port, {request}, 0ms, false, 300ms});
             });
         }
-        test::spinUntil([] { return false; }, 30ms);
+        test::processEventsFor(30);
         started.reset();
         stop = true;
         for (std::thread &client : clients)
@@ -464,7 +465,7 @@ TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)
                          changes.append({status, baseURL});
                      });
     service.start();
-    ASSERT_TRUE(test::spinUntil([&] { return changes.size() >= 2; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return changes.size() >= 2; }));
     EXPECT_EQ(changes[0], std::make_pair(QStringLiteral("Starting..."), QString()));
     EXPECT_EQ(changes[1].second, QStringLiteral("http://127.0.0.1:%1/v1/compiler").arg(service.port()));
 }
@@ -499,7 +500,7 @@ TEST(CompilerAPIService, WithoutATokenProtectedRoutesAreUnavailable)
 TEST(CompilerAPIService, DedicatedServiceProbe)
 {
     auto waitFor = [](QFuture<bool> future) {
-        test::spinUntil([&] { return future.isFinished(); });
+        test::processEventsUntil([&] { return future.isFinished(); });
         return future.result();
     };
     {

@@ -6,10 +6,7 @@
 #include "writable/agent_editable_module_store.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,21 +37,6 @@ protected:
     AgentEditableModuleConfigPayload fileOnDisk() const
     {
         return AgentEditableModuleConfigPayload::decode(readFile(configPath())).value_or(AgentEditableModuleConfigPayload());
-    }
-
-    // Runs the event loop until `condition` holds or `milliseconds` pass.
-    template <typename Condition>
-    static bool waitUntil(Condition condition, int milliseconds = 5000)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return true;
     }
 
     QString project;

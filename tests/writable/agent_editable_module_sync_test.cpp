@@ -1,4 +1,5 @@
 #include "agent_editable_module_fixture.h"
+#include "support/event_loop_wait.h"
 
 #include "writable/writable_files.h"
 
@@ -163,7 +164,7 @@ TEST_F(AgentEditableModuleSyncTest, AnEditOfTheBriefReachesTheRecordWithinOnePol
     store.startAgentEditableModulePolling();
 
     agentWrites(briefPath(), "written by an agent\n");
-    EXPECT_TRUE(waitUntil([this] { return brief().content == "written by an agent\n"; }));
+    EXPECT_TRUE(test::processEventsUntil([this] { return brief().content == "written by an agent\n"; }));
     EXPECT_EQ(brief().updatedBy.source, AgentEditableModuleWriterSource::user);
     EXPECT_EQ(fileOnDisk().recordsByProjectPath.value(project).value(0), brief());
 }
@@ -181,7 +182,7 @@ TEST_F(AgentEditableModuleSyncTest, AnotherProgramsRewriteOfTheFileReachesMemory
     other.recordsByProjectPath[project][0].content = "theirs";
     other.recordsByProjectPath[project][0].revision += 1;
     agentWrites(configPath(), other.encoded());
-    EXPECT_TRUE(waitUntil([this] { return brief().content == "theirs"; }));
+    EXPECT_TRUE(test::processEventsUntil([this] { return brief().content == "theirs"; }));
     EXPECT_EQ(store.agentEditableModulesByProjectPath(), other.recordsByProjectPath);
 }
 
