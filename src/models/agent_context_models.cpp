@@ -218,8 +218,7 @@ QJsonObject AgentTranscriptSummary::toJson() const
     insertOptional(object, QLatin1StringView("lastPrompt"), lastPrompt);
     insertOptional(object, QLatin1StringView("model"), model);
     insertOptional(object, QLatin1StringView("permissionMode"), permissionMode);
-    if (goal)
-        object.insert(QLatin1StringView("goal"), goal->toJson());
+    insertOptionalRecord(object, QLatin1StringView("goal"), goal);
     object.insert(QLatin1StringView("goalHistory"), arrayOf(goalHistory));
     insertOptionalInteger(object, QLatin1StringView("contextTokens"), contextTokens);
     insertOptionalInteger(object, QLatin1StringView("contextWindow"), contextWindow);
@@ -457,16 +456,12 @@ QJsonObject AgentContextSnapshot::toJson() const
 {
     QJsonObject object;
     object.insert(QLatin1StringView("skills"), arrayOf(skills));
-    if (claudeSummary)
-        object.insert(QLatin1StringView("claudeSummary"), claudeSummary->toJson());
-    if (codexSummary)
-        object.insert(QLatin1StringView("codexSummary"), codexSummary->toJson());
-    if (openCodeSummary)
-        object.insert(QLatin1StringView("openCodeSummary"), openCodeSummary->toJson());
+    insertOptionalRecord(object, QLatin1StringView("claudeSummary"), claudeSummary);
+    insertOptionalRecord(object, QLatin1StringView("codexSummary"), codexSummary);
+    insertOptionalRecord(object, QLatin1StringView("openCodeSummary"), openCodeSummary);
     object.insert(QLatin1StringView("toolTimeline"), arrayOf(toolTimeline));
     object.insert(QLatin1StringView("agentTodoItems"), arrayOf(agentTodoItems));
-    if (cliConfig)
-        object.insert(QLatin1StringView("cliConfig"), cliConfig->toJson());
+    insertOptionalRecord(object, QLatin1StringView("cliConfig"), cliConfig);
     object.insert(QLatin1StringView("skillsStatusText"), skillsStatusText);
     object.insert(QLatin1StringView("claudeStatusText"), claudeStatusText);
     object.insert(QLatin1StringView("codexStatusText"), codexStatusText);

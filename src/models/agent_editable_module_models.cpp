@@ -244,8 +244,7 @@ QJsonObject AgentEditableModuleRecord::toJson() const
     object.insert(QLatin1StringView("updatedBy"), updatedBy.toJson());
     object.insert(QLatin1StringView("revision"), QJsonValue(revision));
     object.insert(QLatin1StringView("agentWritesEnabled"), agentWritesEnabled);
-    if (externalSource)
-        object.insert(QLatin1StringView("externalSource"), externalSource->toJson());
+    insertOptionalRecord(object, QLatin1StringView("externalSource"), externalSource);
     return object;
 }
 

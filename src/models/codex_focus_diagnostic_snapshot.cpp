@@ -46,8 +46,7 @@ QJsonObject CodexFocusDiagnosticSnapshot::toJson() const
     insertOptional(object, QLatin1StringView("failureReason"), failureReason);
     if (windowID)
         object.insert(QStringLiteral("windowID"), qint64(*windowID));
-    if (window)
-        object.insert(QStringLiteral("window"), window->toJson());
+    insertOptionalRecord(object, QLatin1StringView("window"), window);
     insertOptional(object, QLatin1StringView("chatTitleSource"), chatTitleSource);
     insertOptional(object, QLatin1StringView("classifiedChatTitle"), classifiedChatTitle);
     insertOptional(object, QLatin1StringView("classifiedProjectName"), classifiedProjectName);

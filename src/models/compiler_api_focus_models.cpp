@@ -11,13 +11,6 @@ void insertDate(QJsonObject &object, QLatin1StringView key, const std::optional<
     insertOptional(object, key, date, JsonDateStyle::Iso8601);
 }
 
-template <typename Record>
-void insertRecord(QJsonObject &object, QLatin1StringView key, const std::optional<Record> &record)
-{
-    if (record)
-        object.insert(key, record->toJson());
-}
-
 } // namespace
 
 CompilerAPIClaudeDesktopWindow CompilerAPIClaudeDesktopWindow::from(const ClaudeDesktopWindowContext &context)
@@ -107,7 +100,7 @@ QJsonObject CompilerAPIClaudeDesktopFocusState::toJson() const
         {QStringLiteral("focusStatusText"), focusStatusText},
         {QStringLiteral("resolverStatusText"), resolverStatusText},
     };
-    insertRecord(object, QLatin1StringView("focusedWindow"), focusedWindow);
+    insertOptionalRecord(object, QLatin1StringView("focusedWindow"), focusedWindow);
     return object;
 }
 
@@ -119,17 +112,17 @@ QJsonObject CompilerAPICodexFocusState::toJson() const
         {QStringLiteral("focusStatusText"), focusStatusText},
         {QStringLiteral("resolverStatusText"), resolverStatusText},
     };
-    insertRecord(object, QLatin1StringView("focusedWindow"), focusedWindow);
-    insertRecord(object, QLatin1StringView("lastFocusedWindow"), lastFocusedWindow);
+    insertOptionalRecord(object, QLatin1StringView("focusedWindow"), focusedWindow);
+    insertOptionalRecord(object, QLatin1StringView("lastFocusedWindow"), lastFocusedWindow);
     insertOptional(object, QLatin1StringView("lastResolverStatusText"), lastResolverStatusText);
     insertDate(object, QLatin1StringView("lastFocusUpdatedAt"), lastFocusUpdatedAt);
     insertOptional(object, QLatin1StringView("lastFocusEnteredBecause"), lastFocusEnteredBecause);
-    insertRecord(object, QLatin1StringView("lastInteractiveFocusedWindow"), lastInteractiveFocusedWindow);
+    insertOptionalRecord(object, QLatin1StringView("lastInteractiveFocusedWindow"), lastInteractiveFocusedWindow);
     insertOptional(object, QLatin1StringView("lastInteractiveResolverStatusText"), lastInteractiveResolverStatusText);
     insertDate(object, QLatin1StringView("lastInteractiveFocusUpdatedAt"), lastInteractiveFocusUpdatedAt);
     insertOptional(object, QLatin1StringView("lastInteractiveFocusEnteredBecause"), lastInteractiveFocusEnteredBecause);
-    insertRecord(object, QLatin1StringView("persistedDiagnosticSnapshot"), persistedDiagnosticSnapshot);
-    insertRecord(object, QLatin1StringView("persistedInteractiveDiagnosticSnapshot"),
+    insertOptionalRecord(object, QLatin1StringView("persistedDiagnosticSnapshot"), persistedDiagnosticSnapshot);
+    insertOptionalRecord(object, QLatin1StringView("persistedInteractiveDiagnosticSnapshot"),
                  persistedInteractiveDiagnosticSnapshot);
     return object;
 }

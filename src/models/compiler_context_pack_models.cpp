@@ -31,13 +31,6 @@ void insertOptionalDate(QJsonObject &object, QLatin1StringView key, const std::o
     insertOptional(object, key, date, apiDates);
 }
 
-template <typename Record>
-void insertOptionalRecord(QJsonObject &object, QLatin1StringView key, const std::optional<Record> &record)
-{
-    if (record)
-        object.insert(key, record->toJson());
-}
-
 } // namespace
 
 QString rawValue(CompilerContextPackKind kind)

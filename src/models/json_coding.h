@@ -48,6 +48,13 @@ void insertOptional(QJsonObject &object, QLatin1StringView key, const std::optio
 void insertOptional(QJsonObject &object, QLatin1StringView key, const std::optional<bool> &value);
 void insertOptional(QJsonObject &object, QLatin1StringView key, const std::optional<Date> &value,
                     JsonDateStyle style = JsonDateStyle::ReferenceSeconds);
+// The same for a record that writes itself with toJson().
+template <typename Record>
+void insertOptionalRecord(QJsonObject &object, QLatin1StringView key, const std::optional<Record> &record)
+{
+    if (record)
+        object.insert(key, record->toJson());
+}
 
 // A new random UUID, upper-case, without braces ("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").
 QString newUuidString();
