@@ -8,11 +8,9 @@
 #include "models/strict_json_reader.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 
 namespace qm {
 
@@ -53,13 +51,7 @@ bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivi
     for (const QString &id : ingestedSpanIDs)
         ids.append(id);
     const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
-
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return writeFileAtomically(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
