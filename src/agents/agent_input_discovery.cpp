@@ -27,11 +27,6 @@ constexpr double codexLookBackSeconds = 1209600; // 14 days
 constexpr qsizetype fingerprintCodexFiles = 80;
 constexpr qsizetype fingerprintClaudeFiles = 40;
 
-Date dateFromTimespec(const timespec &time)
-{
-    return Date::fromSecondsSince1970(double(time.tv_sec) + double(time.tv_nsec) / 1e9);
-}
-
 bool hasJsonlExtension(QStringView path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -109,7 +104,7 @@ std::optional<FileAttributes> fileAttributes(const QString &path)
     FileAttributes attributes;
     attributes.isRegularFile = S_ISREG(info.st_mode);
     attributes.isDirectory = S_ISDIR(info.st_mode);
-    attributes.modifiedAt = dateFromTimespec(info.st_mtim);
+    attributes.modifiedAt = Date::fromTimespec(info.st_mtim);
     attributes.size = qint64(info.st_size);
     return attributes;
 }

@@ -1,5 +1,7 @@
 #include "models/date.h"
 
+#include <ctime>
+
 #include <QtCore/QHashFunctions>
 #include <chrono>
 #include <cmath>
@@ -9,6 +11,14 @@ namespace qm {
 Date Date::fromDateTime(const QDateTime &dateTime)
 {
     return fromSecondsSince1970(double(dateTime.toMSecsSinceEpoch()) / 1000.0);
+}
+
+Date Date::fromTimespec(const timespec &time)
+{
+    // Whole seconds are moved to the 2001 epoch before the nanoseconds are added, so
+    // two writes a microsecond apart still differ.
+    const qint64 seconds = qint64(time.tv_sec) - qint64(secondsFrom1970To2001);
+    return fromReferenceSeconds(double(seconds) + double(time.tv_nsec) / 1e9);
 }
 
 Date Date::now()

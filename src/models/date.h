@@ -6,6 +6,8 @@
 #include <compare>
 #include <optional>
 
+struct timespec;
+
 namespace qm {
 
 // A moment in time as seconds since 2001-01-01 00:00 UTC, held as a double so that
@@ -19,6 +21,8 @@ public:
     static constexpr Date fromReferenceSeconds(double seconds) { return Date(seconds); }
     static constexpr Date fromSecondsSince1970(double seconds) { return Date(seconds - secondsFrom1970To2001); }
     static Date fromDateTime(const QDateTime &dateTime);
+    // A file time as stat() gives it, to the nanosecond a double keeps here.
+    static Date fromTimespec(const timespec &time);
     static Date now();
     // Parses ISO 8601 date-times with a zone ("Z" or an offset), with or without
     // fractional seconds.

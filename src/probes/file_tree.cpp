@@ -44,7 +44,7 @@ bool readDirectory(const QString &directoryPath, Visit visit)
 
 double referenceSeconds(const struct timespec &time)
 {
-    return Date::fromSecondsSince1970(double(time.tv_sec) + double(time.tv_nsec) / 1e9).referenceSeconds();
+    return Date::fromTimespec(time).referenceSeconds();
 }
 
 bool isFolder(const QString &path)

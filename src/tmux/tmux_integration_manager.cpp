@@ -3,6 +3,7 @@
 #include "app/quillmarsh_storage_paths.h"
 #include "models/utf8.h"
 #include "tmux/tmux_integration_files.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -98,17 +99,6 @@ std::optional<QString> makeExecutable(const QString &path)
     if (!file.setPermissions(mode0755))
         return path + QStringLiteral(": ") + file.errorString();
     return std::nullopt;
-}
-
-std::optional<Date> fileModificationDate(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    const QDateTime modified = info.fileTime(QFileDevice::FileModificationTime);
-    if (!modified.isValid())
-        return std::nullopt;
-    return Date::fromDateTime(modified);
 }
 
 bool tmuxServerAnswers(const CommandRunner &run)

@@ -9,10 +9,7 @@
 #include "tmux/tmux_monitor_background.h"
 #include "tmux/tmux_monitor_session_panes.h"
 #include "tmux/tmux_pane_check.h"
-
-#include <QtCore/QFile>
-
-#include <sys/stat.h>
+#include "writable/writable_files.h"
 
 namespace qm {
 
@@ -103,17 +100,6 @@ TmuxPollResult noPaneResult(Date now)
     result.statusText = QStringLiteral("No active tmux clients.");
     result.updatedAt = now;
     return result;
-}
-
-std::optional<Date> fileModificationDate(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    // Whole seconds are moved to the 2001 epoch before the nanoseconds are added, so
-    // two writes a microsecond apart still differ.
-    const auto seconds = qint64(info.st_mtim.tv_sec) - qint64(Date::secondsFrom1970To2001);
-    return Date::fromReferenceSeconds(double(seconds) + double(info.st_mtim.tv_nsec) / 1e9);
 }
 
 HookFileGateDecision gateHookFile(const std::optional<Date> &fileMtime, const std::optional<Date> &lastHookMtime,
@@ -342,7 +328,7 @@ void TmuxMonitorService::pollOnce()
         if (hookPath && m_state.lastHookMtime) {
             const Date now = Date::now();
             const TmuxPanePoll::HookFileGateDecision decision =
-                TmuxPanePoll::gateHookFile(TmuxPanePoll::fileModificationDate(*hookPath), m_state.lastHookMtime,
+                TmuxPanePoll::gateHookFile(fileModificationDate(*hookPath), m_state.lastHookMtime,
                                            m_state.lastStaleHookValidationAt,
                                            m_pollingProfile.staleHookValidationInterval, now);
             switch (decision.gate) {

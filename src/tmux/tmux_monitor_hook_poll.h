@@ -51,9 +51,6 @@ TmuxPollResult tmuxNotAvailableResult(Date now);
 // What a poll answers when tmux shows no pane.
 TmuxPollResult noPaneResult(Date now);
 
-// The file's modification time with sub-second precision; nullopt when it cannot be read.
-std::optional<Date> fileModificationDate(const QString &path);
-
 // What the poll does with the hook-context file before starting any work.
 enum class HookFileGate {
     poll,          // changed, unreadable or never applied: poll

@@ -100,7 +100,7 @@ std::optional<Date> fileModificationDate(const QString &path)
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return Date::fromSecondsSince1970(double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9);
+    return Date::fromTimespec(status.st_mtim);
 }
 
 QString fileFingerprintComponent(const QString &path, const QString &label)

@@ -1,6 +1,8 @@
 #include "tmux/tmux_monitor_hook_poll.h"
 
 #include "probes/focus_trace.h"
+#include "writable/writable_files.h"
+
 #include "support/git_test_repository.h"
 #include "support/probe_record_printers.h"
 #include "support/scripted_command_runner.h"

@@ -12,6 +12,7 @@
 #include "tmux/hook_context.h"
 #include "tmux/tmux_integration_manager.h"
 #include "tmux/tmux_monitor_hook_poll.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -73,12 +74,12 @@ QString splitPane(const test::TmuxTestServer &server, const QString &folder)
 // the shell drops it, which shifts every later field of the record.
 void selectPaneThroughTheHook(const test::TmuxTestServer &server, const QString &paneID)
 {
-    const std::optional<Date> before = TmuxPanePoll::fileModificationDate(hookContextPath());
+    const std::optional<Date> before = fileModificationDate(hookContextPath());
     ASSERT_TRUE(server.tmux({"select-pane", "-t", paneID}).succeeded());
     ASSERT_TRUE(test::waitUntil([&] {
         const auto text = HookContext::readHookContextText(hookContextPath());
         const auto record = text ? HookContext::parseHookContextPayload(*text) : std::nullopt;
-        return record && record->paneID == paneID && TmuxPanePoll::fileModificationDate(hookContextPath()) != before;
+        return record && record->paneID == paneID && fileModificationDate(hookContextPath()) != before;
     })) << "the hook did not write " << paneID.toStdString();
 }
 
@@ -208,7 +209,7 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
             changedAt = Date::now();
     });
     selectPaneThroughTheHook(server, plainPane);
-    const Date writtenAt = *TmuxPanePoll::fileModificationDate(hookContextPath());
+    const Date writtenAt = *fileModificationDate(hookContextPath());
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(plainPane); }));
     // One pane interval and the poll's own tmux and git commands, with room for a busy
     // machine.
