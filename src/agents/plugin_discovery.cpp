@@ -1,7 +1,7 @@
 #include "agents/plugin_discovery.h"
 
 #include "agents/agent_input_discovery.h"
-#include "agents/text_order.h"
+#include "models/localized_case_insensitive_order.h"
 #include "models/localized_compare.h"
 
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #include "agents/skills_discovery.h"
 
-#include "agents/text_order.h"
+#include "models/localized_case_insensitive_order.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

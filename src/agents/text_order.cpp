@@ -1,7 +1,5 @@
 #include "agents/text_order.h"
 
-#include <QtCore/QCollator>
-#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 namespace qm::AgentContext {
@@ -48,17 +46,6 @@ int unicodeScalarCompare(QStringView a, QStringView b)
         return compareScalars(a, b);
     return compareScalars(a.toString().normalized(QString::NormalizationForm_C),
                           b.toString().normalized(QString::NormalizationForm_C));
-}
-
-int localizedCaseInsensitiveCompare(QStringView a, QStringView b)
-{
-    // QCollator is not thread-safe: one per thread.
-    thread_local QCollator collator = [] {
-        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
 }
 
 } // namespace qm::AgentContext

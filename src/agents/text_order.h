@@ -14,7 +14,4 @@ inline bool unicodeScalarLess(QStringView a, QStringView b)
     return unicodeScalarCompare(a, b) < 0;
 }
 
-// The file manager's case-insensitive order (without the numeric comparison of digits).
-int localizedCaseInsensitiveCompare(QStringView a, QStringView b);
-
 } // namespace qm::AgentContext

@@ -1,5 +1,7 @@
 #include "models/detected_binary.h"
 
+#include "models/last_path_component.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -46,18 +48,6 @@ QString trimmedOfQuotes(QStringView text)
     while (end > begin && isQuote(text[end - 1]))
         --end;
     return text.mid(begin, end - begin).toString();
-}
-
-// The last component of a file path: trailing slashes are ignored, "/" stays "/".
-QString lastPathComponent(const QString &path)
-{
-    qsizetype end = path.size();
-    while (end > 0 && path[end - 1] == u'/')
-        --end;
-    if (end == 0)
-        return path.isEmpty() ? QString() : QStringLiteral("/");
-    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
 }
 
 // The path without the extension of its last component ("a/claude.js" gives "a/claude").

@@ -1,5 +1,6 @@
 #include "probes/dev_processes.h"
 
+#include "models/last_path_component.h"
 #include "probes/command_output_text.h"
 #include "probes/text_lines.h"
 
@@ -28,18 +29,6 @@ QStringView trimmedOfBlanks(QStringView text)
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
-}
-
-// "/usr/bin/node" gives "node"; trailing slashes are ignored.
-QString lastPathComponent(const QString &path)
-{
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/')
-        --end;
-    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
-    if (slash < 0 || end == 1)
-        return path.left(end);
-    return path.mid(slash + 1, end - slash - 1);
 }
 
 } // namespace
