@@ -1,6 +1,7 @@
 #include "models/codex_focus_diagnostic_snapshot.h"
 
 #include "models/json_coding.h"
+#include "models/strict_json_reader.h"
 #include "models/utf8.h"
 
 #include <QtCore/QFile>
@@ -9,22 +10,6 @@
 namespace qm {
 
 namespace {
-
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-bool readOptionalString(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
 
 std::optional<Date> isoDate(const QJsonValue &value)
 {
@@ -67,27 +52,20 @@ std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::fromJs
     snapshot.resolverStatusText = *resolverStatusText;
     snapshot.titleCandidates = *titleCandidates;
 
-    const QJsonValue windowID = object.value(QLatin1StringView("windowID"));
-    if (!isAbsent(windowID)) {
-        const std::optional<qint64> number = jsonInteger(object, QLatin1StringView("windowID"));
-        if (!number || *number < 0 || *number > qint64(std::numeric_limits<quint32>::max()))
-            return std::nullopt;
-        snapshot.windowID = quint32(*number);
-    }
-    const QJsonValue window = object.value(QLatin1StringView("window"));
-    if (!isAbsent(window)) {
-        if (!window.isObject())
-            return std::nullopt;
-        snapshot.window = CodexWindowContext::fromJson(window.toObject());
-        if (!snapshot.window)
-            return std::nullopt;
-    }
-    const bool ok = readOptionalString(object, QLatin1StringView("failureReason"), snapshot.failureReason)
-        && readOptionalString(object, QLatin1StringView("chatTitleSource"), snapshot.chatTitleSource)
-        && readOptionalString(object, QLatin1StringView("classifiedChatTitle"), snapshot.classifiedChatTitle)
-        && readOptionalString(object, QLatin1StringView("classifiedProjectName"), snapshot.classifiedProjectName);
-    if (!ok)
+    StrictJsonReader read(object);
+    const std::optional<qint64> windowID = read.optionalInteger(QLatin1StringView("windowID"));
+    snapshot.window = read.optionalObject<CodexWindowContext>(QLatin1StringView("window"));
+    snapshot.failureReason = read.optionalString(QLatin1StringView("failureReason"));
+    snapshot.chatTitleSource = read.optionalString(QLatin1StringView("chatTitleSource"));
+    snapshot.classifiedChatTitle = read.optionalString(QLatin1StringView("classifiedChatTitle"));
+    snapshot.classifiedProjectName = read.optionalString(QLatin1StringView("classifiedProjectName"));
+    if (!read.ok())
         return std::nullopt;
+    if (windowID) {
+        if (*windowID < 0 || *windowID > qint64(std::numeric_limits<quint32>::max()))
+            return std::nullopt;
+        snapshot.windowID = quint32(*windowID);
+    }
     return snapshot;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/json_coding.h"
 #include "models/last_path_component.h"
+#include "models/strict_json_reader.h"
 
 #include <QtCore/QHashFunctions>
 
@@ -14,18 +15,6 @@ namespace {
 bool hasText(const std::optional<QString> &value)
 {
     return value && !value->isEmpty();
-}
-
-// Optional keys may be missing or null; any other type fails the whole record.
-bool readOptionalString(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
 }
 
 } // namespace
@@ -80,23 +69,23 @@ QJsonObject CodexWindowContext::toJson() const
 
 std::optional<CodexWindowContext> CodexWindowContext::fromJson(const QJsonObject &object)
 {
-    const std::optional<qint64> windowID = jsonInteger(object, QLatin1StringView("windowID"));
-    if (!windowID || *windowID < 0 || *windowID > qint64(std::numeric_limits<quint32>::max()))
-        return std::nullopt;
+    // Optional keys may be missing or null; any other type fails the whole record.
+    StrictJsonReader read(object);
+    const qint64 windowID = read.integer(QLatin1StringView("windowID"));
     CodexWindowContext context;
-    context.windowID = quint32(*windowID);
-    const bool ok = readOptionalString(object, QLatin1StringView("threadID"), context.threadID)
-        && readOptionalString(object, QLatin1StringView("chatTitle"), context.chatTitle)
-        && readOptionalString(object, QLatin1StringView("projectName"), context.projectName)
-        && readOptionalString(object, QLatin1StringView("projectPath"), context.projectPath)
-        && readOptionalString(object, QLatin1StringView("branch"), context.branch)
-        && readOptionalString(object, QLatin1StringView("model"), context.model)
-        && readOptionalString(object, QLatin1StringView("reasoningEffort"), context.reasoningEffort)
-        && readOptionalString(object, QLatin1StringView("sandboxMode"), context.sandboxMode)
-        && readOptionalString(object, QLatin1StringView("workMode"), context.workMode)
-        && readOptionalString(object, QLatin1StringView("inputDraft"), context.inputDraft);
-    if (!ok)
+    context.threadID = read.optionalString(QLatin1StringView("threadID"));
+    context.chatTitle = read.optionalString(QLatin1StringView("chatTitle"));
+    context.projectName = read.optionalString(QLatin1StringView("projectName"));
+    context.projectPath = read.optionalString(QLatin1StringView("projectPath"));
+    context.branch = read.optionalString(QLatin1StringView("branch"));
+    context.model = read.optionalString(QLatin1StringView("model"));
+    context.reasoningEffort = read.optionalString(QLatin1StringView("reasoningEffort"));
+    context.sandboxMode = read.optionalString(QLatin1StringView("sandboxMode"));
+    context.workMode = read.optionalString(QLatin1StringView("workMode"));
+    context.inputDraft = read.optionalString(QLatin1StringView("inputDraft"));
+    if (!read.ok() || windowID < 0 || windowID > qint64(std::numeric_limits<quint32>::max()))
         return std::nullopt;
+    context.windowID = quint32(windowID);
     return context;
 }
 
