@@ -8,15 +8,6 @@ namespace {
 
 constexpr JsonDateStyle apiDates = JsonDateStyle::Iso8601;
 
-template <typename Record>
-QJsonArray jsonArrayOf(const QList<Record> &records)
-{
-    QJsonArray array;
-    for (const Record &record : records)
-        array.append(record.toJson());
-    return array;
-}
-
 QJsonObject packEnvelope(CompilerContextPackKind kind, Date generatedAt)
 {
     return QJsonObject{
@@ -200,8 +191,8 @@ QJsonObject CompilerDiffPack::toJson() const
     insertOptional(object, QLatin1StringView("projectPath"), projectPath);
     insertOptional(object, QLatin1StringView("branch"), branch);
     insertOptional(object, QLatin1StringView("summary"), summary);
-    object.insert(QStringLiteral("changedFiles"), jsonArrayOf(changedFiles));
-    object.insert(QStringLiteral("diffStats"), jsonArrayOf(diffStats));
+    object.insert(QStringLiteral("changedFiles"), recordsToJson(changedFiles));
+    object.insert(QStringLiteral("diffStats"), recordsToJson(diffStats));
     return object;
 }
 
@@ -233,8 +224,8 @@ QJsonObject CompilerDebugPack::toJson() const
     object.insert(QStringLiteral("claudeStatus"), claudeStatus);
     object.insert(QStringLiteral("codexStatus"), codexStatus);
     object.insert(QStringLiteral("openCodeStatus"), openCodeStatus);
-    object.insert(QStringLiteral("diagnostics"), jsonArrayOf(diagnostics));
-    object.insert(QStringLiteral("recentEvents"), jsonArrayOf(recentEvents));
+    object.insert(QStringLiteral("diagnostics"), recordsToJson(diagnostics));
+    object.insert(QStringLiteral("recentEvents"), recordsToJson(recentEvents));
     return object;
 }
 
@@ -282,8 +273,8 @@ QJsonObject CompilerProjectActivity::toJson() const
         {QStringLiteral("commitsToday"), commitsToday},
         {QStringLiteral("linesAdded"), linesAdded},
         {QStringLiteral("linesRemoved"), linesRemoved},
-        {QStringLiteral("recentCommits"), jsonArrayOf(recentCommits)},
-        {QStringLiteral("recentFileChanges"), jsonArrayOf(recentFileChanges)},
+        {QStringLiteral("recentCommits"), recordsToJson(recentCommits)},
+        {QStringLiteral("recentFileChanges"), recordsToJson(recentFileChanges)},
     };
     insertOptional(object, QLatin1StringView("githubRepo"), githubRepo);
     insertOptionalDate(object, QLatin1StringView("lastFocusedAt"), lastFocusedAt);
@@ -296,8 +287,8 @@ QJsonObject CompilerActivityPack::toJson() const
     QJsonObject object = packEnvelope(CompilerContextPackKind::activity, generatedAt);
     insertOptional(object, QLatin1StringView("currentProjectPath"), currentProjectPath);
     object.insert(QStringLiteral("summary"), summary.toJson());
-    object.insert(QStringLiteral("projects"), jsonArrayOf(projects));
-    object.insert(QStringLiteral("recentCommits"), jsonArrayOf(recentCommits));
+    object.insert(QStringLiteral("projects"), recordsToJson(projects));
+    object.insert(QStringLiteral("recentCommits"), recordsToJson(recentCommits));
     return object;
 }
 

@@ -8,19 +8,6 @@
 
 namespace qm {
 
-namespace {
-
-template <typename Record>
-QJsonArray jsonArrayOf(const QList<Record> &records)
-{
-    QJsonArray array;
-    for (const Record &record : records)
-        array.append(record.toJson());
-    return array;
-}
-
-} // namespace
-
 QJsonObject CompilerSessionInventory::toJson() const
 {
     QJsonObject object{
@@ -118,8 +105,8 @@ QJsonObject CompilerSessionInventorySummary::toJson() const
 {
     QJsonObject object{
         {QStringLiteral("totalSessions"), totalSessions},
-        {QStringLiteral("byBinary"), jsonArrayOf(byBinary)},
-        {QStringLiteral("byProject"), jsonArrayOf(byProject)},
+        {QStringLiteral("byBinary"), recordsToJson(byBinary)},
+        {QStringLiteral("byProject"), recordsToJson(byProject)},
     };
     insertOptional(object, QLatin1StringView("currentPaneID"), currentPaneID);
     insertOptional(object, QLatin1StringView("currentSessionKey"), currentSessionKey);
@@ -133,7 +120,7 @@ QJsonObject CompilerAPISessionsResponse::toJson() const
         {QStringLiteral("apiVersion"), 1},
         {QStringLiteral("generatedAt"), dateToJson(generatedAt, JsonDateStyle::Iso8601)},
         {QStringLiteral("summary"), summary.toJson()},
-        {QStringLiteral("sessions"), jsonArrayOf(sessions)},
+        {QStringLiteral("sessions"), recordsToJson(sessions)},
     };
 }
 

@@ -56,6 +56,16 @@ void insertOptionalRecord(QJsonObject &object, QLatin1StringView key, const std:
         object.insert(key, record->toJson());
 }
 
+// Records that write themselves with toJson(), as an array.
+template <typename Record>
+QJsonArray recordsToJson(const QList<Record> &records)
+{
+    QJsonArray array;
+    for (const Record &record : records)
+        array.append(record.toJson());
+    return array;
+}
+
 // A new random UUID, upper-case, without braces ("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").
 QString newUuidString();
 // Normalises a UUID text to that form; nullopt when it is not a UUID.
