@@ -105,8 +105,10 @@ QList<ListeningPortEntry> loadListeningPorts(const QString &projectPath, const C
     const CommandResult folders = run({QStringLiteral("lsof"), QStringLiteral("-a"), QStringLiteral("-d"), QStringLiteral("cwd"),
                                        QStringLiteral("-F"), QStringLiteral("pn"), QStringLiteral("-p"), pids.join(u',')},
                                       8);
-    const QHash<qint64, QString> workingFolders =
-        folders.succeeded() ? parseWorkingFolders(folders.stdout) : QHash<qint64, QString>();
+    // lsof exits 1 when one of the processes has ended since the first call: what it
+    // printed for the others still holds.
+    const bool listed = folders.exitCode == 0 || folders.exitCode == 1;
+    const QHash<qint64, QString> workingFolders = listed ? parseWorkingFolders(folders.stdout) : QHash<qint64, QString>();
     return relateToProject(std::move(entries), workingFolders, projectPath);
 }
 

@@ -111,7 +111,7 @@ TEST(DevProcesses, ACommandLineBelongsToTheProjectWhenItNamesAPathInsideIt)
 TEST(ListeningPorts, FailuresGiveEmptyListsOrNoProjectRelation)
 {
     QList<QStringList> calls;
-    int folderExitCode = 1;
+    int folderExitCode = -2; // timed out
     const CommandRunner lsof = [&](const QStringList &arguments, double timeout) {
         calls.append(arguments);
         EXPECT_EQ(timeout, 8);
@@ -125,8 +125,12 @@ TEST(ListeningPorts, FailuresGiveEmptyListsOrNoProjectRelation)
     EXPECT_EQ(calls[0], (QStringList{"lsof", "-iTCP", "-sTCP:LISTEN", "-P", "-n", "-F", "pcn"}));
     EXPECT_EQ(calls[1], (QStringList{"lsof", "-a", "-d", "cwd", "-F", "pn", "-p", "42,7"}));
 
-    folderExitCode = 0;
-    EXPECT_TRUE(ListeningPorts::loadListeningPorts("/src/app", lsof).first().isProjectRelated);
+    // lsof exits 1 when one of the processes ended before it looked; the others'
+    // folders it printed still count.
+    for (const int exitCode : {0, 1}) {
+        folderExitCode = exitCode;
+        EXPECT_TRUE(ListeningPorts::loadListeningPorts("/src/app", lsof).first().isProjectRelated) << exitCode;
+    }
 
     calls.clear();
     const CommandRunner nothing = [&](const QStringList &arguments, double) {
