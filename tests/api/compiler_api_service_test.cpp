@@ -336,6 +336,12 @@ TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
     const QByteArray request = "GET /v1/compiler/packs/large HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
     ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
 
+    // The clock starts when the answer begins to arrive: on a loaded machine building
+    // it can take a while.
+    ASSERT_TRUE(test::processEventsUntil([fd] {
+        pollfd descriptor{fd, POLLIN, 0};
+        return ::poll(&descriptor, 1, 0) > 0;
+    }));
     test::processEventsFor(CompilerAPIConnection::writeTimeoutMilliseconds + 1500);
 
     // What the server had handed to the kernel still arrives, then the connection ends.

@@ -134,7 +134,10 @@ TEST(CompilerAPIServiceRuntime, StartsEverythingAndStopsItAllForGood)
     runtime.start();
     ASSERT_TRUE(f.waitForLine(listeningLine(port))) << f.collected().join(QString()).toStdString();
     EXPECT_EQ(f.collected(), (QStringList{startingLine, listeningLine(port)}));
-    EXPECT_EQ(runtime.store().state().compilerAPIStatusText, QStringLiteral("Listening on 127.0.0.1:%1").arg(port));
+    // The line comes from the listener's thread; the store hears of it on the main thread.
+    const QString listeningStatus = QStringLiteral("Listening on 127.0.0.1:%1").arg(port);
+    test::processEventsUntil([&] { return runtime.store().state().compilerAPIStatusText == listeningStatus; });
+    EXPECT_EQ(runtime.store().state().compilerAPIStatusText, listeningStatus);
     EXPECT_EQ(test::httpGet(port, "/health").body, R"({"status":"ok","mode":"compiler_api_service"})");
     EXPECT_TRUE(test::processEventsUntil([&] { return f.monitorsRunning(); }));
     ASSERT_NE(runtime.monitorSuspensionCoordinator(), nullptr);
