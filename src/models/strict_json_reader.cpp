@@ -53,6 +53,21 @@ std::optional<double> StrictJsonReader::optionalNumber(QLatin1StringView key)
     return number(key);
 }
 
+bool StrictJsonReader::boolean(QLatin1StringView key)
+{
+    const auto value = jsonBool(m_object, key);
+    if (!value)
+        return fail<bool>();
+    return *value;
+}
+
+std::optional<bool> StrictJsonReader::optionalBoolean(QLatin1StringView key)
+{
+    if (isAbsent(key))
+        return std::nullopt;
+    return boolean(key);
+}
+
 Date StrictJsonReader::date(QLatin1StringView key)
 {
     const auto value = jsonDate(m_object, key);

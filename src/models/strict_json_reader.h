@@ -27,6 +27,8 @@ public:
     std::optional<qint64> optionalInteger(QLatin1StringView key);
     double number(QLatin1StringView key);
     std::optional<double> optionalNumber(QLatin1StringView key);
+    bool boolean(QLatin1StringView key);
+    std::optional<bool> optionalBoolean(QLatin1StringView key);
     Date date(QLatin1StringView key);
     std::optional<Date> optionalDate(QLatin1StringView key);
     QStringList stringList(QLatin1StringView key);

@@ -14,9 +14,17 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     qm::test::setUpTestEnvironment();
+#ifdef QM_TEST_GUI
+    // Widget tests run headless; also when CTest lists them, which sets no environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     int result = 0;
     {
         TestApplication application(argc, argv);
+#ifdef QM_TEST_GUI
+        QApplication::setStyle(QStringLiteral("Fusion"));
+#endif
         result = RUN_ALL_TESTS();
     }
     qm::test::tearDownTestEnvironment();
