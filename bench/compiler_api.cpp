@@ -13,7 +13,7 @@
 #include "api/compiler_api_token.h"
 #include "api/compiler_context_pack_builder.h"
 #include "app/termination_signal_watcher.h"
-#include "models/date.h"
+#include "base/date.h"
 #include "store/sidebar_store.h"
 
 #include <QtCore/QCoreApplication>

@@ -5,7 +5,8 @@
 #include "agents/codex/codex_config_reader.h"
 #include "agents/fingerprint_hasher.h"
 #include "agents/opencode/opencode_config_reader.h"
-#include "models/utf8.h"
+#include "base/regular_file_reading.h"
+#include "base/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>

@@ -12,8 +12,8 @@
 // tries again). A build started before stop() still completes and applies.
 
 #include "agents/agent_snapshot_assembly.h"
-#include "app/suspendable_monitor.h"
-#include "models/date.h"
+#include "base/date.h"
+#include "base/suspendable_monitor.h"
 #include "models/detected_binary.h"
 
 #include <QtCore/QMetaObject>

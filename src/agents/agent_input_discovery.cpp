@@ -2,7 +2,7 @@
 
 #include "agents/opencode/opencode_config_reader.h"
 #include "agents/opencode/opencode_database.h"
-#include "models/utf8.h"
+#include "base/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

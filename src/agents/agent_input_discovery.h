@@ -6,8 +6,8 @@
 // snapshot. Only metadata is read here, never contents. Safe on any thread.
 
 #include "agents/fingerprint_hasher.h"
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 #include "models/detected_binary.h"
 
 #include <QtCore/QList>

@@ -9,8 +9,8 @@
 #include "agents/agent_input_discovery.h"
 #include "agents/opencode/opencode_agent_context.h"
 #include "agents/skills_discovery.h"
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 #include "models/detected_binary.h"
 
 #include <QtCore/QString>

@@ -5,8 +5,8 @@
 // neither agent has a list. The parsers store each session's latest list in the
 // process-wide session caches below; the snapshot asks for the one list to show.
 
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

@@ -1,8 +1,8 @@
 #include "agents/plugin_discovery.h"
 
 #include "agents/agent_input_discovery.h"
-#include "models/localized_case_insensitive_order.h"
-#include "models/localized_compare.h"
+#include "base/localized_case_insensitive_order.h"
+#include "base/localized_compare.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

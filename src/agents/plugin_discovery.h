@@ -5,7 +5,7 @@
 // configuration gives it ("name@marketplace"), and its README. Only lists folders and
 // tests for files.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

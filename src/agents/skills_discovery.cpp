@@ -1,6 +1,6 @@
 #include "agents/skills_discovery.h"
 
-#include "models/localized_case_insensitive_order.h"
+#include "base/localized_case_insensitive_order.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

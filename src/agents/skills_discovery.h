@@ -5,8 +5,8 @@
 // depend on the project; it is cached for up to 600 seconds while the skills folders'
 // fingerprint stays the same.
 
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 #include "agents/tool_call_display.h"
 
 #include "agents/transcript_reading.h"
-#include "models/characters.h"
+#include "base/characters.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

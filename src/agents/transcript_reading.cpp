@@ -1,8 +1,9 @@
 #include "agents/transcript_reading.h"
 
 #include "agents/agent_input_discovery.h"
-#include "models/number_text.h"
-#include "models/utf8.h"
+#include "base/number_text.h"
+#include "base/regular_file_reading.h"
+#include "base/utf8.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>

@@ -6,8 +6,8 @@
 // bookkeeping, and the process-wide cache that lets an unchanged transcript be parsed
 // once. Runs on the agent context's worker threads.
 
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

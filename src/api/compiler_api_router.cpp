@@ -2,7 +2,7 @@
 
 #include "api/compiler_api_token.h"
 #include "api/http_request.h"
-#include "models/utf8.h"
+#include "base/utf8.h"
 #include "probes/text_lines.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 #include "api/compiler_context_pack_builder.h"
 #include "api/compiler_focus_response_builder.h"
 #include "api/compiler_session_inventory_builder.h"
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/compiler_api_index_models.h"
 #include "store/sidebar_store.h"
 

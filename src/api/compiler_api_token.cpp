@@ -1,7 +1,7 @@
 #include "api/compiler_api_token.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/utf8.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

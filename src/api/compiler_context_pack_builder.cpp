@@ -1,6 +1,6 @@
 #include "api/compiler_context_pack_builder.h"
 
-#include "models/characters.h"
+#include "base/characters.h"
 #include "models/json_coding.h"
 #include "store/focus_arbitration.h"
 #include "store/sidebar_store.h"

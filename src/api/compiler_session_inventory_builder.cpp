@@ -1,7 +1,7 @@
 #include "api/compiler_session_inventory_builder.h"
 
-#include "models/last_path_component.h"
-#include "models/localized_compare.h"
+#include "base/last_path_component.h"
+#include "base/localized_compare.h"
 #include "probes/command_output_text.h"
 #include "probes/text_lines.h"
 #include "store/sidebar_store_state.h"

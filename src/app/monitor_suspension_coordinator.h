@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/suspendable_monitor.h"
+#include "base/suspendable_monitor.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>

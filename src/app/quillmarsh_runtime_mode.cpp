@@ -1,6 +1,6 @@
 #include "app/quillmarsh_runtime_mode.h"
 
-#include "app/environment_switch.h"
+#include "base/environment_switch.h"
 
 #include <QtCore/QProcessEnvironment>
 

@@ -1,11 +1,11 @@
 #include "history/daily_project_activity_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "history/local_calendar.h"
+#include "base/local_calendar.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/standardized_path.h"
+#include "models/strict_json_reader.h"
 #include "writable/project_local_state.h"
 #include "writable/writable_files.h"
-#include "models/standardized_path.h"
-#include "models/strict_json_reader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/sqlite_database.h"
 #include "models/focus_span.h"
-#include "probes/sqlite_database.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,9 +1,9 @@
 #include "history/focus_history_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_writer.h"
-#include "models/standardized_path.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>

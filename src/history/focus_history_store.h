@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/date_interval.h"
 #include "history/focus_history_database.h"
 #include "history/front_trimmed_list.h"
 #include "models/daily_project_activity_record.h"
-#include "models/date_interval.h"
 #include "models/focus_history_retention_policy.h"
 #include "models/focus_span.h"
 #include "models/history_timeline_entry.h"

@@ -1,7 +1,7 @@
 #include "history/focus_history_store.h"
 
+#include "base/local_calendar.h"
 #include "history/daily_project_activity_store.h"
-#include "history/local_calendar.h"
 #include "writable/project_local_state.h"
 
 namespace qm {

@@ -1,7 +1,7 @@
 #include "history/focus_history_store.h"
 
-#include "history/local_calendar.h"
-#include "models/utf8.h"
+#include "base/local_calendar.h"
+#include "base/regular_file_reading.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

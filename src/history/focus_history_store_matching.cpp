@@ -1,7 +1,7 @@
 #include "history/focus_history_store.h"
 
-#include "history/local_calendar.h"
-#include "models/standardized_path.h"
+#include "base/local_calendar.h"
+#include "base/standardized_path.h"
 
 namespace qm {
 

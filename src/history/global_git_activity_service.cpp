@@ -1,10 +1,10 @@
 #include "history/global_git_activity_service.h"
 
+#include "base/localized_compare.h"
+#include "base/number_text.h"
+#include "base/standardized_path.h"
 #include "history/github_remote.h"
 #include "history/global_git_queries.h"
-#include "models/localized_compare.h"
-#include "models/number_text.h"
-#include "models/standardized_path.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QSet>

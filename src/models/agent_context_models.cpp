@@ -1,7 +1,7 @@
 #include "models/agent_context_models.h"
 
+#include "base/number_text.h"
 #include "models/json_coding.h"
-#include "models/number_text.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -5,7 +5,7 @@
 // skills, gathered into one AgentContextSnapshot per poll. Plain values; equality
 // over every stored field, lists element by element in order.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
 #include "models/agent_editable_module_models.h"
 
+#include "base/number_text.h"
+#include "base/uuid_text.h"
 #include "models/json_coding.h"
-#include "models/number_text.h"
-#include "models/uuid_text.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>

@@ -5,7 +5,7 @@
 // by field. Reading is lenient: files of earlier versions (a single record instead of
 // a list, text ids, dates in other epochs or units, writer aliases) read correctly.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>

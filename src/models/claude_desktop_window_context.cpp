@@ -1,6 +1,6 @@
 #include "models/claude_desktop_window_context.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "models/codex_focus_diagnostic_snapshot.h"
 
+#include "base/regular_file_reading.h"
 #include "models/json_coding.h"
 #include "models/strict_json_reader.h"
-#include "models/utf8.h"
 
 #include <QtCore/QFile>
 #include <limits>

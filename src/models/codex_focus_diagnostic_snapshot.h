@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/date.h"
 #include "models/codex_window_context.h"
-#include "models/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 #include "models/codex_window_context.h"
 
+#include "base/last_path_component.h"
 #include "models/json_coding.h"
-#include "models/last_path_component.h"
 #include "models/strict_json_reader.h"
 
 #include <QtCore/QHashFunctions>

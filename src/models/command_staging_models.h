@@ -3,7 +3,7 @@
 // Command staging: text the user keeps at hand per project (commands, patches, SQL,
 // notes), newest first in ~/.quillmarsh/command-staging.json.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>

@@ -3,10 +3,10 @@
 // The body of /v1/compiler/focus: how the program sees desktop-agent focus now. Optional
 // fields without a value have no key; dates are ISO 8601 text.
 
+#include "base/date.h"
 #include "models/claude_desktop_window_context.h"
 #include "models/codex_focus_diagnostic_snapshot.h"
 #include "models/codex_window_context.h"
-#include "models/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>

@@ -4,9 +4,9 @@
 // the compiler API. Unlike the other bodies, its one date (`api.generatedAt`) is written
 // as a number of seconds since 2001.
 
+#include "base/date.h"
 #include "models/compiler_context_pack_models.h"
 #include "models/compiler_session_inventory_models.h"
-#include "models/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -5,7 +5,7 @@
 // and "generatedAt"; optional fields without a value have no key, lists are always
 // written, dates are ISO 8601 text in UTC.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

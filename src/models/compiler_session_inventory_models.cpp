@@ -1,7 +1,7 @@
 #include "models/compiler_session_inventory_models.h"
 
+#include "base/localized_compare.h"
 #include "models/json_coding.h"
-#include "models/localized_compare.h"
 
 #include <QtCore/QHash>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // summary counted per agent and per project. Optional fields without a value have no
 // key; dates are ISO 8601 text.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -1,6 +1,6 @@
 #include "models/daily_project_activity_record.h"
 
-#include "models/localized_compare.h"
+#include "base/localized_compare.h"
 #include "models/strict_json_reader.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/json_coding.h"
 
 #include <QtCore/QJsonObject>

@@ -1,6 +1,6 @@
 #include "models/detected_binary.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

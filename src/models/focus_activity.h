@@ -4,7 +4,7 @@
 // `id` is its identity across snapshots: the history compares two snapshots by these
 // ids, so the id forms are a stored format. Equality and hashing cover every field.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/json_coding.h"
 
 #include <QtCore/QJsonObject>

@@ -1,6 +1,6 @@
 #include "models/focus_snapshot.h"
 
-#include "models/characters.h"
+#include "base/characters.h"
 #include "models/strict_json_reader.h"
 
 namespace qm {

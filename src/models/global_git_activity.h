@@ -4,7 +4,7 @@
 // one repository's activity, and the answer to one request. Plain values; equality
 // over every field.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/github_remote_context.h"
 
 #include <QtCore/QList>

@@ -4,7 +4,7 @@
 // Each record has `toJson()` and `static std::optional<T> fromJson(const QJsonObject &)`
 // next to its definition and uses these helpers; nothing else parses that record.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -1,8 +1,8 @@
 #include "models/project_checklist_models.h"
 
+#include "base/uuid_text.h"
 #include "models/json_coding.h"
 #include "models/project_item_map_json.h"
-#include "models/uuid_text.h"
 
 namespace qm {
 

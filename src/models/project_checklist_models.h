@@ -3,7 +3,7 @@
 // Next actions: one small checklist per project, kept newest first in
 // ~/.quillmarsh/project-checklist.json.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>

@@ -1,7 +1,7 @@
 #include "models/sidebar_dashboard_models.h"
 
+#include "base/uuid_text.h"
 #include "models/json_coding.h"
-#include "models/uuid_text.h"
 
 #include <QtCore/QHashFunctions>
 

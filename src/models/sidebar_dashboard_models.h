@@ -4,7 +4,7 @@
 // user's tasks, recent activity and the activity timeline. They live in memory only;
 // their JSON form is strict (every key required, enumerations by raw value).
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>

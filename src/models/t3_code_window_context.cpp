@@ -1,6 +1,6 @@
 #include "models/t3_code_window_context.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 // runtimes, ports and processes. Plain values; equality over every stored field
 // unless a record says otherwise.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/detected_binary.h"
 
 #include <QtCore/QList>

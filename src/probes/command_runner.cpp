@@ -1,6 +1,6 @@
 #include "probes/command_runner.h"
 
-#include "models/utf8.h"
+#include "base/utf8.h"
 #include "probes/command_execution_environment.h"
 
 #include <QtCore/QByteArray>

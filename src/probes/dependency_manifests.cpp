@@ -1,7 +1,7 @@
 #include "probes/dependency_manifests.h"
 
-#include "models/localized_case_insensitive_order.h"
-#include "models/utf8.h"
+#include "base/localized_case_insensitive_order.h"
+#include "base/regular_file_reading.h"
 #include "probes/text_lines.h"
 
 #include <QtCore/QDir>

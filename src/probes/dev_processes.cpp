@@ -1,6 +1,6 @@
 #include "probes/dev_processes.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 #include "probes/command_output_text.h"
 #include "probes/text_lines.h"
 

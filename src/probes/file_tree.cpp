@@ -1,7 +1,7 @@
 #include "probes/file_tree.h"
 
-#include "models/date.h"
-#include "models/localized_case_insensitive_order.h"
+#include "base/date.h"
+#include "base/localized_case_insensitive_order.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>

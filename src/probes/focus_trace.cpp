@@ -1,7 +1,7 @@
 #include "probes/focus_trace.h"
 
-#include "app/environment_switch.h"
-#include "models/date.h"
+#include "base/date.h"
+#include "base/environment_switch.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #include "probes/git_status.h"
 
-#include "models/utf8.h"
+#include "base/utf8.h"
 #include "probes/git_command.h"
 #include "probes/text_lines.h"
 

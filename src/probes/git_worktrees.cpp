@@ -1,6 +1,6 @@
 #include "probes/git_worktrees.h"
 
-#include "models/standardized_path.h"
+#include "base/standardized_path.h"
 #include "probes/git_command.h"
 #include "probes/text_lines.h"
 

@@ -1,6 +1,6 @@
 #include "probes/listening_ports.h"
 
-#include "models/standardized_path.h"
+#include "base/standardized_path.h"
 #include "probes/command_output_text.h"
 #include "probes/text_lines.h"
 

@@ -1,6 +1,6 @@
 #include "probes/project_path_resolution.h"
 
-#include "models/standardized_path.h"
+#include "base/standardized_path.h"
 #include "probes/git_command.h"
 
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #include "store/focus_activity_lists.h"
 
-#include "models/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 

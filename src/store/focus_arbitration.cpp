@@ -1,7 +1,7 @@
 #include "store/focus_arbitration.h"
 
-#include "models/last_path_component.h"
-#include "models/standardized_path.h"
+#include "base/last_path_component.h"
+#include "base/standardized_path.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 #include "store/global_project_activities.h"
 
-#include "models/last_path_component.h"
-#include "models/localized_compare.h"
-#include "models/standardized_path.h"
+#include "base/last_path_component.h"
+#include "base/localized_compare.h"
+#include "base/standardized_path.h"
 #include "store/focus_arbitration.h"
 
 #include <QtCore/QHash>

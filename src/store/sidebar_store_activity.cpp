@@ -4,9 +4,9 @@
 
 #include "store/sidebar_store.h"
 
+#include "base/local_calendar.h"
 #include "history/focus_history_store.h"
 #include "history/global_git_activity_service.h"
-#include "history/local_calendar.h"
 #include "store/global_project_activities.h"
 
 #include <QtConcurrent/QtConcurrentRun>

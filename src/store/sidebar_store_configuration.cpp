@@ -1,6 +1,6 @@
 #include "store/sidebar_store_configuration.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "writable/agent_editable_module_store.h"
 #include "writable/command_staging_store.h"
 #include "writable/project_checklist_store.h"

@@ -4,8 +4,8 @@
 
 #include "store/sidebar_store.h"
 
+#include "base/standardized_path.h"
 #include "history/focus_history_store.h"
-#include "models/standardized_path.h"
 #include "store/focus_arbitration.h"
 
 namespace qm {

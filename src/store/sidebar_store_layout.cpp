@@ -5,7 +5,7 @@
 
 #include "store/sidebar_store.h"
 
-#include "models/standardized_path.h"
+#include "base/standardized_path.h"
 #include "store/module_layout_files.h"
 #include "writable/writable_files.h"
 

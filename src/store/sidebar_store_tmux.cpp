@@ -5,7 +5,7 @@
 
 #include "store/sidebar_store.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "tmux/hook_context.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/utf8.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/regular_file_reading.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #include "tmux/tmux_integration_files.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 
 #include <QtCore/QDir>
 

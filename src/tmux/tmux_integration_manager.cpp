@@ -1,7 +1,8 @@
 #include "tmux/tmux_integration_manager.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/utf8.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/regular_file_reading.h"
+#include "base/utf8.h"
 #include "tmux/tmux_integration_files.h"
 #include "writable/writable_files.h"
 

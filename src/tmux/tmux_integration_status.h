@@ -3,7 +3,7 @@
 // What the setup screens show about the managed tmux integration: a verdict, the facts
 // it rests on, six checks and one sentence on what to do next.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -6,7 +6,7 @@
 // store gets git data only when it changed (by a hash of status, branch and worktrees)
 // and a file tree only when the folder changed or a new one was asked for.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/tmux_models.h"
 #include "probes/command_runner.h"
 #include "tmux/tmux_monitor_state.h"

@@ -4,7 +4,7 @@
 // focused project, the costliest and slowest-changing data, gathered only when shown
 // or needed.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/tmux_models.h"
 #include "probes/command_runner.h"
 

@@ -1,6 +1,6 @@
 #include "tmux/tmux_monitor_hook_poll.h"
 
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 #include "probes/focus_trace.h"
 #include "probes/project_path_resolution.h"
 #include "store/sidebar_store.h"

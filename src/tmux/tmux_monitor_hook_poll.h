@@ -6,7 +6,7 @@
 // commands or read files block and belong on a background thread; the bookkeeping
 // ones belong on the main thread.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/tmux_models.h"
 #include "probes/command_runner.h"
 #include "tmux/tmux_monitor_state.h"

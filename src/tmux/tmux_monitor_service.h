@@ -16,7 +16,7 @@
 // timers), _hook_poll (the pane poll), _git_refresh (git data and file tree),
 // _session_panes (pane and client listings) and _heavy_poll.
 
-#include "app/suspendable_monitor.h"
+#include "base/suspendable_monitor.h"
 #include "probes/command_runner.h"
 #include "tmux/tmux_monitor_state.h"
 

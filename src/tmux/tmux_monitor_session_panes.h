@@ -4,7 +4,7 @@
 // running in it (the Sessions module), and the attached clients, from which the pane
 // poll picks the user's client when the hook-context file cannot say.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/tmux_models.h"
 #include "probes/command_runner.h"
 #include "probes/process_snapshot.h"

@@ -3,7 +3,7 @@
 // The tmux monitor's bookkeeping between polls. Only the main thread reads or writes
 // it; background work gets copies of what it needs.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/tmux_models.h"
 
 #include <QtCore/QString>

@@ -1,8 +1,8 @@
 #include "writable/agent_editable_module_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/characters.h"
-#include "models/standardized_path.h"
+#include "base/characters.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/standardized_path.h"
 #include "writable/agent_editable_module_naming.h"
 #include "writable/writable_files.h"
 

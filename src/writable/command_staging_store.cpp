@@ -1,7 +1,7 @@
 #include "writable/command_staging_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/standardized_path.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/standardized_path.h"
 #include "writable/writable_files.h"
 
 namespace qm {

@@ -1,9 +1,9 @@
 #include "writable/project_local_state.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/standardized_path.h"
+#include "base/utf8.h"
 #include "models/json_coding.h"
-#include "models/standardized_path.h"
-#include "models/utf8.h"
 #include "writable/writable_files.h"
 
 #include <QtCore/QDir>

@@ -7,7 +7,7 @@
 // Stateless; every operation standardises the project path first, and an absent or
 // empty path does nothing and gives the empty result.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>

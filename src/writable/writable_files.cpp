@@ -1,7 +1,7 @@
 #include "writable/writable_files.h"
 
-#include "models/number_text.h"
-#include "models/utf8.h"
+#include "base/number_text.h"
+#include "base/regular_file_reading.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -4,7 +4,7 @@
 // that are never written over when we could not read them, and guarded replacement
 // of files that other programs (coding agents) edit while we run.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,5 +1,5 @@
 #include "api/compiler_api_token.h"
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 
 #include "support/test_files.h"
 

@@ -1,6 +1,6 @@
 #include "history_test_support.h"
 
-#include "models/characters.h"
+#include "base/characters.h"
 #include "models/daily_project_activity_record.h"
 #include "models/history_timeline_entry.h"
 #include "models/since_last_focus_history_entry.h"

@@ -1,7 +1,7 @@
+#include "base/local_calendar.h"
 #include "history/global_git_activity_service.h"
-#include "history/local_calendar.h"
-#include "support/store_test_support.h"
 #include "support/git_test_repository.h"
+#include "support/store_test_support.h"
 #include "support/test_environment.h"
 
 #include <QtTest/QTest>

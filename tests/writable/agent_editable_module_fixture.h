@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/json_coding.h"
 #include "support/test_files.h"
 #include "writable/agent_editable_module_store.h"

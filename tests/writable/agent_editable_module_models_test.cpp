@@ -1,7 +1,7 @@
+#include "base/uuid_text.h"
 #include "models/agent_editable_module_models.h"
 #include "models/agent_editable_module_write.h"
 #include "models/json_coding.h"
-#include "models/uuid_text.h"
 
 #include <gtest/gtest.h>
 

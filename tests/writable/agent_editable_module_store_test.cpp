@@ -1,6 +1,6 @@
 #include "agent_editable_module_fixture.h"
 
-#include "models/uuid_text.h"
+#include "base/uuid_text.h"
 
 #include <QtCore/QFileInfo>
 

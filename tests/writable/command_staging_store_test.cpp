@@ -1,6 +1,6 @@
 #include "writable/command_staging_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/json_coding.h"
 #include "support/test_files.h"
 

@@ -1,6 +1,6 @@
 #include "writable/project_checklist_store.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/json_coding.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"

@@ -1,7 +1,7 @@
 #include "writable/project_local_state.h"
 
-#include "app/quillmarsh_storage_paths.h"
-#include "models/uuid_text.h"
+#include "base/quillmarsh_storage_paths.h"
+#include "base/uuid_text.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 

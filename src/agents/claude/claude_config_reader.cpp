@@ -1,7 +1,7 @@
 #include "agents/claude/claude_config_reader.h"
 
 #include "agents/plugin_discovery.h"
-#include "agents/text_order.h"
+#include "base/text_order.h"
 #include "models/json_coding.h"
 
 #include <QtCore/QJsonArray>

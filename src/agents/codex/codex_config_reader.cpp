@@ -4,8 +4,8 @@
 #include "agents/claude/claude_config_reader.h"
 #include "agents/codex/codex_session_meta.h"
 #include "agents/plugin_discovery.h"
-#include "agents/text_order.h"
-#include "models/characters.h"
+#include "base/characters.h"
+#include "base/text_order.h"
 #include "probes/text_lines.h"
 
 #include <algorithm>

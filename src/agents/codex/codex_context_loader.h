@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/agent_context_part.h"
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QString>
 

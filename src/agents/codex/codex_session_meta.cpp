@@ -1,8 +1,8 @@
 #include "agents/codex/codex_session_meta.h"
 
 #include "agents/transcript_reading.h"
+#include "base/regular_file_reading.h"
 #include "models/json_coding.h"
-#include "models/utf8.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>

@@ -4,7 +4,7 @@
 // rollout (cached per file), the context-window use of a token-count record, labels of
 // Codex setting values and two lenient value readers.
 
-#include "models/date.h"
+#include "base/date.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

@@ -1,7 +1,7 @@
 #include "agents/opencode/opencode_activity_reader.h"
 
 #include "agents/opencode/opencode_sqlite_store.h"
-#include "models/characters.h"
+#include "base/characters.h"
 #include "probes/text_lines.h"
 
 #include <QtCore/QJsonArray>

@@ -3,8 +3,8 @@
 #include "agents/agent_input_discovery.h"
 #include "agents/opencode/opencode_json_config_parser.h"
 #include "agents/transcript_reading.h"
-#include "agents/text_order.h"
-#include "models/utf8.h"
+#include "base/regular_file_reading.h"
+#include "base/text_order.h"
 
 #include <QtCore/QJsonArray>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "agents/opencode/opencode_json_config_parser.h"
 
-#include "models/utf8.h"
+#include "base/utf8.h"
 
 #include <QtCore/QJsonDocument>
 

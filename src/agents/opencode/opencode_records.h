@@ -3,8 +3,8 @@
 // The values the OpenCode database readers hand to each other: one session row, the
 // aggregate over a session's messages, tool calls, todos, and the assembled session.
 
+#include "base/date.h"
 #include "models/agent_context_models.h"
-#include "models/date.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 #include "agents/agent_input_discovery.h"
 #include "agents/opencode/opencode_activity_reader.h"
 #include "agents/opencode/opencode_sqlite_store.h"
-#include "models/characters.h"
+#include "base/characters.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>

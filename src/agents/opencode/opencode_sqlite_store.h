@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/date.h"
-#include "probes/sqlite_database.h"
+#include "base/date.h"
+#include "base/sqlite_database.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>

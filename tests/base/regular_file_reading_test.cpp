@@ -1,4 +1,4 @@
-#include "models/utf8.h"
+#include "base/regular_file_reading.h"
 #include "probes/dependency_manifests.h"
 #include "writable/writable_files.h"
 

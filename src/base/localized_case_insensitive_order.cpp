@@ -1,4 +1,4 @@
-#include "models/localized_case_insensitive_order.h"
+#include "base/localized_case_insensitive_order.h"
 
 #include <QtCore/QLocale>
 

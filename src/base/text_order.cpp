@@ -1,4 +1,4 @@
-#include "agents/text_order.h"
+#include "base/text_order.h"
 
 #include <QtCore/QString>
 

@@ -1,4 +1,4 @@
-#include "models/localized_compare.h"
+#include "base/localized_compare.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>

@@ -1,27 +1,14 @@
-#include "models/utf8.h"
+#include "base/regular_file_reading.h"
+
+#include "base/utf8.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
-
-std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-QString decodeUtf8Lossy(QByteArrayView bytes)
-{
-    return QString::fromUtf8(bytes);
-}
 
 bool openRegularFile(QFile &file, const QString &path)
 {

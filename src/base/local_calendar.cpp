@@ -1,4 +1,4 @@
-#include "history/local_calendar.h"
+#include "base/local_calendar.h"
 
 #include <cmath>
 #include <cstdio>

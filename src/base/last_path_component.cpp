@@ -1,4 +1,4 @@
-#include "models/last_path_component.h"
+#include "base/last_path_component.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "models/uuid_text.h"
+#include "base/uuid_text.h"
 
 namespace qm {
 

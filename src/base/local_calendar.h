@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/date.h"
-#include "models/date_interval.h"
+#include "base/date.h"
+#include "base/date_interval.h"
 
 #include <QtCore/QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcessEnvironment>

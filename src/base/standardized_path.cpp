@@ -1,4 +1,4 @@
-#include "models/standardized_path.h"
+#include "base/standardized_path.h"
 
 #include <QtCore/QDir>
 

@@ -1,4 +1,4 @@
-#include "models/date.h"
+#include "base/date.h"
 
 #include <ctime>
 

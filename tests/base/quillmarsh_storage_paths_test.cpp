@@ -1,4 +1,4 @@
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 
 #include "support/test_environment.h"
 #include "support/test_files.h"

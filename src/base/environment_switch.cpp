@@ -1,4 +1,4 @@
-#include "app/environment_switch.h"
+#include "base/environment_switch.h"
 
 namespace qm {
 

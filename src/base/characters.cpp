@@ -1,4 +1,4 @@
-#include "models/characters.h"
+#include "base/characters.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include "probes/sqlite_database.h"
+#include "base/sqlite_database.h"
 
 #include <sqlite3.h>
 #include <utility>

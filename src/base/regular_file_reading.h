@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtCore/QByteArray>
-#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <optional>
 
@@ -10,11 +9,6 @@ class QFile;
 QT_END_NAMESPACE
 
 namespace qm {
-
-// The text of `bytes` when they are valid UTF-8, else nullopt.
-std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
-// The text of `bytes` with every invalid sequence replaced by U+FFFD.
-QString decodeUtf8Lossy(QByteArrayView bytes);
 
 // Opens the file at `path` for reading when it is a regular file (links followed). A
 // pipe or a device where a file is expected (a cloned project can hold either) would

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+#include <optional>
+
+namespace qm {
+
+// The text of `bytes` when they are valid UTF-8, else nullopt.
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
+// The text of `bytes` with every invalid sequence replaced by U+FFFD.
+QString decodeUtf8Lossy(QByteArrayView bytes);
+
+} // namespace qm
