@@ -139,7 +139,7 @@ bool writeOpenCodeDatabase(const QString &path, const QByteArray &project)
 
 Home &home()
 {
-    static Home h = [] {
+    static Home shared = [] {
         Home h;
         const QString root = h.folder.path();
         h.project = root + QStringLiteral("/src/demo-app");
@@ -169,7 +169,7 @@ Home &home()
             std::fprintf(stderr, "cannot write the generated home folder in %s\n", qPrintable(root));
         return h;
     }();
-    return h;
+    return shared;
 }
 
 // The first read of a database in write-ahead mode leaves an empty "-wal" file beside it

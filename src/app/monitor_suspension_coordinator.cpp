@@ -23,8 +23,8 @@ void MonitorSuspensionCoordinator::activate()
         return;
     // Queued: the work runs from the event loop after the event's delivery, and a
     // coordinator deleted in between receives nothing.
-    const auto on = [this](auto event, auto action) {
-        m_observers.append(connect(m_events.data(), event, this, action, Qt::QueuedConnection));
+    const auto on = [this](auto signal, auto action) {
+        m_observers.append(connect(m_events.data(), signal, this, action, Qt::QueuedConnection));
     };
     on(&WorkspaceSessionEvents::screensDidSleep, [this] { suspend(QStringLiteral("screens_sleep")); });
     on(&WorkspaceSessionEvents::sessionDidResignActive, [this] { suspend(QStringLiteral("session_inactive")); });

@@ -7,7 +7,7 @@
 #include "agents/agent_snapshot_assembly.h"
 #include "api/compiler_api_store_responder.h"
 #include "api/compiler_session_inventory_builder.h"
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/compiler_api_index_models.h"
 #include "models/json_coding.h"
 #include "probes/git_status.h"
@@ -16,8 +16,8 @@
 
 #include "api_test_client.h"
 #include "support/event_loop_wait.h"
-#include "support/store_test_support.h"
 #include "support/git_test_repository.h"
+#include "support/store_test_support.h"
 #include "support/test_environment.h"
 #include "support/tmux_test_server.h"
 #include "support/wait_until.h"
@@ -257,13 +257,13 @@ TEST_F(CompilerAPIContent, SessionsSummaryFocusAndIndex)
     // The same document, but for the moments it was made at.
     auto timeless = [](QJsonObject object) {
         object.remove(u"generatedAt");
-        QJsonArray list = object.value(u"sessions").toArray();
-        for (QJsonValueRef entry : list) {
-            QJsonObject session = entry.toObject();
-            session.remove(u"lastFocusAgeSeconds");
-            entry = session;
+        QJsonArray sessionList = object.value(u"sessions").toArray();
+        for (QJsonValueRef entry : sessionList) {
+            QJsonObject row = entry.toObject();
+            row.remove(u"lastFocusAgeSeconds");
+            entry = row;
         }
-        object.insert(u"sessions", list);
+        object.insert(u"sessions", sessionList);
         return object;
     };
     EXPECT_EQ(timeless(body("/v1/compiler/sessions/updates?since=0")), timeless(sessions));

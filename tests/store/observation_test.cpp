@@ -113,27 +113,26 @@ TEST_F(ObservationTest, SessionPanesAskForCrossProjectActivityEvenWhenUnchangedA
     EXPECT_EQ(headless.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);
 
     test::StoreFixture applicationFixture;
-    auto &fixture = applicationFixture;
-    SidebarStore &store = fixture.application();
+    SidebarStore &store = applicationFixture.application();
     store.applyTmuxPollResult(poll);
-    const Date first = fixture.clock;
+    const Date first = applicationFixture.clock;
     EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, first);
 
     // The same list again, within the throttles: nothing runs.
-    fixture.advance(5);
+    applicationFixture.advance(5);
     store.applyTmuxPollResult(poll);
     EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, first);
     // Past the ten-second throttle the unchanged list syncs the summaries again; the
     // git activity request waits for its minute.
-    fixture.advance(6);
+    applicationFixture.advance(6);
     store.applyTmuxPollResult(poll);
-    EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, fixture.clock);
+    EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, applicationFixture.clock);
     EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, first);
     // The first scan (of a folder that does not exist) has ended meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.state().globalGitIsRefreshing; }, 30000));
-    fixture.advance(60);
+    applicationFixture.advance(60);
     store.applyTmuxPollResult(poll);
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);
+    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, applicationFixture.clock);
 }
 
 TEST_F(ObservationTest, WritableModuleChangesAreAnnouncedAsStoreFields)

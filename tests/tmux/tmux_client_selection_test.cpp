@@ -51,9 +51,9 @@ TEST(TmuxClientSelection, FollowsFocusThenPreferencesThenActivity)
         {"absent focus is not focus", {a, unknownFocusB, c}, std::nullopt, std::nullopt, "C"},
         {"empty list", {}, "/dev/pts/1", "%1", std::nullopt},
     };
-    for (const Case &c : cases) {
-        const std::optional<TmuxClientRow> chosen = selectFocusedClient(c.clients, c.tty, c.pane);
-        EXPECT_EQ(chosen ? std::optional<QString>(chosen->clientName) : std::nullopt, c.expected) << c.name;
+    for (const Case &row : cases) {
+        const std::optional<TmuxClientRow> chosen = selectFocusedClient(row.clients, row.tty, row.pane);
+        EXPECT_EQ(chosen ? std::optional<QString>(chosen->clientName) : std::nullopt, row.expected) << row.name;
     }
 }
 

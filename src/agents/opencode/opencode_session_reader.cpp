@@ -56,8 +56,8 @@ QString OpenCodeSessionReader::sessionCandidatesSQL(const QString &rootFilter) c
 {
     const QSet<QString> &columns = m_store.schema().sessions;
     const auto column = [&columns](const char *name, const char *replacement) {
-        const QString column = QString::fromLatin1(name);
-        return columns.contains(column) ? column : QString::fromLatin1(replacement);
+        const QString wanted = QString::fromLatin1(name);
+        return columns.contains(wanted) ? wanted : QString::fromLatin1(replacement);
     };
     const QString separator = QStringLiteral(",\n    ");
     return QStringLiteral("SELECT\n    id,\n    directory,\n    ") + column("title", "NULL") + separator
