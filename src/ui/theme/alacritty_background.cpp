@@ -100,8 +100,8 @@ void assign(const QStringList &path, QStringView value, AlacrittyColors &colors)
                && value.endsWith(u']')) {
         colors.imports.clear();
         for (const QString &item : splitTopLevel(value.sliced(1, value.size() - 2), u',')) {
-            if (const std::optional<QString> path = tomlString(item))
-                colors.imports.append(*path);
+            if (const std::optional<QString> importPath = tomlString(item))
+                colors.imports.append(*importPath);
         }
     }
 }

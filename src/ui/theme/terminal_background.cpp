@@ -1,6 +1,7 @@
 #include "ui/theme/terminal_background.h"
 
-#include "models/utf8.h"
+#include "base/regular_file_reading.h"
+#include "base/utf8.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #include "ui/theme/theme_catalog.h"
 
-#include "models/localized_case_insensitive_order.h"
+#include "base/localized_case_insensitive_order.h"
 #include "ui/theme/adaptive_colors.h"
 #include "ui/theme/hex_color.h"
 

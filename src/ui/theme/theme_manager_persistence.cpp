@@ -1,6 +1,6 @@
 // Saving and loading theme.json, and carrying older layouts and designs over.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/json_coding.h"
 #include "ui/theme/persisted_theme.h"
 #include "ui/theme/theme_catalog.h"
