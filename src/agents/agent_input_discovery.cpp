@@ -90,8 +90,7 @@ bool walkFolder(const QByteArray &folder, WalkOrder order,
 
 Date distantPast()
 {
-    // 0001-01-01 00:00 UTC, the earliest date the agents' own platform represents.
-    return Date::fromReferenceSeconds(-63114076800.0);
+    return Date::distantPast();
 }
 
 std::optional<FileAttributes> fileAttributes(const QString &path)

@@ -20,6 +20,9 @@ public:
     constexpr Date() = default;
     static constexpr Date fromReferenceSeconds(double seconds) { return Date(seconds); }
     static constexpr Date fromSecondsSince1970(double seconds) { return Date(seconds - secondsFrom1970To2001); }
+    // 0001-01-01 00:00 UTC, the earliest date the agents' own platform represents; it
+    // stands in for a missing date wherever dates are compared.
+    static constexpr Date distantPast() { return Date(-63114076800.0); }
     static Date fromDateTime(const QDateTime &dateTime);
     // A file time as stat() gives it, to the nanosecond a double keeps here.
     static Date fromTimespec(const timespec &time);
