@@ -17,7 +17,7 @@ const QString kKey = QStringLiteral("color-scheme");
 // Read answers a variant that older portals wrap in a second one.
 QVariant unwrapped(QVariant value)
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value;
 }

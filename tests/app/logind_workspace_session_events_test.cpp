@@ -1,11 +1,11 @@
 #include "platform/logind_workspace_session_events.h"
 
+#include "support/private_bus.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QProcess>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -37,38 +37,7 @@ public slots:
     }
 };
 
-// A private message bus for one test, standing in for the system bus.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString socket = test::makeTempFolder(QStringLiteral("bus")) + QStringLiteral("/socket");
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--address=unix:path=") + socket, QStringLiteral("--print-address")});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : std::as_const(m_names))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-    bool isRunning() const { return !m_address.isEmpty(); }
-
-    QDBusConnection connect(const QString &name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
+using test::PrivateBus;
 
 // Every event of a source, as text.
 struct EventLog {
