@@ -29,6 +29,9 @@ PortalSystemAppearance::PortalSystemAppearance(QDBusConnection bus, QObject *par
 {
     if (!m_bus.isConnected())
         return;
+    // QtDBus finds the slot's argument types by name, so the variant type must be known
+    // before the first reply that would otherwise register it.
+    qRegisterMetaType<QDBusVariant>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
