@@ -1,6 +1,8 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_catalog.h"
 
+#include "models/sidebar_dashboard_models.h"
+#include "models/tmux_models.h"
 #include "support/test_files.h"
 #include "theme_test_support.h"
 

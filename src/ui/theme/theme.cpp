@@ -1,5 +1,7 @@
 #include "ui/theme/theme.h"
 
+#include "models/sidebar_dashboard_models.h"
+#include "models/tmux_models.h"
 #include "ui/theme/adaptive_colors.h"
 #include "ui/theme/theme_catalog.h"
 

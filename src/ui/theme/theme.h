@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/sidebar_dashboard_models.h"
-#include "models/tmux_models.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QRectF>
@@ -14,6 +12,9 @@ class QPainter;
 QT_END_NAMESPACE
 
 namespace qm {
+
+enum class StatusLevel;
+enum class GitFileStatus;
 
 // What views draw, from the theme in force and the appearance settings, read at the
 // moment of each call: backgrounds, cards, fonts and status colours. Every function

@@ -59,7 +59,6 @@ public:
 
     const ThemeDefinition &current() const { return m_current; }
     const ThemeSettings &settings() const { return m_settings; }
-    const QString &configPath() const { return m_environment.configPath; }
 
     void setSelectedThemeID(const QString &id);
     void setOverrides(const ThemeOverrides &overrides);
@@ -108,17 +107,11 @@ public:
     // Selects the next theme of the header's cycle; returns its name.
     QString cycleToolbarTheme();
 
-    // The selected theme before the glass step; absent when the selection names nothing.
-    std::optional<ThemeDefinition> resolvedSelectedTheme() const;
-    // The same after the glass step.
-    std::optional<ThemeDefinition> resolvedCurrentTheme() const;
+    // The custom theme as it would be shown (its base with the overrides, under its
+    // name); absent without a base the catalogue knows.
     std::optional<ThemeDefinition> customThemePreview() const;
+    // The trimmed custom name, else "Custom Theme".
     QString customThemeDisplayName() const;
-    // The theme for "system-auto": the catalogue theme nearest the terminal's background,
-    // else the glass theme of the desktop's light or dark preference.
-    ThemeDefinition resolveTerminalTheme() const;
-    // The desktop's preference: the portal's, else the platform palette's.
-    bool systemPrefersDark() const;
 
 signals:
     void changed(qm::ThemeManager::Setting setting);
@@ -132,6 +125,16 @@ private:
     void write(T ThemeSettings::*member, T value, Setting setting, AfterWrite after = AfterWrite::persist);
     void runAfterWrite(AfterWrite after);
     void setCurrent(const ThemeDefinition &theme);
+
+    // The selected theme before the glass step; absent when the selection names nothing.
+    std::optional<ThemeDefinition> resolvedSelectedTheme() const;
+    // The same after the glass step.
+    std::optional<ThemeDefinition> resolvedCurrentTheme() const;
+    // The theme for "system-auto": the catalogue theme nearest the terminal's background,
+    // else the glass theme of the desktop's light or dark preference.
+    ThemeDefinition resolveTerminalTheme() const;
+    // The desktop's preference: the portal's, else the platform palette's.
+    bool systemPrefersDark() const;
 
     void persist();
     void loadFromDisk();
