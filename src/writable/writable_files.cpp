@@ -117,16 +117,24 @@ QString fileFingerprintComponent(const QString &path, const QString &label)
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    return !writeFileAtomicallyReportingError(path, bytes);
+}
+
+std::optional<QString> writeFileAtomicallyReportingError(const QString &path, const QByteArray &bytes)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString();
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         file.commit();
-        return false;
+        return reason;
     }
-    return file.commit();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
 std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)

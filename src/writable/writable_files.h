@@ -32,6 +32,8 @@ QString fileFingerprintComponent(const QString &path, const QString &label);
 // Writes the file whole and atomically (a temporary file renamed over the old one)
 // after creating its folder. False on any failure, which leaves the old file.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// The same, giving the reason of a failure ("Permission denied"); nothing on success.
+std::optional<QString> writeFileAtomicallyReportingError(const QString &path, const QByteArray &bytes);
 
 // Moves a file we could not read out of the way, within its folder, as
 // "<base>.unreadable-<UTC time><.suffix>" (a number is added when that is taken).
