@@ -31,6 +31,13 @@ bool localizedCaseInsensitiveContains(QStringView haystack, QStringView needle)
 {
     if (needle.isEmpty())
         return true;
+    // Plain ASCII has no accents to drop and folds as it lower-cases: compare in place
+    // (search fields test thousands of texts per keystroke).
+    auto isAscii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (isAscii(needle) && isAscii(haystack))
+        return haystack.contains(needle, Qt::CaseInsensitive);
     auto fold = [](QStringView text) {
         QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
         QString folded;

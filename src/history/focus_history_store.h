@@ -248,12 +248,10 @@ private:
     void persist();
     void syncFromDatabaseIfChanged();
 
-    QHash<QString, const FocusSnapshot *> timelineBaselineSnapshotsBySpanID() const;
-    std::optional<HistoryTimelineEntry> timelineEntry(const FocusSpan &span, const SpanKeys &keys,
-                                                      const FocusSnapshot *baseline,
-                                                      const std::optional<QString> &trackedProjectID,
-                                                      const std::optional<QString> &trackedProjectPath,
-                                                      const std::optional<QSet<FocusSourceKind>> &sources) const;
+    // For each of the given span indices (newest first), the snapshot its project had
+    // before it (null for a project's first span).
+    QList<const FocusSnapshot *> timelineBaselines(const QList<qsizetype> &indices) const;
+    static HistoryTimelineEntry timelineEntry(const FocusSpan &span, const FocusSnapshot *baseline);
 
     Recording m_recording;
     UserDefaults m_userDefaults;

@@ -14,16 +14,14 @@ QList<T> activityDiff(const std::optional<QList<T>> &current, const std::optiona
     QList<T> result;
     if (!current || limit <= 0)
         return result;
-    QSet<QString> known;
-    if (baseline) {
-        known.reserve(baseline->size());
-        for (const T &item : *baseline)
-            known.insert(item.id);
-    }
+    // Snapshots hold a dozen or so items: comparing ids directly beats hashing them.
+    auto isKnown = [&baseline](const QString &id) {
+        return baseline && std::any_of(baseline->begin(), baseline->end(), [&id](const T &b) { return b.id == id; });
+    };
     for (const T &item : *current) {
         if (result.size() >= limit)
             break;
-        if (!known.contains(item.id))
+        if (!isKnown(item.id))
             result.append(item);
     }
     return result;

@@ -67,10 +67,12 @@ QStringList FocusHistoryStore::highlightValues(const std::optional<QStringList> 
                                                const std::optional<QStringList> &baseline,
                                                const QStringList &fallback, int limit)
 {
-    QSet<QString> known;
+    // A few values each: a list of the baseline's forms beats hashing them.
+    QStringList known;
     if (baseline) {
+        known.reserve(baseline->size());
         for (const QString &value : *baseline)
-            known.insert(value.trimmed().toLower());
+            known.append(value.trimmed().toLower());
     }
     QStringList kept;
     if (current) {

@@ -4,48 +4,84 @@
 
 namespace qm {
 
-QHash<QString, const FocusSnapshot *> FocusHistoryStore::timelineBaselineSnapshotsBySpanID() const
+QList<const FocusSnapshot *> FocusHistoryStore::timelineBaselines(const QList<qsizetype> &indices) const
 {
-    // The latest known state per project key; a span's identifier key is tried before
-    // its path key, so a project with an id is compared with its own earlier spans even
-    // when a span in between had only the same path.
-    QHash<QString, const FocusSnapshot *> latestByKey;
-    QHash<QString, const FocusSnapshot *> baselines;
-    baselines.reserve(m_spans.size());
-    for (qsizetype i = 0; i < m_spans.size(); ++i) {
+    // A span's baseline is the last state of the latest earlier span of the same project:
+    // one with the same project id when an earlier span has it, else one with the same
+    // path, else (for a span with neither) the latest span with neither. Walking back from
+    // the newest wanted span, each waits on its keys until an earlier span answers it, so
+    // the walk goes only as far back as the wanted spans' projects were last seen.
+    QList<const FocusSnapshot *> baselines(indices.size(), nullptr);
+    QList<bool> settled(indices.size(), false);
+    QHash<QString, QList<qsizetype>> waitingOnID;
+    QHash<QString, QList<qsizetype>> waitingOnPath;
+    QList<qsizetype> waitingOnNeither;
+    qsizetype unsettled = 0;
+    qsizetype next = 0; // the next wanted span to start waiting
+    auto finalState = [this](qsizetype i) {
         const FocusSpan &span = m_spans[i];
-        const SpanKeys &projectKeys = m_spanKeys[i];
-        QStringList keys;
-        if (projectKeys.projectID)
-            keys.append(QStringLiteral("id:") + *projectKeys.projectID);
-        if (projectKeys.path)
-            keys.append(QStringLiteral("path:") + *projectKeys.path);
-        if (keys.isEmpty())
-            keys.append(QStringLiteral("unknown"));
-        for (const QString &key : keys) {
-            if (const auto found = latestByKey.constFind(key); found != latestByKey.constEnd()) {
-                baselines.insert(span.id, *found);
+        return span.endSnapshot ? &*span.endSnapshot : &span.startSnapshot;
+    };
+    auto settle = [&](qsizetype w, const FocusSnapshot *baseline) {
+        if (settled[w])
+            return;
+        baselines[w] = baseline;
+        settled[w] = true;
+        --unsettled;
+    };
+
+    for (qsizetype j = indices.isEmpty() ? -1 : indices.first() - 1; j >= 0; --j) {
+        for (; next < indices.size() && indices[next] > j; ++next) {
+            const SpanKeys &keys = m_spanKeys[indices[next]];
+            ++unsettled;
+            if (keys.projectID)
+                waitingOnID[*keys.projectID].append(next);
+            if (keys.path)
+                waitingOnPath[*keys.path].append(next);
+            if (!keys.projectID && !keys.path)
+                waitingOnNeither.append(next);
+        }
+        if (unsettled == 0) {
+            if (next == indices.size())
                 break;
+            continue;
+        }
+        const SpanKeys &keys = m_spanKeys[j];
+        if (keys.projectID && !waitingOnID.isEmpty()) {
+            if (auto found = waitingOnID.find(*keys.projectID); found != waitingOnID.end()) {
+                for (qsizetype w : std::as_const(*found))
+                    settle(w, finalState(j));
+                waitingOnID.erase(found);
             }
         }
-        const FocusSnapshot *finalState = span.endSnapshot ? &*span.endSnapshot : &span.startSnapshot;
-        for (const QString &key : keys)
-            latestByKey.insert(key, finalState);
+        if (keys.path && !waitingOnPath.isEmpty()) {
+            if (auto found = waitingOnPath.find(*keys.path); found != waitingOnPath.end()) {
+                for (qsizetype w : std::as_const(*found)) {
+                    if (settled[w])
+                        continue;
+                    // A span with a project id takes this only when no earlier span has its id.
+                    if (m_spanKeys[indices[w]].projectID) {
+                        if (!baselines[w])
+                            baselines[w] = finalState(j);
+                    } else {
+                        settle(w, finalState(j));
+                    }
+                }
+                waitingOnPath.erase(found);
+            }
+        }
+        if (!keys.projectID && !keys.path) {
+            for (qsizetype w : std::as_const(waitingOnNeither))
+                settle(w, finalState(j));
+            waitingOnNeither.clear();
+        }
     }
     return baselines;
 }
 
-std::optional<HistoryTimelineEntry> FocusHistoryStore::timelineEntry(
-    const FocusSpan &span, const SpanKeys &keys, const FocusSnapshot *baseline,
-    const std::optional<QString> &trackedProjectID, const std::optional<QString> &trackedProjectPath,
-    const std::optional<QSet<FocusSourceKind>> &sources) const
+HistoryTimelineEntry FocusHistoryStore::timelineEntry(const FocusSpan &span, const FocusSnapshot *baseline)
 {
     const FocusSnapshot &start = span.startSnapshot;
-    if (sources && !sources->contains(start.focusSource))
-        return std::nullopt;
-    if ((trackedProjectID || trackedProjectPath) && !matchesKeys(keys, trackedProjectID, trackedProjectPath))
-        return std::nullopt;
-
     HistoryTimelineEntry e;
     e.id = span.id;
     e.startedAt = span.startedAt;
@@ -108,20 +144,26 @@ QList<HistoryTimelineEntry> FocusHistoryStore::timelineEntries(const std::option
     if (!trackedID)
         trackedID = ProjectLocalState::currentProjectID(projectPath);
     const std::optional<QString> trackedPath = resolveTrackedProjectPath(projectPath, trackedProjectPaths());
-    const QHash<QString, const FocusSnapshot *> baselines = timelineBaselineSnapshotsBySpanID();
+    const bool tracksProject = trackedID || trackedPath;
 
+    // The spans to list, newest first; their rows are built once their baselines are known.
+    QList<qsizetype> kept;
     for (qsizetype i = m_spans.size() - 1; i >= 0; --i) {
         const FocusSpan &span = m_spans[i];
-        // The interval test needs only the span's times, so it runs before the row is built.
         if (within && !(span.startedAt < within->end && span.endedAt.value_or(now) >= within->start))
             continue;
-        auto row = timelineEntry(span, m_spanKeys[i], baselines.value(span.id, nullptr), trackedID, trackedPath, sources);
-        if (!row)
+        if (sources && !sources->contains(span.startSnapshot.focusSource))
             continue;
-        rows.append(std::move(*row));
-        if (limit && rows.size() >= *limit)
+        if (tracksProject && !matchesKeys(m_spanKeys[i], trackedID, trackedPath))
+            continue;
+        kept.append(i);
+        if (limit && kept.size() >= *limit)
             break;
     }
+    const QList<const FocusSnapshot *> baselines = timelineBaselines(kept);
+    rows.reserve(kept.size());
+    for (qsizetype k = 0; k < kept.size(); ++k)
+        rows.append(timelineEntry(m_spans[kept[k]], baselines[k]));
     std::stable_sort(rows.begin(), rows.end(), [](const HistoryTimelineEntry &a, const HistoryTimelineEntry &b) {
         if (a.startedAt != b.startedAt)
             return a.startedAt > b.startedAt;

@@ -78,13 +78,6 @@ void appendProcessEvents(QList<HistoryActionEvent> &events, const EventBuilder &
     }
 }
 
-bool laterEventFirst(const HistoryActionEvent &a, const HistoryActionEvent &b)
-{
-    if (a.timestamp != b.timestamp)
-        return a.timestamp > b.timestamp;
-    return a.id > b.id;
-}
-
 bool containsQuery(const std::optional<QString> &candidate, QStringView query)
 {
     return candidate && localizedCaseInsensitiveContains(*candidate, query);
@@ -155,6 +148,13 @@ QList<HistoryActionEvent> actionEvents(const HistoryTimelineEntry &entry)
     return events;
 }
 
+bool actionEventPrecedes(const HistoryActionEvent &a, const HistoryActionEvent &b)
+{
+    if (a.timestamp != b.timestamp)
+        return a.timestamp > b.timestamp;
+    return a.id > b.id;
+}
+
 QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entries, HistoryEventFilter filter,
                                        std::optional<int> limit)
 {
@@ -167,7 +167,7 @@ QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entrie
                 events.append(std::move(event));
         }
     }
-    std::stable_sort(events.begin(), events.end(), laterEventFirst);
+    std::stable_sort(events.begin(), events.end(), actionEventPrecedes);
     if (limit && events.size() > *limit)
         events.resize(*limit);
     return events;

@@ -33,6 +33,8 @@ namespace HistoryDerivations {
 // One event per tool call, changed file, commit, started and stopped process, todo
 // highlight and goal of the span, in that order, unsorted.
 QList<HistoryActionEvent> actionEvents(const HistoryTimelineEntry &entry);
+// The timeline order of events: later first, equal times by the greater id first.
+bool actionEventPrecedes(const HistoryActionEvent &a, const HistoryActionEvent &b);
 // The events of every span that the filter shows, newest first (equal times: the greater
 // id first), the first `limit` of them when one is given.
 QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entries, HistoryEventFilter filter,

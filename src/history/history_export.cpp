@@ -5,6 +5,7 @@
 #include "models/strict_json_reader.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QStringEncoder>
 
 namespace qm {
@@ -158,20 +159,157 @@ void appendEntry(MarkdownLines &md, const HistoryTimelineEntry &e, Date now, con
     md.line(QString());
 }
 
+// The entry's block, ending with an empty line.
+QString markdownBlock(const HistoryTimelineEntry &entry, Date now, const QLocale &locale)
+{
+    MarkdownLines md;
+    appendEntry(md, entry, now, locale);
+    return md.joined();
+}
+
+QString markdownBlock(const HistoryActionEvent &a, const QLocale &locale)
+{
+    MarkdownLines md;
+    md.item(QLatin1String("- "), HistoryTime::inspector(a.timestamp, locale) + QStringLiteral("  ") +
+                                     displayTitle(a.kind) + QStringLiteral(": ") + a.primaryText);
+    if (a.secondaryText && !a.secondaryText->isEmpty())
+        md.continuation(2, *a.secondaryText);
+    if (a.detailText && !a.detailText->isEmpty())
+        md.continuation(2, *a.detailText);
+    return md.joined();
+}
+
+// The header, ending with an empty line; only a focus-span export lists the sources.
+QString markdownHeader(const QString &title, const HistoryExportFilters &filters, Date now, const QLocale &locale,
+                       bool listsSources)
+{
+    MarkdownLines md;
+    md.line(title);
+    md.line(QString());
+    appendFilterLines(md, filters, now, locale);
+    if (listsSources) {
+        const QStringList sources = filters.sourceLabels();
+        md.item(QLatin1String("- "), QStringLiteral("Sources: ") +
+                                         (sources.isEmpty() ? QStringLiteral("None") : sources.join(QStringLiteral(", "))));
+    }
+    md.line(QString());
+    return md.joined();
+}
+
+// The header and the blocks, one line feed apart.
+template <typename Record, typename Block>
+QString markdownDocument(const QString &header, const QList<Record> &records, Block block)
+{
+    QStringList parts{header};
+    parts.reserve(records.size() + 1);
+    for (const Record &record : records)
+        parts.append(block(record));
+    return parts.join(u'\n');
+}
+
+const QString utf8Error = QStringLiteral("The text could not be encoded as UTF-8.");
+
 // UTF-8 without lossy conversion: a lone surrogate is an error, not a silent U+FFFD.
-HistoryExportData utf8Data(const QString &text)
+std::optional<QByteArray> strictUtf8(QStringView text)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
-        return {{}, QStringLiteral("The text could not be encoded as UTF-8.")};
-    return {std::move(bytes), std::nullopt};
+        return std::nullopt;
+    return bytes;
 }
 
-HistoryExportData jsonData(const QJsonObject &payload)
+// Encodes the records in ranges of a few hundred, on the thread pool when there are
+// several (the calling thread takes part, so this works from a pool thread too), and
+// gives the ranges' texts in order.
+template <typename Record, typename EncodeRange>
+QList<std::optional<QByteArray>> encodeInRanges(const QList<Record> &records, EncodeRange encode)
 {
-    // QJsonDocument writes keys sorted and slashes plain.
-    return {QJsonDocument(payload).toJson(QJsonDocument::Indented), std::nullopt};
+    constexpr qsizetype rangeSize = 256;
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    for (qsizetype from = 0; from < records.size(); from += rangeSize)
+        ranges.append({from, std::min(records.size(), from + rangeSize)});
+    auto encodeOne = [&encode](const std::pair<qsizetype, qsizetype> &range) -> std::optional<QByteArray> {
+        return encode(range.first, range.second);
+    };
+    if (ranges.size() <= 1) {
+        QList<std::optional<QByteArray>> single;
+        for (const auto &range : ranges)
+            single.append(encodeOne(range));
+        return single;
+    }
+    return QtConcurrent::blockingMapped<QList<std::optional<QByteArray>>>(ranges, encodeOne);
+}
+
+template <typename Record, typename Block>
+HistoryExportData markdownData(const QString &header, const QList<Record> &records, Block block)
+{
+    const auto chunks = encodeInRanges(records, [&](qsizetype from, qsizetype to) -> std::optional<QByteArray> {
+        QStringList parts;
+        for (qsizetype i = from; i < to; ++i)
+            parts.append(block(records[i]));
+        return strictUtf8(parts.join(u'\n'));
+    });
+    std::optional<QByteArray> bytes = strictUtf8(header);
+    if (!bytes)
+        return {{}, utf8Error};
+    qsizetype size = bytes->size();
+    for (const auto &chunk : chunks) {
+        if (!chunk)
+            return {{}, utf8Error};
+        size += chunk->size() + 1;
+    }
+    bytes->reserve(size);
+    for (const auto &chunk : chunks)
+        bytes->append('\n').append(*chunk);
+    return {std::move(*bytes), std::nullopt};
+}
+
+// The payload's JSON: QJsonDocument writes keys sorted and slashes plain. The records
+// are encoded apart, a range at a time, and spliced into the array where the whole
+// document would have them, with the same indentation: one document of thousands of
+// records would take several times longer and hold the whole tree in memory.
+template <typename Record>
+HistoryExportData jsonData(QJsonObject header, QLatin1StringView key, const QList<Record> &records)
+{
+    if (records.isEmpty()) {
+        header.insert(key, QJsonArray());
+        return {QJsonDocument(header).toJson(QJsonDocument::Indented), std::nullopt};
+    }
+    const auto chunks = encodeInRanges(records, [&records](qsizetype from, qsizetype to) -> std::optional<QByteArray> {
+        QByteArray text;
+        for (qsizetype i = from; i < to; ++i) {
+            QByteArray element = QJsonDocument(records[i].toJson(JsonDateStyle::Iso8601)).toJson(QJsonDocument::Indented);
+            element.chop(1); // the document's final line feed
+            // Raw line feeds occur only between tokens (strings escape theirs).
+            element.replace('\n', QByteArrayLiteral("\n        "));
+            if (i > from)
+                text.append(",\n");
+            text.append("        ").append(element);
+        }
+        return text;
+    });
+    const QString placeholder = QStringLiteral("\x01\x02records\x02\x01");
+    header.insert(key, placeholder);
+    const QByteArray document = QJsonDocument(header).toJson(QJsonDocument::Indented);
+    const QByteArray marker = '"' + QByteArray(key.data(), key.size()) + QByteArrayLiteral("\": \"\\u0001\\u0002records\\u0002\\u0001\"");
+    const qsizetype at = document.indexOf(marker);
+    if (at < 0)
+        return {{}, QStringLiteral("The records could not be placed in the document.")};
+    const qsizetype valueAt = at + key.size() + 4; // after the key's quotes, the colon and the space
+    qsizetype size = document.size();
+    for (const auto &chunk : chunks)
+        size += chunk->size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size + 16);
+    bytes.append(document.left(valueAt)).append("[\n");
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        if (c > 0)
+            bytes.append(",\n");
+        bytes.append(*chunks[c]);
+    }
+    bytes.append("\n    ]").append(document.mid(at + marker.size()));
+    return {std::move(bytes), std::nullopt};
 }
 
 } // namespace
@@ -204,9 +342,14 @@ HistoryExportPayload HistoryExportPayload::make(const HistoryExportFilters &filt
             std::move(entries)};
 }
 
+QJsonObject HistoryExportPayload::headerJson() const
+{
+    return payloadHeader(exportedAt, dateRange, projectName, projectPath, eventFilter, sourceFilters);
+}
+
 QJsonObject HistoryExportPayload::toJson() const
 {
-    QJsonObject o = payloadHeader(exportedAt, dateRange, projectName, projectPath, eventFilter, sourceFilters);
+    QJsonObject o = headerJson();
     o.insert(QLatin1String("entries"), recordsToJson(entries, JsonDateStyle::Iso8601));
     return o;
 }
@@ -223,9 +366,14 @@ HistoryActionExportPayload HistoryActionExportPayload::make(const HistoryExportF
             std::move(actions)};
 }
 
+QJsonObject HistoryActionExportPayload::headerJson() const
+{
+    return payloadHeader(exportedAt, dateRange, projectName, projectPath, eventFilter, sourceFilters);
+}
+
 QJsonObject HistoryActionExportPayload::toJson() const
 {
-    QJsonObject o = payloadHeader(exportedAt, dateRange, projectName, projectPath, eventFilter, sourceFilters);
+    QJsonObject o = headerJson();
     o.insert(QLatin1String("actions"), recordsToJson(actions, JsonDateStyle::Iso8601));
     return o;
 }
@@ -233,52 +381,35 @@ QJsonObject HistoryActionExportPayload::toJson() const
 QString markdownExport(const QList<HistoryTimelineEntry> &entries, const HistoryExportFilters &filters, Date now,
                        const QLocale &locale)
 {
-    MarkdownLines md;
-    md.line(QStringLiteral("# Quillmarsh History Export"));
-    md.line(QString());
-    appendFilterLines(md, filters, now, locale);
-    const QStringList sources = filters.sourceLabels();
-    md.item(QLatin1String("- "),
-            QStringLiteral("Sources: ") + (sources.isEmpty() ? QStringLiteral("None") : sources.join(QStringLiteral(", "))));
-    md.line(QString());
-    for (const HistoryTimelineEntry &entry : entries)
-        appendEntry(md, entry, now, locale);
-    return md.joined();
+    return markdownDocument(markdownHeader(QStringLiteral("# Quillmarsh History Export"), filters, now, locale, true),
+                            entries, [&](const HistoryTimelineEntry &e) { return markdownBlock(e, now, locale); });
 }
 
 QString markdownExport(const QList<HistoryActionEvent> &actions, const HistoryExportFilters &filters, Date now,
                        const QLocale &locale)
 {
-    MarkdownLines md;
-    md.line(QStringLiteral("# Quillmarsh Action Timeline Export"));
-    md.line(QString());
-    appendFilterLines(md, filters, now, locale);
-    md.line(QString());
-    for (const HistoryActionEvent &a : actions) {
-        md.item(QLatin1String("- "), HistoryTime::inspector(a.timestamp, locale) + QStringLiteral("  ") +
-                                         displayTitle(a.kind) + QStringLiteral(": ") + a.primaryText);
-        if (a.secondaryText && !a.secondaryText->isEmpty())
-            md.continuation(2, *a.secondaryText);
-        if (a.detailText && !a.detailText->isEmpty())
-            md.continuation(2, *a.detailText);
-    }
-    return md.joined();
+    return markdownDocument(
+        markdownHeader(QStringLiteral("# Quillmarsh Action Timeline Export"), filters, now, locale, false), actions,
+        [&](const HistoryActionEvent &a) { return markdownBlock(a, locale); });
 }
 
 HistoryExportData exportData(const QList<HistoryTimelineEntry> &entries, HistoryExportFormat format,
                              const HistoryExportFilters &filters, Date now, const QLocale &locale)
 {
     if (format == HistoryExportFormat::markdown)
-        return utf8Data(markdownExport(entries, filters, now, locale));
-    return jsonData(HistoryExportPayload::make(filters, entries, now).toJson());
+        return markdownData(markdownHeader(QStringLiteral("# Quillmarsh History Export"), filters, now, locale, true),
+                            entries, [&](const HistoryTimelineEntry &e) { return markdownBlock(e, now, locale); });
+    return jsonData(HistoryExportPayload::make(filters, {}, now).headerJson(), QLatin1String("entries"), entries);
 }
 
 HistoryExportData exportData(const QList<HistoryActionEvent> &actions, HistoryExportFormat format,
                              const HistoryExportFilters &filters, Date now, const QLocale &locale)
 {
     if (format == HistoryExportFormat::markdown)
-        return utf8Data(markdownExport(actions, filters, now, locale));
-    return jsonData(HistoryActionExportPayload::make(filters, actions, now).toJson());
+        return markdownData(
+            markdownHeader(QStringLiteral("# Quillmarsh Action Timeline Export"), filters, now, locale, false), actions,
+            [&](const HistoryActionEvent &a) { return markdownBlock(a, locale); });
+    return jsonData(HistoryActionExportPayload::make(filters, {}, now).headerJson(), QLatin1String("actions"), actions);
 }
 
 QString suggestedFilename(const QString &title, HistoryExportFormat format, Date today, const QLocale &locale)

@@ -51,6 +51,8 @@ struct HistoryExportPayload {
                                      Date exportedAt);
     // Dates as ISO 8601 at every level; absent optionals left out.
     QJsonObject toJson() const;
+    // The same without the list.
+    QJsonObject headerJson() const;
 };
 
 // The JSON document of an action export.
@@ -66,6 +68,7 @@ struct HistoryActionExportPayload {
     static HistoryActionExportPayload make(const HistoryExportFilters &filters, QList<HistoryActionEvent> actions,
                                            Date exportedAt);
     QJsonObject toJson() const;
+    QJsonObject headerJson() const;
 };
 
 // The Markdown texts. A line break inside a value continues on an indented line, so it

@@ -178,6 +178,7 @@ void HistoryWindowModel::reload(Date now)
     if (loaded.size() > m_loadedEntryLimit)
         loaded.resize(m_loadedEntryLimit);
     m_loadedEntries = std::move(loaded);
+    m_loadedActions.reset();
     assign(m_projectSummaries, HistoryDerivations::projectSummaries(m_loadedEntries, now), Field::projectSummaries);
 
     if (m_selectedProjectID && !selectedProjectSummary())
@@ -203,11 +204,17 @@ void HistoryWindowModel::rebuildVisibleEntries()
     const QString query = m_searchQuery.trimmed();
     const std::optional<HistoryProjectSummary> project = selectedProjectSummary();
 
+    // The project and event filters hold in both modes; the search narrows the spans in
+    // the focus mode and the actions in the action mode.
     QList<HistoryTimelineEntry> matched;
+    QList<bool> entryMatched(m_loadedEntries.size(), false);
     matched.reserve(m_loadedEntries.size());
-    for (const HistoryTimelineEntry &entry : std::as_const(m_loadedEntries)) {
-        if ((!project || belongsToProject(entry, *project)) && keepsEntry(m_selectedEventFilter, entry))
+    for (qsizetype i = 0; i < m_loadedEntries.size(); ++i) {
+        const HistoryTimelineEntry &entry = m_loadedEntries[i];
+        if ((!project || belongsToProject(entry, *project)) && keepsEntry(m_selectedEventFilter, entry)) {
+            entryMatched[i] = true;
             matched.append(entry);
+        }
     }
 
     if (m_timelineMode == TimelineMode::focus) {
@@ -222,15 +229,24 @@ void HistoryWindowModel::rebuildVisibleEntries()
         assign(m_actionEventsWereLimited, false, Field::actionEventsWereLimited);
         m_actionDayGroups.clear();
     } else {
-        QList<HistoryActionEvent> events = HistoryDerivations::actionEvents(matched, m_selectedEventFilter, std::nullopt);
-        if (!query.isEmpty()) {
-            events.removeIf([&query](const HistoryActionEvent &e) {
-                return !HistoryDerivations::actionMatchesSearch(e, query);
-            });
+        // The loaded page's events are in timeline order already, so the first 1,200
+        // that pass are the newest, and one more tells that some were cut.
+        const LoadedActions &all = loadedActions();
+        QList<HistoryActionEvent> events;
+        bool limited = false;
+        for (qsizetype k = 0; k < all.events.size(); ++k) {
+            const HistoryActionEvent &event = all.events[k];
+            if (!entryMatched[all.entryIndex[k]] || !matches(m_selectedEventFilter, event.kind))
+                continue;
+            if (!query.isEmpty() && !HistoryDerivations::actionMatchesSearch(event, query))
+                continue;
+            if (events.size() == actionEventCap) {
+                limited = true;
+                break;
+            }
+            events.append(event);
         }
-        assign(m_actionEventsWereLimited, events.size() > actionEventCap, Field::actionEventsWereLimited);
-        if (events.size() > actionEventCap)
-            events.resize(actionEventCap);
+        assign(m_actionEventsWereLimited, limited, Field::actionEventsWereLimited);
         m_dayGroups = HistoryDerivations::dayGroups(matched);
         m_actionDayGroups = HistoryDerivations::actionDayGroups(events);
         assign(m_entries, std::move(matched), Field::entries);
@@ -240,6 +256,31 @@ void HistoryWindowModel::rebuildVisibleEntries()
     m_pendingFields |= Field::dayGroups;
     m_pendingFields |= Field::actionDayGroups;
     reconcileSelection();
+}
+
+const HistoryWindowModel::LoadedActions &HistoryWindowModel::loadedActions()
+{
+    if (m_loadedActions)
+        return *m_loadedActions;
+    // The same order as deriving the events of any subset of the page and sorting them:
+    // a stable sort keeps each subset's events in the order of the whole.
+    std::vector<std::pair<HistoryActionEvent, qsizetype>> pairs;
+    for (qsizetype i = 0; i < m_loadedEntries.size(); ++i) {
+        for (HistoryActionEvent &event : HistoryDerivations::actionEvents(m_loadedEntries[i]))
+            pairs.emplace_back(std::move(event), i);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+        return HistoryDerivations::actionEventPrecedes(a.first, b.first);
+    });
+    LoadedActions all;
+    all.events.reserve(qsizetype(pairs.size()));
+    all.entryIndex.reserve(qsizetype(pairs.size()));
+    for (auto &[event, index] : pairs) {
+        all.events.append(std::move(event));
+        all.entryIndex.append(index);
+    }
+    m_loadedActions = std::move(all);
+    return *m_loadedActions;
 }
 
 void HistoryWindowModel::reconcileSelection()

@@ -220,6 +220,16 @@ private:
     std::optional<QString> m_exportError;
     QList<HistoryTimelineEntry> m_loadedEntries;
     int m_loadedEntryLimit = pageSize;
+
+    // Every action event of the loaded page in timeline order, each with the position of
+    // its span: built at the first rebuild in the action mode after a reload, so that a
+    // keystroke filters a list instead of deriving and sorting it again.
+    struct LoadedActions {
+        QList<HistoryActionEvent> events;
+        QList<qsizetype> entryIndex;
+    };
+    std::optional<LoadedActions> m_loadedActions;
+    const LoadedActions &loadedActions();
 };
 
 } // namespace qm

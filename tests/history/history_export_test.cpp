@@ -230,3 +230,47 @@ TEST(HistoryExportData, MarkdownThatIsNotValidUtf8IsAnErrorNotALoss)
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// The files of long lists are encoded a range at a time on several threads; they must
+// be the very documents that encoding everything at once gives.
+TEST(HistoryExportData, LongListsGiveTheSameDocumentsAsOneEncoding)
+{
+    test::ScopedTimeZone zone("UTC");
+    const Date now = localDate(2025, 3, 3, 11, 30);
+    QList<HistoryTimelineEntry> entries;
+    for (int i = 0; i < 700; ++i) {
+        for (HistoryTimelineEntry e : threeSpans()) {
+            e.id = test::uuid(entries.size() + 1);
+            entries.append(e);
+        }
+    }
+    const auto actions = HistoryDerivations::actionEvents(entries, HistoryEventFilter::all, std::nullopt);
+    HistoryExportFilters filters = viewFilters();
+    filters.projectName = QStringLiteral("api");
+    filters.projectPath = QStringLiteral("/work/api");
+    for (qsizetype count : {0, 1, 2100}) {
+        const auto someEntries = entries.mid(0, count);
+        const auto someActions = actions.mid(0, count);
+        EXPECT_EQ(exportData(someEntries, HistoryExportFormat::json, filters, now, english).bytes,
+                  QJsonDocument(HistoryExportPayload::make(filters, someEntries, now).toJson()).toJson())
+            << count;
+        EXPECT_EQ(exportData(someActions, HistoryExportFormat::json, filters, now, english).bytes,
+                  QJsonDocument(HistoryActionExportPayload::make(filters, someActions, now).toJson()).toJson())
+            << count;
+        EXPECT_EQ(exportData(someEntries, HistoryExportFormat::markdown, filters, now, english).bytes,
+                  markdownExport(someEntries, filters, now, english).toUtf8())
+            << count;
+        EXPECT_EQ(exportData(someActions, HistoryExportFormat::markdown, filters, now, english).bytes,
+                  markdownExport(someActions, filters, now, english).toUtf8())
+            << count;
+    }
+    // A bad character in a late range still fails the whole file.
+    entries[2000].focusTitle = QString(QChar(0xDC00));
+    EXPECT_TRUE(exportData(entries, HistoryExportFormat::markdown, filters, now, english).error);
+}
+
+} // namespace
+} // namespace qm

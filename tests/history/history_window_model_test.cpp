@@ -113,6 +113,7 @@ TEST(HistoryWindowModel, StartsEmptyWithTheDefaultFilters)
     EXPECT_FALSE(model.selectedEntryID() || model.selectedActionID() || model.exportMessage() || model.exportError());
     EXPECT_EQ(model.headerCountLine(), "0 focus spans");
     EXPECT_EQ(model.resultLimitLine(), std::nullopt);
+    EXPECT_EQ(HistoryWindowModel::Dependencies{}.bannerDismissDelay, std::chrono::seconds(3));
 }
 
 TEST(HistoryWindowModel, PagesOfFiveHundredSpans)

@@ -116,3 +116,56 @@ TEST(TimelineEntries, FiltersByIntervalSourceProjectAndLimit)
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// Random histories over projects with an id and a path, a path only, or neither: each
+// row's baseline (seen through its previous focus title, the baseline's end title)
+// is the one a plain walk over the whole history finds, at every page size.
+TEST(TimelineEntries, BaselinesMatchAWalkOverTheWholeHistory)
+{
+    std::srand(7);
+    for (int round = 0; round < 4; ++round) {
+        test::StoreHarness h;
+        QList<FocusSpan> spans;
+        for (int i = 0; i < 300; ++i) {
+            FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QString());
+            const int project = std::rand() % 6;
+            s.projectPath = project < 5 ? std::optional(QStringLiteral("/p%1").arg(project % 3)) : std::nullopt;
+            if (project < 2 && std::rand() % 3 != 0)
+                s.projectID = QStringLiteral("id-%1").arg(project);
+            FocusSpan span = test::span(uuid(i + 1), 100.0 * i, 100.0 * i + 50, s);
+            span.endSnapshot->focusTitle = QStringLiteral("end %1").arg(i);
+            spans.append(span);
+        }
+        ASSERT_TRUE(h.database().upsertSpans(spans));
+        auto &store = h.open(FocusHistoryStore::Recording::readsOnly);
+
+        // The reference: a forward walk remembering the last state under every key.
+        QHash<QString, QString> latestTitleByKey;
+        QHash<QString, std::optional<QString>> expected;
+        for (const FocusSpan &span : spans) {
+            const QStringList keys = FocusHistoryStore::relatedProjectKeys(span.startSnapshot);
+            expected[span.id] = std::nullopt;
+            for (const QString &key : keys) {
+                if (latestTitleByKey.contains(key)) {
+                    expected[span.id] = latestTitleByKey[key];
+                    break;
+                }
+            }
+            for (const QString &key : keys)
+                latestTitleByKey[key] = *span.endSnapshot->focusTitle;
+        }
+        for (int limit : {1, 7, 40, 300}) {
+            const auto rows = store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, limit,
+                                                    Date::fromReferenceSeconds(1e6));
+            ASSERT_EQ(rows.size(), limit);
+            for (const HistoryTimelineEntry &row : rows)
+                ASSERT_EQ(row.previousFocusTitle, expected[row.id]) << row.id.toStdString() << " limit " << limit;
+        }
+    }
+}
+
+} // namespace
+} // namespace qm
