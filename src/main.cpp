@@ -3,6 +3,7 @@
 // Qt application object exists, so the service never needs a display.
 
 #include "app/compiler_api_service_runtime.h"
+#include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/termination_signal_watcher.h"
 
@@ -57,6 +58,9 @@ int runSidebarApplication(int argc, char **argv)
     qm::TerminationSignalWatcher watcher;
     QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);
+
+    qm::SidebarApplicationRuntime runtime;
+    runtime.start();
     return QApplication::exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHashFunctions>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 #include <optional>
@@ -11,5 +12,10 @@ enum class SidebarEdge { left, right, bottom };
 
 QString rawValue(SidebarEdge edge);
 std::optional<SidebarEdge> sidebarEdgeFromRawValue(QStringView raw);
+
+inline size_t qHash(SidebarEdge edge, size_t seed = 0) noexcept
+{
+    return ::qHash(int(edge), seed);
+}
 
 } // namespace qm

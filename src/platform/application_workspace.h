@@ -1,0 +1,54 @@
+#pragma once
+
+// The desktop's applications as the sidebar follows them: which one is frontmost,
+// which are running, when another comes to the front and when the user switches
+// desktops. On X11 this is the window manager's _NET_ACTIVE_WINDOW and client list on
+// a display connection of our own; without a display nothing is ever frontmost.
+// Applications carry the logical ids of application_aliases.h.
+
+#include <QtCore/QList>
+#include <QtCore/QMetaType>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <optional>
+
+namespace qm {
+
+struct RunningApplication {
+    QString bundleIdentifier;
+    QString localizedName;
+    // 0 when the window does not say.
+    qint64 processIdentifier = 0;
+
+    bool operator==(const RunningApplication &) const = default;
+};
+
+class ApplicationWorkspace : public QObject {
+    Q_OBJECT
+public:
+    ~ApplicationWorkspace() override;
+
+    // The process-wide workspace, created on first use on the main thread.
+    static ApplicationWorkspace *shared();
+
+    // The application of the active window; none while no window is active.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // One entry per application with a managed window, bottom to top of the stack.
+    virtual QList<RunningApplication> runningApplications() const = 0;
+    // The title of the active window; empty when there is none.
+    virtual QString frontmostWindowTitle() const = 0;
+
+signals:
+    // Another application came to the front; activating another window of the same
+    // application is not reported.
+    void didActivateApplication(const qm::RunningApplication &application);
+    // The user switched to another desktop.
+    void activeSpaceDidChange();
+
+protected:
+    explicit ApplicationWorkspace(QObject *parent = nullptr);
+};
+
+} // namespace qm
+
+Q_DECLARE_METATYPE(qm::RunningApplication)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/application_workspace.h"
+
+#include <memory>
+
+namespace qm {
+
+// The workspace on X11: an xcb connection of our own watches the root window's
+// _NET_ACTIVE_WINDOW and _NET_CURRENT_DESKTOP; the active window's WM_CLASS and
+// _NET_WM_PID name its application. Property reads are round trips to the local
+// server (well under a millisecond). Without a display, or when the connection
+// fails, it stays empty and silent.
+class X11ApplicationWorkspace : public ApplicationWorkspace {
+    Q_OBJECT
+public:
+    // `displayName` as in DISPLAY; the environment's display when empty.
+    explicit X11ApplicationWorkspace(const QByteArray &displayName = {}, QObject *parent = nullptr);
+    ~X11ApplicationWorkspace() override;
+
+    bool isConnected() const;
+
+    std::optional<RunningApplication> frontmostApplication() const override;
+    QList<RunningApplication> runningApplications() const override;
+    QString frontmostWindowTitle() const override;
+
+private:
+    void processEvents();
+    void drainLater() const;
+    void refreshActiveWindow();
+
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+    std::optional<RunningApplication> m_frontmost;
+    quint32 m_activeWindow = 0;
+    // The id last reported, so that switching windows within one application is quiet.
+    QString m_reportedID;
+    std::optional<quint32> m_currentDesktop;
+};
+
+} // namespace qm

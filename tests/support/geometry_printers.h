@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRectF &r, std::ostream *out)
+{
+    *out << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QPointF &p, std::ostream *out)
+{
+    *out << "(" << p.x() << ", " << p.y() << ")";
+}
+QT_END_NAMESPACE
