@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef QM_TEST_X11
+#include "support/xvfb_session.h"
+#endif
+
 #ifdef QM_TEST_GUI
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
@@ -19,6 +23,12 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+#ifdef QM_TEST_X11
+    // Window-manager tests get a private X server with openbox, before the
+    // application connects to it; listing the tests needs none.
+    if (!::testing::GTEST_FLAG(list_tests))
+        qm::test::XvfbSession::startShared();
+#endif
     int result = 0;
     {
         TestApplication application(argc, argv);
@@ -27,6 +37,9 @@ int main(int argc, char **argv)
 #endif
         result = RUN_ALL_TESTS();
     }
+#ifdef QM_TEST_X11
+    qm::test::XvfbSession::stopShared();
+#endif
     qm::test::tearDownTestEnvironment();
     return result;
 }

@@ -26,10 +26,11 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 
 void setPanelWindowManagerHints(QWindow *window)
 {
+    // The offscreen platform offers the interface too, without a connection.
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window)
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t id = xcb_window_t(window->winId());
 
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");

@@ -157,15 +157,16 @@ void SidebarPanel::resizeEvent(QResizeEvent *event)
     geometryDidChange();
 }
 
-// The window system may place the window elsewhere than asked (or the user may
-// move it with a window manager's key); the frame follows what it did.
+// The window system may place the window elsewhere than asked (or the user may move
+// it with a window manager's key); the frame follows what it did. Our own requests
+// come back here too, later: they are already known and tell nobody.
 void SidebarPanel::geometryDidChange()
 {
     const QRect actual = geometry();
-    if (actual != m_appliedGeometry) {
-        m_appliedGeometry = actual;
-        m_frame = m_controller.screens().frameForQtGeometry(actual);
-    }
+    if (actual == m_appliedGeometry)
+        return;
+    m_appliedGeometry = actual;
+    m_frame = m_controller.screens().frameForQtGeometry(actual);
     m_controller.panelFrameDidChange(this);
 }
 

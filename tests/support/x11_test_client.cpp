@@ -1,0 +1,156 @@
+#include "support/x11_test_client.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace qm::test {
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> reply(T *value)
+{
+    return Reply<T>(value, &std::free);
+}
+
+} // namespace
+
+X11TestClient::X11TestClient(const QByteArray &display)
+{
+    m_connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+}
+
+X11TestClient::~X11TestClient()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool X11TestClient::isConnected() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection) && m_root != 0;
+}
+
+quint32 X11TestClient::atom(const char *name)
+{
+    auto r = reply(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name),
+                                         nullptr));
+    return r ? r->atom : 0;
+}
+
+quint32 X11TestClient::createWindow(const QString &windowClass, const QRect &geometry)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, int16_t(geometry.x()),
+                      int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const QByteArray wmClass = windowClass.toLower().toLatin1() + '\0' + windowClass.toLatin1() + '\0';
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        uint32_t(wmClass.size()), wmClass.constData());
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    return window;
+}
+
+void X11TestClient::sendToRoot(quint32 window, const char *type, const quint32 (&data)[5])
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(type);
+    std::memcpy(event.data.data32, data, sizeof data);
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::activate(quint32 window)
+{
+    sendToRoot(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+void X11TestClient::switchToDesktop(quint32 desktop)
+{
+    sendToRoot(m_root, "_NET_CURRENT_DESKTOP", {desktop, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+std::optional<quint32> X11TestClient::cardinal(quint32 window, const char *property)
+{
+    auto r = reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32 *>(xcb_get_property_value(r.get()));
+}
+
+std::optional<quint32> X11TestClient::activeWindow()
+{
+    return cardinal(m_root, "_NET_ACTIVE_WINDOW");
+}
+
+std::optional<quint32> X11TestClient::currentDesktop()
+{
+    return cardinal(m_root, "_NET_CURRENT_DESKTOP");
+}
+
+QStringList X11TestClient::atomNames(quint32 window, const char *property)
+{
+    QStringList names;
+    auto r = reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_ATOM_ATOM, 0, 256), nullptr));
+    if (!r || r->format != 32)
+        return names;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r.get()));
+    for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i) {
+        auto name = reply(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr));
+        if (name)
+            names.append(QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
+}
+
+bool X11TestClient::hasProperty(quint32 window, const char *property)
+{
+    auto r = reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr));
+    return r && r->type != XCB_ATOM_NONE;
+}
+
+QStringList X11TestClient::supported()
+{
+    return atomNames(m_root, "_NET_SUPPORTED");
+}
+
+bool X11TestClient::isViewable(quint32 window)
+{
+    auto r = reply(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),
+                                                   nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QRect X11TestClient::rootGeometry(quint32 window)
+{
+    auto geometry = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    auto translated = reply(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!geometry || !translated)
+        return {};
+    return QRect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+}
+
+} // namespace qm::test

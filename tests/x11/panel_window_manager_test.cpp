@@ -1,0 +1,152 @@
+// The panels under a real window manager: openbox on a private Xvfb, started by the
+// test main. Skipped where Xvfb cannot start.
+
+#include "platform/gui/qt_screen_provider.h"
+#include "platform/x11_application_workspace.h"
+#include "support/event_loop_wait.h"
+#include "support/store_test_support.h"
+#include "support/test_files.h"
+#include "support/x11_test_client.h"
+#include "support/xvfb_session.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
+#include "ui/panel/sidebar_panel_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+using test::processEventsUntil;
+constexpr auto left = SidebarEdge::left;
+constexpr auto right = SidebarEdge::right;
+constexpr auto bottom = SidebarEdge::bottom;
+
+struct WindowManagerFixture {
+    test::StoreFixture storeFixture;
+    SidebarStore &store = storeFixture.headless();
+    QtScreenProvider screens;
+    X11ApplicationWorkspace workspace{test::XvfbSession::displayName()};
+    MemoryPanelEdgePaddings paddings;
+    test::X11TestClient x{test::XvfbSession::displayName()};
+    std::unique_ptr<SidebarPanelController> controller;
+
+    SidebarPanelController &make()
+    {
+        SidebarPanelController::Dependencies dependencies;
+        dependencies.screens = &screens;
+        dependencies.workspace = &workspace;
+        dependencies.edgePaddings = &paddings;
+        dependencies.preferencesPath = test::makeTempFolder(QStringLiteral("wm")) + QStringLiteral("/app-filter.json");
+        controller = std::make_unique<SidebarPanelController>(store, false, std::move(dependencies));
+        return *controller;
+    }
+
+    quint32 window(SidebarEdge edge) const { return quint32(controller->panel(edge)->winId()); }
+
+    // Waits until the window manager shows the panel where the controller put it.
+    bool placedAsAsked(SidebarEdge edge)
+    {
+        SidebarPanel *panel = controller->panel(edge);
+        const QRect wanted = screens.qtGeometryForFrame(panel->frame());
+        return processEventsUntil([&] { return x.isViewable(window(edge)) && x.rootGeometry(window(edge)) == wanted; },
+                                  10000);
+    }
+};
+
+TEST(PanelWindowManager, PanelIsAUtilityWindowOnEveryDesktopAboveTheOthers)
+{
+    QM_REQUIRE_XVFB();
+    WindowManagerFixture f;
+    f.make().showSidebar();
+    ASSERT_TRUE(f.placedAsAsked(right));
+    const quint32 id = f.window(right);
+    const QStringList types = f.x.atomNames(id, "_NET_WM_WINDOW_TYPE");
+    ASSERT_FALSE(types.isEmpty());
+    EXPECT_EQ(types.first(), QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"));
+    const QStringList states = f.x.atomNames(id, "_NET_WM_STATE");
+    for (const char *state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_TRUE(states.contains(QLatin1String(state))) << state << " in " << states.join(u' ').toStdString();
+    // openbox keeps a window on every desktop by its desktop number, without STICKY.
+    if (f.x.supported().contains(QStringLiteral("_NET_WM_STATE_STICKY"))) {
+        EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_STICKY")));
+    }
+    EXPECT_EQ(f.x.cardinal(id, "_NET_WM_DESKTOP"), 0xFFFFFFFFu);
+    EXPECT_FALSE(f.x.hasProperty(id, "_NET_WM_STRUT"));
+    EXPECT_FALSE(f.x.hasProperty(id, "_NET_WM_STRUT_PARTIAL"));
+}
+
+TEST(PanelWindowManager, EachEdgeAndPlacementGetsItsFrame)
+{
+    QM_REQUIRE_XVFB();
+    WindowManagerFixture f;
+    SidebarPanelController &c = f.make();
+    c.showSidebar();
+    ASSERT_TRUE(f.placedAsAsked(right));
+    EXPECT_EQ(f.x.rootGeometry(f.window(right)), QRect(880, 0, 400, 800));
+
+    c.setShowsBothEdges(true);
+    ASSERT_TRUE(f.placedAsAsked(left));
+    EXPECT_EQ(f.x.rootGeometry(f.window(left)), QRect(0, 0, 400, 800));
+    EXPECT_TRUE(f.placedAsAsked(right));
+
+    c.toggleTucked(left);
+    ASSERT_TRUE(f.placedAsAsked(left));
+    EXPECT_EQ(f.x.rootGeometry(f.window(left)), QRect(0, 0, 34, 800));
+
+    c.setSidebarEdge(bottom);
+    ASSERT_TRUE(f.placedAsAsked(bottom));
+    EXPECT_EQ(f.x.rootGeometry(f.window(bottom)), QRect(0, 400, 1280, 400));
+    EXPECT_TRUE(processEventsUntil([&] { return !f.x.isViewable(f.window(left)); }, 10000));
+
+    c.setWindowPlacement(SidebarWindowPlacement::freeFloating);
+    ASSERT_TRUE(f.placedAsAsked(right));
+    const double height = std::min(800.0 - 80, std::max(0.78 * 800, 520.0));
+    EXPECT_EQ(f.x.rootGeometry(f.window(right)), QRect(1280 - 400 - 24, int(400 - height / 2), 400, int(height)));
+}
+
+TEST(PanelWindowManager, SwitchingDesktopsKeepsThePanelShown)
+{
+    QM_REQUIRE_XVFB();
+    WindowManagerFixture f;
+    f.make().showSidebar();
+    ASSERT_TRUE(f.placedAsAsked(right));
+    const quint32 start = f.x.currentDesktop().value_or(0);
+    f.x.switchToDesktop(start + 1);
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start + 1; }, 10000));
+    EXPECT_TRUE(f.placedAsAsked(right));
+    f.x.switchToDesktop(start);
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start; }, 10000));
+    EXPECT_TRUE(f.placedAsAsked(right));
+}
+
+TEST(PanelWindowManager, ActivatingAnotherWindowAppliesTheFilter)
+{
+    QM_REQUIRE_XVFB();
+    WindowManagerFixture f;
+    SidebarPanelController &c = f.make();
+    c.showSidebar();
+    ASSERT_TRUE(f.placedAsAsked(right));
+    c.setAppFilterBundleIDs({QStringLiteral("XTerm")});
+    c.setAppFilterEnabled(true);
+
+    const quint32 other = f.x.createWindow(QStringLiteral("Xclock"));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(other); }, 10000));
+    f.x.activate(other);
+    ASSERT_TRUE(processEventsUntil([&] { return c.isTucked(right); }, 10000));
+    EXPECT_EQ(f.workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("Xclock"));
+    EXPECT_TRUE(f.placedAsAsked(right));
+    EXPECT_EQ(f.x.rootGeometry(f.window(right)).width(), 34);
+
+    const quint32 terminal = f.x.createWindow(QStringLiteral("XTerm"));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(terminal); }, 10000));
+    f.x.activate(terminal);
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isTucked(right); }, 10000));
+    EXPECT_TRUE(f.placedAsAsked(right));
+    EXPECT_EQ(f.x.rootGeometry(f.window(right)).width(), 400);
+}
+
+} // namespace
+} // namespace qm
