@@ -1,6 +1,6 @@
 #include "placement/panel_preferences.h"
 
-#include "app/quillmarsh_storage_paths.h"
+#include "base/quillmarsh_storage_paths.h"
 #include "models/json_coding.h"
 #include "models/strict_json_reader.h"
 #include "writable/writable_files.h"

@@ -4,7 +4,7 @@
 // filter settings across launches. One compact JSON object; frames and sizes in the
 // placement space (origin bottom-left, y up), display numbers as integers.
 
-#include "models/date.h"
+#include "base/date.h"
 #include "models/sidebar_edge.h"
 #include "models/sidebar_placement.h"
 
