@@ -1,16 +1,16 @@
 #pragma once
 
 // The sidebar application's objects, built in start-up order: the store, then the
-// panel controller with its preferences file; `start()` shows the sidebar whatever
-// the terminal-app filter decided while the preferences were applied (the filter
-// decides again at the next application activation). Lives on the main thread, for
-// the life of the event loop.
+// panel controller with its preferences file. `start()` applies the theme and shows
+// the sidebar, whatever the terminal-app filter decided while the preferences were
+// applied; the filter decides again at the next application activation. Lives on the
+// main thread, for the life of the event loop.
 
 #include <memory>
 
 namespace qm {
 
-class MemoryPanelEdgePaddings;
+class ThemeEdgePaddings;
 class QtScreenProvider;
 class SidebarPanelController;
 class SidebarStore;
@@ -30,7 +30,7 @@ public:
 private:
     std::unique_ptr<SidebarStore> m_store;
     std::unique_ptr<QtScreenProvider> m_screens;
-    std::unique_ptr<MemoryPanelEdgePaddings> m_edgePaddings;
+    std::unique_ptr<ThemeEdgePaddings> m_edgePaddings;
     std::unique_ptr<SidebarPanelController> m_panelController;
 };
 

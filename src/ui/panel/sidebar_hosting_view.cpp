@@ -18,6 +18,8 @@ void refuseFocus(QObject *object)
 
 SidebarHostingView::SidebarHostingView(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("sidebarHostingView"));
+    setAccessibleName(QStringLiteral("Sidebar"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,6 +4,8 @@
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_resize_handle.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -16,8 +18,9 @@ const QString kResizeHelp = QStringLiteral("Drag to resize Quillmarsh");
 
 } // namespace
 
-SidebarStandInRootView::SidebarStandInRootView(SidebarPanelController &controller, SidebarEdge edge, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_edge(edge)
+SidebarStandInRootView::SidebarStandInRootView(SidebarPanelController &controller, SidebarEdge edge,
+                                               const ThemeManager *theme, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_edge(edge), m_theme(theme)
 {
     setObjectName(QStringLiteral("sidebarRootView"));
     setAccessibleName(QStringLiteral("Quillmarsh"));
@@ -37,6 +40,8 @@ SidebarStandInRootView::SidebarStandInRootView(SidebarPanelController &controlle
 
     connect(&controller, &SidebarPanelController::windowPlacementChanged, this, &SidebarStandInRootView::updateHandles);
     connect(&controller, &SidebarPanelController::tuckedEdgesChanged, this, &SidebarStandInRootView::updateHandles);
+    if (theme)
+        connect(theme, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
     updateHandles();
 }
 
@@ -46,6 +51,11 @@ SidebarResizeHandle *SidebarStandInRootView::makeHandle(const QString &name, con
     handle->setObjectName(name);
     handle->setAccessibleName(help);
     return handle;
+}
+
+QColor SidebarStandInRootView::themeColour(QColor ThemeDefinition::*member, QPalette::ColorRole fallback) const
+{
+    return m_theme ? m_theme->current().*member : palette().color(fallback);
 }
 
 bool SidebarStandInRootView::isFloating() const
@@ -111,7 +121,13 @@ void SidebarStandInRootView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const PanelCornerRadii radii = panelCornerRadii(m_controller.windowPlacement(), m_edge);
     const QPainterPath shape = roundedPanelPath(QRectF(rect()), radii);
-    painter.fillPath(shape, palette().window());
+    painter.save();
+    painter.setClipPath(shape);
+    if (m_theme)
+        Theme::sidebarUnifiedBackground(painter, QRectF(rect()), *m_theme);
+    else
+        painter.fillRect(rect(), palette().window());
+    painter.restore();
 
     // A 0.5-point line just inside the shape, in the separator colour at 0.6.
     QColor separator = palette().color(QPalette::Mid);
@@ -133,7 +149,7 @@ void SidebarStandInRootView::paintGrip(QPainter &painter, const Handle &handle) 
         return;
     const QRectF area = handle.view->geometry();
     const QRectF grip(area.center().x() - handle.gripWidth / 2, area.center().y() - 2, handle.gripWidth, 4);
-    QColor colour = palette().color(QPalette::WindowText);
+    QColor colour = themeColour(&ThemeDefinition::text2, QPalette::WindowText);
     colour.setAlphaF(float(handle.gripOpacity));
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
@@ -145,7 +161,7 @@ void SidebarStandInRootView::paintCornerArrow(QPainter &painter) const
 {
     const QRectF area = m_floatingCornerHandle.view->geometry();
     const QRectF box(area.right() - 18, area.bottom() - 18, 18, 18);
-    QColor colour = palette().color(QPalette::PlaceholderText);
+    QColor colour = themeColour(&ThemeDefinition::text3, QPalette::PlaceholderText);
     colour.setAlphaF(0.78f);
     painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);

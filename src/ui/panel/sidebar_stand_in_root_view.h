@@ -3,6 +3,7 @@
 // SidebarStandInRootView: what a panel shows until the sidebar's root view exists:
 // the panel background clipped to the corner rule with its thin outline, and the
 // resize handles at their places. A tucked panel shows only its background strip.
+// Without a theme manager it paints in the application palette's colours.
 
 #include "models/sidebar_edge.h"
 #include "ui/panel/sidebar_resize_handle_kind.h"
@@ -11,13 +12,16 @@
 
 namespace qm {
 
+struct ThemeDefinition;
 class SidebarPanelController;
 class SidebarResizeHandle;
+class ThemeManager;
 
 class SidebarStandInRootView : public QWidget {
     Q_OBJECT
 public:
-    SidebarStandInRootView(SidebarPanelController &controller, SidebarEdge edge, QWidget *parent = nullptr);
+    SidebarStandInRootView(SidebarPanelController &controller, SidebarEdge edge, const ThemeManager *theme = nullptr,
+                           QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,9 +40,11 @@ private:
     void paintGrip(QPainter &painter, const Handle &handle) const;
     void paintCornerArrow(QPainter &painter) const;
     bool isFloating() const;
+    QColor themeColour(QColor ThemeDefinition::*member, QPalette::ColorRole fallback) const;
 
     SidebarPanelController &m_controller;
     const SidebarEdge m_edge;
+    const ThemeManager *m_theme;
     // In overlay order: later ones lie above earlier ones.
     Handle m_edgeHandle;
     Handle m_bottomPanelHandle;
