@@ -107,6 +107,40 @@ bool windowManagerIsUp(const QByteArray &display)
     return up;
 }
 
+// openbox announces itself before it handles every request: a window mapped in that
+// moment is never shown. A probe window that the window manager shows proves it is
+// ready; a probe it missed is dropped and another one tried.
+bool windowManagerShowsWindows(const QByteArray &display, int timeoutMs)
+{
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    bool shown = false;
+    QElapsedTimer timer;
+    timer.start();
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        while (!shown && timer.elapsed() < timeoutMs) {
+            const xcb_window_t probe = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            QElapsedTimer attempt;
+            attempt.start();
+            while (!shown && attempt.elapsed() < 500) {
+                auto *attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, probe), nullptr);
+                shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(attributes);
+                if (!shown)
+                    usleep(10000);
+            }
+            xcb_destroy_window(c, probe);
+            xcb_flush(c);
+        }
+    }
+    xcb_disconnect(c);
+    return shown;
+}
+
 } // namespace
 
 void XvfbSession::startShared()
@@ -148,7 +182,7 @@ void XvfbSession::startShared()
         }
         usleep(20000);
     }
-    if (!windowManagerIsUp(g_display)) {
+    if (!windowManagerIsUp(g_display) || !windowManagerShowsWindows(g_display, 15000)) {
         stopShared();
         g_skipReason = QStringLiteral("openbox did not start on the private X server (is openbox installed?)");
         return;

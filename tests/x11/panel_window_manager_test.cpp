@@ -1,6 +1,7 @@
 // The panels under a real window manager: openbox on a private Xvfb, started by the
 // test main. Skipped where Xvfb cannot start.
 
+#include "platform/application_aliases.h"
 #include "platform/gui/qt_screen_provider.h"
 #include "platform/x11_application_workspace.h"
 #include "support/event_loop_wait.h"
@@ -11,6 +12,9 @@
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,58 @@ TEST(PanelWindowManager, ActivatingAnotherWindowAppliesTheFilter)
     ASSERT_TRUE(processEventsUntil([&] { return !c.isTucked(right); }, 10000));
     EXPECT_TRUE(f.placedAsAsked(right));
     EXPECT_EQ(f.x.rootGeometry(f.window(right)).width(), 400);
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(X11ApplicationWorkspace, ReportsApplicationChangesOnlyWithTheirLogicalIDs)
+{
+    QM_REQUIRE_XVFB();
+    X11ApplicationWorkspace workspace(test::XvfbSession::displayName());
+    ASSERT_TRUE(workspace.isConnected());
+    test::X11TestClient x(test::XvfbSession::displayName());
+    QSignalSpy activations(&workspace, &ApplicationWorkspace::didActivateApplication);
+    const quint32 first = x.createWindow(QStringLiteral("kitty"));
+    const quint32 second = x.createWindow(QStringLiteral("kitty"));
+    const quint32 other = x.createWindow(QStringLiteral("Alacritty"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return x.isViewable(first) && x.isViewable(second) && x.isViewable(other); },
+                                         10000));
+    const auto activate = [&](quint32 window) {
+        x.activate(window);
+        return test::processEventsUntil([&] { return x.activeWindow() == window; }, 10000);
+    };
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(test::processEventsUntil([&] { return workspace.frontmostApplication().has_value(); }, 10000));
+    EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("net.kovidgoyal.kitty"));
+    EXPECT_EQ(workspace.frontmostApplication()->localizedName, QStringLiteral("kitty"));
+    const qsizetype afterFirst = activations.size();
+
+    ASSERT_TRUE(activate(second));
+    test::processEventsFor(100);
+    EXPECT_EQ(activations.size(), afterFirst) << "another window of the same application is not an activation";
+
+    ASSERT_TRUE(activate(other));
+    ASSERT_TRUE(test::processEventsUntil([&] { return activations.size() == afterFirst + 1; }, 10000));
+    EXPECT_EQ(activations.last().at(0).value<RunningApplication>().bundleIdentifier, QStringLiteral("org.alacritty"));
+
+    QStringList running;
+    for (const RunningApplication &application : workspace.runningApplications())
+        running.append(application.bundleIdentifier);
+    EXPECT_EQ(running.count(QStringLiteral("net.kovidgoyal.kitty")), 1);
+    EXPECT_TRUE(running.contains(QStringLiteral("org.alacritty")));
+
+    // Our own windows, whatever their class, are the program itself.
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Own window"));
+    own.show();
+    ASSERT_TRUE(activate(quint32(own.winId())));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return workspace.frontmostApplication()->bundleIdentifier == quillmarshApplicationID; }, 10000));
+    EXPECT_EQ(workspace.frontmostWindowTitle(), QStringLiteral("Own window"));
 }
 
 } // namespace
