@@ -34,9 +34,13 @@ ScreenDescription QtScreenProvider::describe(const QScreen *screen) const
 {
     const QRectF primary = primaryQtGeometry();
     ScreenDescription description;
-    if (!screen->name().isEmpty())
-        description.displayID = stableDisplayID(screen->name());
-    description.localizedName = screen->model().isEmpty() ? screen->name() : screen->model();
+    // A screen the platform gives no name (the off-screen one) is numbered by its place.
+    const qsizetype place = QGuiApplication::screens().indexOf(const_cast<QScreen *>(screen));
+    const QString key = screen->name().isEmpty() ? QStringLiteral("screen-%1").arg(place) : screen->name();
+    description.displayID = stableDisplayID(key);
+    description.localizedName = !screen->model().isEmpty() ? screen->model()
+        : !screen->name().isEmpty()                         ? screen->name()
+                                                            : QStringLiteral("Display %1").arg(place + 1);
     description.frame = placementRectFromQt(screen->geometry(), primary);
     description.visibleFrame = placementRectFromQt(screen->availableGeometry(), primary);
     return description;
