@@ -39,9 +39,15 @@ public:
     virtual QString frontmostWindowTitle() const = 0;
 
 signals:
-    // Another application came to the front; activating another window of the same
-    // application is not reported.
+    // Another application came to the front: the active window's application id or
+    // process changed. Activating another window of the same process is not reported.
     void didActivateApplication(const qm::RunningApplication &application);
+    // The frontmost application left the front, for another one (announced right after)
+    // or for none (no active window, or a window of no X11 client such as a native
+    // Wayland one).
+    void didDeactivateApplication(const qm::RunningApplication &application);
+    // An application process closed its last window.
+    void didTerminateApplication(const qm::RunningApplication &application);
     // The user switched to another desktop.
     void activeSpaceDidChange();
 
