@@ -4,7 +4,10 @@
 
 namespace qm::test {
 
-// A workspace whose frontmost application the test sets.
+// A desktop whose applications the test launches, brings to the front and quits; each
+// change is announced as the X11 layer announces it (the old application's
+// deactivation first, then the new one's activation; a quit before the deactivation
+// it causes).
 class FakeApplicationWorkspace : public ApplicationWorkspace {
 public:
     // Makes `applicationID` frontmost and announces it (as the real one does, only
@@ -13,11 +16,22 @@ public:
     void switchDesktop() { emit activeSpaceDidChange(); }
 
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
-    QList<RunningApplication> runningApplications() const override;
+    QList<RunningApplication> runningApplications() const override { return m_running; }
     QString frontmostWindowTitle() const override { return {}; }
+
+    void launch(const RunningApplication &application);
+    // Launches it when needed; none stands for the desktop or a native Wayland window.
+    void bringToFront(const std::optional<RunningApplication> &application);
+    void terminate(const RunningApplication &application);
+
+    // The most connections on any one of the application signals.
+    int observerCount() const;
 
 private:
     std::optional<RunningApplication> m_frontmost;
+    QList<RunningApplication> m_running;
 };
+
+RunningApplication runningApplication(const QString &id, qint64 pid = 100);
 
 } // namespace qm::test

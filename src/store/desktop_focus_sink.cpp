@@ -1,0 +1,64 @@
+#include "store/desktop_focus_sink.h"
+
+#include "store/sidebar_store.h"
+
+namespace qm {
+
+namespace {
+
+class ClaudeDesktopFocusSink : public DesktopFocusSink<ClaudeDesktopWindowContext> {
+public:
+    explicit ClaudeDesktopFocusSink(SidebarStore &store) : m_store(store) {}
+
+    void updateDesktopState(bool frontmost, const std::optional<ClaudeDesktopWindowContext> &context,
+                            const QString &enteredBecause) override
+    {
+        m_store.updateClaudeDesktopState(frontmost, context, enteredBecause);
+    }
+    void setResolverStatusText(const QString &text) override
+    {
+        m_store.set<SidebarStoreField::ClaudeDesktopResolverStatusText>(text);
+    }
+    std::optional<ClaudeDesktopWindowContext> focusedWindow() const override
+    {
+        return m_store.state().claudeDesktopFocusedWindow;
+    }
+    bool isDemoModeEnabled() const override { return m_store.state().isDemoModeEnabled; }
+
+private:
+    SidebarStore &m_store;
+};
+
+class T3CodeFocusSink : public DesktopFocusSink<T3CodeWindowContext> {
+public:
+    explicit T3CodeFocusSink(SidebarStore &store) : m_store(store) {}
+
+    void updateDesktopState(bool frontmost, const std::optional<T3CodeWindowContext> &context,
+                            const QString &enteredBecause) override
+    {
+        m_store.updateT3CodeState(frontmost, context, enteredBecause);
+    }
+    void setResolverStatusText(const QString &text) override
+    {
+        m_store.set<SidebarStoreField::T3CodeResolverStatusText>(text);
+    }
+    std::optional<T3CodeWindowContext> focusedWindow() const override { return m_store.state().t3CodeFocusedWindow; }
+    bool isDemoModeEnabled() const override { return m_store.state().isDemoModeEnabled; }
+
+private:
+    SidebarStore &m_store;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopFocusSink<ClaudeDesktopWindowContext>> makeClaudeDesktopFocusSink(SidebarStore &store)
+{
+    return std::make_unique<ClaudeDesktopFocusSink>(store);
+}
+
+std::unique_ptr<DesktopFocusSink<T3CodeWindowContext>> makeT3CodeFocusSink(SidebarStore &store)
+{
+    return std::make_unique<T3CodeFocusSink>(store);
+}
+
+} // namespace qm
