@@ -5,8 +5,10 @@
 #include "api/compiler_api_store_responder.h"
 #include "app/monitor_suspension_coordinator.h"
 #include "app/quillmarsh_runtime_mode.h"
+#include "desktop/desktop_focus_services.h"
 #include "base/environment_switch.h"
 #include "history/focus_history_store.h"
+#include "platform/application_workspace.h"
 #include "platform/workspace_session_events.h"
 #include "store/sidebar_store.h"
 #include "tmux/tmux_monitor_service.h"
@@ -52,6 +54,12 @@ CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration
 
     m_tmuxMonitorService =
         std::make_shared<TmuxMonitorService>(m_store.get(), TmuxMonitorService::PollingProfile::headlessService());
+    if (m_focusServicesRequested) {
+        ApplicationWorkspace *workspace = configuration.applicationWorkspace ? configuration.applicationWorkspace
+                                                                             : ApplicationWorkspace::shared();
+        m_desktopFocusServices =
+            std::make_unique<DesktopFocusServices>(DesktopFocusServices::make(*m_store, *workspace));
+    }
     m_agentContextMonitorService = std::make_shared<AgentContextMonitorService>(
         *m_store, AgentContextMonitorService::PollingProfile::compilerAPIService());
 
@@ -94,11 +102,12 @@ void CompilerAPIServiceRuntime::start()
     m_started = true;
 
     m_tmuxMonitorService->start();
+    if (m_desktopFocusServices)
+        m_desktopFocusServices->start();
     m_agentContextMonitorService->start();
 
     m_monitorSuspensionCoordinator = std::make_unique<MonitorSuspensionCoordinator>(
-        std::vector<std::shared_ptr<SuspendableMonitor>>{m_tmuxMonitorService, m_agentContextMonitorService},
-        m_workspaceSessionEvents.data());
+        monitorsInStartOrder(), m_workspaceSessionEvents.data());
     m_monitorSuspensionCoordinator->activate();
 
     m_store->refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), false,
@@ -125,8 +134,21 @@ void CompilerAPIServiceRuntime::stop()
     if (m_monitorSuspensionCoordinator)
         m_monitorSuspensionCoordinator->deactivate();
     m_tmuxMonitorService->stop();
+    if (m_desktopFocusServices)
+        m_desktopFocusServices->stop();
     m_agentContextMonitorService->stop();
     m_compilerAPIService->stop();
+}
+
+std::vector<std::shared_ptr<SuspendableMonitor>> CompilerAPIServiceRuntime::monitorsInStartOrder() const
+{
+    std::vector<std::shared_ptr<SuspendableMonitor>> monitors{m_tmuxMonitorService};
+    if (m_desktopFocusServices) {
+        for (const auto &service : m_desktopFocusServices->monitors())
+            monitors.push_back(service);
+    }
+    monitors.push_back(m_agentContextMonitorService);
+    return monitors;
 }
 
 void CompilerAPIServiceRuntime::refreshProjectDataOnPaneChange()

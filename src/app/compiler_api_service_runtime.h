@@ -12,14 +12,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
 namespace qm {
 
 class AgentContextMonitorService;
+class ApplicationWorkspace;
 class CompilerAPIService;
+struct DesktopFocusServices;
 class MonitorSuspensionCoordinator;
+class SuspendableMonitor;
 class SidebarStore;
 class TmuxMonitorService;
 class WorkspaceSessionEvents;
@@ -32,8 +36,9 @@ class WorkspaceSessionEvents;
 // its port is taken, and writes every listener status change to standard error as one
 // "Compiler API service: <status>[ <base URL>]" line.
 //
-// The desktop agent focus services are not part of this build: the switch that asks
-// for them is read and kept, and no such service is created whatever it says.
+// The desktop agent focus services (Claude Desktop, T3 Code) run only when
+// QUILLMARSH_COMPILER_API_FOCUS_SERVICES asks for them, between the tmux monitor and the
+// agent context monitor.
 //
 // Lives on the main thread.
 class CompilerAPIServiceRuntime : public QObject {
@@ -48,6 +53,8 @@ public:
         SidebarStoreConfiguration store = SidebarStoreConfiguration::headlessService();
         // Sleep and session changes; the logind source when null.
         WorkspaceSessionEvents *workspaceSessionEvents = nullptr;
+        // The frontmost application, for the focus services; the X11 layer when null.
+        ApplicationWorkspace *applicationWorkspace = nullptr;
         // Receives each status line whole; standard error, in one write, when empty.
         // Called from the listener's thread as well as the main thread.
         std::function<void(const QByteArray &line)> writeStatusLine;
@@ -79,6 +86,8 @@ public:
     SidebarStore &store() const { return *m_store; }
     TmuxMonitorService &tmuxMonitorService() const { return *m_tmuxMonitorService; }
     AgentContextMonitorService &agentContextMonitorService() const { return *m_agentContextMonitorService; }
+    // Null unless the focus switch is on.
+    DesktopFocusServices *desktopFocusServices() const { return m_desktopFocusServices.get(); }
     CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
     // Empty until start(); the timer is gone again after stop().
     MonitorSuspensionCoordinator *monitorSuspensionCoordinator() const { return m_monitorSuspensionCoordinator.get(); }
@@ -88,12 +97,15 @@ public:
 
 private:
     void refreshProjectDataOnPaneChange();
+    // The tmux monitor, the focus services there are, the agent context monitor.
+    std::vector<std::shared_ptr<SuspendableMonitor>> monitorsInStartOrder() const;
 
     // Declared in the order they are built; they go in reverse.
     std::unique_ptr<SidebarStore> m_store;
     quint16 m_port = 0;
     bool m_focusServicesRequested = false;
     std::shared_ptr<TmuxMonitorService> m_tmuxMonitorService;
+    std::unique_ptr<DesktopFocusServices> m_desktopFocusServices;
     std::shared_ptr<AgentContextMonitorService> m_agentContextMonitorService;
     std::unique_ptr<CompilerAPIService> m_compilerAPIService;
     std::unique_ptr<MonitorSuspensionCoordinator> m_monitorSuspensionCoordinator;

@@ -41,6 +41,8 @@ public:
     bool isSuspended() const { return m_isSuspended; }
     // "screens_sleep" or "session_inactive" while suspended; empty otherwise.
     const std::optional<QString> &lastSuspensionReason() const { return m_lastSuspensionReason; }
+    // In the order they are stopped and started.
+    const std::vector<std::shared_ptr<SuspendableMonitor>> &monitors() const { return m_monitors; }
 
 private:
     std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;

@@ -3,10 +3,14 @@
 #include "agents/agent_context_monitor_service.h"
 #include "api/compiler_api_service.h"
 #include "app/monitor_suspension_coordinator.h"
+#include "desktop/claudedesktop/claude_desktop_focus_service.h"
+#include "desktop/desktop_focus_services.h"
+#include "desktop/t3code/t3_code_focus_service.h"
 #include "tmux/tmux_monitor_service.h"
 
 #include "service_test_support.h"
 #include "support/event_loop_wait.h"
+#include "support/fake_application_workspace.h"
 #include "support/store_test_support.h"
 
 #include <QtCore/QTimer>
@@ -54,6 +58,7 @@ TEST(CompilerAPIServiceRuntime, FocusServicesAreWantedOnlyWhenTheSwitchIsOn)
 // whose status lines are collected instead of written to standard error.
 struct RuntimeFixture {
     test::StoreFixture storeFixture;
+    test::FakeApplicationWorkspace workspace;
     std::mutex mutex;
     QStringList lines;
     std::unique_ptr<CompilerAPIServiceRuntime> runtime;
@@ -69,6 +74,7 @@ struct RuntimeFixture {
         c.store.startsSidebarBackgroundObservers = true;
         c.store.tracksFocusHistory = true;
         c.workspaceSessionEvents = &storeFixture.events;
+        c.applicationWorkspace = &workspace;
         c.retryInterval = 100ms;
         c.writeStatusLine = [this](const QByteArray &line) {
             const std::lock_guard lock(mutex);
@@ -158,6 +164,48 @@ TEST(CompilerAPIServiceRuntime, StartsEverythingAndStopsItAllForGood)
     EXPECT_TRUE(f.monitorsStopped());
     EXPECT_EQ(f.collected().size(), 3);
     EXPECT_TRUE(portIsFree(port));
+}
+
+TEST(CompilerAPIServiceRuntime, TheFocusServicesRunOnlyWithTheSwitchBetweenTheOtherMonitors)
+{
+    RuntimeFixture off;
+    off.build(test::freeLoopbackPort());
+    EXPECT_EQ(off.runtime->desktopFocusServices(), nullptr);
+    off.runtime->start();
+    using Monitors = std::vector<std::shared_ptr<SuspendableMonitor>>;
+    const Monitors &plain = off.runtime->monitorSuspensionCoordinator()->monitors();
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].get(), static_cast<SuspendableMonitor *>(&off.runtime->tmuxMonitorService()));
+    EXPECT_EQ(plain[1].get(), static_cast<SuspendableMonitor *>(&off.runtime->agentContextMonitorService()));
+    EXPECT_EQ(off.workspace.observerCount(), 0);
+    off.runtime->stop();
+
+    RuntimeFixture on;
+    on.build(test::freeLoopbackPort(), QStringLiteral(" ON "));
+    DesktopFocusServices *services = on.runtime->desktopFocusServices();
+    ASSERT_NE(services, nullptr);
+    on.workspace.bringToFront(test::runningApplication(ClaudeDesktopFocusService::applicationID));
+    on.runtime->start();
+    const Monitors &monitors = on.runtime->monitorSuspensionCoordinator()->monitors();
+    ASSERT_EQ(monitors.size(), 4u);
+    EXPECT_EQ(monitors[0].get(), static_cast<SuspendableMonitor *>(&on.runtime->tmuxMonitorService()));
+    EXPECT_EQ(monitors[3].get(), static_cast<SuspendableMonitor *>(&on.runtime->agentContextMonitorService()));
+    EXPECT_EQ(monitors[1], services->claudeDesktop);
+    EXPECT_EQ(monitors[2], services->t3Code);
+    EXPECT_TRUE(services->claudeDesktop->isPolling());
+    EXPECT_EQ(on.runtime->store().state().isClaudeDesktopFrontmost, true);
+
+    // Sleep stops them with the other monitors; waking starts them again.
+    on.storeFixture.events.post(Event::screensDidSleep);
+    ASSERT_TRUE(test::processEventsUntil([&] { return on.workspace.observerCount() == 0; }));
+    EXPECT_FALSE(services->claudeDesktop->isPolling());
+    on.storeFixture.events.post(Event::screensDidWake);
+    ASSERT_TRUE(test::processEventsUntil([&] { return on.workspace.observerCount() == 2; })); // one per service
+    EXPECT_TRUE(services->claudeDesktop->isPolling());
+
+    on.runtime->stop();
+    EXPECT_EQ(on.workspace.observerCount(), 0);
+    EXPECT_FALSE(services->claudeDesktop->isPolling());
 }
 
 TEST(CompilerAPIServiceRuntime, RetriesATakenPortUntilItIsFree)
