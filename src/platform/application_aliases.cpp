@@ -22,7 +22,38 @@ constexpr std::array<ApplicationAlias, 7> kAliases{{
     {u"Quillmarsh", u"com.kestov.quillmarsh", u"Quillmarsh"},
 }};
 
+struct AgentApplicationAlias {
+    QStringView windowName;
+    QStringView applicationID;
+};
+
+constexpr std::array<AgentApplicationAlias, 7> kAgentAliases{{
+    {u"Claude", u"com.anthropic.claudefordesktop"},
+    {u"claude-desktop", u"com.anthropic.claudefordesktop"},
+    {u"Codex", u"com.openai.codex"},
+    {u"codex-desktop", u"com.openai.codex"},
+    {u"T3 Code", u"com.t3tools.t3code"},
+    {u"t3code", u"com.t3tools.t3code"},
+    {u"t3-code", u"com.t3tools.t3code"},
+}};
+
+constexpr std::array<ApplicationAlias, 3> kAgentNames{{
+    {u"", u"com.anthropic.claudefordesktop", u"Claude"},
+    {u"", u"com.openai.codex", u"Codex"},
+    {u"", u"com.t3tools.t3code", u"T3 Code"},
+}};
+
 } // namespace
+
+QString applicationIDForWindow(const QString &instanceName, const QString &className)
+{
+    for (const AgentApplicationAlias &alias : kAgentAliases) {
+        if (alias.windowName.compare(instanceName, Qt::CaseInsensitive) == 0
+            || alias.windowName.compare(className, Qt::CaseInsensitive) == 0)
+            return alias.applicationID.toString();
+    }
+    return applicationIDForWindowClass(className);
+}
 
 QString applicationIDForWindowClass(const QString &windowClass)
 {
@@ -35,6 +66,10 @@ QString applicationIDForWindowClass(const QString &windowClass)
 
 QString applicationName(const QString &applicationID)
 {
+    for (const ApplicationAlias &alias : kAgentNames) {
+        if (alias.applicationID == applicationID)
+            return alias.name.toString();
+    }
     for (const ApplicationAlias &alias : kAliases) {
         if (alias.applicationID == applicationID)
             return alias.name.toString();

@@ -13,6 +13,10 @@ namespace qm {
 inline const QString quillmarshApplicationID = QStringLiteral("com.kestov.quillmarsh");
 
 QString applicationIDForWindowClass(const QString &windowClass);
+// The id of a window from both halves of its WM_CLASS: the desktop agent applications
+// (Claude Desktop, Codex, T3 Code) by either half, ignoring case, as their Linux builds
+// name their windows differently; any other window by its class.
+QString applicationIDForWindow(const QString &instanceName, const QString &className);
 QString applicationName(const QString &applicationID);
 
 } // namespace qm

@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -14,10 +15,26 @@ namespace qm {
 
 namespace {
 
-enum Atom { netActiveWindow, netCurrentDesktop, netWmPid, netWmName, utf8String, netClientListStacking, atomCount };
+enum Atom {
+    netActiveWindow,
+    netCurrentDesktop,
+    netWmPid,
+    netWmName,
+    utf8String,
+    netClientListStacking,
+    netClientList,
+    atomCount
+};
 
-constexpr const char *kAtomNames[atomCount] = {"_NET_ACTIVE_WINDOW",    "_NET_CURRENT_DESKTOP", "_NET_WM_PID",
-                                               "_NET_WM_NAME",          "UTF8_STRING",          "_NET_CLIENT_LIST_STACKING"};
+constexpr const char *kAtomNames[atomCount] = {"_NET_ACTIVE_WINDOW",        "_NET_CURRENT_DESKTOP", "_NET_WM_PID",
+                                               "_NET_WM_NAME",              "UTF8_STRING",
+                                               "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"};
+
+// One application process, whatever its name.
+bool sameProcess(const RunningApplication &a, const RunningApplication &b)
+{
+    return a.bundleIdentifier == b.bundleIdentifier && a.processIdentifier == b.processIdentifier;
+}
 
 template <typename T>
 struct FreeDeleter {
@@ -69,8 +86,8 @@ struct X11ApplicationWorkspace::Connection {
         return windows;
     }
 
-    // The class half of WM_CLASS ("instance\0class\0").
-    QString windowClass(xcb_window_t window) const
+    // Both halves of WM_CLASS ("instance\0class\0").
+    std::pair<QString, QString> windowClass(xcb_window_t window) const
     {
         const auto reply = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         if (!reply || reply->format != 8)
@@ -78,7 +95,9 @@ struct X11ApplicationWorkspace::Connection {
         const QByteArray bytes(static_cast<const char *>(xcb_get_property_value(reply.get())),
                                xcb_get_property_value_length(reply.get()));
         const QList<QByteArray> parts = bytes.split('\0');
-        return parts.size() >= 2 ? QString::fromLocal8Bit(parts.at(1)) : QString();
+        if (parts.size() < 2)
+            return {};
+        return {QString::fromLocal8Bit(parts.at(0)), QString::fromLocal8Bit(parts.at(1))};
     }
 
     std::optional<RunningApplication> application(xcb_window_t window) const
@@ -87,10 +106,12 @@ struct X11ApplicationWorkspace::Connection {
             return std::nullopt;
         const qint64 pid = cardinal(window, atoms[netWmPid], XCB_ATOM_CARDINAL).value_or(0);
         QString id;
-        if (pid != 0 && pid == qint64(::getpid()))
+        if (pid != 0 && pid == qint64(::getpid())) {
             id = quillmarshApplicationID;
-        else
-            id = applicationIDForWindowClass(windowClass(window));
+        } else {
+            const auto [instanceName, className] = windowClass(window);
+            id = applicationIDForWindow(instanceName, className);
+        }
         if (id.isEmpty())
             return std::nullopt;
         return RunningApplication{id, applicationName(id), pid};
@@ -132,7 +153,8 @@ X11ApplicationWorkspace::X11ApplicationWorkspace(const QByteArray &displayName, 
     m_currentDesktop = m_connection->cardinal(m_connection->root, m_connection->atoms[netCurrentDesktop],
                                               XCB_ATOM_CARDINAL);
     refreshActiveWindow();
-    m_reportedID = m_frontmost ? m_frontmost->bundleIdentifier : QString();
+    m_reported = m_frontmost;
+    refreshClients();
     drainLater();
 }
 
@@ -191,12 +213,14 @@ void X11ApplicationWorkspace::processEvents()
         return;
     bool activeChanged = false;
     bool desktopChanged = false;
+    bool clientsChanged = false;
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection->connection)) {
         if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
             const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
             if (notify->window == m_connection->root) {
                 activeChanged |= notify->atom == m_connection->atoms[netActiveWindow];
                 desktopChanged |= notify->atom == m_connection->atoms[netCurrentDesktop];
+                clientsChanged |= notify->atom == m_connection->atoms[netClientList];
             }
         }
         std::free(event);
@@ -205,6 +229,8 @@ void X11ApplicationWorkspace::processEvents()
         // The server went away: stay silent from now on.
         m_connection.reset();
         m_frontmost.reset();
+        m_reported.reset();
+        m_clients.clear();
         return;
     }
     if (desktopChanged) {
@@ -215,15 +241,46 @@ void X11ApplicationWorkspace::processEvents()
             emit activeSpaceDidChange();
         }
     }
+    // A quit first, then the activation the window manager made because of it.
+    if (clientsChanged && m_connection) {
+        for (const RunningApplication &application : refreshClients())
+            emit didTerminateApplication(application);
+    }
     if (activeChanged && m_connection) {
         refreshActiveWindow();
-        if (m_frontmost && m_frontmost->bundleIdentifier != m_reportedID) {
-            m_reportedID = m_frontmost->bundleIdentifier;
-            emit didActivateApplication(*m_frontmost);
+        const bool sameAsReported = m_frontmost && m_reported && sameProcess(*m_frontmost, *m_reported);
+        if (!sameAsReported && m_frontmost != m_reported) {
+            const std::optional<RunningApplication> previous = std::exchange(m_reported, m_frontmost);
+            if (previous)
+                emit didDeactivateApplication(*previous);
+            if (m_frontmost)
+                emit didActivateApplication(*m_frontmost);
         }
     }
-    if (m_connection && (activeChanged || desktopChanged))
+    if (m_connection && (activeChanged || desktopChanged || clientsChanged))
         drainLater();
+}
+
+QList<RunningApplication> X11ApplicationWorkspace::refreshClients()
+{
+    QHash<quint32, RunningApplication> clients;
+    for (quint32 window : m_connection->windowList(m_connection->atoms[netClientList])) {
+        if (const auto known = m_clients.constFind(window); known != m_clients.cend())
+            clients.insert(window, *known);
+        else if (const auto application = m_connection->application(window))
+            clients.insert(window, *application);
+    }
+    QList<RunningApplication> terminated;
+    for (const RunningApplication &before : std::as_const(m_clients)) {
+        const bool stillThere = std::any_of(clients.cbegin(), clients.cend(),
+                                            [&](const RunningApplication &now) { return sameProcess(before, now); });
+        if (!stillThere && !std::any_of(terminated.cbegin(), terminated.cend(), [&](const RunningApplication &gone) {
+                return sameProcess(before, gone);
+            }))
+            terminated.append(before);
+    }
+    m_clients = std::move(clients);
+    return terminated;
 }
 
 void X11ApplicationWorkspace::refreshActiveWindow()

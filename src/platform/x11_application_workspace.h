@@ -2,13 +2,16 @@
 
 #include "platform/application_workspace.h"
 
+#include <QtCore/QHash>
+
 #include <memory>
 
 namespace qm {
 
 // The workspace on X11: an xcb connection of our own watches the root window's
-// _NET_ACTIVE_WINDOW and _NET_CURRENT_DESKTOP; the active window's WM_CLASS and
-// _NET_WM_PID name its application. Property reads are round trips to the local
+// _NET_ACTIVE_WINDOW, _NET_CLIENT_LIST and _NET_CURRENT_DESKTOP; a window's WM_CLASS
+// and _NET_WM_PID name its application. An application process that no longer has a
+// window in the client list has terminated. Property reads are round trips to the local
 // server (well under a millisecond). Without a display, or when the connection
 // fails, it stays empty and silent.
 class X11ApplicationWorkspace : public ApplicationWorkspace {
@@ -28,13 +31,18 @@ private:
     void processEvents();
     void drainLater() const;
     void refreshActiveWindow();
+    // Reads the client list; the applications that lost their last window.
+    QList<RunningApplication> refreshClients();
 
     struct Connection;
     std::unique_ptr<Connection> m_connection;
     std::optional<RunningApplication> m_frontmost;
     quint32 m_activeWindow = 0;
-    // The id last reported, so that switching windows within one application is quiet.
-    QString m_reportedID;
+    // The application last reported in front, so that switching windows within one
+    // application process is quiet.
+    std::optional<RunningApplication> m_reported;
+    // The managed windows and their applications, read once per window.
+    QHash<quint32, RunningApplication> m_clients;
     std::optional<quint32> m_currentDesktop;
 };
 
