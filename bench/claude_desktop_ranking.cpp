@@ -4,16 +4,28 @@
 // Cold: a fresh store reads and scans everything (what every call cost when nothing was
 // kept); Unchanged: the same store again, with nothing changed on disk, so it only walks
 // and stats the files. Targets: cold <= 400 ms, unchanged <= 10 ms.
+// PollMainThread: the Claude Desktop focus service polling with Claude Desktop in front
+// (every 20 ms instead of every second, nothing changing on disk); the time is what the
+// main thread spends per poll (handing the read to a worker, taking the answer back and
+// handing it to the store's sink), measured as the main thread's CPU time. Target: 1 ms.
 
+#include "desktop/claudedesktop/claude_desktop_focus_service.h"
 #include "desktop/claudedesktop/claude_desktop_session_store.h"
+#include "platform/application_workspace.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -117,6 +129,69 @@ void RankUnchanged(benchmark::State &state)
 }
 BENCHMARK(RankUnchanged)->Unit(benchmark::kMillisecond);
 
+// Claude Desktop in front, for good.
+class ClaudeInFront : public ApplicationWorkspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() const override { return claude; }
+    QList<RunningApplication> runningApplications() const override { return {claude}; }
+    QString frontmostWindowTitle() const override { return {}; }
+    RunningApplication claude{ClaudeDesktopFocusService::applicationID, QStringLiteral("Claude"), 42};
+};
+
+class CountingSink : public DesktopFocusSink<ClaudeDesktopWindowContext> {
+public:
+    void updateDesktopState(bool, const std::optional<ClaudeDesktopWindowContext> &context, const QString &) override
+    {
+        ++handOvers;
+        window = context;
+    }
+    void setResolverStatusText(const QString &) override {}
+    std::optional<ClaudeDesktopWindowContext> focusedWindow() const override { return window; }
+    bool isDemoModeEnabled() const override { return false; }
+
+    std::optional<ClaudeDesktopWindowContext> window;
+    int handOvers = 0;
+};
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void PollMainThread(benchmark::State &state)
+{
+    auto sessions = std::make_shared<ClaudeDesktopSessionStore>(locations());
+    sessions->rankedSessionCandidates(); // warm: the service polls an unchanged folder
+    ClaudeInFront workspace;
+    auto sink = std::make_unique<CountingSink>();
+    CountingSink *counting = sink.get();
+    ClaudeDesktopFocusService service(std::move(sink), workspace, sessions, std::chrono::milliseconds(20));
+    for (auto _ : state) {
+        service.start();
+        const int before = counting->handOvers;
+        const double cpuBefore = threadSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = threadSeconds() - cpuBefore;
+        service.stop();
+        QThreadPool::globalInstance()->waitForDone();
+        const int polls = counting->handOvers - before;
+        state.SetIterationTime(cpu / std::max(polls, 1));
+        state.counters["polls"] = polls;
+    }
+}
+BENCHMARK(PollMainThread)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
