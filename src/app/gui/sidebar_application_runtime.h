@@ -5,6 +5,12 @@
 // the sidebar, whatever the terminal-app filter decided while the preferences were
 // applied; the filter decides again at the next application activation. Lives on the
 // main thread, for the life of the event loop.
+//
+// No monitor runs here yet. The application shell will build them after the panel
+// controller: the tmux monitor, then the desktop focus services with
+// DesktopFocusServices::make(store, *ApplicationWorkspace::shared()), then the agent
+// context monitor; it starts and stops them in that order and hands the same list to
+// a MonitorSuspensionCoordinator.
 
 #include <memory>
 
