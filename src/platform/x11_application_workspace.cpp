@@ -121,6 +121,9 @@ struct X11ApplicationWorkspace::Connection {
 X11ApplicationWorkspace::X11ApplicationWorkspace(const QByteArray &displayName, QObject *parent)
     : ApplicationWorkspace(parent)
 {
+    m_noActiveWindowTimer.setSingleShot(true);
+    m_noActiveWindowTimer.setInterval(noActiveWindowDelay);
+    connect(&m_noActiveWindowTimer, &QTimer::timeout, this, &X11ApplicationWorkspace::reportFrontmost);
     if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     auto c = std::make_unique<Connection>();
@@ -231,6 +234,7 @@ void X11ApplicationWorkspace::processEvents()
         m_frontmost.reset();
         m_reported.reset();
         m_clients.clear();
+        m_noActiveWindowTimer.stop();
         return;
     }
     if (desktopChanged) {
@@ -248,17 +252,28 @@ void X11ApplicationWorkspace::processEvents()
     }
     if (activeChanged && m_connection) {
         refreshActiveWindow();
-        const bool sameAsReported = m_frontmost && m_reported && sameProcess(*m_frontmost, *m_reported);
-        if (!sameAsReported && m_frontmost != m_reported) {
-            const std::optional<RunningApplication> previous = std::exchange(m_reported, m_frontmost);
-            if (previous)
-                emit didDeactivateApplication(*previous);
-            if (m_frontmost)
-                emit didActivateApplication(*m_frontmost);
+        // Window managers pass through "no active window" while they move the focus
+        // from one window to the next: nothing in front counts once it lasts.
+        if (m_frontmost) {
+            m_noActiveWindowTimer.stop();
+            reportFrontmost();
+        } else if (m_reported && !m_noActiveWindowTimer.isActive()) {
+            m_noActiveWindowTimer.start();
         }
     }
     if (m_connection && (activeChanged || desktopChanged || clientsChanged))
         drainLater();
+}
+
+void X11ApplicationWorkspace::reportFrontmost()
+{
+    if (m_frontmost == m_reported || (m_frontmost && m_reported && sameProcess(*m_frontmost, *m_reported)))
+        return;
+    const std::optional<RunningApplication> previous = std::exchange(m_reported, m_frontmost);
+    if (previous)
+        emit didDeactivateApplication(*previous);
+    if (m_frontmost)
+        emit didActivateApplication(*m_frontmost);
 }
 
 QList<RunningApplication> X11ApplicationWorkspace::refreshClients()

@@ -3,6 +3,7 @@
 #include "platform/application_workspace.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -31,6 +32,8 @@ private:
     void processEvents();
     void drainLater() const;
     void refreshActiveWindow();
+    // Announces a change of the frontmost application process.
+    void reportFrontmost();
     // Reads the client list; the applications that lost their last window.
     QList<RunningApplication> refreshClients();
 
@@ -43,6 +46,8 @@ private:
     std::optional<RunningApplication> m_reported;
     // The managed windows and their applications, read once per window.
     QHash<quint32, RunningApplication> m_clients;
+    static constexpr std::chrono::milliseconds noActiveWindowDelay{150};
+    QTimer m_noActiveWindowTimer;
     std::optional<quint32> m_currentDesktop;
 };
 

@@ -175,7 +175,13 @@ TEST(X11ApplicationWorkspace, ReportsApplicationChangesOnlyWithTheirLogicalIDs)
         return test::processEventsUntil([&] { return x.activeWindow() == window; }, 10000);
     };
     ASSERT_TRUE(activate(first));
-    ASSERT_TRUE(test::processEventsUntil([&] { return workspace.frontmostApplication().has_value(); }, 10000));
+    // The workspace hears of the activation on its own connection, after the client.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            const auto frontmost = workspace.frontmostApplication();
+            return frontmost && frontmost->bundleIdentifier == QStringLiteral("net.kovidgoyal.kitty");
+        },
+        10000));
     EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("net.kovidgoyal.kitty"));
     EXPECT_EQ(workspace.frontmostApplication()->localizedName, QStringLiteral("kitty"));
     const qsizetype afterFirst = activations.size();
