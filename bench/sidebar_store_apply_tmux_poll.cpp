@@ -14,6 +14,7 @@
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_store.h"
 #include "store/sidebar_store.h"
+#include "store/tmux_project_state.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -102,7 +103,7 @@ void applyPolls(benchmark::State &state, bool changing, bool tracksFocusHistory 
         bench.store->applyTmuxPollResult(polls[next]);
         next = (next + 1) % polls.size();
     }
-    benchmark::DoNotOptimize(bench.store->state().tmuxFileTree.size());
+    benchmark::DoNotOptimize(bench.store->tmuxProject().tmuxFileTree.size());
 }
 
 void BM_ApplyUnchangedTmuxPoll(benchmark::State &state)

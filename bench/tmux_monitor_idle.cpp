@@ -18,6 +18,7 @@
 // once per 10 seconds. Exits 1 when a target is missed.
 
 #include "store/sidebar_store.h"
+#include "store/tmux_project_state.h"
 #include "tmux/tmux_integration_manager.h"
 #include "tmux/tmux_monitor_service.h"
 
@@ -197,17 +198,17 @@ int main(int argc, char **argv)
         counter->record(arguments);
         return qm::runCommand(arguments, timeout);
     };
-    qm::TmuxMonitorService monitor(&store, qm::TmuxMonitorService::PollingProfile::application(), runner);
+    qm::TmuxMonitorService monitor(store, qm::TmuxMonitorService::PollingProfile::application(), runner);
     monitor.start();
     QElapsedTimer settle;
     settle.start();
-    while (!(monitor.isRunning() && store.state().tmuxFocusedPane && !store.state().tmuxGitStatusEntries.isEmpty())) {
+    while (!(monitor.isRunning() && store.tmuxProject().tmuxFocusedPane && !store.tmuxProject().tmuxGitStatusEntries.isEmpty())) {
         if (settle.elapsed() > 15000)
             fail("the monitor did not pick up the focused pane");
         runEventLoop(20);
     }
     runEventLoop(3000);
-    if (!store.state().tmuxFocusedPane || store.state().tmuxFocusedPane->paneID != second)
+    if (!store.tmuxProject().tmuxFocusedPane || store.tmuxProject().tmuxFocusedPane->paneID != second)
         fail("the monitor follows another pane");
 
     int paneTimerFirings = 0;

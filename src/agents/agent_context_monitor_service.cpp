@@ -2,10 +2,9 @@
 
 #include "agents/agent_input_discovery.h"
 #include "models/sidebar_module_id.h"
-#include "store/sidebar_store.h"
+#include "store/agent_snapshot_sink.h"
+#include "store/tmux_project_state.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFutureWatcher>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -42,10 +41,10 @@ AgentContextBuildResult buildFromAgentFiles(const QString &projectPath, Detected
 
 } // namespace
 
-AgentContextMonitorService::AgentContextMonitorService(SidebarStore &store, PollingProfile pollingProfile,
+AgentContextMonitorService::AgentContextMonitorService(AgentSnapshotSink &sink, PollingProfile pollingProfile,
                                                        Dependencies dependencies, QObject *parent)
     : QObject(parent),
-      m_store(&store),
+      m_sink(&sink),
       m_pollingProfile(pollingProfile),
       m_build(dependencies.build ? std::move(dependencies.build) : BuildFunction(buildFromAgentFiles)),
       m_clock(dependencies.clock ? std::move(dependencies.clock) : std::function<Date()>(&Date::now)),
@@ -55,19 +54,13 @@ AgentContextMonitorService::AgentContextMonitorService(SidebarStore &store, Poll
     connect(m_timer, &QTimer::timeout, this, [this] { pollOnce(false); });
 }
 
-// A build still running works on its own copies; its result is simply never handled.
+// A build still running is cancelled and waited for by m_work.
 AgentContextMonitorService::~AgentContextMonitorService() = default;
 
 void AgentContextMonitorService::start()
 {
     stop();
     pollOnce(false);
-    if (m_store) {
-        // Queued, so that the poll reads the store after the update that moved the
-        // focus has finished, not in the middle of it.
-        m_tmuxContextObserver = connect(m_store, &SidebarStore::tmuxContextDidChange, this,
-                                        [this] { pollOnce(true); }, Qt::QueuedConnection);
-    }
     m_timer->start();
 }
 
@@ -80,10 +73,6 @@ void AgentContextMonitorService::pollForContextChange()
 void AgentContextMonitorService::stop()
 {
     m_timer->stop();
-    if (m_tmuxContextObserver) {
-        disconnect(m_tmuxContextObserver);
-        m_tmuxContextObserver = {};
-    }
 }
 
 bool AgentContextMonitorService::isRunning() const
@@ -101,14 +90,12 @@ void AgentContextMonitorService::pollOnce(bool force)
     // A focus change rescans the Codex sessions folder, whatever the gates below say.
     if (force)
         AgentContext::invalidateCodexRecentFilesCache();
-    if (!m_store)
-        return;
 
-    const QList<SidebarModuleID> modules = m_store->enabledModulesForCurrentProject();
+    const QList<SidebarModuleID> modules = m_sink->enabledModulesForCurrentProject();
     if (std::none_of(modules.cbegin(), modules.cend(), isAgentModule))
         return;
 
-    const std::optional<TmuxPaneContext> &pane = m_store->state().tmuxFocusedPane;
+    const std::optional<TmuxPaneContext> &pane = m_sink->tmuxProject().tmuxFocusedPane;
     const DetectedBinary focusedBinary = pane ? pane->detectedBinary : DetectedBinary::unknown;
 
     // With no agent in the pane the files rarely change, so timer polls thin out.
@@ -118,18 +105,13 @@ void AgentContextMonitorService::pollOnce(bool force)
         return;
     m_lastPollAttemptAt = now;
 
-    const std::optional<QString> projectPath = m_store->currentProjectPath();
+    const std::optional<QString> projectPath = m_sink->currentProjectPath();
     if (!projectPath)
         return;
 
     m_isPolling = true;
     const std::optional<qint64> previousFingerprint = m_lastSnapshotFingerprint;
-    auto *watcher = new QFutureWatcher<AgentContextBuildResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path = *projectPath] {
-        watcher->deleteLater();
-        finishPoll(path, watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(
+    m_work.run(
         [build = m_build, path = *projectPath, focusedBinary, force, previousFingerprint]() -> AgentContextBuildResult {
             // A failed build ends like an unchanged one; the next poll tries again.
             try {
@@ -137,18 +119,19 @@ void AgentContextMonitorService::pollOnce(bool force)
             } catch (...) {
                 return {};
             }
-        }));
+        },
+        [this, path = *projectPath](AgentContextBuildResult result) { finishPoll(path, std::move(result)); });
 }
 
 void AgentContextMonitorService::finishPoll(const QString &projectPath, AgentContextBuildResult result)
 {
-    if (result.snapshot && m_store) {
+    if (result.snapshot) {
         // Built for a project the user has since left: its data would show under the
         // wrong project, and its fingerprint must not suppress the next build.
-        const std::optional<QString> current = m_store->currentProjectPath();
+        const std::optional<QString> current = m_sink->currentProjectPath();
         if (current && *current == projectPath) {
             m_lastSnapshotFingerprint = result.fingerprint;
-            m_store->applyAgentContextSnapshot(*result.snapshot);
+            m_sink->applyAgentContextSnapshot(*result.snapshot);
         }
     }
     m_isPolling = false;

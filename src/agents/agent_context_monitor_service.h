@@ -12,13 +12,12 @@
 // tries again). A build started before stop() still completes and applies.
 
 #include "agents/agent_snapshot_assembly.h"
+#include "base/background_work.h"
 #include "base/date.h"
 #include "base/suspendable_monitor.h"
 #include "models/detected_binary.h"
 
-#include <QtCore/QMetaObject>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -28,7 +27,7 @@ class QTimer;
 
 namespace qm {
 
-class SidebarStore;
+class AgentSnapshotSink;
 
 class AgentContextMonitorService : public QObject, public SuspendableMonitor {
     Q_OBJECT
@@ -53,19 +52,18 @@ public:
         std::function<Date()> clock;
     };
 
-    // Starts nothing. The store must outlive the monitor's polls; a store that is gone
-    // ends them silently.
-    AgentContextMonitorService(SidebarStore &store, PollingProfile pollingProfile, Dependencies dependencies = {},
+    // Starts nothing. The sink (the store) must outlive the monitor.
+    AgentContextMonitorService(AgentSnapshotSink &sink, PollingProfile pollingProfile, Dependencies dependencies = {},
                                QObject *parent = nullptr);
     ~AgentContextMonitorService() override;
 
-    // Polls at once (unforced), then on every timer tick and every focus change.
+    // Polls at once (unforced), then on every timer tick.
     void start() override;
-    // Stops the timer and the focus observer; a running build is not cancelled.
+    // Stops the timer; a running build is not cancelled.
     void stop() override;
 
-    // A forced poll as a focus change starts one, for owners whose store announces no
-    // focus change (the headless service); does nothing while stopped.
+    // "QuillmarshTmuxContextDidChange" (the owner connects the store's signal here) and
+    // the headless service's pane changes: a forced poll; nothing while stopped.
     void pollForContextChange();
 
     const PollingProfile &pollingProfile() const { return m_pollingProfile; }
@@ -80,16 +78,18 @@ private:
     void pollOnce(bool force);
     void finishPoll(const QString &projectPath, AgentContext::AgentContextBuildResult result);
 
-    QPointer<SidebarStore> m_store;
+    AgentSnapshotSink *m_sink;
     const PollingProfile m_pollingProfile;
     BuildFunction m_build;
     std::function<Date()> m_clock;
     QTimer *m_timer;
-    QMetaObject::Connection m_tmuxContextObserver;
     bool m_isPolling = false;
     bool m_pendingForcedPoll = false;
     std::optional<qint64> m_lastSnapshotFingerprint;
     std::optional<Date> m_lastPollAttemptAt;
+
+    // Last: it goes first, cancelling and waiting for a running build.
+    BackgroundWork m_work;
 };
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "platform/application_workspace.h"
 #include "platform/workspace_session_events.h"
 #include "store/sidebar_store.h"
+#include "store/tmux_project_state.h"
 #include "tmux/tmux_monitor_service.h"
 
 #include <QtCore/QTimer>
@@ -53,7 +54,7 @@ CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration
     m_focusServicesRequested = shouldStartFocusServices(environment);
 
     m_tmuxMonitorService =
-        std::make_shared<TmuxMonitorService>(m_store.get(), TmuxMonitorService::PollingProfile::headlessService());
+        std::make_shared<TmuxMonitorService>(*m_store, TmuxMonitorService::PollingProfile::headlessService());
     if (m_focusServicesRequested) {
         ApplicationWorkspace *workspace = configuration.applicationWorkspace ? configuration.applicationWorkspace
                                                                              : ApplicationWorkspace::shared();
@@ -80,13 +81,15 @@ CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration
     // once and announces no focus change: without this a fresh start or a move to
     // another pane would serve packs without branch and changes, or with the previous
     // project's agent state, for a minute or two.
-    connect(m_store.get(), &SidebarStore::changed, this, [this](SidebarStoreField field) {
-        if (field == SidebarStoreField::TmuxFocusedPane) {
-            // After the whole poll result is in the store, so the new project is known.
-            QMetaObject::invokeMethod(this, &CompilerAPIServiceRuntime::refreshProjectDataOnPaneChange,
-                                      Qt::QueuedConnection);
-        }
+    // The store announces once the whole poll result is in, so the new project is known.
+    connect(m_store.get(), &SidebarStore::changed, this, [this](const SidebarStore::Fields &fields) {
+        if (fields.contains(SidebarStoreField::TmuxFocusedPane))
+            refreshProjectDataOnPaneChange();
     });
+    connect(m_store.get(), &SidebarStore::moduleConfigurationDidChange, m_tmuxMonitorService.get(),
+            &TmuxMonitorService::handleModuleConfigurationChange);
+    connect(m_store.get(), &SidebarStore::tmuxContextDidChange, m_agentContextMonitorService.get(),
+            &AgentContextMonitorService::pollForContextChange);
 }
 
 CompilerAPIServiceRuntime::~CompilerAPIServiceRuntime()
@@ -153,7 +156,7 @@ std::vector<std::shared_ptr<SuspendableMonitor>> CompilerAPIServiceRuntime::moni
 
 void CompilerAPIServiceRuntime::refreshProjectDataOnPaneChange()
 {
-    const std::optional<TmuxPaneContext> &pane = m_store->state().tmuxFocusedPane;
+    const std::optional<TmuxPaneContext> &pane = m_store->tmuxProject().tmuxFocusedPane;
     std::optional<QString> token = pane ? std::optional(pane->paneToken()) : std::nullopt;
     if (token == m_lastPaneToken)
         return;

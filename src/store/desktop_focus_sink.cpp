@@ -1,5 +1,7 @@
 #include "store/desktop_focus_sink.h"
 
+#include "store/dashboard_state.h"
+#include "store/desktop_focus_state.h"
 #include "store/sidebar_store.h"
 
 namespace qm {
@@ -21,9 +23,9 @@ public:
     }
     std::optional<ClaudeDesktopWindowContext> focusedWindow() const override
     {
-        return m_store.state().claudeDesktopFocusedWindow;
+        return m_store.desktopFocus().claudeDesktopFocusedWindow;
     }
-    bool isDemoModeEnabled() const override { return m_store.state().isDemoModeEnabled; }
+    bool isDemoModeEnabled() const override { return m_store.dashboard().isDemoModeEnabled; }
 
 private:
     SidebarStore &m_store;
@@ -42,8 +44,8 @@ public:
     {
         m_store.set<SidebarStoreField::T3CodeResolverStatusText>(text);
     }
-    std::optional<T3CodeWindowContext> focusedWindow() const override { return m_store.state().t3CodeFocusedWindow; }
-    bool isDemoModeEnabled() const override { return m_store.state().isDemoModeEnabled; }
+    std::optional<T3CodeWindowContext> focusedWindow() const override { return m_store.desktopFocus().t3CodeFocusedWindow; }
+    bool isDemoModeEnabled() const override { return m_store.dashboard().isDemoModeEnabled; }
 
 private:
     SidebarStore &m_store;

@@ -5,19 +5,12 @@
 // the source's raw value, "|" and the focus identifier (else the project path).
 
 #include "models/focus_snapshot.h"
+#include "store/active_focus_computation.h"
 #include "store/sidebar_store_state.h"
 
 #include <functional>
 
 namespace qm {
-
-// The active focus at one moment; `snapshot` is none when nothing has the focus.
-struct ActiveFocusComputation {
-    std::optional<FocusSnapshot> snapshot;
-    QString identity;
-
-    bool operator==(const ActiveFocusComputation &) const = default;
-};
 
 // What the caller of activeFocusSnapshot supplies: counts and bounded lists.
 struct FocusSnapshotInputs {
@@ -42,9 +35,6 @@ struct FocusListLimits {
 };
 inline constexpr FocusListLimits identityFocusListLimits{8, 8, 8};
 inline constexpr FocusListLimits sinceLastFocusListLimits{12, 12, 20};
-
-// Reads a project's `.quillmarsh/project-id`; tests pass their own.
-using ProjectIDLookup = std::function<std::optional<QString>(const std::optional<QString> &projectPath)>;
 
 FocusSnapshotInputs focusSnapshotInputs(const SidebarStoreState &state, FocusListLimits limits);
 

@@ -7,11 +7,17 @@
 // then the focused tmux pane) and, when it changed, records it in the focus history,
 // shows the new project's writable modules and emits `tmuxContextDidChange`.
 //
-// Observation: a whole-value write that equals the stored value notifies nobody (the
-// stored value is still replaced); an in-place change (toggle, increment, insert)
-// always notifies. Four fields run a rule after every write: the demo-mode flag and
-// scenario, `usePerProjectModules` (rewrites project-modules.json) and
+// Observation: each operation applies all its writes, then announces once the set of
+// fields it changed (`changed`), followed by the notifications it raised; so no
+// observer sees half an update or can re-enter the store in the middle of one. Within
+// an operation a whole-value write that equals the stored value adds nothing to the
+// set (the stored value is still replaced); an in-place change (toggle, increment,
+// insert) always does. Four fields run a rule after every write: the demo-mode flag
+// and scenario, `usePerProjectModules` (rewrites project-modules.json) and
 // `tmuxSessionPanes` (asks for the cross-project activity).
+//
+// The fields live in groups (tmux_project_state.h, module_layout_state.h, ...): a
+// reader includes this header and the groups it reads.
 //
 // The headless service builds its store with `startsSidebarBackgroundObservers` and
 // `tracksFocusHistory` off: no watcher, timer, idle detection or workspace observer,
@@ -20,33 +26,49 @@
 // for today's git activity when the session panes are assigned.
 //
 // The operations are spread over files by concern: sidebar_store.cpp (construction,
-// demo mode, panel sizes), _dashboard, _layout, _writable, _focus, _idle, _tmux,
-// _desktop and _activity.
+// observation, demo mode, panel sizes), _dashboard, _layout, _writable, _focus, _idle,
+// _tmux, _desktop and _activity.
 
+#include "base/date.h"
 #include "models/agent_editable_module_models.h"
+#include "models/claude_desktop_window_context.h"
+#include "models/codex_window_context.h"
 #include "models/command_staging_models.h"
+#include "models/global_git_activity.h"
 #include "models/global_git_activity_refresh_source.h"
 #include "models/project_checklist_models.h"
+#include "models/sidebar_demo_mode.h"
 #include "models/sidebar_edge.h"
-#include "store/focus_snapshots.h"
+#include "models/sidebar_module_id.h"
+#include "models/t3_code_window_context.h"
+#include "store/active_focus_computation.h"
+#include "store/agent_snapshot_sink.h"
 #include "store/sidebar_store_configuration.h"
-#include "store/sidebar_store_state.h"
+#include "store/sidebar_store_field.h"
+#include "store/tmux_poll_sink.h"
 
-#include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 #include <QtCore/QUuid>
 
-class QTimer;
+#include <memory>
 
 namespace qm {
 
 class AgentEditableModuleStore;
 class CommandStagingStore;
 class FocusHistoryStore;
-class GlobalGitActivityService;
+class GlobalActivityRefresh;
+class ModuleLayoutPersistence;
 class ProjectChecklistStore;
-class UserIdleTime;
-class WorkspaceSessionEvents;
+class UserIdleTracker;
+struct DailyProjectActivityRecord;
+struct SidebarStoreState;
+struct AgentContextState;
+struct DashboardState;
+struct DesktopFocusState;
+struct FocusTrackingState;
+struct GlobalActivityState;
+struct ModuleLayoutState;
 
 namespace detail {
 
@@ -63,10 +85,11 @@ bool sameFieldValue(const std::optional<QString> &a, const std::optional<QString
 
 } // namespace detail
 
-class SidebarStore : public QObject {
+class SidebarStore : public QObject, public TmuxPollSink, public AgentSnapshotSink {
     Q_OBJECT
 public:
     using Field = SidebarStoreField;
+    using Fields = SidebarStoreFields;
     using Configuration = SidebarStoreConfiguration;
 
     static constexpr double focusIdleThreshold = 1800;
@@ -90,18 +113,28 @@ public:
 
     // --- Reading ---
 
-    const SidebarStoreState &state() const { return m_state; }
-    bool tracksFocusHistory() const { return m_tracksFocusHistory; }
+    // Every group at once; a reader that needs one group includes only its header and
+    // reads it through its accessor below.
+    const SidebarStoreState &state() const;
+    const TmuxProjectState &tmuxProject() const override;
+    const DesktopFocusState &desktopFocus() const;
+    const AgentContextState &agentContext() const;
+    const FocusTrackingState &focusTracking() const;
+    const GlobalActivityState &globalActivity() const;
+    const ModuleLayoutState &moduleLayout() const;
+    const DashboardState &dashboard() const;
+
+    bool tracksFocusHistory() const override { return m_tracksFocusHistory; }
     FocusHistoryStore &focusHistoryStore() const { return *m_focusHistoryStore; }
     const std::optional<ActiveFocusComputation> &cachedActiveFocusComputation() const
     {
         return m_cachedActiveFocusComputation;
     }
     const std::optional<SidebarDemoModeBackup> &demoModeBackup() const { return m_demoModeBackup; }
-
-    const std::optional<QString> &moduleConfigPath() const { return m_moduleConfigPath; }
-    const std::optional<QString> &moduleHeightConfigPath() const { return m_moduleHeightConfigPath; }
-    const std::optional<QString> &moduleDisplayModeConfigPath() const { return m_moduleDisplayModeConfigPath; }
+    // The throttles, the scan and its queued request behind the cross-project activity.
+    const GlobalActivityRefresh &globalActivityRefresh() const { return *m_globalActivityRefresh; }
+    // The layout files and their pending writes.
+    ModuleLayoutPersistence &moduleLayoutPersistence() const { return *m_layoutPersistence; }
 
     // The writable modules (Agent Brief, next actions, staged commands) and their edits.
     AgentEditableModuleStore &agentEditableModules() const { return *m_agentEditableModules; }
@@ -141,21 +174,26 @@ public:
         }
     }
 
-    // A whole-value write: silent when equal to the stored value.
+    // A whole-value write: silent when equal to the stored value. The caller includes
+    // the field's group header.
     template <Field F>
     void set(SidebarStoreFieldType<F> value)
     {
         static_assert(isExternallyWritable(F), "this field changes only through the store's operations");
+        const Operation operation(*this);
         assign<F>(std::move(value));
     }
 
-    // An in-place change (`++token`, `flag = !flag`): always notifies.
+    // An in-place change (`++token`, `flag = !flag`): always announced.
     template <Field F, typename Change>
     void update(Change &&change)
     {
         static_assert(isExternallyWritable(F), "this field changes only through the store's operations");
+        const Operation operation(*this);
         modify<F>(std::forward<Change>(change));
     }
+
+    void clearTmuxPinnedPane() override;
 
     // The width of the left or right panel, or the height of the bottom one.
     double sidebarWidth(SidebarEdge edge) const;
@@ -165,7 +203,7 @@ public:
 
     std::optional<FocusSourceKind> activeFocusSource() const;
     std::optional<QString> activeFocusIdentifier() const;
-    std::optional<QString> currentProjectPath() const;
+    std::optional<QString> currentProjectPath() const override;
     QString currentProjectName() const;
     ActiveFocusComputation computeActiveFocusState() const;
     QString currentActiveFocusIdentityProbe() const;
@@ -186,9 +224,12 @@ public:
     QString relativeSyncText() const;
 
     // --- Module layout ---
+    // An edit changes memory at once and is announced; the files are written once the
+    // edits pause (see ModuleLayoutPersistence). An edit that changes nothing announces
+    // and writes nothing.
 
-    QList<SidebarModuleID> enabledModulesForCurrentProject() const;
-    bool isModuleEnabled(SidebarModuleID module) const;
+    QList<SidebarModuleID> enabledModulesForCurrentProject() const override;
+    bool isModuleEnabled(SidebarModuleID module) const override;
     void setModule(SidebarModuleID module, bool enabled);
     void moveModule(SidebarModuleID module, SidebarModuleID before);
     std::optional<double> moduleHeight(const QString &storageID) const;
@@ -201,7 +242,7 @@ public:
 
     // --- Monitor results ---
 
-    void applyTmuxPollResult(const TmuxPollResult &result);
+    void applyTmuxPollResult(const TmuxPollResult &result) override;
     // Empties the tmux state while the tmux integration needs setup.
     void clearTmuxContextForSetupState();
     void updateClaudeDesktopState(bool frontmost, const std::optional<ClaudeDesktopWindowContext> &context,
@@ -211,7 +252,7 @@ public:
     void updateT3CodeState(bool frontmost, const std::optional<T3CodeWindowContext> &context,
                            const QString &enteredBecause);
     void updateCodexDiagnostics(bool accessibilityTrusted, const QString &resolverStatusText);
-    void applyAgentContextSnapshot(const AgentContextSnapshot &snapshot);
+    void applyAgentContextSnapshot(const AgentContextSnapshot &snapshot) override;
 
     // --- Writable modules of the current project ---
 
@@ -219,11 +260,13 @@ public:
     void syncProjectChecklistForCurrentProject();
     void syncCommandStagingForCurrentProject();
 
-    // --- Idle detection (the 30-second timer and the workspace events call these) ---
+    // --- Idle detection (the 30-second poll and the workspace events call these) ---
 
     // Marks the user idle after 30 minutes without input, suspending the open focus
     // span back-dated to the moment the threshold was crossed; resumes on input.
     void pollUserActivityState();
+    // The session became inactive or the screens went to sleep: suspends at once.
+    void suspendForWorkspaceInactivity(const QString &reason);
     double currentSystemIdleDuration() const;
 
     // --- Cross-project activity ---
@@ -241,7 +284,7 @@ public:
     void recomputeGlobalProjectActivities(bool force);
     // The focus time per project over the local days of the range, one record each.
     QList<DailyProjectActivityRecord> dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const;
-    bool hasPendingGlobalGitActivityRequest() const { return m_pendingGlobalGitActivityRequest.has_value(); }
+    bool hasPendingGlobalGitActivityRequest() const;
 
     // --- Demo mode ---
 
@@ -250,7 +293,8 @@ public:
     void cycleDemoModeScenario();
 
 signals:
-    void changed(qm::SidebarStoreField field);
+    // Once per operation that changed something: the fields it changed.
+    void changed(qm::SidebarStoreFields fields);
     // "QuillmarshTmuxContextDidChange": the active focus moved to another pane,
     // window or project; the agent context monitor answers with a forced poll.
     void tmuxContextDidChange();
@@ -265,16 +309,38 @@ private:
         QString iconName;
     };
 
+    // Every public operation (and every callback that writes) runs inside one; the
+    // outermost announces what the writes collected.
+    class Operation {
+    public:
+        explicit Operation(SidebarStore &store) : m_store(store) { ++m_store.m_operationDepth; }
+        ~Operation()
+        {
+            if (--m_store.m_operationDepth == 0)
+                m_store.announcePendingChanges();
+        }
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        SidebarStore &m_store;
+    };
+
     static constexpr bool hasAfterWriteRule(Field field)
     {
         return field == Field::IsDemoModeEnabled || field == Field::DemoModeScenario
             || field == Field::UsePerProjectModules || field == Field::TmuxSessionPanes;
     }
 
+    // The record of a group inside the state; defined in sidebar_store.cpp for each group.
+    template <typename Group>
+    Group &mutableGroup();
+
     template <Field F>
     SidebarStoreFieldType<F> &slot()
     {
-        return m_state.*SidebarStoreFieldTraits<F>::member;
+        using Traits = SidebarStoreFieldTraits<F>;
+        return mutableGroup<typename Traits::Group>().*Traits::member;
     }
 
     // A whole-value write; true when it changed the field.
@@ -289,7 +355,7 @@ private:
         if constexpr (hasAfterWriteRule(F))
             runAfterWriteRule(F, !same);
         if (!same)
-            emit changed(F);
+            noteChanged(F);
         return !same;
     }
 
@@ -304,7 +370,7 @@ private:
         } else {
             std::forward<Change>(change)(stored);
         }
-        emit changed(F);
+        noteChanged(F);
     }
 
     // Empties a list or clears an optional; nothing is written when it holds nothing.
@@ -316,11 +382,19 @@ private:
         return assign<F>(SidebarStoreFieldType<F>{});
     }
 
+    // Observation (sidebar_store.cpp).
+    void noteChanged(Field field);
+    void noteTmuxContextChange();
+    void noteModuleConfigurationChange();
+    void announcePendingChanges();
+    void announceForwardedChanges();
+
     void runAfterWriteRule(Field field, bool valueChanged);
     Date now() const { return m_clock(); }
 
     // Construction (sidebar_store.cpp, _layout, _writable, _idle).
     void connectWritableModuleStores();
+    void forwardWritableModuleChange(Field field);
     void loadModuleConfiguration();
     void loadModuleHeightConfiguration();
     void loadModuleDisplayModeConfiguration();
@@ -338,11 +412,9 @@ private:
     void reloadSinceLastFocusHistory();
     void syncWritableModulesForCurrentProject();
 
-    // Idle (sidebar_store_idle.cpp).
-    void startUserActivityMonitoring();
-    void startWorkspaceActivityMonitoring();
-    void stopWorkspaceActivityMonitoring();
-    void suspendForWorkspaceInactivity(const QString &reason);
+    // Tmux (sidebar_store_tmux.cpp).
+    bool applyTmuxProjectData(const TmuxPollResult &result, bool paneChanged);
+    bool clearTmuxProjectData();
 
     // Desktop focus (sidebar_store_desktop.cpp).
     template <typename Context>
@@ -350,31 +422,21 @@ private:
     void loseDesktopFocus(FocusSourceKind application);
 
     // Cross-project activity (sidebar_store_activity.cpp).
-    struct GlobalGitActivityRequest {
-        std::optional<GlobalGitActivityDateRange> dateRange;
-        QString dateRangeLabel;
-        bool forceRefresh = false;
-        GlobalGitActivityRefreshSource source = GlobalGitActivityRefreshSource::manual;
-    };
-    void startGlobalGitActivityScan(const QStringList &paths, const GlobalGitActivityDateRange &range,
-                                    const QString &dateRangeLabel, bool forceRefresh);
     void applyGlobalGitActivitySnapshot(const GlobalGitActivitySnapshot &snapshot, const QString &dateRangeLabel);
     // The stored range; one labelled "today" first moves on to the current day.
     GlobalGitActivityDateRange currentGlobalGitActivityDateRange();
 
-    SidebarStoreState m_state;
+    std::unique_ptr<SidebarStoreState> m_state;
 
     const bool m_tracksFocusHistory;
     FocusHistoryStore *m_focusHistoryStore;
     std::function<Date()> m_clock;
     ProjectIDLookup m_projectID;
-    UserIdleTime *m_userIdleTime;
-    WorkspaceSessionEvents *m_workspaceSessionEvents;
 
-    const std::optional<QString> m_moduleConfigPath;
-    const std::optional<QString> m_moduleHeightConfigPath;
-    const std::optional<QString> m_moduleDisplayModeConfigPath;
-
+    // Collaborators the store owns (children, so they go with it).
+    UserIdleTracker *m_idleTracker = nullptr; // the application's store only
+    GlobalActivityRefresh *m_globalActivityRefresh;
+    ModuleLayoutPersistence *m_layoutPersistence;
     AgentEditableModuleStore *m_agentEditableModules;
     ProjectChecklistStore *m_projectChecklist;
     CommandStagingStore *m_commandStaging;
@@ -382,12 +444,13 @@ private:
     std::optional<ActiveFocusComputation> m_cachedActiveFocusComputation;
     std::optional<SidebarDemoModeBackup> m_demoModeBackup;
 
-    // The shared service when null.
-    GlobalGitActivityService *m_globalGitActivityService = nullptr;
-    std::optional<GlobalGitActivityRequest> m_pendingGlobalGitActivityRequest;
-
-    QTimer *m_userActivityMonitorTimer = nullptr;
-    QList<QMetaObject::Connection> m_workspaceActivityObservers;
+    int m_operationDepth = 0;
+    Fields m_pendingFields;
+    bool m_pendingTmuxContextDidChange = false;
+    bool m_pendingModuleConfigurationDidChange = false;
+    // Changes of the writable stores made outside a store operation, announced together
+    // on the next turn of the event loop.
+    Fields m_forwardedFields;
 };
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/sidebar_dashboard_models.h"
-#include "store/focus_snapshots.h"
+#include "store/active_focus_computation.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -44,6 +44,8 @@ struct SidebarStoreConfiguration {
     std::optional<QString> agentEditableModuleConfigPath = defaultAgentEditableModuleConfigPath();
     std::optional<QString> projectChecklistConfigPath = defaultProjectChecklistConfigPath();
     std::optional<QString> commandStagingConfigPath = defaultCommandStagingConfigPath();
+    // How long the layout files wait for the edits to pause before they are written.
+    int layoutWriteDelayMilliseconds = 500;
 
     // The writable-module watcher and poll, idle detection, the workspace observers and
     // the first git activity request; used during construction only.

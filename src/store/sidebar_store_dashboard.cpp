@@ -3,7 +3,9 @@
 
 #include "store/sidebar_store.h"
 
+#include "store/dashboard_state.h"
 #include "store/status_texts.h"
+#include "store/tmux_project_state.h"
 
 namespace qm {
 
@@ -51,38 +53,40 @@ const QList<TimelineEvent> &SidebarStore::defaultTimelineEvents()
 
 qsizetype SidebarStore::openTaskCount() const
 {
-    return std::count_if(m_state.tasks.cbegin(), m_state.tasks.cend(),
+    return std::count_if(dashboard().tasks.cbegin(), dashboard().tasks.cend(),
                          [](const TaskItem &task) { return !task.isCompleted; });
 }
 
 qsizetype SidebarStore::completedTaskCount() const
 {
-    return m_state.tasks.size() - openTaskCount();
+    return dashboard().tasks.size() - openTaskCount();
 }
 
 QString SidebarStore::completionText() const
 {
-    return QString::number(completedTaskCount()) + u'/' + QString::number(m_state.tasks.size())
+    return QString::number(completedTaskCount()) + u'/' + QString::number(dashboard().tasks.size())
         + QStringLiteral(" complete");
 }
 
 void SidebarStore::appendTimeline(const QString &title, const QString &detail, const QString &iconName)
 {
+    const Operation operation(*this);
     const TimelineEvent event{QUuid::createUuid(), title, detail, iconName, now()};
     modify<Field::TimelineEvents>([&](QList<TimelineEvent> &events) { events.prepend(event); });
-    if (m_state.timelineEvents.size() > timelineEventLimit)
-        assign<Field::TimelineEvents>(m_state.timelineEvents.first(timelineEventLimit));
+    if (dashboard().timelineEvents.size() > timelineEventLimit)
+        assign<Field::TimelineEvents>(dashboard().timelineEvents.first(timelineEventLimit));
 }
 
 void SidebarStore::toggleTask(const QUuid &id)
 {
-    const auto found = std::find_if(m_state.tasks.cbegin(), m_state.tasks.cend(),
+    const Operation operation(*this);
+    const auto found = std::find_if(dashboard().tasks.cbegin(), dashboard().tasks.cend(),
                                     [&](const TaskItem &task) { return task.id == id; });
-    if (found == m_state.tasks.cend())
+    if (found == dashboard().tasks.cend())
         return;
-    const qsizetype index = found - m_state.tasks.cbegin();
+    const qsizetype index = found - dashboard().tasks.cbegin();
     modify<Field::Tasks>([&](QList<TaskItem> &tasks) { tasks[index].isCompleted = !tasks[index].isCompleted; });
-    const TaskItem &task = m_state.tasks[index];
+    const TaskItem &task = dashboard().tasks[index];
     if (task.isCompleted) {
         const QString title = task.title;
         modify<Field::RecentActivity>([&](QList<ActivityItem> &activity) {
@@ -91,13 +95,14 @@ void SidebarStore::toggleTask(const QUuid &id)
         });
         appendTimeline(QStringLiteral("Task completed"), title, QStringLiteral("checkmark.circle.fill"));
     }
-    assign<Field::RecentActivity>(m_state.recentActivity.first(qMin(m_state.recentActivity.size(), recentActivityLimit)));
+    assign<Field::RecentActivity>(dashboard().recentActivity.first(qMin(dashboard().recentActivity.size(), recentActivityLimit)));
     refreshStatuses();
 }
 
 void SidebarStore::addTaskFromPendingTitle()
 {
-    const QString title = m_state.pendingTaskTitle.trimmed();
+    const Operation operation(*this);
+    const QString title = dashboard().pendingTaskTitle.trimmed();
     if (title.isEmpty())
         return;
     modify<Field::Tasks>([&](QList<TaskItem> &tasks) {
@@ -107,23 +112,24 @@ void SidebarStore::addTaskFromPendingTitle()
         activity.prepend({QUuid::createUuid(), QStringLiteral("Added task"), title, QStringLiteral("plus.circle.fill")});
     });
     appendTimeline(QStringLiteral("Task added"), title, QStringLiteral("plus.circle.fill"));
-    assign<Field::RecentActivity>(m_state.recentActivity.first(qMin(m_state.recentActivity.size(), recentActivityLimit)));
+    assign<Field::RecentActivity>(dashboard().recentActivity.first(qMin(dashboard().recentActivity.size(), recentActivityLimit)));
     assign<Field::PendingTaskTitle>(QString());
     refreshStatuses();
 }
 
 void SidebarStore::refreshStatuses()
 {
-    QList<StatusItem> tiles = buildStatusTiles({openTaskCount(), relativeSyncText(), m_state.quickNote,
-                                                m_state.tmuxFocusedPane, m_state.tmuxGitRootPath.has_value()});
+    const Operation operation(*this);
+    QList<StatusItem> tiles = buildStatusTiles({openTaskCount(), relativeSyncText(), dashboard().quickNote,
+                                                tmuxProject().tmuxFocusedPane, tmuxProject().tmuxGitRootPath.has_value()});
     // Fresh ids alone must not redraw the dashboard.
-    if (!haveSameStatusSignatures(m_state.statuses, tiles))
+    if (!haveSameStatusSignatures(dashboard().statuses, tiles))
         assign<Field::Statuses>(std::move(tiles));
 }
 
 QString SidebarStore::relativeSyncText() const
 {
-    return qm::relativeSyncText(m_state.lastSyncDate, now());
+    return qm::relativeSyncText(dashboard().lastSyncDate, now());
 }
 
 } // namespace qm

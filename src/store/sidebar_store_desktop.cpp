@@ -4,6 +4,9 @@
 
 #include "store/sidebar_store.h"
 
+#include "store/agent_context_state.h"
+#include "store/dashboard_state.h"
+#include "store/desktop_focus_state.h"
 #include "store/status_texts.h"
 
 namespace qm {
@@ -61,6 +64,7 @@ template <typename Context>
 void SidebarStore::updateDesktopState(bool frontmost, const std::optional<Context> &context,
                                       const QString &enteredBecause)
 {
+    const Operation operation(*this);
     using App = DesktopApplication<Context>;
     const QString statusText = App::status(frontmost, context);
     // Services report every few seconds; a repeated report changes nothing at all.
@@ -82,12 +86,12 @@ void SidebarStore::updateDesktopState(bool frontmost, const std::optional<Contex
         if (context) {
             const Date acceptedAt = now();
             assign<Field::LastCodexFocusedWindow>(context);
-            assign<Field::LastCodexResolverStatusText>(m_state.codexResolverStatusText);
+            assign<Field::LastCodexResolverStatusText>(desktopFocus().codexResolverStatusText);
             assign<Field::LastCodexFocusUpdatedAt>(acceptedAt);
             assign<Field::LastCodexFocusEnteredBecause>(enteredBecause);
             if (enteredBecause != u"codex_poll") {
                 assign<Field::LastInteractiveCodexFocusedWindow>(context);
-                assign<Field::LastInteractiveCodexResolverStatusText>(m_state.codexResolverStatusText);
+                assign<Field::LastInteractiveCodexResolverStatusText>(desktopFocus().codexResolverStatusText);
                 assign<Field::LastInteractiveCodexFocusUpdatedAt>(acceptedAt);
                 assign<Field::LastInteractiveCodexFocusEnteredBecause>(enteredBecause);
             }
@@ -153,7 +157,8 @@ void SidebarStore::updateT3CodeState(bool frontmost, const std::optional<T3CodeW
 
 void SidebarStore::updateCodexDiagnostics(bool accessibilityTrusted, const QString &resolverStatusText)
 {
-    if (m_state.isDemoModeEnabled)
+    const Operation operation(*this);
+    if (dashboard().isDemoModeEnabled)
         return;
     assign<Field::CodexAccessibilityTrusted>(accessibilityTrusted);
     assign<Field::CodexResolverStatusText>(resolverStatusText);
@@ -161,14 +166,15 @@ void SidebarStore::updateCodexDiagnostics(bool accessibilityTrusted, const QStri
 
 void SidebarStore::applyAgentContextSnapshot(const AgentContextSnapshot &snapshot)
 {
-    if (m_state.isDemoModeEnabled)
+    const Operation operation(*this);
+    if (dashboard().isDemoModeEnabled)
         return;
     const auto sessionID = [](const std::optional<AgentTranscriptSummary> &summary) {
         return summary ? std::optional(summary->sessionID) : std::nullopt;
     };
-    const std::optional<QString> claudeSession = sessionID(m_state.claudeTranscriptSummary);
-    const std::optional<QString> codexSession = sessionID(m_state.codexTranscriptSummary);
-    const std::optional<QString> openCodeSession = sessionID(m_state.openCodeTranscriptSummary);
+    const std::optional<QString> claudeSession = sessionID(agentContext().claudeTranscriptSummary);
+    const std::optional<QString> codexSession = sessionID(agentContext().codexTranscriptSummary);
+    const std::optional<QString> openCodeSession = sessionID(agentContext().openCodeTranscriptSummary);
 
     bool changed = false;
     changed |= assign<Field::AgentSkills>(snapshot.skills);

@@ -7,6 +7,8 @@
 #include "base/standardized_path.h"
 #include "history/focus_history_store.h"
 #include "store/focus_arbitration.h"
+#include "store/focus_snapshots.h"
+#include "store/sidebar_store_state.h"
 
 namespace qm {
 
@@ -23,32 +25,32 @@ std::optional<QString> standardizedProjectPath(const std::optional<FocusSnapshot
 
 std::optional<FocusSourceKind> SidebarStore::activeFocusSource() const
 {
-    return qm::activeFocusSource(m_state);
+    return qm::activeFocusSource(*m_state);
 }
 
 std::optional<QString> SidebarStore::activeFocusIdentifier() const
 {
-    return qm::activeFocusIdentifier(m_state);
+    return qm::activeFocusIdentifier(*m_state);
 }
 
 std::optional<QString> SidebarStore::currentProjectPath() const
 {
-    return qm::currentProjectPath(m_state);
+    return qm::currentProjectPath(*m_state);
 }
 
 QString SidebarStore::currentProjectName() const
 {
-    return qm::currentProjectName(m_state);
+    return qm::currentProjectName(*m_state);
 }
 
 ActiveFocusComputation SidebarStore::computeActiveFocusState() const
 {
-    return qm::computeActiveFocusState(m_state, m_projectID);
+    return qm::computeActiveFocusState(*m_state, m_projectID);
 }
 
 QString SidebarStore::currentActiveFocusIdentityProbe() const
 {
-    return qm::currentActiveFocusIdentityProbe(m_state);
+    return qm::currentActiveFocusIdentityProbe(*m_state);
 }
 
 QString SidebarStore::focusIdentity(const std::optional<FocusSnapshot> &snapshot)
@@ -63,7 +65,7 @@ ActiveFocusComputation SidebarStore::previousActiveFocus() const
 
 std::optional<FocusSnapshot> SidebarStore::sinceLastFocusSnapshot() const
 {
-    return activeFocusSnapshot(m_state, currentProjectPath(), focusSnapshotInputs(m_state, sinceLastFocusListLimits),
+    return activeFocusSnapshot(*m_state, currentProjectPath(), focusSnapshotInputs(*m_state, sinceLastFocusListLimits),
                                m_projectID);
 }
 
@@ -78,7 +80,7 @@ void SidebarStore::reconcileActiveFocus(const ActiveFocusComputation &previous, 
             appendTimeline(timelineEntry->title, timelineEntry->detail, timelineEntry->iconName);
         // While nobody is at the machine the move is not recorded; the resume on the
         // next input opens a span for whatever has the focus then.
-        if (!m_state.isUserIdle)
+        if (!m_state->isUserIdle)
             assign<Field::SinceLastFocusSummary>(
                 m_focusHistoryStore->recordFocusChange(previous.snapshot, current.snapshot, enteredBecause, now()));
     }
@@ -88,7 +90,7 @@ void SidebarStore::reconcileActiveFocus(const ActiveFocusComputation &previous, 
     const bool projectChanged = standardizedProjectPath(current.snapshot) != standardizedProjectPath(previous.snapshot);
     if (identityChanged || projectChanged) {
         syncWritableModulesForCurrentProject();
-        emit tmuxContextDidChange();
+        noteTmuxContextChange();
     }
     refreshSinceLastFocusState(identityChanged);
 }
@@ -100,7 +102,7 @@ void SidebarStore::reloadSinceLastFocusHistory()
 
 void SidebarStore::refreshSinceLastFocusState(bool forceGlobalSync)
 {
-    if (!m_state.isUserIdle) {
+    if (!m_state->isUserIdle) {
         assign<Field::SinceLastFocusSummary>(m_focusHistoryStore->refreshActiveFocus(sinceLastFocusSnapshot()));
     }
     reloadSinceLastFocusHistory();

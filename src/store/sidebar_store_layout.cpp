@@ -1,50 +1,22 @@
 // The module column's layout: which modules are shown and in which order (globally or
 // per project), dragged heights, font-size offsets, projects hidden from the
-// cross-project activity and the expanded folders of the file tree; with the two files
-// that keep them (project-modules.json, module-heights.json).
+// cross-project activity and the expanded folders of the file tree. The two files
+// that keep them (project-modules.json, module-heights.json) are written by
+// ModuleLayoutPersistence once the edits pause.
 
 #include "store/sidebar_store.h"
 
 #include "base/standardized_path.h"
+#include "store/global_activity_state.h"
 #include "store/module_layout_files.h"
-#include "writable/writable_files.h"
-
-#include <QtCore/QFile>
+#include "store/module_layout_persistence.h"
+#include "store/module_layout_state.h"
 
 namespace qm {
 
-namespace {
-
-// Encoding or writing failures leave the change in memory and the old file on disk. A
-// file that could not be read or decoded (a newer version's, a hand edit) is moved aside
-// rather than written over.
-template <typename File>
-void writeLayoutFile(const std::optional<QString> &path, const File &file)
-{
-    if (path)
-        writeDataFileKeepingUnreadable(
-            *path, file.encoded(), [](const QByteArray &bytes) { return File::decode(bytes).has_value(); },
-            Date::now());
-}
-
-std::optional<QByteArray> readLayoutFile(const std::optional<QString> &path)
-{
-    if (!path)
-        return std::nullopt;
-    FileContents contents = readWholeFile(*path);
-    if (contents.status != FileContents::Status::read)
-        return std::nullopt;
-    return std::move(contents.bytes);
-}
-
-} // namespace
-
 void SidebarStore::loadModuleConfiguration()
 {
-    const std::optional<QByteArray> bytes = readLayoutFile(m_moduleConfigPath);
-    if (!bytes)
-        return;
-    const std::optional<PersistedProjectModuleConfiguration> file = PersistedProjectModuleConfiguration::decode(*bytes);
+    const std::optional<PersistedProjectModuleConfiguration> file = m_layoutPersistence->readModuleConfiguration();
     if (!file)
         return;
     QMap<QString, QList<SidebarModuleID>> lists;
@@ -73,23 +45,19 @@ void SidebarStore::loadModuleConfiguration()
 
 void SidebarStore::persistModuleConfiguration()
 {
-    if (!m_moduleConfigPath)
-        return;
     PersistedProjectModuleConfiguration file;
-    file.modulesByProjectPath = m_state.modulesByProjectPath;
-    file.globalModuleOrder = m_state.globalModuleOrder;
-    file.usePerProjectModules = m_state.usePerProjectModules;
-    file.hiddenGlobalProjectActivityPaths = m_state.hiddenGlobalProjectActivityPaths;
-    file.moduleFontOffsetsByProjectPath = m_state.moduleFontOffsetsByProjectPath;
-    file.globalModuleFontOffsetsByID = m_state.globalModuleFontOffsetsByID;
-    writeLayoutFile(m_moduleConfigPath, file);
+    file.modulesByProjectPath = moduleLayout().modulesByProjectPath;
+    file.globalModuleOrder = moduleLayout().globalModuleOrder;
+    file.usePerProjectModules = moduleLayout().usePerProjectModules;
+    file.hiddenGlobalProjectActivityPaths = globalActivity().hiddenGlobalProjectActivityPaths;
+    file.moduleFontOffsetsByProjectPath = moduleLayout().moduleFontOffsetsByProjectPath;
+    file.globalModuleFontOffsetsByID = moduleLayout().globalModuleFontOffsetsByID;
+    m_layoutPersistence->scheduleWrite(std::move(file));
 }
 
 void SidebarStore::loadModuleHeightConfiguration()
 {
-    const std::optional<QByteArray> bytes = readLayoutFile(m_moduleHeightConfigPath);
-    const std::optional<PersistedModuleHeightConfiguration> file =
-        bytes ? PersistedModuleHeightConfiguration::decode(*bytes) : std::nullopt;
+    const std::optional<PersistedModuleHeightConfiguration> file = m_layoutPersistence->readModuleHeights();
     ModuleHeights heights = file ? moduleHeightsFromFile(*file) : ModuleHeights();
     assign<Field::ModuleHeightsByID>(std::move(heights.heightsByID));
     assign<Field::UserAdjustedModuleHeightIDs>(std::move(heights.userAdjustedIDs));
@@ -97,14 +65,12 @@ void SidebarStore::loadModuleHeightConfiguration()
 
 void SidebarStore::persistModuleHeightConfiguration()
 {
-    if (!m_moduleHeightConfigPath)
-        return;
     PersistedModuleHeightConfiguration file;
-    file.heightsByID = m_state.moduleHeightsByID;
-    QStringList adjusted = m_state.userAdjustedModuleHeightIDs.values();
+    file.heightsByID = moduleLayout().moduleHeightsByID;
+    QStringList adjusted = moduleLayout().userAdjustedModuleHeightIDs.values();
     adjusted.sort();
     file.userAdjustedModuleIDs = adjusted;
-    writeLayoutFile(m_moduleHeightConfigPath, file);
+    m_layoutPersistence->scheduleWrite(std::move(file));
 }
 
 // Display modes are no longer kept between launches; an older version's file is
@@ -112,20 +78,19 @@ void SidebarStore::persistModuleHeightConfiguration()
 void SidebarStore::loadModuleDisplayModeConfiguration()
 {
     assign<Field::ModuleDisplayModesByID>({});
-    if (m_moduleDisplayModeConfigPath)
-        QFile::remove(*m_moduleDisplayModeConfigPath);
+    m_layoutPersistence->removeDisplayModeFile();
 }
 
 QList<SidebarModuleID> SidebarStore::enabledModulesForCurrentProject() const
 {
-    if (!m_state.usePerProjectModules)
-        return m_state.globalModuleOrder;
+    if (!moduleLayout().usePerProjectModules)
+        return moduleLayout().globalModuleOrder;
     const std::optional<QString> project = currentProjectPath();
     if (!project)
         return defaultSidebarModuleOrder();
-    if (const auto found = m_state.modulesByProjectPath.constFind(*project); found != m_state.modulesByProjectPath.cend())
+    if (const auto found = moduleLayout().modulesByProjectPath.constFind(*project); found != moduleLayout().modulesByProjectPath.cend())
         return normalizedModuleList(*found);
-    return m_state.globalModuleOrder;
+    return moduleLayout().globalModuleOrder;
 }
 
 bool SidebarStore::isModuleEnabled(SidebarModuleID module) const
@@ -135,29 +100,34 @@ bool SidebarStore::isModuleEnabled(SidebarModuleID module) const
 
 QList<SidebarModuleID> SidebarStore::currentMutableModuleList() const
 {
-    if (m_state.usePerProjectModules) {
+    if (moduleLayout().usePerProjectModules) {
         if (const std::optional<QString> project = currentProjectPath()) {
-            if (const auto found = m_state.modulesByProjectPath.constFind(*project);
-                found != m_state.modulesByProjectPath.cend())
+            if (const auto found = moduleLayout().modulesByProjectPath.constFind(*project);
+                found != moduleLayout().modulesByProjectPath.cend())
                 return *found;
         }
     }
-    return m_state.globalModuleOrder;
+    return moduleLayout().globalModuleOrder;
 }
 
 void SidebarStore::applyModuleList(const QList<SidebarModuleID> &modules)
 {
     const std::optional<QString> project = currentProjectPath();
-    if (m_state.usePerProjectModules && project)
+    if (moduleLayout().usePerProjectModules && project) {
+        const auto stored = moduleLayout().modulesByProjectPath.constFind(*project);
+        if (stored != moduleLayout().modulesByProjectPath.cend() && *stored == modules)
+            return;
         modify<Field::ModulesByProjectPath>([&](auto &lists) { lists.insert(*project, modules); });
-    else
-        assign<Field::GlobalModuleOrder>(modules);
+    } else if (!assign<Field::GlobalModuleOrder>(modules)) {
+        return;
+    }
     persistModuleConfiguration();
-    emit moduleConfigurationDidChange();
+    noteModuleConfigurationChange();
 }
 
 void SidebarStore::setModule(SidebarModuleID module, bool enabled)
 {
+    const Operation operation(*this);
     QList<SidebarModuleID> modules = currentMutableModuleList();
     if (enabled) {
         if (!modules.contains(module))
@@ -165,12 +135,12 @@ void SidebarStore::setModule(SidebarModuleID module, bool enabled)
     } else {
         modules.removeAll(module);
     }
-    // Applied even when nothing changed: the monitor's heavy poll follows every edit.
     applyModuleList(normalizedModuleList(modules));
 }
 
 void SidebarStore::moveModule(SidebarModuleID module, SidebarModuleID before)
 {
+    const Operation operation(*this);
     if (module == before)
         return;
     QList<SidebarModuleID> modules = currentMutableModuleList();
@@ -187,22 +157,28 @@ void SidebarStore::moveModule(SidebarModuleID module, SidebarModuleID before)
 
 std::optional<double> SidebarStore::moduleHeight(const QString &storageID) const
 {
-    if (!m_state.userAdjustedModuleHeightIDs.contains(storageID))
+    if (!moduleLayout().userAdjustedModuleHeightIDs.contains(storageID))
         return std::nullopt;
-    const auto found = m_state.moduleHeightsByID.constFind(storageID);
-    return found != m_state.moduleHeightsByID.cend() ? std::optional(*found) : std::nullopt;
+    const auto found = moduleLayout().moduleHeightsByID.constFind(storageID);
+    return found != moduleLayout().moduleHeightsByID.cend() ? std::optional(*found) : std::nullopt;
 }
 
 void SidebarStore::setModuleHeight(std::optional<double> height, const QString &storageID)
 {
+    const Operation operation(*this);
+    QMap<QString, double> heights = moduleLayout().moduleHeightsByID;
+    QSet<QString> adjusted = moduleLayout().userAdjustedModuleHeightIDs;
     if (height) {
-        modify<Field::ModuleHeightsByID>([&](auto &heights) { heights.insert(storageID, *height); });
-        modify<Field::UserAdjustedModuleHeightIDs>([&](auto &ids) { ids.insert(storageID); });
+        heights.insert(storageID, *height);
+        adjusted.insert(storageID);
     } else {
-        modify<Field::ModuleHeightsByID>([&](auto &heights) { heights.remove(storageID); });
-        modify<Field::UserAdjustedModuleHeightIDs>([&](auto &ids) { ids.remove(storageID); });
+        heights.remove(storageID);
+        adjusted.remove(storageID);
     }
-    persistModuleHeightConfiguration();
+    const bool heightsChanged = assign<Field::ModuleHeightsByID>(std::move(heights));
+    const bool adjustedChanged = assign<Field::UserAdjustedModuleHeightIDs>(std::move(adjusted));
+    if (heightsChanged || adjustedChanged)
+        persistModuleHeightConfiguration();
 }
 
 qint64 SidebarStore::moduleFontOffset(const QString &storageID) const
@@ -210,67 +186,72 @@ qint64 SidebarStore::moduleFontOffset(const QString &storageID) const
     const QString key = storageID.trimmed();
     if (key.isEmpty())
         return 0;
-    if (m_state.usePerProjectModules) {
+    if (moduleLayout().usePerProjectModules) {
         if (const std::optional<QString> project = currentProjectPath()) {
-            const auto offsets = m_state.moduleFontOffsetsByProjectPath.constFind(*project);
-            if (offsets != m_state.moduleFontOffsetsByProjectPath.cend() && offsets->contains(key))
+            const auto offsets = moduleLayout().moduleFontOffsetsByProjectPath.constFind(*project);
+            if (offsets != moduleLayout().moduleFontOffsetsByProjectPath.cend() && offsets->contains(key))
                 return offsets->value(key);
         }
     }
-    if (const auto found = m_state.globalModuleFontOffsetsByID.constFind(key);
-        found != m_state.globalModuleFontOffsetsByID.cend())
+    if (const auto found = moduleLayout().globalModuleFontOffsetsByID.constFind(key);
+        found != moduleLayout().globalModuleFontOffsetsByID.cend())
         return *found;
     return defaultModuleFontOffset(key);
 }
 
 void SidebarStore::setModuleFontOffset(qint64 offset, const QString &storageID)
 {
+    const Operation operation(*this);
     const QString key = storageID.trimmed();
     if (key.isEmpty())
         return;
     // Setting the default removes the entry, so that a later change of the default applies.
     const bool isDefault = offset == defaultModuleFontOffset(key);
-    const qint64 clamped = clampedModuleFontOffset(offset);
-    const std::optional<QString> project = currentProjectPath();
-    if (m_state.usePerProjectModules && project) {
-        ModuleFontOffsets offsets = m_state.moduleFontOffsetsByProjectPath.value(*project);
+    const auto withOffset = [&](ModuleFontOffsets offsets) {
         if (isDefault)
             offsets.remove(key);
         else
-            offsets.insert(key, clamped);
-        modify<Field::ModuleFontOffsetsByProjectPath>([&](auto &projects) {
-            if (offsets.isEmpty())
-                projects.remove(*project);
-            else
-                projects.insert(*project, offsets);
-        });
+            offsets.insert(key, clampedModuleFontOffset(offset));
+        return offsets;
+    };
+    const std::optional<QString> project = currentProjectPath();
+    bool edited = false;
+    if (moduleLayout().usePerProjectModules && project) {
+        QMap<QString, ModuleFontOffsets> projects = moduleLayout().moduleFontOffsetsByProjectPath;
+        const ModuleFontOffsets offsets = withOffset(projects.value(*project));
+        if (offsets.isEmpty())
+            projects.remove(*project);
+        else
+            projects.insert(*project, offsets);
+        edited = assign<Field::ModuleFontOffsetsByProjectPath>(std::move(projects));
     } else {
-        modify<Field::GlobalModuleFontOffsetsByID>([&](auto &offsets) {
-            if (isDefault)
-                offsets.remove(key);
-            else
-                offsets.insert(key, clamped);
-        });
+        edited = assign<Field::GlobalModuleFontOffsetsByID>(withOffset(moduleLayout().globalModuleFontOffsetsByID));
     }
-    persistModuleConfiguration();
+    if (edited)
+        persistModuleConfiguration();
 }
 
 void SidebarStore::hideGlobalProjectActivity(const QString &projectPath)
 {
-    const QString path = standardizedPath(projectPath);
-    modify<Field::HiddenGlobalProjectActivityPaths>([&](auto &paths) { paths.insert(path); });
-    persistModuleConfiguration();
+    const Operation operation(*this);
+    QSet<QString> hidden = globalActivity().hiddenGlobalProjectActivityPaths;
+    hidden.insert(standardizedPath(projectPath));
+    if (assign<Field::HiddenGlobalProjectActivityPaths>(std::move(hidden)))
+        persistModuleConfiguration();
 }
 
 void SidebarStore::showGlobalProjectActivity(const QString &projectPath)
 {
-    const QString path = standardizedPath(projectPath);
-    modify<Field::HiddenGlobalProjectActivityPaths>([&](auto &paths) { paths.remove(path); });
-    persistModuleConfiguration();
+    const Operation operation(*this);
+    QSet<QString> hidden = globalActivity().hiddenGlobalProjectActivityPaths;
+    hidden.remove(standardizedPath(projectPath));
+    if (assign<Field::HiddenGlobalProjectActivityPaths>(std::move(hidden)))
+        persistModuleConfiguration();
 }
 
 void SidebarStore::toggleFileTreeExpanded(const QString &path)
 {
+    const Operation operation(*this);
     modify<Field::ExpandedDirectories>([&](auto &folders) {
         if (!folders.remove(path))
             folders.insert(path);

@@ -6,10 +6,60 @@
 #include "store/sidebar_store.h"
 
 #include "base/last_path_component.h"
+#include "store/dashboard_state.h"
+#include "store/desktop_focus_state.h"
+#include "store/tmux_project_state.h"
+
+#include <tuple>
 
 namespace qm {
 
 namespace {
+
+// When a project-data field that a poll does not carry is dropped.
+enum class ClearWhen { never, paneChanged, paneChangedOrNoPane, paneChangedNoPaneOrGitHistory };
+
+template <SidebarStoreField F, auto PollMember, ClearWhen Rule, bool EmptyTextIsNone = false>
+struct ProjectDataField {
+    static constexpr SidebarStoreField field = F;
+    static constexpr auto pollMember = PollMember;
+    static constexpr ClearWhen clearWhen = Rule;
+    // An empty branch or diff summary is a refresh that found none (a detached HEAD, a
+    // clean tree): the stale text goes rather than stay beside the new status.
+    static constexpr bool emptyTextIsNone = EmptyTextIsNone;
+};
+
+using F = SidebarStoreField;
+using P = TmuxPollResult;
+
+// The project data of the focused pane, each field once: how a poll sets it, and what
+// `clearStaleContext` and the setup state empty.
+using TmuxProjectDataFields = std::tuple<
+    ProjectDataField<F::TmuxFileTree, &P::fileTree, ClearWhen::never>,
+    ProjectDataField<F::TmuxGitHistory, &P::gitHistory, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxGitRootPath, &P::gitRootPath, ClearWhen::paneChangedNoPaneOrGitHistory>,
+    ProjectDataField<F::TmuxProjectRootPath, &P::projectRootPath, ClearWhen::paneChangedOrNoPane>,
+    ProjectDataField<F::TmuxEnvironment, &P::environment, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxDependencies, &P::dependencies, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxGitStatusEntries, &P::gitStatusEntries, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxGitBranch, &P::gitBranch, ClearWhen::paneChangedOrNoPane, true>,
+    ProjectDataField<F::TmuxGitDiffSummary, &P::gitDiffSummary, ClearWhen::paneChanged, true>,
+    ProjectDataField<F::TmuxGitDiffStats, &P::gitDiffStats, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxGitWorktreeSnapshot, &P::gitWorktreeSnapshot, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxListeningPorts, &P::listeningPorts, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxDevProcesses, &P::devProcesses, ClearWhen::paneChanged>,
+    ProjectDataField<F::TmuxRuntimes, &P::runtimes, ClearWhen::paneChanged>>;
+
+bool shouldClear(ClearWhen rule, const TmuxPollResult &result, bool paneChanged)
+{
+    switch (rule) {
+    case ClearWhen::never: return false;
+    case ClearWhen::paneChanged: return paneChanged;
+    case ClearWhen::paneChangedOrNoPane: return paneChanged || !result.pane;
+    case ClearWhen::paneChangedNoPaneOrGitHistory: return paneChanged || !result.pane || result.gitHistory;
+    }
+    return false;
+}
 
 std::optional<QString> nonEmptyText(const std::optional<QString> &text)
 {
@@ -18,11 +68,6 @@ std::optional<QString> nonEmptyText(const std::optional<QString> &text)
     return text;
 }
 
-} // namespace
-
-
-namespace {
-
 QString paneLabel(const TmuxPaneContext &pane)
 {
     return pane.sessionName + u':' + pane.windowIndex + u'.' + pane.paneIndex;
@@ -30,13 +75,42 @@ QString paneLabel(const TmuxPaneContext &pane)
 
 } // namespace
 
+bool SidebarStore::applyTmuxProjectData(const TmuxPollResult &result, bool paneChanged)
+{
+    // The project data of the pane the user left is dropped unless this result brings
+    // the new pane's.
+    const auto apply = [&]<typename Entry>(Entry) {
+        const auto &carried = result.*Entry::pollMember;
+        if (!carried)
+            return shouldClear(Entry::clearWhen, result, paneChanged) && clear<Entry::field>();
+        using Stored = SidebarStoreFieldType<Entry::field>;
+        if constexpr (Entry::emptyTextIsNone)
+            return assign<Entry::field>(nonEmptyText(carried));
+        else if constexpr (std::is_same_v<Stored, std::remove_cvref_t<decltype(carried)>>)
+            return assign<Entry::field>(carried);
+        else
+            return assign<Entry::field>(*carried);
+    };
+    bool changed = false;
+    std::apply([&](auto... entries) { ((changed |= apply(entries)), ...); }, TmuxProjectDataFields{});
+    return changed;
+}
+
+bool SidebarStore::clearTmuxProjectData()
+{
+    bool changed = false;
+    std::apply([&](auto... entries) { ((changed |= clear<decltype(entries)::field>()), ...); }, TmuxProjectDataFields{});
+    return changed;
+}
+
 void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
 {
+    const Operation operation(*this);
     // Demo mode keeps its example data.
-    if (m_state.isDemoModeEnabled)
+    if (dashboard().isDemoModeEnabled)
         return;
 
-    const std::optional<TmuxPaneContext> storedPane = m_state.tmuxFocusedPane;
+    const std::optional<TmuxPaneContext> storedPane = tmuxProject().tmuxFocusedPane;
     const std::optional<QString> storedToken = storedPane ? std::optional(storedPane->paneToken()) : std::nullopt;
     const std::optional<QString> newToken = result.paneToken ? result.paneToken
         : result.pane                                        ? std::optional(result.pane->paneToken())
@@ -52,87 +126,15 @@ void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
     changed |= assign<Field::TmuxStatusText>(result.statusText);
     if (result.detectionSource)
         changed |= assign<Field::TmuxDetectionSource>(result.detectionSource);
-    if (result.fileTree)
-        changed |= assign<Field::TmuxFileTree>(*result.fileTree);
     if (result.sessionPanes)
         changed |= assign<Field::TmuxSessionPanes>(*result.sessionPanes);
-
-    // The project data of the pane the user left is dropped unless this result brings
-    // the new pane's.
-    if (result.gitHistory)
-        changed |= assign<Field::TmuxGitHistory>(*result.gitHistory);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxGitHistory>();
-    if (result.gitRootPath)
-        changed |= assign<Field::TmuxGitRootPath>(result.gitRootPath);
-    else if (!result.pane || paneChanged || result.gitHistory)
-        changed |= clear<Field::TmuxGitRootPath>();
-    if (result.projectRootPath)
-        changed |= assign<Field::TmuxProjectRootPath>(result.projectRootPath);
-    else if (!result.pane || paneChanged)
-        changed |= clear<Field::TmuxProjectRootPath>();
-    if (result.environment)
-        changed |= assign<Field::TmuxEnvironment>(*result.environment);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxEnvironment>();
-    if (result.dependencies)
-        changed |= assign<Field::TmuxDependencies>(*result.dependencies);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxDependencies>();
-    if (result.gitStatusEntries)
-        changed |= assign<Field::TmuxGitStatusEntries>(*result.gitStatusEntries);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxGitStatusEntries>();
-    // An empty branch or diff summary is a refresh that found none (a detached HEAD, a
-    // clean tree): the stale text goes rather than stay beside the new status.
-    if (result.gitBranch)
-        changed |= assign<Field::TmuxGitBranch>(nonEmptyText(result.gitBranch));
-    else if (!result.pane || paneChanged)
-        changed |= clear<Field::TmuxGitBranch>();
-    if (result.gitDiffSummary)
-        changed |= assign<Field::TmuxGitDiffSummary>(nonEmptyText(result.gitDiffSummary));
-    else if (paneChanged)
-        changed |= clear<Field::TmuxGitDiffSummary>();
-    if (result.gitDiffStats)
-        changed |= assign<Field::TmuxGitDiffStats>(*result.gitDiffStats);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxGitDiffStats>();
-    if (result.gitWorktreeSnapshot)
-        changed |= assign<Field::TmuxGitWorktreeSnapshot>(result.gitWorktreeSnapshot);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxGitWorktreeSnapshot>();
-    if (result.listeningPorts)
-        changed |= assign<Field::TmuxListeningPorts>(*result.listeningPorts);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxListeningPorts>();
-    if (result.devProcesses)
-        changed |= assign<Field::TmuxDevProcesses>(*result.devProcesses);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxDevProcesses>();
-    if (result.runtimes)
-        changed |= assign<Field::TmuxRuntimes>(*result.runtimes);
-    else if (paneChanged)
-        changed |= clear<Field::TmuxRuntimes>();
-
-    if (result.clearStaleContext) {
-        changed |= clear<Field::TmuxFileTree>();
-        changed |= clear<Field::TmuxGitHistory>();
-        changed |= clear<Field::TmuxEnvironment>();
-        changed |= clear<Field::TmuxDependencies>();
-        changed |= clear<Field::TmuxGitRootPath>();
-        changed |= clear<Field::TmuxProjectRootPath>();
-        changed |= clear<Field::TmuxGitStatusEntries>();
-        changed |= clear<Field::TmuxGitBranch>();
-        changed |= clear<Field::TmuxGitDiffSummary>();
-        changed |= clear<Field::TmuxGitDiffStats>();
-        changed |= clear<Field::TmuxGitWorktreeSnapshot>();
-        changed |= clear<Field::TmuxListeningPorts>();
-        changed |= clear<Field::TmuxDevProcesses>();
-        changed |= clear<Field::TmuxRuntimes>();
-    }
+    changed |= applyTmuxProjectData(result, paneChanged);
+    if (result.clearStaleContext)
+        changed |= clearTmuxProjectData();
 
     if (result.pane && (!storedPane || storedPane->paneToken() != result.pane->paneToken())) {
-        const QString folder = m_state.tmuxProjectRootPath ? *m_state.tmuxProjectRootPath : result.pane->currentPath;
+        const std::optional<QString> &root = tmuxProject().tmuxProjectRootPath;
+        const QString folder = root ? *root : result.pane->currentPath;
         appendTimeline(QStringLiteral("Tmux focus changed"),
                        paneLabel(*result.pane) + QStringLiteral(" / ") + lastPathComponent(folder),
                        QStringLiteral("terminal"));
@@ -145,9 +147,10 @@ void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
                 m_cachedActiveFocusComputation = computeActiveFocusState();
             return;
         }
-        const QString reason = m_state.isClaudeDesktopFrontmost ? QStringLiteral("claude_desktop_active")
-            : m_state.isCodexFrontmost                           ? QStringLiteral("codex_active")
-            : m_state.isT3CodeFrontmost                          ? QStringLiteral("t3code_active")
+        const DesktopFocusState &desktop = desktopFocus();
+        const QString reason = desktop.isClaudeDesktopFrontmost ? QStringLiteral("claude_desktop_active")
+            : desktop.isCodexFrontmost                           ? QStringLiteral("codex_active")
+            : desktop.isT3CodeFrontmost                          ? QStringLiteral("t3code_active")
             : result.detectionSource                             ? *result.detectionSource
                                                                  : QStringLiteral("unknown");
         reconcileActiveFocus(*previous, reason, std::nullopt);
@@ -161,25 +164,13 @@ void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
 
 void SidebarStore::clearTmuxContextForSetupState()
 {
-    if (m_state.isDemoModeEnabled)
+    const Operation operation(*this);
+    if (dashboard().isDemoModeEnabled)
         return;
     clear<Field::TmuxPinnedPaneID>();
     clear<Field::TmuxFocusedPane>();
     clear<Field::TmuxSessionPanes>();
-    clear<Field::TmuxFileTree>();
-    clear<Field::TmuxGitHistory>();
-    clear<Field::TmuxGitRootPath>();
-    clear<Field::TmuxProjectRootPath>();
-    clear<Field::TmuxEnvironment>();
-    clear<Field::TmuxDependencies>();
-    clear<Field::TmuxGitStatusEntries>();
-    clear<Field::TmuxGitBranch>();
-    clear<Field::TmuxGitDiffSummary>();
-    clear<Field::TmuxGitDiffStats>();
-    clear<Field::TmuxGitWorktreeSnapshot>();
-    clear<Field::TmuxListeningPorts>();
-    clear<Field::TmuxDevProcesses>();
-    clear<Field::TmuxRuntimes>();
+    clearTmuxProjectData();
     clear<Field::TmuxDetectionSource>();
     assign<Field::TmuxStatusText>(QStringLiteral("Waiting for tmux setup..."));
     refreshStatuses();

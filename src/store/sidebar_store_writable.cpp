@@ -10,6 +10,26 @@
 
 namespace qm {
 
+namespace {
+
+SidebarStoreField storeField(AgentEditableModuleStore::Field field)
+{
+    using Source = AgentEditableModuleStore::Field;
+    switch (field) {
+    case Source::RecordsByProjectPath: return SidebarStoreField::AgentEditableModulesByProjectPath;
+    case Source::SelectedRecordIDByProjectPath: return SidebarStoreField::AgentEditableModuleSelectedRecordIDByProjectPath;
+    case Source::AuditLogByProjectPath: return SidebarStoreField::AgentEditableModuleAuditLogByProjectPath;
+    case Source::AgentEditableModuleRecords: return SidebarStoreField::AgentEditableModuleRecords;
+    case Source::SelectedAgentEditableModuleID: return SidebarStoreField::SelectedAgentEditableModuleID;
+    case Source::AgentEditableModuleRecord: return SidebarStoreField::AgentEditableModuleRecord;
+    case Source::AgentEditableModuleAuditEntries: return SidebarStoreField::AgentEditableModuleAuditEntries;
+    case Source::ShouldPromptForRepoLocalStateApproval: break;
+    }
+    return SidebarStoreField::ShouldPromptForRepoLocalStateApproval;
+}
+
+} // namespace
+
 void SidebarStore::connectWritableModuleStores()
 {
     const auto projectPath = [this] { return currentProjectPath(); };
@@ -22,35 +42,37 @@ void SidebarStore::connectWritableModuleStores()
     m_commandStaging->setClock(clock);
 
     connect(m_agentEditableModules, &AgentEditableModuleStore::changed, this,
-            [this](AgentEditableModuleStore::Field field) {
-                using Source = AgentEditableModuleStore::Field;
-                switch (field) {
-                case Source::RecordsByProjectPath: emit changed(Field::AgentEditableModulesByProjectPath); return;
-                case Source::SelectedRecordIDByProjectPath:
-                    emit changed(Field::AgentEditableModuleSelectedRecordIDByProjectPath);
-                    return;
-                case Source::AuditLogByProjectPath:
-                    emit changed(Field::AgentEditableModuleAuditLogByProjectPath);
-                    return;
-                case Source::AgentEditableModuleRecords: emit changed(Field::AgentEditableModuleRecords); return;
-                case Source::SelectedAgentEditableModuleID: emit changed(Field::SelectedAgentEditableModuleID); return;
-                case Source::AgentEditableModuleRecord: emit changed(Field::AgentEditableModuleRecord); return;
-                case Source::AgentEditableModuleAuditEntries:
-                    emit changed(Field::AgentEditableModuleAuditEntries);
-                    return;
-                case Source::ShouldPromptForRepoLocalStateApproval:
-                    emit changed(Field::ShouldPromptForRepoLocalStateApproval);
-                    return;
-                }
-            });
+            [this](AgentEditableModuleStore::Field field) { forwardWritableModuleChange(storeField(field)); });
     connect(m_projectChecklist, &ProjectChecklistStore::changed, this, [this](ProjectChecklistStore::Field field) {
-        emit changed(field == ProjectChecklistStore::Field::ItemsByProjectPath ? Field::ProjectChecklistItemsByProjectPath
-                                                                               : Field::ProjectChecklistItems);
+        forwardWritableModuleChange(field == ProjectChecklistStore::Field::ItemsByProjectPath
+                                        ? Field::ProjectChecklistItemsByProjectPath
+                                        : Field::ProjectChecklistItems);
     });
     connect(m_commandStaging, &CommandStagingStore::changed, this, [this](CommandStagingStore::Field field) {
-        emit changed(field == CommandStagingStore::Field::ItemsByProjectPath ? Field::CommandStagingItemsByProjectPath
-                                                                             : Field::CommandStagingItems);
+        forwardWritableModuleChange(field == CommandStagingStore::Field::ItemsByProjectPath
+                                        ? Field::CommandStagingItemsByProjectPath
+                                        : Field::CommandStagingItems);
     });
+}
+
+void SidebarStore::forwardWritableModuleChange(Field field)
+{
+    if (m_operationDepth > 0) {
+        m_pendingFields.insert(field);
+        return;
+    }
+    // An edit made on a writable store itself (from a view): its changes are announced
+    // together once it is done, on the next turn of the event loop.
+    const bool first = m_forwardedFields.isEmpty();
+    m_forwardedFields.insert(field);
+    if (first)
+        QMetaObject::invokeMethod(this, &SidebarStore::announceForwardedChanges, Qt::QueuedConnection);
+}
+
+void SidebarStore::announceForwardedChanges()
+{
+    const Operation operation(*this);
+    m_pendingFields |= std::exchange(m_forwardedFields, Fields());
 }
 
 const QList<AgentEditableModuleRecord> &SidebarStore::agentEditableModuleRecords() const
@@ -90,16 +112,19 @@ const QList<CommandStagingItem> &SidebarStore::commandStagingItems() const
 
 void SidebarStore::syncAgentEditableModuleForCurrentProject()
 {
+    const Operation operation(*this);
     m_agentEditableModules->syncAgentEditableModuleForCurrentProject();
 }
 
 void SidebarStore::syncProjectChecklistForCurrentProject()
 {
+    const Operation operation(*this);
     m_projectChecklist->syncProjectChecklistForCurrentProject();
 }
 
 void SidebarStore::syncCommandStagingForCurrentProject()
 {
+    const Operation operation(*this);
     m_commandStaging->syncCommandStagingForCurrentProject();
 }
 

@@ -6,8 +6,9 @@
 #include "probes/git_status.h"
 #include "probes/git_worktrees.h"
 #include "probes/project_path_resolution.h"
-#include "store/sidebar_store.h"
-#include "tmux/tmux_monitor_background.h"
+#include "store/tmux_poll_sink.h"
+#include "store/tmux_project_state.h"
+#include "tmux/tmux_monitor_service.h"
 
 #include <QtCore/QHashFunctions>
 
@@ -160,30 +161,26 @@ std::optional<QList<FileTreeEntry>> acceptFileTreeAnswer(TmuxMonitorState &state
 
 void TmuxMonitorService::refreshGitData()
 {
-    if (!m_store)
-        return;
     if (m_state.isRefreshingGit) {
         m_state.pendingGitRefresh = true;
         return;
     }
     const std::optional<TmuxGitRefresh::GitRefreshPlan> plan = TmuxGitRefresh::planGitRefresh(
-        m_state, m_store->currentProjectPath(), m_store->state().tmuxFileTreeRefreshToken, Date::now());
+        m_state, m_sink->currentProjectPath(), m_sink->tmuxProject().tmuxFileTreeRefreshToken, Date::now());
     if (!plan)
         return;
     m_state.isRefreshingGit = true;
-    runInBackground([run = m_run, plan = *plan] { return TmuxGitRefresh::loadGitRefreshData(plan, run); },
+    m_work.run([run = m_run, plan = *plan] { return TmuxGitRefresh::loadGitRefreshData(plan, run); },
                     [this, plan = *plan](TmuxGitRefresh::GitRefreshData data) {
-                        if (m_store) {
-                            TmuxGitRefresh::GitRefreshAcceptance acceptance = TmuxGitRefresh::acceptGitRefresh(
-                                m_state, plan, std::move(data), m_store->currentProjectPath(), Date::now());
-                            if (acceptance.storeData) {
-                                TmuxPollResult result = partialResult();
-                                TmuxGitRefresh::fillGitFields(result, std::move(*acceptance.storeData));
-                                m_store->applyTmuxPollResult(result);
-                            }
-                            if (acceptance.fileTree)
-                                refreshFileTreeIfNeeded(*acceptance.fileTree);
+                        TmuxGitRefresh::GitRefreshAcceptance acceptance = TmuxGitRefresh::acceptGitRefresh(
+                            m_state, plan, std::move(data), m_sink->currentProjectPath(), Date::now());
+                        if (acceptance.storeData) {
+                            TmuxPollResult result = partialResult();
+                            TmuxGitRefresh::fillGitFields(result, std::move(*acceptance.storeData));
+                            m_sink->applyTmuxPollResult(result);
                         }
+                        if (acceptance.fileTree)
+                            refreshFileTreeIfNeeded(*acceptance.fileTree);
                         m_state.isRefreshingGit = false;
                         if (m_state.pendingGitRefresh) {
                             m_state.pendingGitRefresh = false;
@@ -198,19 +195,17 @@ void TmuxMonitorService::refreshFileTreeIfNeeded(const FileTreeRefreshRequest &r
     if (m_state.isRefreshingFileTree)
         return;
     m_state.isRefreshingFileTree = true;
-    runInBackground(
+    m_work.run(
         [request, signature = m_state.lastFileTreeSignature, projectPath = m_state.lastFileTreeProjectPath] {
             return TmuxGitRefresh::computeFileTreeAnswer(request, signature, projectPath);
         },
         [this, root = request.root](TmuxGitRefresh::FileTreeAnswer answer) {
-            if (m_store) {
-                std::optional<QList<FileTreeEntry>> tree = TmuxGitRefresh::acceptFileTreeAnswer(
-                    m_state, root, std::move(answer), m_store->currentProjectPath());
-                if (tree) {
-                    TmuxPollResult result = partialResult();
-                    result.fileTree = std::move(*tree);
-                    m_store->applyTmuxPollResult(result);
-                }
+            std::optional<QList<FileTreeEntry>> tree =
+                TmuxGitRefresh::acceptFileTreeAnswer(m_state, root, std::move(answer), m_sink->currentProjectPath());
+            if (tree) {
+                TmuxPollResult result = partialResult();
+                result.fileTree = std::move(*tree);
+                m_sink->applyTmuxPollResult(result);
             }
             m_state.isRefreshingFileTree = false;
         });

@@ -3,8 +3,9 @@
 #include "probes/dev_processes.h"
 #include "probes/listening_ports.h"
 #include "probes/runtime_versions.h"
-#include "store/sidebar_store.h"
-#include "tmux/tmux_monitor_background.h"
+#include "store/tmux_poll_sink.h"
+#include "store/tmux_project_state.h"
+#include "tmux/tmux_monitor_service.h"
 
 namespace qm {
 
@@ -43,20 +44,20 @@ HeavyPollData loadHeavyPollData(const HeavyPollPlan &plan, const CommandRunner &
 
 void TmuxMonitorService::pollHeavyData()
 {
-    if (m_state.isHeavyPolling || !m_store)
+    if (m_state.isHeavyPolling)
         return;
     const std::optional<TmuxHeavyPoll::HeavyPollPlan> plan = TmuxHeavyPoll::planHeavyPoll(
-        m_store->currentProjectPath(), m_store->isModuleEnabled(SidebarModuleID::processesAndPorts),
-        m_store->tracksFocusHistory(), m_state.lastRuntimeRefreshAt, Date::now());
+        m_sink->currentProjectPath(), m_sink->isModuleEnabled(SidebarModuleID::processesAndPorts),
+        m_sink->tracksFocusHistory(), m_state.lastRuntimeRefreshAt, Date::now());
     if (!plan)
         return;
     m_state.isHeavyPolling = true;
-    runInBackground([run = m_run, plan = *plan] { return TmuxHeavyPoll::loadHeavyPollData(plan, run); },
+    m_work.run([run = m_run, plan = *plan] { return TmuxHeavyPoll::loadHeavyPollData(plan, run); },
                     [this, plan = *plan](const TmuxHeavyPoll::HeavyPollData &data) {
                         if (plan.probesRuntimes)
                             m_state.lastRuntimeRefreshAt = Date::now();
                         // Data of a project the user has left is dropped.
-                        if (m_store && m_store->currentProjectPath() == plan.projectPath) {
+                        if (m_sink->currentProjectPath() == plan.projectPath) {
                             // The pane and token as they are now: the pane may have changed
                             // within the project while the probes ran, and a token older
                             // than the pane would make the store drop the new pane's data.
@@ -64,7 +65,7 @@ void TmuxMonitorService::pollHeavyData()
                             result.listeningPorts = data.listeningPorts;
                             result.devProcesses = data.devProcesses;
                             result.runtimes = data.runtimes;
-                            m_store->applyTmuxPollResult(result);
+                            m_sink->applyTmuxPollResult(result);
                         }
                         m_state.isHeavyPolling = false;
                     });

@@ -3,10 +3,11 @@
 #include "base/last_path_component.h"
 #include "probes/focus_trace.h"
 #include "probes/project_path_resolution.h"
-#include "store/sidebar_store.h"
+#include "store/tmux_poll_sink.h"
+#include "store/tmux_project_state.h"
 #include "tmux/hook_context.h"
 #include "tmux/tmux_client_selection.h"
-#include "tmux/tmux_monitor_background.h"
+#include "tmux/tmux_monitor_service.h"
 #include "tmux/tmux_monitor_session_panes.h"
 #include "tmux/tmux_pane_check.h"
 #include "writable/writable_files.h"
@@ -311,17 +312,17 @@ void handlePaneTransition(TmuxMonitorState &state, const TmuxPollResult &result,
 
 void TmuxMonitorService::pollOnce()
 {
-    if (m_state.isPolling || !m_store)
+    if (m_state.isPolling)
         return;
     if (!m_state.tmuxAvailable) {
-        if (m_store->state().tmuxPinnedPaneID)
-            m_store->set<SidebarStoreField::TmuxPinnedPaneID>(std::nullopt);
-        m_store->applyTmuxPollResult(TmuxPanePoll::tmuxNotAvailableResult(Date::now()));
+        if (m_sink->tmuxProject().tmuxPinnedPaneID)
+            m_sink->clearTmuxPinnedPane();
+        m_sink->applyTmuxPollResult(TmuxPanePoll::tmuxNotAvailableResult(Date::now()));
         return;
     }
 
     // A pinned pane is asked for directly; the hook file speaks of another one.
-    const std::optional<QString> pinnedPaneID = m_store->state().tmuxPinnedPaneID;
+    const std::optional<QString> pinnedPaneID = m_sink->tmuxProject().tmuxPinnedPaneID;
     std::optional<QString> hookPath;
     if (!pinnedPaneID) {
         hookPath = HookContext::selectActiveHookContextPath();
@@ -352,7 +353,7 @@ void TmuxMonitorService::pollOnce()
     const std::optional<QString> preferredTTY = m_state.lastClientTTY;
     const std::optional<QString> preferredPaneID = HookContext::paneID(previousPaneToken);
     const bool resolvesWithLiveTmux = m_pollingProfile.resolvesHookSnapshotsWithLiveTmux;
-    runInBackground(
+    m_work.run(
         [run = m_run, hookPath, cachedMtime, previousPaneToken, resolvesWithLiveTmux] {
             return TmuxPanePoll::pollWithHookFile(hookPath, cachedMtime, previousPaneToken, resolvesWithLiveTmux,
                                                   Date::now(), run);
@@ -367,7 +368,7 @@ void TmuxMonitorService::pollOnce()
                 applyPollSnapshot(outcome.snapshot->poll, previousPaneToken, pinnedPaneID, outcome.mtime);
                 return;
             case HookPollOutcome::Kind::fallback:
-                runInBackground(
+                m_work.run(
                     [run = m_run, previousPaneToken, pinnedPaneID, preferredTTY, preferredPaneID] {
                         return TmuxPanePoll::buildPollResult(previousPaneToken, pinnedPaneID, preferredTTY,
                                                              preferredPaneID, Date::now(), run);
@@ -387,12 +388,10 @@ void TmuxMonitorService::applyPollSnapshot(const BuiltPollSnapshot &snapshot,
 {
     const TmuxPanePoll::AppliedPoll applied =
         TmuxPanePoll::applyPollSnapshot(m_state, snapshot, previousPaneToken, hookMtime, Date::now());
-    if (m_store) {
-        // The pinned pane is gone.
-        if (pinnedPaneID && !applied.result.pane && m_store->state().tmuxPinnedPaneID)
-            m_store->set<SidebarStoreField::TmuxPinnedPaneID>(std::nullopt);
-        m_store->applyTmuxPollResult(applied.result);
-    }
+    // The pinned pane is gone.
+    if (pinnedPaneID && !applied.result.pane && m_sink->tmuxProject().tmuxPinnedPaneID)
+        m_sink->clearTmuxPinnedPane();
+    m_sink->applyTmuxPollResult(applied.result);
     m_state.isPolling = false;
     if (applied.paneChanged && m_pollingProfile.refreshesExpensiveDataOnPaneChange) {
         refreshGitData();

@@ -1,7 +1,7 @@
 #include "tmux/tmux_monitor_service.h"
 
-#include "store/sidebar_store.h"
-#include "tmux/tmux_monitor_background.h"
+#include "store/tmux_poll_sink.h"
+#include "store/tmux_project_state.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThreadPool>
@@ -11,6 +11,11 @@
 
 namespace qm {
 
+namespace {
+
+// The pool of every tmux monitor: its tasks mostly wait on child processes, so they
+// must not hold the threads of the shared pool, and each kind of work needs a thread
+// of its own to start at once.
 QThreadPool *tmuxMonitorThreadPool()
 {
     // Two monitors (application and an in-process service) with six kinds of work each.
@@ -26,13 +31,15 @@ QThreadPool *tmuxMonitorThreadPool()
     return pool;
 }
 
-TmuxMonitorService::TmuxMonitorService(SidebarStore *store, PollingProfile pollingProfile, CommandRunner run,
+} // namespace
+
+TmuxMonitorService::TmuxMonitorService(TmuxPollSink &sink, PollingProfile pollingProfile, CommandRunner run,
                                        QObject *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_sink(&sink)
     , m_pollingProfile(pollingProfile)
     , m_run(std::move(run))
-    , m_pool(tmuxMonitorThreadPool())
+    , m_work(tmuxMonitorThreadPool())
 {
 }
 
@@ -51,16 +58,16 @@ void TmuxMonitorService::checkTmuxThenStart()
 {
     m_isCheckingTmux = true;
     const quint64 generation = m_startGeneration;
-    runInBackground([run = m_run] { return run({QStringLiteral("tmux"), QStringLiteral("-V")}, 8).succeeded(); },
-                    [this, generation](bool available) {
-                        m_isCheckingTmux = false;
-                        if (generation != m_startGeneration) {
-                            if (m_startPending)
-                                checkTmuxThenStart();
-                            return;
-                        }
-                        finishStart(available);
-                    });
+    m_work.run([run = m_run] { return run({QStringLiteral("tmux"), QStringLiteral("-V")}, 8).succeeded(); },
+               [this, generation](bool available) {
+                   m_isCheckingTmux = false;
+                   if (generation != m_startGeneration) {
+                       if (m_startPending)
+                           checkTmuxThenStart();
+                       return;
+                   }
+                   finishStart(available);
+               });
 }
 
 void TmuxMonitorService::finishStart(bool tmuxAvailable)
@@ -73,11 +80,6 @@ void TmuxMonitorService::finishStart(bool tmuxAvailable)
     m_gitRefreshTimer = startTimer(m_pollingProfile.gitRefreshInterval, &TmuxMonitorService::refreshGitData);
     m_sessionRefreshTimer =
         startTimer(m_pollingProfile.sessionRefreshInterval, &TmuxMonitorService::refreshSessionPanes);
-    if (m_store) {
-        // Queued: the heavy poll runs after the change, not inside its announcement.
-        m_moduleConfigurationObserver = connect(m_store, &SidebarStore::moduleConfigurationDidChange, this,
-                                                &TmuxMonitorService::pollHeavyData, Qt::QueuedConnection);
-    }
 }
 
 QTimer *TmuxMonitorService::startTimer(double seconds, void (TmuxMonitorService::*operation)())
@@ -101,18 +103,20 @@ void TmuxMonitorService::stop()
             *timer = nullptr;
         }
     }
-    if (m_moduleConfigurationObserver) {
-        disconnect(m_moduleConfigurationObserver);
-        m_moduleConfigurationObserver = {};
-    }
+}
+
+void TmuxMonitorService::handleModuleConfigurationChange()
+{
+    if (isRunning())
+        pollHeavyData();
 }
 
 TmuxPollResult TmuxMonitorService::partialResult() const
 {
     TmuxPollResult result;
-    result.pane = m_store->state().tmuxFocusedPane;
+    result.pane = m_sink->tmuxProject().tmuxFocusedPane;
     result.paneToken = m_state.lastPaneToken;
-    result.statusText = m_store->state().tmuxStatusText;
+    result.statusText = m_sink->tmuxProject().tmuxStatusText;
     result.updatedAt = Date::now();
     return result;
 }

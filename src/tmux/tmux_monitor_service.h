@@ -4,32 +4,32 @@
 // fresh in the store. Four timers drive it: the pane poll (which pane, which project),
 // the git refresh (status, branch, diffs, history, worktrees, and through it the file
 // tree), the session-pane refresh and the heavy poll (ports, processes, runtimes); a
-// module-configuration change of the store runs the heavy poll at once.
+// module-configuration change of the store (handleModuleConfigurationChange, which the
+// owner connects) runs the heavy poll at once.
 //
 // It lives on the main thread. Every command and file walk runs on a thread pool of
 // its own, at most one of each kind at a time, and each result comes back to the main
 // thread, where it is checked against what changed meanwhile and handed to the store
-// as a `TmuxPollResult` carrying only the fields it knows. Results that arrive after the
-// monitor is gone are dropped.
+// as a `TmuxPollResult` carrying only the fields it knows. The monitor knows the store
+// only as a TmuxPollSink. When the monitor goes, its running work is cancelled (a
+// running tmux or git is ended) and waited for; no result arrives after.
 //
 // The work is spread over files by concern: tmux_monitor_service.cpp (life cycle,
 // timers), _hook_poll (the pane poll), _git_refresh (git data and file tree),
 // _session_panes (pane and client listings) and _heavy_poll.
 
+#include "base/background_work.h"
 #include "base/suspendable_monitor.h"
 #include "probes/command_runner.h"
 #include "tmux/tmux_monitor_state.h"
 
-#include <QtCore/QMetaObject>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 
-class QThreadPool;
 class QTimer;
 
 namespace qm {
 
-class SidebarStore;
+class TmuxPollSink;
 struct BuiltPollSnapshot;
 struct FileTreeRefreshRequest;
 
@@ -57,17 +57,20 @@ public:
     };
 
     // Runs nothing and schedules nothing until start(). Every command goes through `run`.
-    TmuxMonitorService(SidebarStore *store, PollingProfile pollingProfile, CommandRunner run = runCommand,
+    // The sink must outlive the monitor.
+    TmuxMonitorService(TmuxPollSink &sink, PollingProfile pollingProfile, CommandRunner run = runCommand,
                        QObject *parent = nullptr);
     ~TmuxMonitorService() override;
 
     // Undoes an earlier start, asks `tmux -V` in the background and, once it has
-    // answered, polls once and starts the timers and the configuration observer.
-    // Returns at once.
+    // answered, polls once and starts the timers. Returns at once.
     void start() override;
-    // Stops the timers and the observer, and drops a start that is still waiting for
-    // tmux. Work already running finishes and still reaches the store.
+    // Stops the timers and drops a start that is still waiting for tmux. Work already
+    // running finishes and still reaches the store.
     void stop() override;
+
+    // "QuillmarshModuleConfigurationDidChange": while running, the heavy poll at once.
+    void handleModuleConfigurationChange();
 
     // The timer operations; each returns at once.
     void pollOnce();
@@ -81,11 +84,6 @@ public:
     bool isRunning() const { return m_paneTimer != nullptr; }
 
 private:
-    // Runs `work` on the monitor's pool and `done` with its result on the main thread,
-    // unless the monitor is gone by then.
-    template <typename Work, typename Done>
-    void runInBackground(Work work, Done done);
-
     void checkTmuxThenStart();
     void finishStart(bool tmuxAvailable);
     QTimer *startTimer(double seconds, void (TmuxMonitorService::*operation)());
@@ -95,23 +93,24 @@ private:
     // The pane, token and status line every partial result carries.
     TmuxPollResult partialResult() const;
 
-    QPointer<SidebarStore> m_store;
+    TmuxPollSink *m_sink;
     const PollingProfile m_pollingProfile;
     const CommandRunner m_run;
-    QThreadPool *m_pool;
     TmuxMonitorState m_state;
 
     QTimer *m_paneTimer = nullptr;
     QTimer *m_heavyTimer = nullptr;
     QTimer *m_gitRefreshTimer = nullptr;
     QTimer *m_sessionRefreshTimer = nullptr;
-    QMetaObject::Connection m_moduleConfigurationObserver;
 
     // A start waits for `tmux -V` off the main thread; stop() and a later start()
     // supersede it by raising the generation.
     quint64 m_startGeneration = 0;
     bool m_isCheckingTmux = false;
     bool m_startPending = false;
+
+    // Last: it goes first, cancelling and waiting for the work that uses the members.
+    BackgroundWork m_work;
 };
 
 } // namespace qm

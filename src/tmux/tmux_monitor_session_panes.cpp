@@ -2,8 +2,9 @@
 
 #include "probes/command_output_text.h"
 #include "probes/focus_trace.h"
-#include "store/sidebar_store.h"
-#include "tmux/tmux_monitor_background.h"
+#include "store/tmux_poll_sink.h"
+#include "store/tmux_project_state.h"
+#include "tmux/tmux_monitor_service.h"
 #include "tmux/tmux_pane_check.h"
 
 #include <algorithm>
@@ -89,17 +90,15 @@ std::optional<SelectedClientSnapshot> loadSelectedClient(const std::optional<QSt
 
 void TmuxMonitorService::refreshSessionPanes()
 {
-    if (!m_state.tmuxAvailable || m_state.isRefreshingSessions || !m_store)
+    if (!m_state.tmuxAvailable || m_state.isRefreshingSessions)
         return;
     m_state.isRefreshingSessions = true;
-    runInBackground([run = m_run] { return TmuxSessionPanes::loadSessionPanes(run); },
+    m_work.run([run = m_run] { return TmuxSessionPanes::loadSessionPanes(run); },
                     [this](const QList<SessionPaneEntry> &panes) {
-                        if (m_store) {
-                            // A failed listing is handed over too: no server means no panes.
-                            TmuxPollResult result = partialResult();
-                            result.sessionPanes = panes;
-                            m_store->applyTmuxPollResult(result);
-                        }
+                        // A failed listing is handed over too: no server means no panes.
+                        TmuxPollResult result = partialResult();
+                        result.sessionPanes = panes;
+                        m_sink->applyTmuxPollResult(result);
                         m_state.isRefreshingSessions = false;
                     });
 }

@@ -1,5 +1,8 @@
 #include "agents/agent_context_monitor_service.h"
+
 #include "app/monitor_suspension_coordinator.h"
+#include "base/cancel_token.h"
+#include "store/agent_context_state.h"
 
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
@@ -31,7 +34,7 @@ struct BuildCall {
 
 // Stands in for fingerprint and assembly: call n builds a snapshot whose Claude status
 // reads "build n for <project>", with n as its fingerprint. While held, calls wait on
-// their worker thread until released.
+// their worker thread until released or cancelled.
 class FakeBuilds {
 public:
     ~FakeBuilds()
@@ -64,7 +67,7 @@ public:
                 m_calls.append({path, binary, force, previous, QThread::currentThread() == qApp->thread()});
                 number = m_calls.size();
             }
-            while (m_held)
+            while (m_held && !CancelToken::current().isCancelled())
                 QThread::msleep(2);
             AgentContextSnapshot snapshot;
             snapshot.claudeStatusText = QStringLiteral("build %1 for %2").arg(number).arg(path);
@@ -124,6 +127,9 @@ protected:
     {
         monitor = std::make_unique<AgentContextMonitorService>(
             *fixture.store, profile, AgentContextMonitorService::Dependencies{builds.function(), clock.function()});
+        // As the owner wires them.
+        QObject::connect(fixture.store.get(), &SidebarStore::tmuxContextDidChange, monitor.get(),
+                         &AgentContextMonitorService::pollForContextChange);
         return *monitor;
     }
 
@@ -132,7 +138,7 @@ protected:
         return waitFor([&] { return builds.count() == count && !monitor->isPolling(); });
     }
 
-    QString claudeStatus() const { return fixture.store->state().claudeStatusText; }
+    QString claudeStatus() const { return fixture.store->agentContext().claudeStatusText; }
 
     // Declared first so that it outlives the monitor and waits for its workers.
     FakeBuilds builds;
@@ -209,7 +215,7 @@ TEST_F(AgentContextMonitorTest, WithoutAnAgentInThePaneTimerPollsWaitThePassiveI
     // A focus change polls at once, passive interval or not, and only once although
     // start() ran twice.
     fixture.store->updateCodexState(true, codexWindow(QStringLiteral("/work/web")), QStringLiteral("codex_click"));
-    EXPECT_FALSE(m.isPolling()) << "answered from the event loop, after the store's update";
+    EXPECT_TRUE(m.isPolling()) << "started as the store's update ended, with the new project";
     ASSERT_TRUE(waitForBuilds(3));
     EXPECT_TRUE(builds.calls().last().force);
     EXPECT_EQ(builds.calls().last().projectPath, "/work/web");
@@ -235,8 +241,8 @@ TEST_F(AgentContextMonitorTest, ContextChangesDuringABuildBecomeOneForcedPollAft
     AgentContextMonitorService &m = makeMonitor();
     QList<bool> changesOnMainThread;
     QObject receiver;
-    QObject::connect(fixture.store.get(), &SidebarStore::changed, &receiver, [&](Field field) {
-        if (field == Field::ClaudeStatusText)
+    QObject::connect(fixture.store.get(), &SidebarStore::changed, &receiver, [&](const SidebarStoreFields &fields) {
+        if (fields.contains(Field::ClaudeStatusText))
             changesOnMainThread.append(QThread::currentThread() == qApp->thread());
     });
 
@@ -276,9 +282,9 @@ TEST_F(AgentContextMonitorTest, SnapshotBuiltForAProjectNoLongerCurrentIsDropped
     AgentContextMonitorService &m = makeMonitor();
     QStringList applied;
     QObject receiver;
-    QObject::connect(fixture.store.get(), &SidebarStore::changed, &receiver, [&](Field field) {
-        if (field == Field::ClaudeStatusText)
-            applied.append(fixture.store->state().claudeStatusText);
+    QObject::connect(fixture.store.get(), &SidebarStore::changed, &receiver, [&](const SidebarStoreFields &fields) {
+        if (fields.contains(Field::ClaudeStatusText))
+            applied.append(fixture.store->agentContext().claudeStatusText);
     });
 
     builds.hold();
@@ -332,10 +338,9 @@ TEST_F(AgentContextMonitorTest, BuildRunningAtStopStillAppliesAndADestroyedMonit
     builds.hold();
     m.start();
     ASSERT_TRUE(waitFor([&] { return builds.count() == 3; }));
+    // Going away cancels the build and waits for it; its result never arrives.
     monitor.reset();
-    builds.release();
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(claudeStatus(), "build 2 for /work/api");
 }
 
@@ -415,13 +420,15 @@ TEST(AgentContextMonitor, AppliesTheAgentFilesOfTheFocusedProjectAndSkipsUnchang
         test::panePoll(agentPane(QStringLiteral("%1"), project, DetectedBinary::claudeCode), project));
     {
         AgentContextMonitorService monitor(store, {3600, 120}, {build, {}});
+        QObject::connect(&store, &SidebarStore::tmuxContextDidChange, &monitor,
+                         &AgentContextMonitorService::pollForContextChange);
         const auto waitForPolls = [&](int count) {
             return waitFor([&] { return polls == count && !monitor.isPolling(); });
         };
 
         monitor.start();
         ASSERT_TRUE(waitForPolls(1));
-        const SidebarStoreState &state = store.state();
+        const AgentContextState &state = store.agentContext();
         ASSERT_TRUE(state.claudeTranscriptSummary);
         EXPECT_EQ(state.claudeTranscriptSummary->sessionID, "5f1c2a9e-7b3d-4c1e-9a2f-1d2e3f4a5b6c");
         EXPECT_TRUE(state.toolCallTimelineStatusText.endsWith(" recent tool calls.")) << state.toolCallTimelineStatusText.toStdString();

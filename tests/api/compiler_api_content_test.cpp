@@ -12,6 +12,7 @@
 #include "models/json_coding.h"
 #include "probes/git_status.h"
 #include "probes/project_path_resolution.h"
+#include "store/sidebar_store_state.h"
 #include "tmux/tmux_pane_check.h"
 
 #include "api_test_client.h"

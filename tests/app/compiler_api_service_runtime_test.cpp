@@ -6,6 +6,8 @@
 #include "desktop/claudedesktop/claude_desktop_focus_service.h"
 #include "desktop/desktop_focus_services.h"
 #include "desktop/t3code/t3_code_focus_service.h"
+#include "store/dashboard_state.h"
+#include "store/desktop_focus_state.h"
 #include "tmux/tmux_monitor_service.h"
 
 #include "service_test_support.h"
@@ -142,8 +144,8 @@ TEST(CompilerAPIServiceRuntime, StartsEverythingAndStopsItAllForGood)
     EXPECT_EQ(f.collected(), (QStringList{startingLine, listeningLine(port)}));
     // The line comes from the listener's thread; the store hears of it on the main thread.
     const QString listeningStatus = QStringLiteral("Listening on 127.0.0.1:%1").arg(port);
-    test::processEventsUntil([&] { return runtime.store().state().compilerAPIStatusText == listeningStatus; });
-    EXPECT_EQ(runtime.store().state().compilerAPIStatusText, listeningStatus);
+    test::processEventsUntil([&] { return runtime.store().dashboard().compilerAPIStatusText == listeningStatus; });
+    EXPECT_EQ(runtime.store().dashboard().compilerAPIStatusText, listeningStatus);
     EXPECT_EQ(test::httpGet(port, "/health").body, R"({"status":"ok","mode":"compiler_api_service"})");
     EXPECT_TRUE(test::processEventsUntil([&] { return f.monitorsRunning(); }));
     ASSERT_NE(runtime.monitorSuspensionCoordinator(), nullptr);
@@ -193,7 +195,7 @@ TEST(CompilerAPIServiceRuntime, TheFocusServicesRunOnlyWithTheSwitchBetweenTheOt
     EXPECT_EQ(monitors[1], services->claudeDesktop);
     EXPECT_EQ(monitors[2], services->t3Code);
     EXPECT_TRUE(services->claudeDesktop->isPolling());
-    EXPECT_EQ(on.runtime->store().state().isClaudeDesktopFrontmost, true);
+    EXPECT_EQ(on.runtime->store().desktopFocus().isClaudeDesktopFrontmost, true);
 
     // Sleep stops them with the other monitors; waking starts them again.
     on.storeFixture.events.post(Event::screensDidSleep);
@@ -231,8 +233,8 @@ TEST(CompilerAPIServiceRuntime, RetriesATakenPortUntilItIsFree)
         EXPECT_TRUE(tries[i + 1].startsWith(QStringLiteral("Compiler API service: Failed: "))) << tries[i + 1].toStdString();
         EXPECT_FALSE(tries[i + 1].contains(QStringLiteral("http://")));
     }
-    EXPECT_TRUE(f.runtime->store().state().compilerAPIStatusText.startsWith(QStringLiteral("Failed: ")));
-    EXPECT_FALSE(f.runtime->store().state().compilerAPIBaseURL);
+    EXPECT_TRUE(f.runtime->store().dashboard().compilerAPIStatusText.startsWith(QStringLiteral("Failed: ")));
+    EXPECT_FALSE(f.runtime->store().dashboard().compilerAPIBaseURL);
 
     holder.close();
     ASSERT_TRUE(f.waitForLine(listeningLine(port))) << f.collected().join(QString()).toStdString();

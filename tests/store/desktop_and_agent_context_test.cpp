@@ -1,3 +1,4 @@
+#include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "base/local_calendar.h"
 #include "history/global_git_activity_service.h"
+#include "store/global_activity_refresh.h"
+#include "store/sidebar_store_state.h"
 #include "support/git_test_repository.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
@@ -190,20 +192,20 @@ TEST_F(GlobalGitRefreshTest, SessionPanesStartAScanAtMostOnceAMinute)
     EXPECT_EQ(scans(), 2);
 
     // Forced and explicit requests pass the throttle without restamping it.
-    const std::optional<Date> stamp = store.state().lastGlobalGitActivityRefreshRequestAt;
+    const std::optional<Date> stamp = store.globalActivityRefresh().gitActivityRequests.last();
     store.refreshGlobalGitActivity(std::nullopt, "today", true, Source::sessionPanes);
     ASSERT_TRUE(finish(store));
     store.refreshGlobalGitActivity(std::nullopt, "today", false, Source::manual);
     ASSERT_TRUE(finish(store));
     EXPECT_EQ(scans(), 4);
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, stamp);
+    EXPECT_EQ(store.globalActivityRefresh().gitActivityRequests.last(), stamp);
 
     // The clock was set back: a stamp in the future does not hold requests off.
     fixture.advance(-3600);
     showPanes(store, {repo.path()});
     ASSERT_TRUE(finish(store));
     EXPECT_EQ(scans(), 5);
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);
+    EXPECT_EQ(store.globalActivityRefresh().gitActivityRequests.last(), fixture.clock);
 }
 
 TEST_F(GlobalGitRefreshTest, ARangeChosenDuringAScanRunsWhenTheScanEnds)

@@ -1,4 +1,5 @@
 #include "platform/x_screen_saver_idle_time.h"
+#include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
 

@@ -1,10 +1,13 @@
 #include "store/module_layout_files.h"
+#include "store/module_layout_persistence.h"
+#include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,9 @@ protected:
                                                      QStringLiteral("/work/app")));
         return store;
     }
+
+    // The layout files are written once the edits pause; this writes them now.
+    static void writePending(SidebarStore &store) { store.moduleLayoutPersistence().flush(); }
 
     test::StoreFixture fixture;
 };
@@ -121,8 +127,9 @@ TEST_F(ModuleLayoutTest, AFileNamingAnUnknownModuleIsIgnoredUntilAnEditMovesItAs
     // Edits write new files, and the ones this version could not read are kept aside.
     const QByteArray heights = R"({"version":3,"heightsByID":{"notes":"tall"}})";
     test::writeFile(heightsFile(), heights);
-    store.setModule(M::notes, false);
+    store.setModule(M::notes, true);
     store.setModuleHeight(210, QStringLiteral("notes"));
+    writePending(store);
     EXPECT_TRUE(PersistedProjectModuleConfiguration::decode(test::readFile(modulesFile())));
     EXPECT_TRUE(PersistedModuleHeightConfiguration::decode(test::readFile(heightsFile())));
     const QDir folder(QFileInfo(modulesFile()).absolutePath());
@@ -156,6 +163,7 @@ TEST_F(ModuleLayoutTest, AFileWithThePerProjectSwitchIsRewrittenAsVersionSixKeep
     // Offsets are taken as stored (12 is beyond the limit), under a standardised path.
     EXPECT_EQ(store.state().moduleFontOffsetsByProjectPath.value("/work/app").value("notes"), 12);
 
+    writePending(store);
     const QJsonObject written = readJson(modulesFile());
     EXPECT_EQ(written.value("version").toInt(), 6);
     EXPECT_EQ(written.value("modulesByProjectPath").toObject().value("/work/app/").toArray(),
@@ -170,6 +178,7 @@ TEST_F(ModuleLayoutTest, AFileWithThePerProjectSwitchIsRewrittenAsVersionSixKeep
     // Every assignment of the switch rewrites the file, also an unchanged one.
     QFile::remove(modulesFile());
     store.set<SidebarStoreField::UsePerProjectModules>(true);
+    writePending(store);
     EXPECT_TRUE(QFile::exists(modulesFile()));
 }
 
@@ -201,17 +210,22 @@ TEST_F(ModuleLayoutTest, HeightsOfOlderFilesDropModulesWhoseLayoutChanged)
     store.setModuleHeight(210, QStringLiteral("notes"));
     store.setModuleHeight(90, QStringLiteral("fileTree"));
     EXPECT_EQ(store.moduleHeight(QStringLiteral("notes")), 210);
+    writePending(store);
     const QJsonObject written = readJson(heightsFile());
     EXPECT_EQ(written.value("version").toInt(), 3);
     EXPECT_EQ(written.value("userAdjustedModuleIDs").toArray(), QJsonArray({"fileTree", "notes"}));
 
-    // Clearing a height that does not exist still writes the file.
+    // Clearing a height that does not exist changes nothing: nothing is announced or written.
     QFile::remove(heightsFile());
+    test::ChangeSpy spy(store);
     store.setModuleHeight(std::nullopt, QStringLiteral("sessions"));
-    EXPECT_TRUE(QFile::exists(heightsFile()));
+    store.setModuleHeight(90, QStringLiteral("fileTree"));
+    writePending(store);
+    EXPECT_FALSE(QFile::exists(heightsFile()));
+    EXPECT_EQ(spy.total(), 0);
 }
 
-TEST_F(ModuleLayoutTest, EditsChangeTheListShownNowAndAnnounceEveryEdit)
+TEST_F(ModuleLayoutTest, EditsChangeTheListShownNowAndAnnounceEveryChange)
 {
     SidebarStore &store = open();
     QSignalSpy announced(&store, &SidebarStore::moduleConfigurationDidChange);
@@ -229,12 +243,15 @@ TEST_F(ModuleLayoutTest, EditsChangeTheListShownNowAndAnnounceEveryEdit)
         << "the project's first edit starts from the global list";
     EXPECT_TRUE(store.state().globalModuleOrder.contains(M::notes));
 
-    // Unchanged and non-selectable edits still write and announce.
+    // Unchanged and non-selectable edits neither write nor announce.
+    writePending(store);
     QFile::remove(modulesFile());
     store.setModule(M::sessions, true);
     store.setModule(M::status, true);
+    writePending(store);
     EXPECT_EQ(store.enabledModulesForCurrentProject(), defaultSidebarModuleOrder());
-    EXPECT_TRUE(QFile::exists(modulesFile()));
+    EXPECT_FALSE(QFile::exists(modulesFile()));
+    EXPECT_EQ(announced.size(), 2);
 
     store.moveModule(M::gitHistory, M::sessions);
     EXPECT_EQ(store.enabledModulesForCurrentProject().mid(0, 3),
@@ -243,12 +260,14 @@ TEST_F(ModuleLayoutTest, EditsChangeTheListShownNowAndAnnounceEveryEdit)
     EXPECT_EQ(store.enabledModulesForCurrentProject().last(), M::globalGitActivity);
     EXPECT_TRUE(store.isModuleEnabled(M::goal));
     EXPECT_FALSE(store.isModuleEnabled(M::notes));
-    EXPECT_EQ(announced.size(), 6);
+    EXPECT_EQ(announced.size(), 4);
+    writePending(store);
+    EXPECT_TRUE(QFile::exists(modulesFile()));
 
     // Nothing happens at all for these.
     store.moveModule(M::sessions, M::sessions);
     store.moveModule(M::notes, M::sessions);
-    EXPECT_EQ(announced.size(), 6);
+    EXPECT_EQ(announced.size(), 4);
 }
 
 TEST_F(ModuleLayoutTest, FontOffsetsAreClampedAndADefaultValueRemovesTheEntry)
@@ -264,6 +283,7 @@ TEST_F(ModuleLayoutTest, FontOffsetsAreClampedAndADefaultValueRemovesTheEntry)
     EXPECT_EQ(store.moduleFontOffset(QStringLiteral(" fileTree \n")), -1);
     EXPECT_EQ(store.moduleFontOffset(QStringLiteral("  ")), 0);
     store.setModuleFontOffset(3, QStringLiteral(" "));
+    writePending(store);
     EXPECT_EQ(readJson(modulesFile()).value("globalModuleFontOffsetsByID").toObject(),
               QJsonObject({{"notes", 4}, {"sessions", -7}}));
 
@@ -276,6 +296,7 @@ TEST_F(ModuleLayoutTest, FontOffsetsAreClampedAndADefaultValueRemovesTheEntry)
     store.setModuleFontOffset(0, QStringLiteral("notes"));
     EXPECT_FALSE(store.state().moduleFontOffsetsByProjectPath.contains("/work/app"));
     EXPECT_EQ(store.moduleFontOffset(QStringLiteral("notes")), 4);
+    writePending(store);
     EXPECT_TRUE(readJson(modulesFile()).value("moduleFontOffsetsByProjectPath").toObject().isEmpty());
 }
 
@@ -287,10 +308,31 @@ TEST_F(ModuleLayoutTest, HiddenProjectsAreKeptAsStandardisedPaths)
     EXPECT_EQ(store.state().hiddenGlobalProjectActivityPaths, QSet<QString>({"/work/app"}));
     store.showGlobalProjectActivity(QStringLiteral("/work/app/./"));
     EXPECT_TRUE(store.state().hiddenGlobalProjectActivityPaths.isEmpty());
+    writePending(store);
     QFile::remove(modulesFile());
     store.showGlobalProjectActivity(QStringLiteral("/work/other"));
-    EXPECT_TRUE(QFile::exists(modulesFile()));
-    EXPECT_EQ(spy.count(SidebarStoreField::HiddenGlobalProjectActivityPaths), 3);
+    writePending(store);
+    EXPECT_FALSE(QFile::exists(modulesFile())) << "showing a project that was not hidden changes nothing";
+    EXPECT_EQ(spy.count(SidebarStoreField::HiddenGlobalProjectActivityPaths), 2);
+}
+
+TEST_F(ModuleLayoutTest, DraggingAHeightWritesTheFileOnceWhenTheDragPausesAndWhatIsLeftWhenTheStoreGoes)
+{
+    SidebarStore &store = open();
+    test::ChangeSpy spy(store);
+    for (int step = 1; step <= 100; ++step) {
+        store.setModuleHeight(200 + step, QStringLiteral("fileTree"));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(QFile::exists(heightsFile())) << "written during the drag, at step " << step;
+    }
+    EXPECT_EQ(spy.count(SidebarStoreField::ModuleHeightsByID), 100) << "memory and views follow every step";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(heightsFile()); }, 30000));
+    EXPECT_FALSE(store.moduleLayoutPersistence().hasPendingWrites()) << "no second write is due";
+    EXPECT_EQ(readJson(heightsFile()).value("heightsByID").toObject().value("fileTree").toDouble(), 300);
+
+    store.setModuleHeight(120, QStringLiteral("fileTree"));
+    fixture.store.reset();
+    EXPECT_EQ(readJson(heightsFile()).value("heightsByID").toObject().value("fileTree").toDouble(), 120);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "support/store_test_support.h"
 
+#include "store/global_activity_refresh.h"
+#include "store/sidebar_store_state.h"
+
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -109,30 +112,30 @@ TEST_F(ObservationTest, SessionPanesAskForCrossProjectActivityEvenWhenUnchangedA
     // The headless store asks for today's git activity too, but keeps no summaries.
     SidebarStore &headless = fixture.headless();
     headless.applyTmuxPollResult(poll);
-    EXPECT_FALSE(headless.state().lastGlobalSessionFocusSummarySyncAt);
-    EXPECT_EQ(headless.state().lastGlobalGitActivityRefreshRequestAt, fixture.clock);
+    EXPECT_FALSE(headless.globalActivityRefresh().sessionFocusSummarySyncs.last());
+    EXPECT_EQ(headless.globalActivityRefresh().gitActivityRequests.last(), fixture.clock);
 
     test::StoreFixture applicationFixture;
     SidebarStore &store = applicationFixture.application();
     store.applyTmuxPollResult(poll);
     const Date first = applicationFixture.clock;
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, first);
+    EXPECT_EQ(store.globalActivityRefresh().gitActivityRequests.last(), first);
 
     // The same list again, within the throttles: nothing runs.
     applicationFixture.advance(5);
     store.applyTmuxPollResult(poll);
-    EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, first);
+    EXPECT_EQ(store.globalActivityRefresh().sessionFocusSummarySyncs.last(), first);
     // Past the ten-second throttle the unchanged list syncs the summaries again; the
     // git activity request waits for its minute.
     applicationFixture.advance(6);
     store.applyTmuxPollResult(poll);
-    EXPECT_EQ(store.state().lastGlobalSessionFocusSummarySyncAt, applicationFixture.clock);
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, first);
+    EXPECT_EQ(store.globalActivityRefresh().sessionFocusSummarySyncs.last(), applicationFixture.clock);
+    EXPECT_EQ(store.globalActivityRefresh().gitActivityRequests.last(), first);
     // The first scan (of a folder that does not exist) has ended meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.state().globalGitIsRefreshing; }, 30000));
     applicationFixture.advance(60);
     store.applyTmuxPollResult(poll);
-    EXPECT_EQ(store.state().lastGlobalGitActivityRefreshRequestAt, applicationFixture.clock);
+    EXPECT_EQ(store.globalActivityRefresh().gitActivityRequests.last(), applicationFixture.clock);
 }
 
 TEST_F(ObservationTest, WritableModuleChangesAreAnnouncedAsStoreFields)
@@ -142,8 +145,12 @@ TEST_F(ObservationTest, WritableModuleChangesAreAnnouncedAsStoreFields)
         test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app")));
     test::ChangeSpy spy(store);
     store.projectChecklist().addProjectChecklistItem(QStringLiteral("Write the release notes"));
-    EXPECT_EQ(spy.count(Field::ProjectChecklistItems), 1);
-    EXPECT_EQ(spy.count(Field::ProjectChecklistItemsByProjectPath), 1);
+    // An edit made on the writable store itself is announced as one change once it is done.
+    EXPECT_EQ(spy.total(), 0);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(spy.total(), 1);
+    EXPECT_EQ(spy.announcements().first(),
+              SidebarStoreFields({Field::ProjectChecklistItems, Field::ProjectChecklistItemsByProjectPath}));
     ASSERT_EQ(store.projectChecklistItems().size(), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,72 @@ protected:
     test::StoreFixture fixture;
     const TmuxPaneContext paneA = test::pane(QStringLiteral("%1"), QStringLiteral("/work/app"));
 };
+
+// The state fields whose values differ between two states.
+SidebarStoreFields differingFields(const SidebarStoreState &a, const SidebarStoreState &b)
+{
+    SidebarStoreFields fields;
+#define QM_COMPARE_FIELD(name, member)                                                                                 \
+    if (!(a.member == b.member))                                                                                       \
+        fields.insert(Field::name);
+    QM_SIDEBAR_STORE_STATE_FIELDS(QM_COMPARE_FIELD)
+#undef QM_COMPARE_FIELD
+    return fields;
+}
+
+// True when every field of `fields` holds the same value in both states.
+bool sameValues(const SidebarStoreFields &fields, const SidebarStoreState &a, const SidebarStoreState &b)
+{
+    return !differingFields(a, b).intersects(fields);
+}
+
+TEST_F(TmuxPollTest, APollIsAnnouncedOnceWithEveryFieldItChangedAfterAllItsWrites)
+{
+    SidebarStore &store = fixture.application();
+    const SidebarStoreState before = store.state();
+    QList<SidebarStoreFields> announcements;
+    std::optional<SidebarStoreState> seen;
+    QStringList order;
+    QObject observer;
+    QObject::connect(&store, &SidebarStore::changed, &observer, [&](const SidebarStoreFields &fields) {
+        announcements.append(fields);
+        // What an observer reads of the fields it is told about.
+        seen = store.state();
+        order.append(QStringLiteral("changed"));
+    });
+    QObject::connect(&store, &SidebarStore::tmuxContextDidChange, &observer,
+                     [&] { order.append(QStringLiteral("tmuxContextDidChange")); });
+
+    // The first pane: project data, a timeline entry, a recorded focus and new tiles.
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+
+    ASSERT_EQ(announcements.size(), 1);
+    const SidebarStoreFields announced = announcements.first();
+    // The state's fields; the writable modules' live in their stores (the new project
+    // asks for approval of its repo-local state).
+    SidebarStoreFields announcedState;
+    announced.forEach([&](Field field) {
+        if (field < Field::AgentEditableModuleRecords)
+            announcedState.insert(field);
+    });
+    EXPECT_EQ(announcedState, differingFields(before, store.state()));
+    EXPECT_TRUE(announced.contains(Field::ShouldPromptForRepoLocalStateApproval));
+    for (Field field : {Field::TmuxFocusedPane, Field::TmuxStatusText, Field::TmuxFileTree, Field::TmuxGitHistory,
+                        Field::TmuxGitRootPath, Field::TmuxProjectRootPath, Field::TmuxGitBranch,
+                        Field::TmuxGitWorktreeSnapshot, Field::TmuxRuntimes, Field::TmuxLastUpdatedAt,
+                        Field::TimelineEvents, Field::Statuses})
+        EXPECT_TRUE(announced.contains(field)) << fieldName(field).toStdString();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(sameValues(announced, *seen, store.state())) << "the observer read the final values";
+    EXPECT_EQ(seen->tmuxGitBranch, "main");
+    EXPECT_EQ(seen->tmuxLastUpdatedAt, Date::fromReferenceSeconds(800000000));
+    EXPECT_EQ(seen->timelineEvents.first().title, "Tmux focus changed");
+    EXPECT_EQ(order, QStringList({"changed", "tmuxContextDidChange"}));
+
+    // The same poll again changes nothing and announces nothing.
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+    EXPECT_EQ(announcements.size(), 1);
+}
 
 TEST_F(TmuxPollTest, APartialResultCopiesOnlyWhatItCarries)
 {

@@ -27,6 +27,11 @@ inline void PrintTo(SidebarStoreField field, std::ostream *out)
     *out << fieldName(field).toStdString();
 }
 
+inline void PrintTo(const SidebarStoreFields &fields, std::ostream *out)
+{
+    *out << '{' << fields.names().toStdString() << '}';
+}
+
 namespace test {
 
 // A sidebar store over a private folder, with its own focus history, clock, idle time
@@ -85,25 +90,29 @@ struct StoreFixture {
     void advance(double seconds) { clock = clock.addingSeconds(seconds); }
 };
 
-// Counts the store's change notifications per field.
+// Records the store's announcements: one set of fields per operation that changed
+// something.
 class ChangeSpy {
 public:
-    explicit ChangeSpy(SidebarStore &store) : m_spy(&store, &SidebarStore::changed) {}
+    explicit ChangeSpy(SidebarStore &store)
+    {
+        QObject::connect(&store, &SidebarStore::changed, &m_receiver,
+                         [this](const SidebarStoreFields &fields) { m_announcements.append(fields); });
+    }
 
+    // The announcements that named `field`.
     int count(SidebarStoreField field) const
     {
-        int n = 0;
-        for (const QList<QVariant> &arguments : m_spy) {
-            if (arguments.at(0).value<SidebarStoreField>() == field)
-                ++n;
-        }
-        return n;
+        return int(std::count_if(m_announcements.cbegin(), m_announcements.cend(),
+                                 [field](const SidebarStoreFields &fields) { return fields.contains(field); }));
     }
-    qsizetype total() const { return m_spy.size(); }
-    void clear() { m_spy.clear(); }
+    qsizetype total() const { return m_announcements.size(); }
+    const QList<SidebarStoreFields> &announcements() const { return m_announcements; }
+    void clear() { m_announcements.clear(); }
 
 private:
-    QSignalSpy m_spy;
+    QObject m_receiver;
+    QList<SidebarStoreFields> m_announcements;
 };
 
 inline TmuxPaneContext pane(const QString &paneID, const QString &path, const QString &session = QStringLiteral("main"),

@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_service.h"
 
+#include "store/tmux_project_state.h"
 #include "support/store_test_support.h"
 
 #include "probes/focus_trace.h"
@@ -87,7 +88,7 @@ class TmuxMonitorServiceTest : public ::testing::Test {
 protected:
     bool paneIs(const QString &paneID) const
     {
-        const auto &pane = fixture.store->state().tmuxFocusedPane;
+        const auto &pane = fixture.store->tmuxProject().tmuxFocusedPane;
         return pane && pane->paneID == paneID;
     }
 
@@ -100,7 +101,7 @@ TEST_F(TmuxMonitorServiceTest, StartWaitsForTmuxOffTheMainThreadAndStopDropsASta
     ScriptedCommandRunner runner;
     const auto tmuxVersion = ScriptedCommandRunner::startsWith({"tmux", "-V"});
     runner.hold(tmuxVersion);
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
 
     // Two starts in a row: start() returns while tmux is asked; the second start
     // supersedes the first and asks tmux again once the first answer is in. One poll,
@@ -109,13 +110,13 @@ TEST_F(TmuxMonitorServiceTest, StartWaitsForTmuxOffTheMainThreadAndStopDropsASta
     monitor.start();
     EXPECT_FALSE(monitor.isRunning());
     ASSERT_TRUE(test::waitUntil([&] { return runner.heldCount() == 1; }));
-    EXPECT_EQ(store.state().tmuxStatusText, "Waiting for tmux focus...");
+    EXPECT_EQ(store.tmuxProject().tmuxStatusText, "Waiting for tmux focus...");
     runner.release();
     ASSERT_TRUE(test::processEventsUntil([&] { return monitor.isRunning(); }));
     EXPECT_EQ(runner.count(tmuxVersion), 2);
     EXPECT_EQ(timerIntervals(monitor), (QList<int>{700, 20000, 15000, 20000}));
     // No tmux server runs: the first poll finds no pane.
-    ASSERT_TRUE(test::processEventsUntil([&] { return store.state().tmuxStatusText == "No active tmux clients."; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return store.tmuxProject().tmuxStatusText == "No active tmux clients."; }));
 
     // A stop while tmux is asked leaves the monitor stopped when the answer comes.
     runner.hold(tmuxVersion);
@@ -130,7 +131,7 @@ TEST_F(TmuxMonitorServiceTest, StartWaitsForTmuxOffTheMainThreadAndStopDropsASta
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
 
-    TmuxMonitorService service(&store, Profile::headlessService(), runner.runner());
+    TmuxMonitorService service(store, Profile::headlessService(), runner.runner());
     service.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return service.isRunning(); }));
     EXPECT_EQ(timerIntervals(service), (QList<int>{2000, 180000, 120000, 120000}));
@@ -150,10 +151,10 @@ TEST_F(TmuxMonitorServiceTest, WithoutTmuxEveryPollSaysSoAndDropsTheProjectAndTh
             return CommandResult{-1, {}, QStringLiteral("tmux: not found")};
         return std::nullopt;
     });
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
     monitor.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return monitor.isRunning(); }));
-    const SidebarStoreState &state = store.state();
+    const TmuxProjectState &state = store.tmuxProject();
     EXPECT_EQ(state.tmuxStatusText, "tmux not available.");
     EXPECT_EQ(state.tmuxPinnedPaneID, std::nullopt);
     EXPECT_EQ(state.tmuxFocusedPane, std::nullopt);
@@ -183,10 +184,10 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     selectPaneThroughTheHook(server, repoPane);
 
     SidebarStore &store = fixture.application();
-    TmuxMonitorService monitor(&store, Profile::application());
+    TmuxMonitorService monitor(store, Profile::application());
     monitor.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(repoPane); }));
-    const SidebarStoreState &state = store.state();
+    const TmuxProjectState &state = store.tmuxProject();
     const QString repoName = QFileInfo(canonical(repo.path())).fileName();
     EXPECT_EQ(state.tmuxDetectionSource, "hook-after-select-pane");
     EXPECT_EQ(state.tmuxStatusText, "Focused main:0.1 @ " + tty + " [hook-after-select-pane] / " + repoName);
@@ -204,8 +205,8 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
 
     // The next selection reaches the store at the next firing of the pane timer.
     Date changedAt;
-    QObject::connect(&store, &SidebarStore::changed, &monitor, [&](SidebarStoreField field) {
-        if (field == SidebarStoreField::TmuxFocusedPane)
+    QObject::connect(&store, &SidebarStore::changed, &monitor, [&](const SidebarStoreFields &fields) {
+        if (fields.contains(SidebarStoreField::TmuxFocusedPane))
             changedAt = Date::now();
     });
     selectPaneThroughTheHook(server, plainPane);
@@ -239,11 +240,11 @@ TEST_F(TmuxMonitorServiceTest, WithoutAHookFileAsksTheClientsAndElseTmuxsCurrent
     test::TmuxTestServer server(folder);
     const QString pane = server.firstPaneID();
     SidebarStore &store = fixture.application();
-    TmuxMonitorService monitor(&store, Profile::application());
+    TmuxMonitorService monitor(store, Profile::application());
     monitor.start();
 
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(pane); }));
-    const SidebarStoreState &state = store.state();
+    const TmuxProjectState &state = store.tmuxProject();
     EXPECT_EQ(state.tmuxDetectionSource, "display");
     EXPECT_EQ(state.tmuxStatusText, "Focused main:0.0 @ unknown-tty [display] / no git repo");
     QStringList messages = traceMessages();
@@ -269,15 +270,15 @@ TEST_F(TmuxMonitorServiceTest, APinnedPaneIsAskedForDirectlyAndUnpinnedWhenItClo
     const QString pinned = splitPane(server, folder);
     SidebarStore &store = fixture.application();
     store.set<SidebarStoreField::TmuxPinnedPaneID>(pinned);
-    TmuxMonitorService monitor(&store, Profile::application());
+    TmuxMonitorService monitor(store, Profile::application());
     monitor.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(pinned); }));
-    EXPECT_EQ(store.state().tmuxDetectionSource, "display-pinned");
+    EXPECT_EQ(store.tmuxProject().tmuxDetectionSource, "display-pinned");
 
     ASSERT_TRUE(server.tmux({"kill-pane", "-t", pinned}).succeeded());
-    ASSERT_TRUE(test::processEventsUntil([&] { return !store.state().tmuxPinnedPaneID; }));
-    EXPECT_EQ(store.state().tmuxFocusedPane, std::nullopt);
-    EXPECT_EQ(store.state().tmuxStatusText, "No active tmux clients.");
+    ASSERT_TRUE(test::processEventsUntil([&] { return !store.tmuxProject().tmuxPinnedPaneID; }));
+    EXPECT_EQ(store.tmuxProject().tmuxFocusedPane, std::nullopt);
+    EXPECT_EQ(store.tmuxProject().tmuxStatusText, "No active tmux clients.");
 }
 
 TEST_F(TmuxMonitorServiceTest, AHeavyResultThatArrivesAfterAPaneChangeKeepsTheNewPanesGitData)
@@ -304,8 +305,8 @@ TEST_F(TmuxMonitorServiceTest, AHeavyResultThatArrivesAfterAPaneChangeKeepsTheNe
     });
     SidebarStore &store = fixture.application();
     store.setModule(SidebarModuleID::processesAndPorts, false);
-    const SidebarStoreState &state = store.state();
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    const TmuxProjectState &state = store.tmuxProject();
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
     monitor.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(second) && !state.tmuxGitStatusEntries.isEmpty(); }));
 
@@ -340,7 +341,7 @@ TEST_F(TmuxMonitorServiceTest, AGitRefreshAskedForWhileOneRunsRunsOnceAfterItFor
     ScriptedCommandRunner runner;
     const auto isStatus = [](const QStringList &arguments) { return arguments.contains(u"--porcelain=v1"); };
     runner.hold(isStatus);
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
     monitor.refreshGitData();
     ASSERT_TRUE(test::waitUntil([&] { return runner.heldCount() == 1; }));
     store.applyTmuxPollResult(test::panePoll(test::pane("%2", blog.path()), blog.path()));
@@ -348,7 +349,7 @@ TEST_F(TmuxMonitorServiceTest, AGitRefreshAskedForWhileOneRunsRunsOnceAfterItFor
     monitor.refreshGitData();
     runner.release();
 
-    const SidebarStoreState &state = store.state();
+    const TmuxProjectState &state = store.tmuxProject();
     ASSERT_TRUE(test::processEventsUntil([&] { return state.tmuxGitBranch == "drafts"; }));
     test::processEventsFor(300);
     QStringList statusPaths;
@@ -368,7 +369,7 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     SidebarStore &store = fixture.application();
     store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
     ScriptedCommandRunner runner;
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
     const auto refreshed = [&] {
         monitor.refreshGitData();
         return test::processEventsUntil([&] {
@@ -378,7 +379,7 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     const auto diffCommands = [&] { return runner.count([](const QStringList &a) { return a.contains(u"diff"); }); };
 
     ASSERT_TRUE(refreshed());
-    const SidebarStoreState &state = store.state();
+    const TmuxProjectState &state = store.tmuxProject();
     EXPECT_EQ(state.tmuxGitBranch, "main");
     const int diffsAfterFirst = diffCommands();
     const std::optional<Date> updatedAt = state.tmuxLastUpdatedAt;
@@ -412,7 +413,10 @@ TEST_F(TmuxMonitorServiceTest, ShowingTheProcessesModuleProbesThePortsAtOnce)
     });
     SidebarStore &store = fixture.application();
     store.setModule(SidebarModuleID::processesAndPorts, false);
-    TmuxMonitorService monitor(&store, Profile::application(), runner.runner());
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
+    // As the owner wires them.
+    QObject::connect(&store, &SidebarStore::moduleConfigurationDidChange, &monitor,
+                     &TmuxMonitorService::handleModuleConfigurationChange);
     monitor.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs("%1"); }));
     const auto lsof = ScriptedCommandRunner::startsWith({"lsof"});

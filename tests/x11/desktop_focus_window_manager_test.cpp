@@ -5,6 +5,7 @@
 #include "app/compiler_api_service_runtime.h"
 #include "desktop/claudedesktop/claude_desktop_focus_service.h"
 #include "platform/x11_application_workspace.h"
+#include "store/desktop_focus_state.h"
 #include "store/sidebar_store.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
@@ -128,7 +129,7 @@ TEST(DesktopFocusWindowManager, TheHeadlessServiceFollowsClaudeDesktopOnlyWithTh
         c.writeStatusLine = [](const QByteArray &) {};
         CompilerAPIServiceRuntime runtime(std::move(c));
         runtime.start();
-        const SidebarStoreState &state = runtime.store().state();
+        const DesktopFocusState &state = runtime.store().desktopFocus();
         if (on) {
             // No Claude Desktop folder in the test's home: frontmost, without a session.
             EXPECT_TRUE(processEventsUntil([&] {

@@ -1,6 +1,7 @@
 #include "ui/panel/sidebar_panel_controller.h"
 
 #include "platform/application_workspace.h"
+#include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
@@ -41,7 +42,7 @@ SidebarPanelController::~SidebarPanelController()
 // The store holds the sizes the views read; 0 means no width was ever set.
 void SidebarPanelController::adoptStoreSizes()
 {
-    const SidebarStoreState &state = m_store.state();
+    const ModuleLayoutState &state = m_store.moduleLayout();
     const double base = state.sidebarWidth != 0 ? state.sidebarWidth : defaultWidth;
     if (state.leftSidebarWidth == 0)
         m_store.setSidebarWidth(base, SidebarEdge::left);

@@ -2,6 +2,7 @@
 
 #include "ui/panel/sidebar_panel_controller.h"
 
+#include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
@@ -185,7 +186,7 @@ void SidebarPanelController::applyBottomPanelHeight(double height)
     const double old = m_bottomPanelHeight;
     const double applied = clampedBottomHeight(height, screen->visibleFrame.height());
     m_bottomPanelHeight = applied;
-    if (m_store.state().bottomSidebarHeight != applied)
+    if (m_store.moduleLayout().bottomSidebarHeight != applied)
         m_store.setSidebarWidth(applied, SidebarEdge::bottom);
     if (old != applied)
         refreshFrame();

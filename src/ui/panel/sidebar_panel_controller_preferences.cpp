@@ -2,6 +2,7 @@
 
 #include "ui/panel/sidebar_panel_controller.h"
 
+#include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "ui/panel/sidebar_panel.h"
 
@@ -68,7 +69,7 @@ void SidebarPanelController::applyPanelPreferences(const PersistedPanelPreferenc
         m_bottomPanelHeight = std::min(raised, bottomHeightCap(screen->visibleFrame.height()));
     else
         m_bottomPanelHeight = std::min(raised, PanelMetrics::maximumBottomHeight);
-    if (m_store.state().bottomSidebarHeight != m_bottomPanelHeight)
+    if (m_store.moduleLayout().bottomSidebarHeight != m_bottomPanelHeight)
         m_store.setSidebarWidth(m_bottomPanelHeight, SidebarEdge::bottom);
 
     const bool bothAllowed = m_sidebarEdge != SidebarEdge::bottom

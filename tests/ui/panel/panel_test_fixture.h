@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "support/fake_application_workspace.h"
 #include "support/fake_screen_provider.h"

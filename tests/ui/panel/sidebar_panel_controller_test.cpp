@@ -34,7 +34,7 @@ TEST(SidebarPanelControllerConstruction, ClampsTheStoreSizesAndWritesThemBack)
         EXPECT_EQ(controller.panelWidth(left), c.expectedWidth) << c.stored;
         EXPECT_EQ(f.store.sidebarWidth(left), c.expectedWidth) << c.stored;
         EXPECT_EQ(f.store.sidebarWidth(right), c.expectedWidth) << c.stored;
-        EXPECT_EQ(f.store.state().sidebarWidth, c.expectedWidth) << c.stored;
+        EXPECT_EQ(f.store.moduleLayout().sidebarWidth, c.expectedWidth) << c.stored;
         EXPECT_EQ(controller.bottomPanelHeight(), c.expectedBottom) << c.bottomHeight;
         EXPECT_EQ(f.store.sidebarWidth(bottom), c.expectedBottom) << c.bottomHeight;
         EXPECT_FALSE(f.fileExists());
@@ -53,13 +53,13 @@ TEST(SidebarPanelControllerEdges, EdgeBothEdgesAndPlacementReactions)
     EXPECT_FALSE(c.panel(right)) << "...and refreshes nothing";
 
     c.setSidebarEdge(left);
-    EXPECT_EQ(f.store.state().sidebarWidth, 300);
+    EXPECT_EQ(f.store.moduleLayout().sidebarWidth, 300);
     EXPECT_TRUE(f.fileExists());
 
     c.setShowsBothEdges(true);
     c.setSidebarEdge(bottom);
     EXPECT_FALSE(c.showsBothEdges());
-    EXPECT_EQ(f.store.state().sidebarWidth, 300) << "the bottom edge keeps the side width";
+    EXPECT_EQ(f.store.moduleLayout().sidebarWidth, 300) << "the bottom edge keeps the side width";
 
     c.setShowsBothEdges(true);
     EXPECT_EQ(c.sidebarEdge(), right);
