@@ -1,0 +1,27 @@
+# Compiles the SVG files that src/ui/kit/symbol_icons.txt names, from the installed
+# bootstrap-icons package, into quillmarsh_ui as :/symbols/<symbol name>.svg.
+find_package(Qt6 REQUIRED COMPONENTS Svg)
+set(QM_BOOTSTRAP_ICONS_DIR /usr/share/bootstrap-icons/svg CACHE PATH "Bootstrap Icons SVG folder")
+set(QM_SYMBOL_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/symbol_icons.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QM_SYMBOL_TABLE})
+file(STRINGS ${QM_SYMBOL_TABLE} qm_symbol_lines REGEX "^[^#]")
+set(qm_symbol_files)
+foreach(line IN LISTS qm_symbol_lines)
+    string(REGEX MATCH "^([^ \t]+)[ \t]+([^ \t]+)" matched "${line}")
+    if(NOT matched)
+        continue()
+    endif()
+    set(source ${QM_BOOTSTRAP_ICONS_DIR}/${CMAKE_MATCH_2}.svg)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "symbol ${CMAKE_MATCH_1}: ${source} is missing (install bootstrap-icons)")
+    endif()
+    # A copy per symbol name, so that two names may share one file.
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/symbols/${CMAKE_MATCH_1}.svg)
+    configure_file(${source} ${copy} COPYONLY)
+    list(APPEND qm_symbol_files ${copy})
+endforeach()
+qt_add_resources(quillmarsh_ui quillmarsh_symbols
+    PREFIX /
+    BASE ${CMAKE_CURRENT_BINARY_DIR}
+    FILES ${qm_symbol_files})
+target_link_libraries(quillmarsh_ui PUBLIC Qt6::Svg)

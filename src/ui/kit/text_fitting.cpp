@@ -1,0 +1,60 @@
+#include "ui/kit/text_fitting.h"
+
+#include <QtGui/QFontMetricsF>
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+QFont scaledFont(const QFont &font, double factor)
+{
+    QFont result = font;
+    if (font.pointSizeF() > 0)
+        result.setPointSizeF(font.pointSizeF() * factor);
+    else
+        result.setPointSizeF(font.pixelSize() * factor * 72.0 / 96.0);
+    return result;
+}
+
+SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale)
+{
+    const QString line = oneLine(text);
+    const double natural = QFontMetricsF(font).horizontalAdvance(line);
+    if (natural <= width)
+        return {font, line, natural};
+    const double floor = std::min(minimumScale, 1.0);
+    double scale = std::clamp(width / natural, floor, 1.0);
+    QFont shrunk = scaledFont(font, scale);
+    QFontMetricsF metrics(shrunk);
+    double advance = metrics.horizontalAdvance(line);
+    // Sizes snap to what the font engine offers: shrink further while it still overflows.
+    while (advance > width && scale > floor) {
+        scale = std::max(floor, scale - 0.02);
+        shrunk = scaledFont(font, scale);
+        metrics = QFontMetricsF(shrunk);
+        advance = metrics.horizontalAdvance(line);
+    }
+    if (advance <= width)
+        return {shrunk, line, advance};
+    const QString cut = metrics.elidedText(line, Qt::ElideRight, width);
+    return {shrunk, cut, metrics.horizontalAdvance(cut)};
+}
+
+QString elidedLine(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
+{
+    return QFontMetricsF(font).elidedText(oneLine(text), mode, width);
+}
+
+} // namespace qm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtGui/QFont>
+
+namespace qm {
+
+// A font scaled by `factor`, keeping fractional sizes.
+QFont scaledFont(const QFont &font, double factor);
+
+// How a label keeps to one line: the text at its font when it fits `width`; otherwise
+// the font shrunk until it fits, but not below `minimumScale` of its size, and what
+// still does not fit cut at the end with an ellipsis. Line breaks count as spaces.
+struct SingleLineText {
+    QFont font;
+    QString text;
+    double width = 0; // of `text` in `font`
+};
+SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale);
+
+// The text at `font` cut at the end (or in the middle) to `width`, on one line.
+QString elidedLine(const QString &text, const QFont &font, double width, Qt::TextElideMode mode = Qt::ElideRight);
+
+} // namespace qm
