@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtWidgets/QAbstractButton>
+
+QT_BEGIN_NAMESPACE
+class QHBoxLayout;
+QT_END_NAMESPACE
+
+namespace qm {
+
+class ThemeManager;
+
+// A selectable row of the filters column: its content in a row padded 10 px at the
+// sides and 6 px above and below, on the pill-row chrome (selection and hover fills).
+// Clicks anywhere on the row count; it takes no keyboard focus.
+class HistoryPillRowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    HistoryPillRowButton(bool selected, const ThemeManager &manager, QWidget *parent = nullptr);
+
+    bool isSelectedRow() const { return m_selected; }
+    bool isHovering() const { return m_hovering; }
+    // Where the row's content goes; added widgets let clicks through to the row.
+    QHBoxLayout *contentLayout() const { return m_layout; }
+    void addContent(QWidget *widget, int stretch = 0, Qt::Alignment alignment = {});
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // The row shows the model's choice: a click asks the model, it does not toggle.
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    const ThemeManager &m_manager;
+    QHBoxLayout *m_layout;
+    bool m_selected;
+    bool m_hovering = false;
+};
+
+} // namespace qm
