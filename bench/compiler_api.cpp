@@ -1,18 +1,14 @@
-// The compiler API listener under load. Two uses:
-//   bench_compiler_api              Google Benchmark of the request checks and of the
-//                                   status pack's two halves (the copy on the main
-//                                   thread, the build on the request thread).
-//   bench_compiler_api --serve PORT a listener (PORT 0: any free port) over a filled
-//                                   store, for scripts/bench-api to load with wrk;
-//                                   prints "port N" and "token T" on standard output.
-// Both run in a temporary HOME, so no file of the user's is read or written.
+// The compiler API: the request checks, the status pack's two halves (the copy taken
+// on the store's thread at each change, the build on a request thread), and /health
+// over real TCP, a new connection per request, with no other client and with 1,000
+// idle connections opened just before (requests per second and p99; target: within
+// 0.8x of the run without them). Runs in a temporary HOME, so no file of the user's is
+// read or written. scripts/bench-api loads the real executable from outside.
 
 #include "api/compiler_api_router.h"
 #include "api/compiler_api_service.h"
 #include "api/compiler_api_store_responder.h"
-#include "api/compiler_api_token.h"
 #include "api/compiler_context_pack_builder.h"
-#include "app/termination_signal_watcher.h"
 #include "base/date.h"
 #include "store/sidebar_store.h"
 
@@ -21,8 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -87,30 +90,6 @@ std::unique_ptr<qm::SidebarStore> makeFilledStore()
     return store;
 }
 
-int serve(quint16 port)
-{
-    const std::unique_ptr<qm::SidebarStore> store = makeFilledStore();
-    const QString token = qm::CompilerAPIToken::generate();
-    const std::unique_ptr<qm::CompilerAPIService> service = qm::CompilerAPIStoreResponder::makeService(
-        store.get(), port, QStringLiteral("compiler_api_service"), [token] { return std::optional(token); },
-        [](const QString &status, const std::optional<QString> &baseURL) {
-            std::fprintf(stderr, "Compiler API service: %s%s%s\n", qPrintable(status), baseURL ? " " : "",
-                         baseURL ? qPrintable(*baseURL) : "");
-        });
-    QObject::connect(service.get(), &qm::CompilerAPIService::statusChanged, qApp, [&](const QString &status) {
-        if (status.startsWith(u"Listening on ")) {
-            std::printf("port %u\ntoken %s\n", unsigned(service->port()), qPrintable(token));
-            std::fflush(stdout);
-        } else if (status.startsWith(u"Failed: ")) {
-            QCoreApplication::exit(1);
-        }
-    });
-    qm::TerminationSignalWatcher watcher;
-    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, qApp, &QCoreApplication::quit);
-    service->start();
-    return QCoreApplication::exec();
-}
-
 const QByteArray kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 void BM_HealthRequest(benchmark::State &state)
@@ -164,6 +143,87 @@ void BM_StatusPackBuild(benchmark::State &state)
 }
 BENCHMARK(BM_StatusPackBuild)->Unit(benchmark::kMicrosecond);
 
+int connectTo(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One GET /health on a new connection, read until the server closes; the status line's code.
+int healthRequest(quint16 port)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return 0;
+    static const char request[] = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+    char reply[512];
+    qsizetype received = 0;
+    for (;;) {
+        const ssize_t count = ::recv(fd, reply + received, sizeof reply - size_t(received), 0);
+        if (count <= 0)
+            break;
+        received += count;
+        if (received == qsizetype(sizeof reply))
+            break;
+    }
+    ::close(fd);
+    return received >= 12 ? std::atoi(reply + 9) : 0;
+}
+
+// The listener serves /health on its own thread; the store and its responder only have
+// to exist. The idle connections are opened at the start of each run and stay silent
+// through it; a run is short enough (a few thousand requests) to end before the
+// listener's read time-out closes them.
+void BM_HealthOverTcp(benchmark::State &state)
+{
+    static const std::unique_ptr<qm::SidebarStore> store = makeFilledStore();
+    static const std::unique_ptr<qm::CompilerAPIService> service = [] {
+        auto made = qm::CompilerAPIStoreResponder::makeService(store.get(), 0, QStringLiteral("compiler_api_service"));
+        made->start();
+        return made;
+    }();
+    const quint16 port = service->port();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+
+    std::vector<int> idle;
+    for (int i = 0; i < state.range(0); ++i) {
+        if (const int fd = connectTo(port); fd >= 0)
+            idle.push_back(fd);
+    }
+    std::vector<double> latencies;
+    latencies.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (healthRequest(port) != 200) {
+            state.SkipWithError("/health did not answer 200");
+            break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    for (const int fd : idle)
+        ::close(fd);
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["p50_us"] = latencies[latencies.size() / 2];
+        state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
+    }
+    state.counters["idle_opened"] = double(idle.size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HealthOverTcp)->Arg(0)->Arg(1000)->Iterations(4000)->Repetitions(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,14 +235,6 @@ int main(int argc, char **argv)
     }
     qputenv("HOME", home.path().toUtf8());
     QCoreApplication application(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) {
-        const int port = argc >= 3 ? std::atoi(argv[2]) : 0;
-        if (port < 0 || port > 65535) {
-            std::fprintf(stderr, "bench_compiler_api: bad port %s\n", argv[2]);
-            return 2;
-        }
-        return serve(quint16(port));
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -6,6 +6,7 @@
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/termination_signal_watcher.h"
+#include "platform/open_file_limit.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
@@ -68,6 +69,7 @@ int runSidebarApplication(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    qm::raiseOpenFileLimit();
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
     if (mode == qm::QuillmarshRuntimeMode::compilerAPIService)
         return runCompilerAPIService(argc, argv);

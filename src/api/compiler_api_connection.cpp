@@ -1,54 +1,90 @@
 #include "api/compiler_api_connection.h"
 
-#include <QtCore/QSocketNotifier>
-#include <QtCore/QTimerEvent>
-
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
-// The end of the header block. A bare "\n\n" only ends the wait (such a request is
-// judged as it stands, without headers), so it is answered at once instead of after
-// the time-out.
-bool endsHeaders(const QByteArray &received, qsizetype searchFrom)
+// Where the header block ends (after its blank line), or -1. A bare "\n\n" only ends
+// the wait (such a request is judged as it stands, without headers), so it is answered
+// at once instead of after the time-out.
+qsizetype headersEnd(const QByteArray &received, qsizetype searchFrom)
 {
     const qsizetype from = std::max<qsizetype>(0, searchFrom - 3);
-    return received.indexOf("\r\n\r\n", from) >= 0 || received.indexOf("\n\n", from) >= 0;
+    const qsizetype crlf = received.indexOf("\r\n\r\n", from);
+    const qsizetype lf = received.indexOf("\n\n", from);
+    if (crlf >= 0 && (lf < 0 || crlf < lf))
+        return crlf + 4;
+    return lf >= 0 ? lf + 2 : -1;
 }
 
 } // namespace
 
-CompilerAPIConnection::CompilerAPIConnection(int descriptor, RequestHandler handler, QObject *parent)
-    : QObject(parent), m_descriptor(descriptor), m_handler(std::move(handler))
-{
-    const int flags = ::fcntl(m_descriptor, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(m_descriptor, F_SETFL, flags | O_NONBLOCK);
-    m_readNotifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
-        if (m_state == State::reading)
-            readRequest();
-        else if (m_state == State::lingering)
-            drain();
-    });
-    m_timer.start(readTimeoutMilliseconds, Qt::CoarseTimer, this);
-}
+CompilerAPIConnection::CompilerAPIConnection(int descriptor) : m_descriptor(descriptor) {}
 
 CompilerAPIConnection::~CompilerAPIConnection()
 {
-    // The notifiers must be gone before their descriptor is closed.
-    delete m_readNotifier;
-    delete m_writeNotifier;
     if (m_descriptor >= 0)
         ::close(m_descriptor);
 }
 
-void CompilerAPIConnection::readRequest()
+CompilerAPIConnection::Interest CompilerAPIConnection::interest() const
+{
+    switch (m_state) {
+    case State::reading:
+    case State::lingering: return Interest::readable;
+    case State::writing: return Interest::writable;
+    case State::waiting:
+    case State::finished: break;
+    }
+    // While waiting, unread bytes stay with the kernel, whose flow control holds the
+    // client back.
+    return Interest::none;
+}
+
+int CompilerAPIConnection::timeoutMilliseconds() const
+{
+    switch (m_state) {
+    case State::reading: return readTimeoutMilliseconds;
+    case State::writing: return writeTimeoutMilliseconds;
+    case State::lingering: return lingerTimeoutMilliseconds;
+    case State::waiting:
+    case State::finished: break;
+    }
+    return 0;
+}
+
+std::optional<QByteArray> CompilerAPIConnection::onReadable()
+{
+    if (m_state == State::reading)
+        return readRequest();
+    if (m_state == State::lingering)
+        drain();
+    return std::nullopt;
+}
+
+void CompilerAPIConnection::onWritable()
+{
+    if (m_state == State::writing)
+        writeResponse();
+}
+
+std::optional<QByteArray> CompilerAPIConnection::onTimeout()
+{
+    if (m_state == State::reading && !m_received.isEmpty())
+        return judge();
+    // A client that sent nothing is simply closed, without a byte of answer.
+    if (m_state != State::waiting)
+        m_state = State::finished;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> CompilerAPIConnection::readRequest()
 {
     char chunk[maximumRequestSize];
     for (;;) {
@@ -57,44 +93,39 @@ void CompilerAPIConnection::readRequest()
         if (count > 0) {
             const qsizetype searchFrom = m_received.size();
             m_received.append(chunk, count);
-            if (m_received.size() >= maximumRequestSize || endsHeaders(m_received, searchFrom)) {
-                judge();
-                return;
+            const qsizetype end = headersEnd(m_received, searchFrom);
+            if (end >= 0 || m_received.size() >= maximumRequestSize) {
+                // A short read that ended with the blank line left nothing behind it.
+                m_nothingFollows = end == m_received.size() && count < room;
+                return judge();
             }
             continue;
         }
-        if (count == 0) {
-            // The client finished sending; its half of the connection is closed, ours
-            // can still carry the answer.
-            judge();
-            return;
-        }
+        // The client finished sending; its half of the connection is closed, ours can
+        // still carry the answer.
+        if (count == 0)
+            return judge();
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            finish();
-        return;
+            m_state = State::finished;
+        return std::nullopt;
     }
 }
 
-void CompilerAPIConnection::judge()
+std::optional<QByteArray> CompilerAPIConnection::judge()
 {
     m_state = State::waiting;
-    m_timer.stop();
-    // Unread bytes stay with the kernel, whose flow control holds the client back.
-    m_readNotifier->setEnabled(false);
-    const QByteArray received = std::exchange(m_received, QByteArray());
-    m_handler(this, received);
+    return std::exchange(m_received, QByteArray());
 }
 
-void CompilerAPIConnection::respond(const QByteArray &response)
+void CompilerAPIConnection::respond(QByteArray response, qsizetype alreadySent)
 {
     if (m_state != State::waiting)
         return;
     m_state = State::writing;
-    m_response = response;
-    m_written = 0;
-    m_timer.start(writeTimeoutMilliseconds, Qt::CoarseTimer, this);
+    m_response = std::move(response);
+    m_written = std::clamp<qsizetype>(alreadySent, 0, m_response.size());
     writeResponse();
 }
 
@@ -109,29 +140,23 @@ void CompilerAPIConnection::writeResponse()
         }
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!m_writeNotifier) {
-                m_writeNotifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Write, this);
-                connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] { writeResponse(); });
-            }
-            m_writeNotifier->setEnabled(true);
-            return;
-        }
-        finish();
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the listener calls again once the socket is writable
+        m_state = State::finished;
         return;
     }
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
     m_response = QByteArray();
 
     // Closing with unread bytes would reset the connection and could destroy the
-    // response before the client read it; so close our side only and read what the
-    // client still sends until it closes too.
+    // response before the client read it; so unless the request ended the client's
+    // sending, close our side only and read what the client still sends until it
+    // closes too. (Nothing is read now: the client closes only once it has the answer.)
+    if (m_nothingFollows) {
+        m_state = State::finished;
+        return;
+    }
     ::shutdown(m_descriptor, SHUT_WR);
     m_state = State::lingering;
-    m_timer.start(lingerTimeoutMilliseconds, Qt::CoarseTimer, this);
-    m_readNotifier->setEnabled(true);
-    drain();
 }
 
 void CompilerAPIConnection::drain()
@@ -145,36 +170,8 @@ void CompilerAPIConnection::drain()
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        finish();
+        m_state = State::finished;
         return;
-    }
-}
-
-void CompilerAPIConnection::finish()
-{
-    if (m_state == State::finished)
-        return;
-    m_state = State::finished;
-    m_timer.stop();
-    m_readNotifier->setEnabled(false);
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
-    deleteLater();
-}
-
-void CompilerAPIConnection::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timer.timerId())
-        return QObject::timerEvent(event);
-    if (m_state == State::reading) {
-        // A client that sent nothing is simply closed; a partial request is judged on
-        // what arrived.
-        if (m_received.isEmpty())
-            finish();
-        else
-            judge();
-    } else if (m_state == State::writing || m_state == State::lingering) {
-        finish();
     }
 }
 

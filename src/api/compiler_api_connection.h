@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QtCore/QBasicTimer>
 #include <QtCore/QByteArray>
-#include <QtCore/QObject>
-#include <functional>
-
-class QSocketNotifier;
+#include <cstdint>
+#include <optional>
 
 namespace qm {
 
-// One accepted connection of the compiler API, on the listener's thread. It reads one
-// request, hands it on once complete, writes the one response it is given and closes.
-// It works on the socket descriptor directly so that it reads no byte beyond the
-// request limit (a large request never grows memory) and can half-close after the
-// response, which lets a client that is still sending read its answer.
-class CompilerAPIConnection : public QObject {
+// One accepted connection of the compiler API: reads one request, holds it while the
+// answer is made, writes the one response it is given and closes. It works on the
+// socket descriptor directly so that it reads no byte beyond the request limit (a
+// large request never grows memory) and can half-close after the response, which lets
+// a client that is still sending read its answer. It waits for nothing itself: the
+// listener's loop calls it when its descriptor is ready or its time is up.
+class CompilerAPIConnection {
 public:
     // A request is judged once the blank line that ends its headers arrived, once it
     // reaches this size, or at the read time-out, whichever comes first.
@@ -27,39 +25,55 @@ public:
     // one that stops reading cannot hold its connection and the response forever.
     static constexpr int writeTimeoutMilliseconds = 3000;
 
-    // Called once, with what arrived (possibly nothing when the client closed its side
-    // without sending); the receiver must call `respond` exactly once, now or later.
-    using RequestHandler = std::function<void(CompilerAPIConnection *connection, const QByteArray &received)>;
+    enum class State {
+        reading,   // the request is arriving
+        waiting,   // the request was handed on; the answer is being made
+        writing,   // the answer is being sent
+        lingering, // our side is closed; the client's last bytes are dropped
+        finished,  // to be closed
+    };
+    // What the descriptor is to be watched for in a state.
+    enum class Interest { none, readable, writable };
 
-    // Takes ownership of `descriptor`, a connected stream socket.
-    CompilerAPIConnection(int descriptor, RequestHandler handler, QObject *parent);
-    ~CompilerAPIConnection() override;
+    // Takes ownership of `descriptor`, a connected, non-blocking stream socket.
+    explicit CompilerAPIConnection(int descriptor);
+    ~CompilerAPIConnection();
+    CompilerAPIConnection(const CompilerAPIConnection &) = delete;
+    CompilerAPIConnection &operator=(const CompilerAPIConnection &) = delete;
 
-    // Writes the response, then half-closes and lets the client finish; the object
-    // deletes itself when done. Ignored unless a request is waiting for its answer.
-    void respond(const QByteArray &response);
+    int descriptor() const { return m_descriptor; }
+    State state() const { return m_state; }
+    Interest interest() const;
+    // The time-out of the current state; 0 while waiting or finished.
+    int timeoutMilliseconds() const;
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
+    // The descriptor is readable (or closed by the peer). While reading, the request
+    // once it is to be judged (possibly empty, when the client closed without
+    // sending): the connection is then waiting.
+    std::optional<QByteArray> onReadable();
+    // The descriptor is writable.
+    void onWritable();
+    // The current state's time ran out: an unfinished request is judged on what arrived
+    // (returned, as from onReadable); one that sent nothing, or a write or linger that
+    // did not end, finishes.
+    std::optional<QByteArray> onTimeout();
+    // Starts sending the response, of which the first `alreadySent` bytes went out
+    // already; ignored unless the connection is waiting for it.
+    void respond(QByteArray response, qsizetype alreadySent = 0);
 
 private:
-    enum class State { reading, waiting, writing, lingering, finished };
-
-    void readRequest();
-    void judge();
+    std::optional<QByteArray> readRequest();
+    std::optional<QByteArray> judge();
     void writeResponse();
     void drain();
-    void finish();
 
     int m_descriptor = -1;
-    RequestHandler m_handler;
     State m_state = State::reading;
     QByteArray m_received;
+    // The request's blank line was the last byte the client had sent.
+    bool m_nothingFollows = false;
     QByteArray m_response;
     qsizetype m_written = 0;
-    QSocketNotifier *m_readNotifier = nullptr;
-    QSocketNotifier *m_writeNotifier = nullptr;
-    QBasicTimer m_timer;
 };
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
-#include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -23,20 +23,16 @@ struct CompilerAPIRouteMatch {
     bool operator==(const CompilerAPIRouteMatch &) const = default;
 };
 
-// Finishes a body away from the main thread (encoding, child processes) from what
-// the main thread captured; it must not touch main-thread state.
-using CompilerAPIBodyBuilder = std::function<QString()>;
-
-// Supplies the bodies of the routes above. The service calls `prepareBody` on the
-// thread the service lives on (the main thread, which owns the store), so it should
-// only copy what it needs and return; the builder then runs on a request thread.
+// Supplies the bodies of the routes above. The service asks on its request threads,
+// several at once, so the answer must come from what the responder holds itself (a
+// copy of the live state), never from main-thread objects.
 class CompilerAPIResponder {
 public:
     virtual ~CompilerAPIResponder() = default;
 
-    // An empty builder means the pack kind is unknown (404 "unknown_pack"); the other
-    // routes always have a body.
-    virtual CompilerAPIBodyBuilder prepareBody(const CompilerAPIRouteMatch &match) = 0;
+    // The route's JSON body; nothing when the pack kind is unknown (404 "unknown_pack").
+    // The other routes always have a body.
+    virtual std::optional<QString> body(const CompilerAPIRouteMatch &match) = 0;
 };
 
 } // namespace qm

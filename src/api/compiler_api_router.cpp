@@ -2,7 +2,6 @@
 
 #include "api/compiler_api_token.h"
 #include "api/http_request.h"
-#include "base/utf8.h"
 #include "probes/text_lines.h"
 
 namespace qm {
@@ -159,9 +158,7 @@ std::optional<CompilerAPIRouteMatch> CompilerAPIRouter::route(const QString &pat
 
 std::variant<QByteArray, HTTPRequest> CompilerAPIRouter::precheck(QByteArrayView received, const QString &serviceMode)
 {
-    // Bytes that are not UTF-8 read as the empty text, which is no request.
-    const QString text = decodeUtf8Strict(received).value_or(QString());
-    std::optional<HTTPRequest> request = HTTPRequest::parse(text);
+    std::optional<HTTPRequest> request = HTTPRequest::parseUtf8(received);
     if (!request)
         return errorResponse(Error::badRequest);
     if (request->hostHeaderCount != 1)

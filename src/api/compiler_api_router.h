@@ -25,7 +25,7 @@ public:
         unknownPack,      // 404 {"error":"unknown_pack"}
         methodNotAllowed, // 405 {"error":"method_not_allowed"}
         authUnavailable,  // 503 {"error":"auth_unavailable"}
-        busy,             // 503 {"error":"busy"}: the main thread did not answer in time
+        busy,             // 503 {"error":"busy"}: the service is shutting down
     };
 
     // A complete response: status line, the four fixed headers, a blank line and the

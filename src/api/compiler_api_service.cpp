@@ -1,6 +1,5 @@
 #include "api/compiler_api_service.h"
 
-#include "api/compiler_api_connection.h"
 #include "api/compiler_api_listener.h"
 #include "api/compiler_api_router.h"
 #include "api/compiler_api_token.h"
@@ -16,8 +15,8 @@ namespace qm {
 
 namespace {
 
-// Request threads mostly wait for the main thread or for child processes of a body
-// builder, so allow more of them than there are cores.
+// Request threads mostly wait for child processes of a body (the session inventory's
+// tmux and ps), so allow more of them than there are cores.
 constexpr int requestThreadCount = 16;
 
 std::optional<QString> readTokenFile()
@@ -35,71 +34,57 @@ CompilerAPIService::CompilerAPIService(std::shared_ptr<CompilerAPIResponder> res
       m_serviceMode(std::move(serviceMode)),
       m_requiredToken(requiredToken ? std::move(requiredToken) : TokenProvider(readTokenFile)),
       m_onStatusChange(std::move(onStatusChange)),
-      m_port(port)
+      m_port(port),
+      m_maximumConnections(CompilerAPIListener::defaultMaximumConnections)
 {
-    m_thread.setObjectName(QStringLiteral("quillmarsh.compiler-api"));
     m_requestPool.setMaxThreadCount(requestThreadCount);
-    m_listener = new CompilerAPIListener(
-        [this](CompilerAPIConnection *connection, const QByteArray &received) { handleRequest(connection, received); });
-    m_listener->moveToThread(&m_thread);
+    // Kept for the process's life: no thread is started again for a burst after a pause.
+    m_requestPool.setExpiryTimeout(-1);
 }
 
 CompilerAPIService::~CompilerAPIService()
 {
     {
-        // Requests waiting for this thread, which will not answer any more, give up now.
+        // Raised under the lock that the listener's thread starts request threads
+        // under, so none starts once the pool has been waited for.
         const std::lock_guard lock(m_dispatchMutex);
         m_shuttingDown = true;
-        for (PendingBody *pending : m_pendingBodies) {
-            const std::lock_guard pendingLock(pending->mutex);
-            pending->cancelled = true;
-            pending->condition.notify_one();
-        }
     }
     m_requestPool.waitForDone();
-    if (m_thread.isRunning()) {
-        // The listener and its connections are deleted on their own thread.
-        QMetaObject::invokeMethod(m_listener, [this] { delete m_listener; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    } else {
-        delete m_listener;
-    }
+    m_listener.reset();
 }
 
 void CompilerAPIService::start()
 {
     if (m_hasListener.exchange(true))
         return;
-    if (!m_thread.isRunning())
-        m_thread.start();
+    if (!m_listener) {
+        m_listener = std::make_unique<CompilerAPIListener>(
+            [this](const CompilerAPIListener::PendingRequest &pending, const QByteArray &received) {
+                return handleRequest(pending.connection, pending.descriptor, received);
+            },
+            m_maximumConnections);
+    }
     report(QStringLiteral("Starting..."), std::nullopt);
-    QMetaObject::invokeMethod(m_listener, [this] { openListener(); }, Qt::QueuedConnection);
+    const std::variant<quint16, QString> listening = m_listener->listen(m_port.load());
+    if (const QString *error = std::get_if<QString>(&listening)) {
+        // Dropped, so that the next start() tries again.
+        m_hasListener = false;
+        report(QStringLiteral("Failed: ") + *error, std::nullopt);
+        return;
+    }
+    m_port = std::get<quint16>(listening);
+    const QString address = host() + u':' + QString::number(m_port.load());
+    report(QStringLiteral("Listening on ") + address,
+           QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
 }
 
 void CompilerAPIService::stop()
 {
-    if (m_thread.isRunning())
-        QMetaObject::invokeMethod(m_listener, [this] { m_listener->close(); }, Qt::BlockingQueuedConnection);
+    if (m_listener)
+        m_listener->close();
     m_hasListener = false;
     report(QStringLiteral("Stopped"), std::nullopt);
-}
-
-void CompilerAPIService::openListener()
-{
-    if (m_listener->isListening())
-        return;
-    if (!m_listener->listen(QHostAddress(QHostAddress::LocalHost), m_port.load())) {
-        const QString error = m_listener->errorString();
-        // Dropped, so that the next start() tries again.
-        m_hasListener = false;
-        report(QStringLiteral("Failed: ") + error, std::nullopt);
-        return;
-    }
-    m_port = m_listener->serverPort();
-    const QString address = host() + u':' + QString::number(m_port.load());
-    report(QStringLiteral("Listening on ") + address,
-           QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
 }
 
 void CompilerAPIService::report(const QString &status, const std::optional<QString> &baseURL)
@@ -109,33 +94,21 @@ void CompilerAPIService::report(const QString &status, const std::optional<QStri
     emit statusChanged(status, baseURL.value_or(QString()));
 }
 
-void CompilerAPIService::handleRequest(CompilerAPIConnection *connection, const QByteArray &received)
+std::optional<QByteArray> CompilerAPIService::handleRequest(quint64 connection, int descriptor,
+                                                            const QByteArray &received)
 {
     std::variant<QByteArray, HTTPRequest> checked = CompilerAPIRouter::precheck(received, m_serviceMode);
-    if (const QByteArray *response = std::get_if<QByteArray>(&checked)) {
-        connection->respond(*response);
-        return;
-    }
-    QPointer<CompilerAPIConnection> target(connection);
-    // Checked and started under the lock the destructor raises its flag with: a request
-    // thread started after the destructor waited for the pool would outlive the
-    // listener it answers through.
-    std::unique_lock lock(m_dispatchMutex);
-    if (m_shuttingDown) {
-        lock.unlock();
-        connection->respond(CompilerAPIRouter::errorResponse(CompilerAPIRouter::Error::busy));
-        return;
-    }
-    m_requestPool.start([this, target, request = std::get<HTTPRequest>(std::move(checked))] {
-        const QByteArray response = serveAuthorized(request);
-        QMetaObject::invokeMethod(
-            m_listener,
-            [target, response] {
-                if (target)
-                    target->respond(response);
-            },
-            Qt::QueuedConnection);
+    if (QByteArray *response = std::get_if<QByteArray>(&checked))
+        return std::move(*response);
+    const std::lock_guard lock(m_dispatchMutex);
+    if (m_shuttingDown)
+        return CompilerAPIRouter::errorResponse(CompilerAPIRouter::Error::busy);
+    // Requests waiting here are bounded by the listener's cap on connections.
+    const CompilerAPIListener::PendingRequest pending{connection, descriptor};
+    m_requestPool.start([this, pending, request = std::get<HTTPRequest>(std::move(checked))] {
+        m_listener->respond(pending, serveAuthorized(request));
     });
+    return std::nullopt;
 }
 
 QByteArray CompilerAPIService::serveAuthorized(const HTTPRequest &request)
@@ -144,62 +117,13 @@ QByteArray CompilerAPIService::serveAuthorized(const HTTPRequest &request)
     if (const QByteArray *response = std::get_if<QByteArray>(&decision))
         return *response;
     const CompilerAPIRouteMatch &match = std::get<CompilerAPIRouteMatch>(decision);
-    const std::optional<CompilerAPIBodyBuilder> builder = prepareBodyOnOwnThread(match);
-    if (!builder)
-        return CompilerAPIRouter::errorResponse(CompilerAPIRouter::Error::busy);
-    if (!*builder) {
+    const std::optional<QString> body = m_responder ? m_responder->body(match) : std::nullopt;
+    if (!body) {
         return CompilerAPIRouter::errorResponse(match.route == CompilerAPIRoute::pack
                                                     ? CompilerAPIRouter::Error::unknownPack
                                                     : CompilerAPIRouter::Error::notFound);
     }
-    return CompilerAPIRouter::httpResponse(200, (*builder)().toUtf8());
-}
-
-std::optional<CompilerAPIBodyBuilder> CompilerAPIService::prepareBodyOnOwnThread(const CompilerAPIRouteMatch &match)
-{
-    if (!m_responder)
-        return CompilerAPIBodyBuilder();
-
-    // Each waiting request has its own condition, so an answer wakes only its waiter.
-    auto pending = std::make_shared<PendingBody>();
-    {
-        const std::lock_guard lock(m_dispatchMutex);
-        if (m_shuttingDown)
-            return std::nullopt;
-        m_pendingBodies.insert(pending.get());
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, pending, match] {
-            {
-                const std::lock_guard lock(pending->mutex);
-                // The request already answered "busy": spend no main-thread time on it.
-                if (pending->abandoned)
-                    return;
-            }
-            CompilerAPIBodyBuilder builder = m_responder->prepareBody(match);
-            {
-                const std::lock_guard lock(pending->mutex);
-                pending->builder = std::move(builder);
-                pending->done = true;
-            }
-            pending->condition.notify_one();
-        },
-        Qt::QueuedConnection);
-
-    std::optional<CompilerAPIBodyBuilder> result;
-    {
-        std::unique_lock lock(pending->mutex);
-        pending->condition.wait_for(lock, m_mainThreadWaitLimit.load(),
-                                    [&] { return pending->done || pending->cancelled; });
-        if (pending->done)
-            result = std::move(pending->builder);
-        else
-            pending->abandoned = true;
-    }
-    const std::lock_guard lock(m_dispatchMutex);
-    m_pendingBodies.erase(pending.get());
-    return result;
+    return CompilerAPIRouter::httpResponse(200, body->toUtf8());
 }
 
 quint16 CompilerAPIService::configuredPort(const QMap<QString, QString> &environment)

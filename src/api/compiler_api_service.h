@@ -7,32 +7,27 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 
 namespace qm {
 
-class CompilerAPIConnection;
 class CompilerAPIListener;
+
 struct HTTPRequest;
 
 // The read-only HTTP/1.1 server of the compiler API on 127.0.0.1: one request per
 // connection, checked, routed, answered with `Connection: close`.
 //
-// Threads: the listener and every connection run on a worker thread of their own, so
-// a busy main thread never delays /health or the error answers. A request that passes
-// the token check continues on a request thread, which asks the responder for the
-// route's body on the thread this object lives on (the main thread, owner of the
-// store) through a queued call, waits for it at most `mainThreadWaitLimit`, and
-// finishes the body itself.
+// Threads: the listener runs on a thread of its own and answers /health and the
+// checks that need neither the token nor the live state at once, so a busy main thread
+// never delays them. A request that passed those checks goes to a request thread, which
+// checks the token and asks the responder for the route's body there; the responder
+// reads its own copy of the live state, so no request waits for the main thread.
 class CompilerAPIService : public QObject {
     Q_OBJECT
 public:
@@ -59,13 +54,13 @@ public:
     // Closes the listener (requests in flight still get their answers).
     void stop();
 
+    // At most this many connections at once (the listener's cap); set before start().
+    void setMaximumConnections(int count) { m_maximumConnections = count; }
+
     QString host() const { return QStringLiteral("127.0.0.1"); }
     // The port asked for, or the one bound once listening.
     quint16 port() const { return m_port.load(); }
     const QString &serviceMode() const { return m_serviceMode; }
-
-    std::chrono::milliseconds mainThreadWaitLimit() const { return m_mainThreadWaitLimit.load(); }
-    void setMainThreadWaitLimit(std::chrono::milliseconds limit) { m_mainThreadWaitLimit = limit; }
 
     // QUILLMARSH_COMPILER_API_PORT when it is a valid non-zero port (trimmed, decimal,
     // an optional sign), else 44111.
@@ -86,11 +81,10 @@ signals:
 
 private:
     void report(const QString &status, const std::optional<QString> &baseURL);
-    void openListener();
-    void handleRequest(CompilerAPIConnection *connection, const QByteArray &received);
+    // On the listener's thread: the answer when it is known at once.
+    std::optional<QByteArray> handleRequest(quint64 connection, int descriptor, const QByteArray &received);
+    // On a request thread.
     QByteArray serveAuthorized(const HTTPRequest &request);
-    // nullopt when the main thread did not answer in time or the service is going away.
-    std::optional<CompilerAPIBodyBuilder> prepareBodyOnOwnThread(const CompilerAPIRouteMatch &match);
 
     const std::shared_ptr<CompilerAPIResponder> m_responder;
     const QString m_serviceMode;
@@ -98,23 +92,11 @@ private:
     const StatusHandler m_onStatusChange;
     std::atomic<quint16> m_port;
     std::atomic<bool> m_hasListener{false};
-    std::atomic<std::chrono::milliseconds> m_mainThreadWaitLimit{std::chrono::seconds(10)};
+    int m_maximumConnections;
 
-    QThread m_thread;
-    CompilerAPIListener *m_listener = nullptr; // lives on m_thread
+    std::unique_ptr<CompilerAPIListener> m_listener;
     QThreadPool m_requestPool;
-
-    // A request thread waiting for the owner thread's part of a body.
-    struct PendingBody {
-        std::mutex mutex;
-        std::condition_variable condition;
-        bool done = false;
-        bool abandoned = false; // the waiter gave up; the owner thread skips the work
-        bool cancelled = false; // the service is going away
-        CompilerAPIBodyBuilder builder;
-    };
     std::mutex m_dispatchMutex;
-    std::set<PendingBody *> m_pendingBodies;
     bool m_shuttingDown = false;
 };
 

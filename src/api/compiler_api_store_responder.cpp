@@ -53,44 +53,63 @@ QString focusBody(const SidebarStoreState &state)
 
 } // namespace
 
-CompilerAPIStoreResponder::CompilerAPIStoreResponder(SidebarStore *store) : m_store(store) {}
-
-CompilerAPIBodyBuilder CompilerAPIStoreResponder::prepareBody(const CompilerAPIRouteMatch &match)
+CompilerAPIStoreResponder::CompilerAPIStoreResponder(SidebarStore *store)
+    : m_store(store), m_observer(std::make_unique<QObject>())
 {
-    const SidebarStore *store = m_store.data();
+    publish();
+    if (store) {
+        // Taken at every announcement, so a request never sees a state older than the
+        // last change.
+        QObject::connect(store, &SidebarStore::changed, m_observer.get(), [this] { publish(); });
+    }
+}
+
+CompilerAPIStoreResponder::~CompilerAPIStoreResponder() = default;
+
+void CompilerAPIStoreResponder::publish()
+{
+    auto inputs = std::make_shared<const CompilerContextPackInputs>(packInputs(m_store.data()));
+    const std::lock_guard lock(m_mutex);
+    m_inputs = std::move(inputs);
+}
+
+std::shared_ptr<const CompilerContextPackInputs> CompilerAPIStoreResponder::current() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_inputs;
+}
+
+QList<SessionPaneEntry> CompilerAPIStoreResponder::livePanes()
+{
+    // tmux and ps take 10 to 20 ms; requests that come meanwhile take this run's panes.
+    return m_liveRun.run([this] {
+        return m_livePaneLoader ? m_livePaneLoader() : CompilerSessionInventoryBuilder::loadLiveSessionPanes();
+    });
+}
+
+std::optional<QString> CompilerAPIStoreResponder::body(const CompilerAPIRouteMatch &match)
+{
+    const std::shared_ptr<const CompilerContextPackInputs> inputs = current();
     auto sessionSnapshot = [&] {
-        CompilerSessionInventorySnapshot snapshot =
-            store ? CompilerSessionInventorySnapshot::fromState(store->state()) : CompilerSessionInventorySnapshot{};
-        snapshot.livePaneLoader = m_livePaneLoader;
+        CompilerSessionInventorySnapshot snapshot = CompilerSessionInventorySnapshot::fromState(inputs->state);
+        snapshot.livePaneLoader = [this] { return livePanes(); };
         return snapshot;
     };
 
     switch (match.route) {
-    case CompilerAPIRoute::index:
-        // One copy serves both the packs and the inventory.
-        return [inputs = packInputs(store), loader = m_livePaneLoader] {
-            CompilerSessionInventorySnapshot sessions = CompilerSessionInventorySnapshot::fromState(inputs.state);
-            sessions.livePaneLoader = loader;
-            return indexBody(inputs, sessions);
-        };
-    case CompilerAPIRoute::sessions:
-        return [snapshot = sessionSnapshot()] { return sessionsBody(snapshot); };
-    case CompilerAPIRoute::sessionSummary:
-        return [snapshot = sessionSnapshot()] { return sessionSummaryBody(snapshot); };
-    case CompilerAPIRoute::focus:
-        return [state = store ? store->state() : SidebarStoreState{}] { return focusBody(state); };
-    case CompilerAPIRoute::activity:
-        return [inputs = packInputs(store)] { return CompilerContextPackBuilder::activityPreview(inputs).jsonText; };
+    case CompilerAPIRoute::index: return indexBody(*inputs, sessionSnapshot());
+    case CompilerAPIRoute::sessions: return sessionsBody(sessionSnapshot());
+    case CompilerAPIRoute::sessionSummary: return sessionSummaryBody(sessionSnapshot());
+    case CompilerAPIRoute::focus: return focusBody(inputs->state);
+    case CompilerAPIRoute::activity: return CompilerContextPackBuilder::activityPreview(*inputs).jsonText;
     case CompilerAPIRoute::pack: {
         const std::optional<CompilerContextPackKind> kind = compilerContextPackKindFromRawValue(match.packKind);
         if (!kind)
-            return {};
-        return [kind = *kind, inputs = packInputs(store)] {
-            return CompilerContextPackBuilder::preview(kind, inputs).jsonText;
-        };
+            return std::nullopt;
+        return CompilerContextPackBuilder::preview(*kind, *inputs).jsonText;
     }
     }
-    return {};
+    return std::nullopt;
 }
 
 std::unique_ptr<CompilerAPIService> CompilerAPIStoreResponder::makeService(

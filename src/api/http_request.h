@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
@@ -22,6 +23,8 @@ struct HTTPRequest {
     // Lines are separated by CRLF only (a bare line feed is part of the line); a
     // request line of fewer than two words is no request.
     static std::optional<HTTPRequest> parse(QStringView text);
+    // The same from the bytes as received; bytes that are not UTF-8 are no request.
+    static std::optional<HTTPRequest> parseUtf8(QByteArrayView bytes);
 };
 
 } // namespace qm

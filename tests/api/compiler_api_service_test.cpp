@@ -16,6 +16,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -38,17 +40,31 @@ const QByteArray kAuthorization = "Authorization: Bearer " + kToken.toUtf8() + "
 constexpr qsizetype largeBodySize = 16 * 1024 * 1024;
 class FakeResponder : public CompilerAPIResponder {
 public:
-    CompilerAPIBodyBuilder prepareBody(const CompilerAPIRouteMatch &match) override
+    std::optional<QString> body(const CompilerAPIRouteMatch &match) override
     {
-        calls.append(match);
-        threads.append(QThread::currentThread());
+        ++arrived;
+        std::shared_future<void> waitFor;
+        {
+            const std::lock_guard lock(mutex);
+            waitFor = gate;
+        }
+        if (waitFor.valid())
+            waitFor.wait();
+        {
+            const std::lock_guard lock(mutex);
+            calls.append(match);
+            threads.append(QThread::currentThread());
+        }
         if (match.route == CompilerAPIRoute::pack && match.packKind == u"large")
-            return [] { return QString(largeBodySize, u'x'); };
+            return QString(largeBodySize, u'x');
         if (match.route == CompilerAPIRoute::pack && match.packKind != u"status" && match.packKind != u"a/b")
-            return {};
-        const QString body = QStringLiteral(R"({"route":%1,"kind":"%2"})").arg(int(match.route)).arg(match.packKind);
-        return [body] { return body; };
+            return std::nullopt;
+        return QStringLiteral(R"({"route":%1,"kind":"%2"})").arg(int(match.route)).arg(match.packKind);
     }
+    // When set (under the mutex), every answer waits for it.
+    std::shared_future<void> gate;
+    std::atomic<int> arrived{0};
+    std::mutex mutex;
     QList<CompilerAPIRouteMatch> calls;
     QList<QThread *> threads;
 };
@@ -72,7 +88,8 @@ std::optional<QString> fixedToken()
 }
 
 std::unique_ptr<StartedService> startService(const QString &mode = QStringLiteral("sidebar"),
-                                             CompilerAPIService::TokenProvider token = fixedToken, quint16 port = 0)
+                                             CompilerAPIService::TokenProvider token = fixedToken, quint16 port = 0,
+                                             int maximumConnections = 0)
 {
     auto started = std::make_unique<StartedService>();
     auto *statuses = &started->statuses;
@@ -83,6 +100,8 @@ std::unique_ptr<StartedService> startService(const QString &mode = QStringLitera
             const std::lock_guard guard(*lock);
             statuses->append(baseURL ? status + u' ' + *baseURL : status);
         });
+    if (maximumConnections > 0)
+        started->service->setMaximumConnections(maximumConnections);
     started->service->start();
     test::processEventsUntil([&] {
         const std::lock_guard guard(*lock);
@@ -182,7 +201,7 @@ TEST(CompilerAPIService, AnEmptyRequestIsABadRequest)
     EXPECT_EQ(reply.raw, expectedResponse(400, "Bad Request", R"({"error":"bad_request"})"));
 }
 
-TEST(CompilerAPIService, RoutesAskTheResponderOnTheOwnerThread)
+TEST(CompilerAPIService, RoutesAskTheResponderOffTheOwnerThread)
 {
     auto started = startService();
     struct Case {
@@ -206,7 +225,7 @@ TEST(CompilerAPIService, RoutesAskTheResponderOnTheOwnerThread)
         EXPECT_EQ(reply.raw, expectedResponse(200, "OK", routeBody(c.match.route, c.match.packKind)));
         ASSERT_FALSE(started->responder->calls.isEmpty());
         EXPECT_EQ(started->responder->calls.last(), c.match);
-        EXPECT_EQ(started->responder->threads.last(), QThread::currentThread());
+        EXPECT_NE(started->responder->threads.last(), QThread::currentThread());
     }
     // Nothing that fails a check reaches the responder.
     const qsizetype asked = started->responder->calls.size();
@@ -216,19 +235,19 @@ TEST(CompilerAPIService, RoutesAskTheResponderOnTheOwnerThread)
     EXPECT_EQ(started->responder->calls.size(), asked);
 }
 
-TEST(CompilerAPIService, AnOwnerThreadThatDoesNotAnswerInTimeGivesBusy)
+TEST(CompilerAPIService, ABusyOwnerThreadDelaysNoAnswer)
 {
     auto started = startService();
-    started->service->setMainThreadWaitLimit(200ms);
-    // This thread does not run its event loop while the request waits for it.
-    HttpReply reply;
-    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
-    std::thread client([&] { reply = test::exchangeOnThisThread({started->port(), {request}}); });
+    // This thread runs no event loop while the requests are answered.
+    QList<int> codes;
+    std::thread client([&] {
+        for (const QByteArray path : {"/health", "/v1/compiler", "/v1/compiler/packs/status"}) {
+            const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
+            codes.append(test::exchangeOnThisThread({started->port(), {request}}).statusCode);
+        }
+    });
     client.join();
-    EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"busy"})"));
-    // The late call is dropped instead of building a body nobody waits for.
-    test::processEventsFor(100);
-    EXPECT_TRUE(started->responder->calls.isEmpty());
+    EXPECT_EQ(codes, (QList<int>{200, 200, 200}));
 }
 
 TEST(CompilerAPIService, HeaderLinesInLaterSegmentsAreWaitedFor)
@@ -302,6 +321,54 @@ TEST(CompilerAPIService, SilentConnectionsNeitherBlockOthersNorStayOpen)
     EXPECT_EQ(closed, 500);
     for (int fd : silent)
         ::close(fd);
+}
+
+// Whether the server closed `fd` within `wait` without sending a byte.
+bool closedWithoutAnswer(int fd, std::chrono::milliseconds wait)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    if (::poll(&descriptor, 1, int(wait.count())) <= 0)
+        return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(CompilerAPIService, AtTheConnectionCapASilentClientMakesRoomAndABusyOneDoesNot)
+{
+    auto started = startService(QStringLiteral("sidebar"), fixedToken, 0, 2);
+    const int oldest = test::connectLoopback(started->port());
+    const int newer = test::connectLoopback(started->port());
+    ASSERT_GE(oldest, 0);
+    ASSERT_GE(newer, 0);
+    test::processEventsFor(50);
+    // A third client takes the oldest silent one's place.
+    EXPECT_EQ(test::get(started->port(), "/health").statusCode, 200);
+    EXPECT_TRUE(closedWithoutAnswer(oldest, 2000ms));
+    ::close(oldest);
+    ::close(newer);
+
+    // Two requests waiting for their answers fill the cap: a third client is closed at
+    // once, and the two are answered once the answers can be made.
+    std::promise<void> release;
+    {
+        const std::lock_guard lock(started->responder->mutex);
+        started->responder->gate = release.get_future().share();
+    }
+    started->responder->arrived = 0;
+    const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
+    std::vector<std::thread> waiting;
+    QList<int> codes(2, 0);
+    for (int i = 0; i < 2; ++i)
+        waiting.emplace_back([&, i] { codes[i] = test::exchangeOnThisThread({started->port(), {request}}).statusCode; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return started->responder->arrived == 2; }));
+    const int refused = test::connectLoopback(started->port());
+    ASSERT_GE(refused, 0);
+    EXPECT_TRUE(closedWithoutAnswer(refused, 2000ms));
+    ::close(refused);
+    release.set_value();
+    for (std::thread &thread : waiting)
+        thread.join();
+    EXPECT_EQ(codes, (QList<int>{200, 200}));
 }
 
 // A request line and Host followed by 1 MB of header: judged on the first 16,384

@@ -13,6 +13,7 @@
 #include "support/tmux_test_server.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -21,7 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -82,6 +90,66 @@ TEST(CompilerAPIServiceProcess, ATakenPortIsReportedAndTheServiceStaysUp)
     // Still running (the retry timer keeps it trying), and SIGINT ends it just as well.
     EXPECT_TRUE(service.isRunning());
     EXPECT_EQ(service.terminate(SIGINT), 0) << service.transcript();
+}
+
+// A non-blocking connection to 127.0.0.1:`port` under way or made; -1 when none could be started.
+int startConnection(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// More connections held open than the service has descriptors (its limit set to 1,024,
+// soft and hard) neither end it nor keep another client from /health.
+TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
+{
+    constexpr int floodSize = 1500;
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_cur < floodSize + 256) {
+        own.rlim_cur = std::min<rlim_t>(own.rlim_max, floodSize + 1024);
+        ::setrlimit(RLIMIT_NOFILE, &own);
+    }
+    ASSERT_GE(own.rlim_cur, rlim_t(floodSize + 256)) << "this test needs more open files than its hard limit allows";
+
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(emptyHomeEnvironment(port), [] {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
+
+    std::vector<int> flood;
+    for (int i = 0; i < floodSize; ++i) {
+        const int fd = startConnection(port);
+        ASSERT_GE(fd, 0) << i;
+        flood.push_back(fd);
+    }
+    QThread::msleep(200);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const test::HttpAnswer health = test::httpGet(port, "/health", QString(), 1000);
+    EXPECT_EQ(health.statusCode, 200);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    // A request that starts a request thread and makes the token file, during the flood.
+    EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401);
+
+    for (int fd : flood)
+        ::close(fd);
+    EXPECT_TRUE(service.isRunning()) << service.transcript();
+    EXPECT_EQ(test::httpGet(port, "/health").statusCode, 200);
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
 }
 
 // The service's pane poll finds the tmux server's current pane without any hook; the

@@ -52,9 +52,11 @@ QProcessEnvironment headlessEnvironment(quint16 port)
     return environment;
 }
 
-ServiceProcess::ServiceProcess(const QProcessEnvironment &environment)
+ServiceProcess::ServiceProcess(const QProcessEnvironment &environment, std::function<void()> inChild)
 {
     m_process.setProcessEnvironment(environment);
+    if (inChild)
+        m_process.setChildProcessModifier(inChild);
     m_process.setReadChannel(QProcess::StandardError);
     m_process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {QStringLiteral("--compiler-api-service")});
     m_process.waitForStarted(10000);

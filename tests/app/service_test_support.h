@@ -29,7 +29,8 @@ QProcessEnvironment headlessEnvironment(quint16 port);
 // The destructor kills it when it still runs.
 class ServiceProcess {
 public:
-    explicit ServiceProcess(const QProcessEnvironment &environment);
+    // `inChild` runs in the child between fork and exec (for limits of its own).
+    explicit ServiceProcess(const QProcessEnvironment &environment, std::function<void()> inChild = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess &) = delete;
     ServiceProcess &operator=(const ServiceProcess &) = delete;
