@@ -1,7 +1,7 @@
 #include "probes/command_runner.h"
 
 #include "base/utf8.h"
-#include "probes/command_execution_environment.h"
+#include "probes/program_lookup.h"
 
 #include <QtCore/QByteArray>
 
@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -66,30 +68,32 @@ struct Pipe {
     }
 };
 
-// The environment of the child: ours, with PATH replaced by the merged PATH.
+// The environment of the child: ours, with PATH replaced by the merged PATH. It points
+// into the process's own environment, which stays as it is for the call.
 class ChildEnvironment {
 public:
-    ChildEnvironment()
+    explicit ChildEnvironment(const std::optional<QByteArray> &inheritedPath)
+        : m_path(ProgramLookup::pathEntry(inheritedPath))
     {
-        std::optional<QString> inheritedPath;
         for (char **entry = environ; entry && *entry; ++entry) {
-            if (std::strncmp(*entry, "PATH=", 5) == 0) {
-                inheritedPath = QString::fromLocal8Bit(*entry + 5);
-                continue;
-            }
-            m_storage.emplace_back(*entry);
+            if (std::strncmp(*entry, "PATH=", 5) != 0)
+                m_pointers.push_back(*entry);
         }
-        m_storage.push_back("PATH=" + CommandExecutionEnvironment::mergedPath(inheritedPath).toLocal8Bit());
-        for (QByteArray &entry : m_storage)
-            m_pointers.push_back(entry.data());
+        m_pointers.push_back(m_path.data());
         m_pointers.push_back(nullptr);
     }
     char *const *data() { return m_pointers.data(); }
 
 private:
-    std::vector<QByteArray> m_storage;
+    QByteArray m_path;
     std::vector<char *> m_pointers;
 };
+
+std::optional<QByteArray> inheritedPath()
+{
+    const char *path = std::getenv("PATH");
+    return path ? std::optional(QByteArray(path)) : std::nullopt;
+}
 
 int statusToExitCode(int status)
 {
@@ -104,10 +108,13 @@ int statusToExitCode(int status)
 // read ends of its two pipes.
 class RunningChild {
 public:
-    RunningChild(pid_t pid, int stdoutFd, int stderrFd) : m_pid(pid)
+    // `outputLimit` < 0: none.
+    RunningChild(pid_t pid, int stdoutFd, int stderrFd, qsizetype outputLimit) : m_pid(pid)
     {
         m_streams[0].fd.reset(stdoutFd);
         m_streams[1].fd.reset(stderrFd);
+        for (Stream &stream : m_streams)
+            stream.limit = outputLimit;
         for (Stream &stream : m_streams)
             ::fcntl(stream.fd.get(), F_SETFL, ::fcntl(stream.fd.get(), F_GETFL) | O_NONBLOCK);
 #ifdef SYS_pidfd_open
@@ -125,6 +132,8 @@ public:
     }
 
     bool exited() const { return m_exited; }
+    // A stream went beyond the output limit; its reading end is closed.
+    bool overflowed() const { return m_streams[0].overflowed || m_streams[1].overflowed; }
     int status() const { return m_status; }
     bool pipesOpen() const { return m_streams[0].fd.isOpen() || m_streams[1].fd.isOpen(); }
     QByteArray takeOutput(int index) { return std::move(m_streams[index].bytes); }
@@ -165,6 +174,8 @@ private:
     struct Stream {
         FileDescriptor fd;
         QByteArray bytes;
+        qsizetype limit = -1;
+        bool overflowed = false;
     };
 
     void markExited(int status)
@@ -193,6 +204,13 @@ private:
             const ssize_t count = ::read(stream.fd.get(), buffer, sizeof buffer);
             if (count > 0) {
                 stream.bytes.append(buffer, count);
+                if (stream.limit >= 0 && stream.bytes.size() > stream.limit) {
+                    // Nothing more is read: the child meets a closed pipe and is ended.
+                    stream.bytes.truncate(stream.limit);
+                    stream.overflowed = true;
+                    stream.fd.reset();
+                    return;
+                }
                 continue;
             }
             if (count == 0) {
@@ -247,25 +265,85 @@ Clock::time_point deadlineAfter(double seconds)
 
 enum class OutputDecoding { Strict, Lossy };
 
-QString decodeOutput(const QByteArray &bytes, OutputDecoding decoding)
+// Without the bytes of a character that the output limit cut in two.
+QByteArray withoutCutCharacter(QByteArray bytes)
 {
+    qsizetype lead = bytes.size() - 1;
+    while (lead >= 0 && bytes.size() - lead <= 4 && (static_cast<unsigned char>(bytes[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return bytes;
+    const auto first = static_cast<unsigned char>(bytes[lead]);
+    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - lead < length)
+        bytes.truncate(lead);
+    return bytes;
+}
+
+QString decodeOutput(QByteArray bytes, OutputDecoding decoding, bool cut)
+{
+    if (cut)
+        bytes = withoutCutCharacter(std::move(bytes));
     if (decoding == OutputDecoding::Lossy)
         return decodeUtf8Lossy(bytes);
     return decodeUtf8Strict(bytes).value_or(QString());
 }
 
-CommandResult runCommandDecoding(const QStringList &arguments, double timeout, OutputDecoding decoding)
+// What env answered when it could not start the program: 127 for a program found
+// nowhere, 126 for one that may not be run, with the reason.
+CommandResult notStarted(const QByteArray &name, int error)
 {
+    return {error == ENOENT ? 127 : 126, QString(),
+            QString::fromLocal8Bit(name) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) + u'\n'};
+}
+
+bool isExecError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case EACCES:
+    case ENOEXEC:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ETXTBSY:
+    case EISDIR:
+    case E2BIG: return true;
+    default: return false;
+    }
+}
+
+// Starts `program` with `argv` (whose first entry is the name as given), as execvp
+// would: a file that is no binary and has no "#!" line runs through /bin/sh. The spawn
+// error, 0 on success.
+int spawn(pid_t &pid, const QByteArray &program, std::vector<char *> argv, char *const *environment,
+          const posix_spawn_file_actions_t &actions, const posix_spawnattr_t &attributes)
+{
+    const int error = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environment);
+    if (error != ENOEXEC)
+        return error;
+    static char shell[] = "/bin/sh";
+    argv[0] = const_cast<char *>(program.constData());
+    argv.insert(argv.begin(), shell);
+    return ::posix_spawn(&pid, shell, &actions, &attributes, argv.data(), environment);
+}
+
+CommandResult runCommandDecoding(const QStringList &arguments, double timeout, OutputDecoding decoding,
+                                 qsizetype outputLimit = -1)
+{
+    if (arguments.isEmpty())
+        return {-1, QString(), QStringLiteral("No program to run")};
     std::vector<QByteArray> argumentBytes;
-    argumentBytes.reserve(size_t(arguments.size()) + 1);
-    argumentBytes.emplace_back("/usr/bin/env");
+    argumentBytes.reserve(size_t(arguments.size()));
     for (const QString &argument : arguments)
         argumentBytes.push_back(argument.toUtf8());
     std::vector<char *> argv;
     for (QByteArray &argument : argumentBytes)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ChildEnvironment environment;
+    const QByteArray &name = argumentBytes.front();
+    const std::optional<QByteArray> path = inheritedPath();
+    ChildEnvironment environment(path);
 
     Pipe out;
     Pipe err;
@@ -289,20 +367,35 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = -1;
-    const int spawnError = ::posix_spawn(&pid, "/usr/bin/env", &actions, &attributes, argv.data(), environment.data());
+    int spawnError = 0;
+    // Twice at most: a known program whose file went away is looked up afresh.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProgramLookup::Found program = ProgramLookup::find(name, path);
+        if (program.path.isEmpty()) {
+            spawnError = program.error;
+            break;
+        }
+        spawnError = spawn(pid, program.path, argv, environment.data(), actions, attributes);
+        if (spawnError != ENOENT && spawnError != EACCES)
+            break;
+        ProgramLookup::forget(name, path);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (spawnError != 0)
+    if (spawnError != 0) {
+        if (isExecError(spawnError))
+            return notStarted(name, spawnError);
         return {-1, QString(), QString::fromLocal8Bit(std::strerror(spawnError))};
+    }
     out.writeEnd.reset();
     err.writeEnd.reset();
 
-    RunningChild child(pid, out.readEnd.release(), err.readEnd.release());
+    RunningChild child(pid, out.readEnd.release(), err.readEnd.release(), outputLimit);
     bool timedOut = false;
 
-    child.pump(deadlineAfter(timeout), [&] { return child.exited(); });
+    child.pump(deadlineAfter(timeout), [&] { return child.exited() || child.overflowed(); });
     if (!child.exited()) {
-        timedOut = true;
+        timedOut = !child.overflowed();
         child.signal(SIGTERM);
         child.pump(Clock::now() + std::chrono::milliseconds(750), [&] { return child.exited(); });
         if (!child.exited()) {
@@ -317,8 +410,9 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     }
 
     CommandResult result;
-    result.stdout = decodeOutput(child.takeOutput(0), decoding);
-    result.stderr = decodeOutput(child.takeOutput(1), decoding);
+    result.truncated = child.overflowed();
+    result.stdout = decodeOutput(child.takeOutput(0), decoding, result.truncated);
+    result.stderr = decodeOutput(child.takeOutput(1), decoding, result.truncated);
     if (timedOut) {
         result.exitCode = -2;
         result.stderr += QStringLiteral("\n[runCommand timeout: %1s]").arg(qint64(std::trunc(timeout)));
@@ -338,6 +432,11 @@ CommandResult runCommand(const QStringList &arguments, double timeout)
 CommandResult runCommandLossy(const QStringList &arguments, double timeout)
 {
     return runCommandDecoding(arguments, timeout, OutputDecoding::Lossy);
+}
+
+CommandResult runCommandWithOutputLimit(const QStringList &arguments, double timeout, qsizetype outputLimit)
+{
+    return runCommandDecoding(arguments, timeout, OutputDecoding::Strict, outputLimit);
 }
 
 } // namespace qm

@@ -16,6 +16,9 @@ struct CommandResult {
     // Likewise; after a time-out it ends with "\n[runCommand timeout: Ns]", after a
     // launch failure it is the failure's description.
     QString stderr;
+    // A stream reached the call's output limit: the child was ended and each text holds
+    // at most the limit's bytes (cut at a character boundary).
+    bool truncated = false;
 
     bool succeeded() const { return exitCode == 0; }
     bool operator==(const CommandResult &) const = default;
@@ -25,10 +28,11 @@ struct CommandResult {
 // given a recording or canned runner in tests.
 using CommandRunner = std::function<CommandResult(const QStringList &arguments, double timeout)>;
 
-// Runs `arguments` (program name first, looked up along the merged PATH by
-// /usr/bin/env, no shell) and blocks until it ends. Both pipes are drained while the
-// child runs. At the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is
-// always reaped. Safe to call from any thread; never call it on the main thread for a
+// Runs `arguments` (program name first, no shell) and blocks until it ends. The program
+// is found on the merged PATH as `/usr/bin/env` would find it, and started directly: a
+// name found nowhere gives exit code 127 (126 when it may not be run) and the reason in
+// `stderr`, as env's own failure did. Both pipes are drained while the child runs. At
+// the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is always reaped. Safe to call from any thread; never call it on the main thread for a
 // command that may take long.
 CommandResult runCommand(const QStringList &arguments, double timeout);
 
@@ -36,5 +40,13 @@ CommandResult runCommand(const QStringList &arguments, double timeout);
 // U+FFFD in place of each bad sequence, instead of becoming empty: one odd byte in a
 // week of commit subjects must not blank out the rest.
 CommandResult runCommandLossy(const QStringList &arguments, double timeout);
+
+// Like runCommand, but a stream that grows beyond `outputLimit` bytes ends the child at
+// once (SIGTERM, SIGKILL 0.75 s later) and the result is marked truncated: for commands
+// whose caller shows only the beginning of what may be huge (a file without line breaks).
+// A negative limit is none.
+CommandResult runCommandWithOutputLimit(const QStringList &arguments, double timeout, qsizetype outputLimit);
+// A runner with an output limit, so callers can be given a canned one in tests.
+using LimitedCommandRunner = std::function<CommandResult(const QStringList &arguments, double timeout, qsizetype outputLimit)>;
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -41,22 +42,25 @@ QString absoluteCleanPath(const QString &path, const QString &base)
     return QDir::cleanPath(path.startsWith(u'/') ? path : base + u'/' + path);
 }
 
-// `head -<lines> <path>`: its output when it succeeds and says something.
-std::optional<QString> head(const QString &path, int lines, const CommandRunner &run)
+// `head -<lines> <path>`: its output when it succeeds and says something. Lines can be
+// of any length (a minified bundle is one), so the output is also bounded in bytes: the
+// beginning of such a file shows instead of its whole.
+std::optional<QString> head(const QString &path, int lines, const LimitedCommandRunner &run)
 {
-    const CommandResult result = run({QStringLiteral("head"), u'-' + QString::number(lines), path}, gitCommandTimeout);
-    if (!result.succeeded() || result.stdout.isEmpty())
+    const CommandResult result = run({QStringLiteral("head"), u'-' + QString::number(lines), path}, gitCommandTimeout,
+                                     filePreviewByteLimit(lines));
+    if ((!result.succeeded() && !result.truncated) || result.stdout.isEmpty())
         return std::nullopt;
     return result.stdout;
 }
 
 std::optional<QString> gitDiff(const QString &gitRoot, const QStringList &options, const QString &path,
-                               const CommandRunner &run)
+                               const LimitedCommandRunner &run)
 {
     QStringList arguments{QStringLiteral("git"), QStringLiteral("-C"), gitRoot, QStringLiteral("diff")};
     arguments.append(options);
     arguments.append({QStringLiteral("--no-color"), QStringLiteral("--"), path});
-    const CommandResult result = run(arguments, gitCommandTimeout);
+    const CommandResult result = run(arguments, gitCommandTimeout, -1);
     if (!result.succeeded() || result.stdout.isEmpty())
         return std::nullopt;
     return result.stdout;
@@ -82,7 +86,12 @@ std::optional<QString> containedFilePath(const QString &fileName, const QString 
     return std::nullopt;
 }
 
-QString loadFilePreview(const QString &fileName, const QString &gitRoot, int maxLines, const CommandRunner &run)
+qsizetype filePreviewByteLimit(int maxLines)
+{
+    return qsizetype(std::max(maxLines, 1)) * 1024;
+}
+
+QString loadFilePreview(const QString &fileName, const QString &gitRoot, int maxLines, const LimitedCommandRunner &run)
 {
     const std::optional<QString> path = containedFilePath(fileName, gitRoot);
     if (!path)
@@ -90,7 +99,8 @@ QString loadFilePreview(const QString &fileName, const QString &gitRoot, int max
     return head(*path, maxLines, run).value_or(unableToReadFileText);
 }
 
-QString loadFileDiff(const QString &fileName, const QString &gitRoot, GitFileStatus status, const CommandRunner &run)
+QString loadFileDiff(const QString &fileName, const QString &gitRoot, GitFileStatus status,
+                     const LimitedCommandRunner &run)
 {
     if (status == GitFileStatus::deleted)
         return fileDeletedText;

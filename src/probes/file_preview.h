@@ -21,14 +21,19 @@ inline const QString noDiffAvailableText = QStringLiteral("(no diff available)")
 // (double dots, an absolute path elsewhere, a link pointing out, a dangling link).
 std::optional<QString> containedFilePath(const QString &fileName, const QString &root);
 
-// The first `maxLines` lines of a file of the repository, or "(unable to read file)".
+// The most bytes a preview of `maxLines` lines shows (1 KiB a line): lines can be of
+// any length.
+qsizetype filePreviewByteLimit(int maxLines);
+
+// The first `maxLines` lines of a file of the repository, at most
+// filePreviewByteLimit(maxLines) bytes of them, or "(unable to read file)".
 QString loadFilePreview(const QString &fileName, const QString &gitRoot, int maxLines,
-                        const CommandRunner &run = runCommand);
+                        const LimitedCommandRunner &run = runCommandWithOutputLimit);
 
 // The diff of one entry of the status list against the last commit (or of the staged
 // changes), an untracked file's first 200 lines, or one of the fixed texts above.
 // `fileName` is the status list's text; git receives its unquoted current path.
 QString loadFileDiff(const QString &fileName, const QString &gitRoot, GitFileStatus status,
-                     const CommandRunner &run = runCommand);
+                     const LimitedCommandRunner &run = runCommandWithOutputLimit);
 
 } // namespace qm

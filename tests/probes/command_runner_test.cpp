@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,56 @@ TEST(CommandRunner, MissingProgramIsEnvsOwnFailureNotALaunchFailure)
     EXPECT_TRUE(result.stderr.contains(QStringLiteral("quillmarsh-no-such-program")));
 }
 
+// A program found the way env's PATH search finds it, for names and folders of every kind.
+TEST(CommandRunner, FindsTheProgramAsEnvWouldAndStartsItDirectly)
+{
+    const QString root = test::makeTempFolder();
+    const auto script = [&](const QString &path, const QByteArray &body, QFile::Permissions permissions) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        test::writeFile(path, body);
+        QFile::setPermissions(path, permissions);
+    };
+    const auto runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto notRunnable = QFile::ReadOwner | QFile::WriteOwner;
+    script(root + "/first/tool", "#!/bin/sh\necho first \"$0\" \"$@\"\n", notRunnable); // skipped, as execvp does
+    QDir().mkpath(root + "/second/tool");                                             // a folder: skipped too
+    script(root + "/third/tool", "#!/bin/sh\necho third \"$@\"\n", runnable);
+    script(root + "/third/bare", "echo no interpreter line\n", runnable);              // runs through sh
+    script(root + "/third/locked", "#!/bin/sh\n", notRunnable);
+    const test::ScopedEnvironmentVariable path(
+        "PATH", QFile::encodeName(root + "/first:" + root + "/second:" + root + "/third:/usr/bin:/bin"));
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString stdout;
+    };
+    const Case cases[] = {
+        {{"tool", "a b"}, 0, "third a b\n"},
+        {{"bare"}, 0, "no interpreter line\n"},
+        {{root + "/third/tool", "direct"}, 0, "third direct\n"},
+        {{"locked"}, 126, ""},
+        {{"quillmarsh-no-such-program"}, 127, ""},
+        {{root + "/nowhere/tool"}, 127, ""},
+    };
+    for (const Case &c : cases) {
+        const CommandResult result = runCommand(c.arguments, 8);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString() << result.stderr.toStdString();
+        EXPECT_EQ(result.stdout, c.stdout) << c.arguments.join(u' ').toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(result.stderr.contains(QFileInfo(c.arguments.first()).fileName()))
+                << result.stderr.toStdString();
+        }
+    }
+
+    // What was found is not held against a change: the file gone, the next folder's runs;
+    // a PATH of other folders, their programs.
+    QFile::remove(root + "/third/tool");
+    script(root + "/fourth/tool", "#!/bin/sh\necho fourth\n", runnable);
+    const test::ScopedEnvironmentVariable otherPath("PATH", QFile::encodeName(root + "/fourth:/usr/bin:/bin"));
+    EXPECT_EQ(runCommand({QStringLiteral("tool")}, 8).stdout, QStringLiteral("fourth\n"));
+}
+
 TEST(CommandRunner, PassesTheMergedPathToTheChild)
 {
     const test::ScopedEnvironmentVariable path("PATH", QByteArray("/usr/bin:/bin"));
@@ -86,6 +137,32 @@ TEST(CommandRunner, DrainsBothLargeStreamsWhileTheChildRuns)
     EXPECT_EQ(result.stdout.size(), 1048576);
     EXPECT_EQ(result.stderr.size(), 1048576);
     EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// Output beyond the call's limit ends the child at once instead of being gathered
+// until the time-out: the beginning is kept, cut at a character boundary.
+TEST(CommandRunner, OutputBeyondTheLimitEndsTheChildAndIsMarkedTruncated)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Endless output without a line break, and a child that ignores SIGPIPE and SIGTERM.
+    const CommandResult endless = runCommandWithOutputLimit(
+        {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("yes | tr -d '\\n'")}, 8, 100000);
+    EXPECT_TRUE(endless.truncated);
+    EXPECT_NE(endless.exitCode, -2);
+    EXPECT_EQ(endless.stdout, QString(100000, u'y'));
+
+    const CommandResult stubborn = runCommandWithOutputLimit(
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("trap '' TERM PIPE; while :; do printf 'éééééééééé' 2>/dev/null; done")},
+        8, 4095);
+    EXPECT_TRUE(stubborn.truncated);
+    // 2,047 whole characters of two bytes each; the half of the next one is dropped.
+    EXPECT_EQ(stubborn.stdout, QString(2047, u'é'));
+    EXPECT_LT(timer.elapsed(), 4000);
+
+    const CommandResult within = runCommandWithOutputLimit({QStringLiteral("printf"), QStringLiteral("short")}, 8, 5);
+    EXPECT_EQ(within, (CommandResult{0, QStringLiteral("short"), QString(), false}));
 }
 
 TEST(CommandRunner, TimeOutTerminatesAndAppendsTheNote)

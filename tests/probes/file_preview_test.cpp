@@ -5,6 +5,7 @@
 #include "support/probe_record_printers.h"
 #include "support/test_files.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,23 @@ TEST(FilePreview, PreviewShowsTheFirstLinesOrTheFixedText)
 
     for (const char *fileName : {"empty.txt", "missing.txt", ".", "out.txt", "../../etc/passwd"})
         EXPECT_EQ(loadFilePreview(fileName, root, 300), "(unable to read file)") << fileName;
+}
+
+// A large file without a line break (a minified bundle): its beginning shows at once
+// instead of after the whole file was gathered until the time-out.
+TEST(FilePreview, AFileWithoutLineBreaksShowsItsBeginningBoundedInBytes)
+{
+    const QString root = test::makeTempFolder("preview");
+    QByteArray bundle(64 * 1024 * 1024, 'x');
+    bundle.replace(0, 6, "start:");
+    writeFile(root + "/bundle.min.js", bundle);
+    QElapsedTimer timer;
+    timer.start();
+    const QString preview = loadFilePreview("bundle.min.js", root, 300);
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_EQ(preview.size(), filePreviewByteLimit(300));
+    EXPECT_TRUE(preview.startsWith(u"start:xxx"));
+    EXPECT_EQ(loadFileDiff("bundle.min.js", root, GitFileStatus::untracked).size(), filePreviewByteLimit(200));
 }
 
 TEST(FilePreview, DiffOfEachKindOfStatusEntry)
