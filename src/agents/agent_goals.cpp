@@ -177,9 +177,6 @@ std::optional<QString> parseCodexDeveloperGoalObjective(const QJsonObject &paylo
         if (!item.isObject())
             return std::nullopt;
     }
-    static const QRegularExpression objective(
-        QStringLiteral("<(?:untrusted_)?objective>\\s*(.*?)\\s*</(?:untrusted_)?objective>"));
-    static const QRegularExpression tags(QStringLiteral("</?(?:untrusted_)?objective>"));
     for (const QJsonValue &item : items) {
         const QJsonObject fields = item.toObject();
         std::optional<QString> candidate;
@@ -192,12 +189,80 @@ std::optional<QString> parseCodexDeveloperGoalObjective(const QJsonObject &paylo
         }
         if (!candidate || !candidate->contains(QLatin1StringView("Continue working toward the active thread goal.")))
             continue;
-        const QRegularExpressionMatch match = objective.match(*candidate);
-        if (!match.hasMatch())
+        if (std::optional<QString> objective = objectiveBetweenTags(*candidate))
+            return objective;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> objectiveBetweenTags(QStringView text)
+{
+    // What the pattern <(?:untrusted_)?objective>\s*(.*?)\s*</(?:untrusted_)?objective>
+    // (where "." stops at a line feed) matches, found without a regular expression,
+    // whose backtracking over many unclosed tags takes seconds: for each opening tag in
+    // turn, only the first closing tag after it can match, and it does when the text
+    // between them, its \s characters at both ends aside, holds no line feed. The
+    // closing tag and what is known about the text before it are shared by every
+    // opening tag up to it, so each stretch of the text is looked at a bounded number
+    // of times.
+    static constexpr QStringView openingTags[] = {u"<objective>", u"<untrusted_objective>"};
+    static constexpr QStringView closingTags[] = {u"</objective>", u"</untrusted_objective>"};
+    const auto isPatternSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    const auto tagAt = [&](qsizetype at, const auto &tags) -> qsizetype {
+        for (QStringView tag : tags) {
+            if (text.sliced(at).startsWith(tag))
+                return tag.size();
+        }
+        return 0;
+    };
+
+    struct Closing {
+        qsizetype at = -1;        // where the closing tag starts
+        qsizetype length = 0;
+        qsizetype textEnd = 0;    // after the last non-space before it
+        qsizetype lineFeed = -1;  // the last line feed before textEnd found so far
+        qsizetype searchedDownTo; // the line feeds at or above this were looked for
+    };
+    std::optional<Closing> closing;
+
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const qsizetype openingLength = tagAt(at, openingTags);
+        if (openingLength == 0)
             continue;
-        QString text = match.captured(0);
-        text.remove(tags);
-        return text.trimmed();
+        const qsizetype inside = at + openingLength;
+        if (!closing || closing->at < inside) {
+            closing.reset();
+            for (qsizetype c = text.indexOf(u'<', inside); c >= 0; c = text.indexOf(u'<', c + 1)) {
+                if (const qsizetype length = tagAt(c, closingTags)) {
+                    qsizetype end = c;
+                    while (end > inside && isPatternSpace(text[end - 1]))
+                        --end;
+                    closing = Closing{c, length, end, -1, end};
+                    break;
+                }
+            }
+            // No closing tag follows: no later opening tag can have one either.
+            if (!closing)
+                return std::nullopt;
+        }
+        qsizetype textStart = inside;
+        while (textStart < closing->textEnd && isPatternSpace(text[textStart]))
+            ++textStart;
+        // Line feeds between textStart and textEnd, looked for from the top down and
+        // never twice, since later opening tags only raise textStart.
+        while (closing->lineFeed < 0 && closing->searchedDownTo > textStart) {
+            --closing->searchedDownTo;
+            if (text[closing->searchedDownTo] == u'\n')
+                closing->lineFeed = closing->searchedDownTo;
+        }
+        if (closing->lineFeed >= textStart)
+            continue;
+        static const QRegularExpression tags(QStringLiteral("</?(?:untrusted_)?objective>"));
+        QString objective = text.sliced(at, closing->at + closing->length - at).toString();
+        objective.remove(tags);
+        return objective.trimmed();
     }
     return std::nullopt;
 }

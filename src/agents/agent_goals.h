@@ -33,6 +33,11 @@ std::optional<AgentGoalContext> parseCodexGoalOutput(const std::optional<QString
                                                      const std::optional<Date> &fallbackTimestamp);
 std::optional<AgentGoalStatus> parseCodexGoalUpdateStatus(const QJsonValue &arguments);
 std::optional<QString> parseCodexDeveloperGoalObjective(const QJsonObject &payload);
+// The goal between the first "<objective>" (or "<untrusted_objective>") and the first
+// closing tag after it whose text, blanks around it aside, keeps to one line: the
+// tags inside removed, trimmed. Nothing when no pair qualifies. Linear in the text's
+// length, however many tags are left open.
+std::optional<QString> objectiveBetweenTags(QStringView text);
 
 // At most 12 goals of the summaries, newest first, one per text ignoring case and
 // surrounding blanks.

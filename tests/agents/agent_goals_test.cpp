@@ -2,7 +2,10 @@
 #include "agents/transcript_summary_merge.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,69 @@ TEST(AgentGoals, DeveloperReminderCarriesTheObjective)
     EXPECT_EQ(parseCodexDeveloperGoalObjective(payload(reminder + QStringLiteral("<objective>Fix\nCI</objective>"))),
               std::nullopt);
     EXPECT_EQ(parseCodexDeveloperGoalObjective(payload(QStringLiteral("<objective>Fix CI</objective>"))), std::nullopt);
+}
+
+// The goal as the pattern of the goal reminder reads it, by a regular expression.
+std::optional<QString> objectiveByPattern(const QString &text)
+{
+    static const QRegularExpression objective(
+        QStringLiteral("<(?:untrusted_)?objective>\\s*(.*?)\\s*</(?:untrusted_)?objective>"));
+    static const QRegularExpression tags(QStringLiteral("</?(?:untrusted_)?objective>"));
+    const QRegularExpressionMatch match = objective.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString found = match.captured(0);
+    found.remove(tags);
+    return found.trimmed();
+}
+
+TEST(AgentGoals, ObjectiveBetweenTagsReadsWhatThePatternReads)
+{
+    struct Case {
+        QString text;
+        std::optional<QString> objective;
+    };
+    const Case cases[] = {
+        {"<objective>\n  Fix CI \t\n</untrusted_objective>", "Fix CI"},
+        {"<objective>a<objective>b\n</objective> <objective>c</objective>", "ab"},
+        {"<objective>a\nb</objective><objective>c</objective>", "c"},
+        {"<objective>a\nb</objective>", std::nullopt},
+        {"<objective> \n </objective>", ""},
+        {"<objective>never closed", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(objectiveBetweenTags(c.text), c.objective) << c.text.toStdString();
+        EXPECT_EQ(objectiveByPattern(c.text), c.objective) << c.text.toStdString();
+    }
+
+    // Random texts of tags, letters, blanks and line breaks read the same both ways.
+    const QStringList pieces = {"<objective>", "</objective>", "<untrusted_objective>", "</untrusted_objective>",
+                                "<objective", "</", "a", "b", " ", "\t", "\n", "\r", "\v", "\u00a0"};
+    QRandomGenerator random(17);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int count = random.bounded(1, 12);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        ASSERT_EQ(objectiveBetweenTags(text), objectiveByPattern(text)) << QJsonDocument(QJsonArray{text}).toJson().toStdString();
+    }
+}
+
+// A developer message of 250 KB whose objective tags are never closed took the pattern
+// seconds to give up on.
+TEST(AgentGoals, ManyUnclosedObjectiveTagsAreReadQuickly)
+{
+    QString text = QStringLiteral("Continue working toward the active thread goal. ");
+    while (text.size() < 250 * 1024)
+        text += QStringLiteral("<objective>keep going ");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(objectiveBetweenTags(text), std::nullopt);
+    text += QStringLiteral("</objective>");
+    const std::optional<QString> closed = objectiveBetweenTags(text);
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->startsWith(u"keep going keep going"));
 }
 
 AgentTranscriptSummary summaryWith(QList<AgentGoalContext> history, std::optional<AgentGoalContext> goal,
