@@ -4,6 +4,7 @@
 #include "base/localized_compare.h"
 #include "probes/command_output_text.h"
 #include "probes/text_lines.h"
+#include "probes/tmux_format_fields.h"
 #include "store/sidebar_store_state.h"
 #include "tmux/tmux_pane_check.h"
 
@@ -54,8 +55,11 @@ namespace CompilerSessionInventoryBuilder {
 
 QString livePaneFormat()
 {
-    return QStringLiteral("#{session_name}|#{window_index}|#{pane_index}|#{pane_id}|#{pane_current_path}|"
-                          "#{pane_current_command}|#{pane_pid}");
+    using TmuxFormatFields::escaped;
+    return TmuxFormatFields::record({QStringLiteral("#{session_name}"), QStringLiteral("#{window_index}"),
+                                     QStringLiteral("#{pane_index}"), QStringLiteral("#{pane_id}"),
+                                     escaped(u"pane_current_path"), escaped(u"pane_current_command"),
+                                     QStringLiteral("#{pane_pid}")});
 }
 
 CommandOutcome runCommand(const QStringList &arguments, double timeout, const CommandRunner &run)
@@ -86,7 +90,7 @@ DetectedBinary detectBinary(QStringView command, std::optional<qint32> pid,
 
 std::optional<SessionPaneEntry> parseLivePaneLine(QStringView line, const std::optional<ProcessSnapshot> &processes)
 {
-    const QList<QStringView> fields = line.split(u'|', Qt::KeepEmptyParts);
+    const QList<QStringView> fields = TmuxFormatFields::fields(line);
     if (fields.size() < 7)
         return std::nullopt;
     SessionPaneEntry pane;
@@ -94,15 +98,9 @@ std::optional<SessionPaneEntry> parseLivePaneLine(QStringView line, const std::o
     pane.windowIndex = fields[1].toString();
     pane.paneIndex = fields[2].toString();
     pane.paneID = fields[3].toString();
-    // A folder name may itself hold "|": the command and the process id are the last
-    // two fields, and everything between the pane id and them is the path.
-    const qsizetype last = fields.size() - 1;
-    QStringList pathParts;
-    for (qsizetype index = 4; index < last - 1; ++index)
-        pathParts.append(fields[index].toString());
-    pane.currentPath = pathParts.join(u'|');
-    pane.currentCommand = fields[last - 1].toString();
-    const std::optional<qint32> pid = CommandOutputText::parseInt32(fields[last]);
+    pane.currentPath = TmuxFormatFields::unescaped(fields[4]);
+    pane.currentCommand = TmuxFormatFields::unescaped(fields[5]);
+    const std::optional<qint32> pid = CommandOutputText::parseInt32(fields[6]);
     pane.detectedBinary = CompilerSessionInventoryBuilder::detectBinary(pane.currentCommand, pid, processes);
     return pane;
 }

@@ -15,14 +15,44 @@ struct PartialWorktree {
     bool isDetached = false;
 };
 
-std::optional<ListedGitWorktree> finalized(const PartialWorktree &partial)
+// `exact`: the fields came NUL-separated, so a blank at either end of a path is its own.
+std::optional<ListedGitWorktree> finalized(const PartialWorktree &partial, bool exact)
 {
     if (!partial.path)
         return std::nullopt;
-    const QString path = partial.path->trimmed();
-    if (path.isEmpty())
+    const QString path = exact ? *partial.path : partial.path->trimmed();
+    if (path.trimmed().isEmpty())
         return std::nullopt;
     return ListedGitWorktree{standardizedPath(path), partial.head, partial.branchName, partial.isDetached};
+}
+
+// The records of `git worktree list --porcelain`, given as its lines (a record ends at
+// an empty one).
+template <typename Lines>
+QList<ListedGitWorktree> parseWorktreeRecords(const Lines &lines, bool exact)
+{
+    QList<ListedGitWorktree> worktrees;
+    PartialWorktree partial;
+    auto finish = [&] {
+        if (auto worktree = finalized(partial, exact))
+            worktrees.append(*worktree);
+        partial = PartialWorktree();
+    };
+    for (const auto &rawLine : lines) {
+        const QString line = exact ? QStringView(rawLine).toString() : QStringView(rawLine).trimmed().toString();
+        if (line.isEmpty())
+            finish();
+        else if (line.startsWith(u"worktree "))
+            partial.path = line.mid(9);
+        else if (line.startsWith(u"HEAD "))
+            partial.head = line.mid(5);
+        else if (line.startsWith(u"branch refs/heads/"))
+            partial.branchName = line.mid(18);
+        else if (line == u"detached")
+            partial.isDetached = true;
+    }
+    finish();
+    return worktrees;
 }
 
 std::optional<QString> firstSeven(const std::optional<QString> &hash)
@@ -46,28 +76,12 @@ std::optional<qint64> signedCount(QStringView piece)
 
 QList<ListedGitWorktree> parseGitWorktreeList(QStringView output)
 {
-    QList<ListedGitWorktree> worktrees;
-    PartialWorktree partial;
-    auto finish = [&] {
-        if (auto worktree = finalized(partial))
-            worktrees.append(*worktree);
-        partial = PartialWorktree();
-    };
-    for (const QString &rawLine : splitLines(output, Qt::KeepEmptyParts)) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty())
-            finish();
-        else if (line.startsWith(u"worktree "))
-            partial.path = line.mid(9);
-        else if (line.startsWith(u"HEAD "))
-            partial.head = line.mid(5);
-        else if (line.startsWith(u"branch refs/heads/"))
-            partial.branchName = line.mid(18);
-        else if (line == u"detached")
-            partial.isDetached = true;
-    }
-    finish();
-    return worktrees;
+    return parseWorktreeRecords(splitLines(output, Qt::KeepEmptyParts), false);
+}
+
+QList<ListedGitWorktree> parseNulSeparatedGitWorktreeList(QStringView output)
+{
+    return parseWorktreeRecords(output.split(QChar(u'\0'), Qt::KeepEmptyParts), true);
 }
 
 GitWorktreeStatus parseGitWorktreeStatus(QStringView output)
@@ -146,12 +160,22 @@ std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, 
     if (!commonDirResult.succeeded() || commonDir.isEmpty())
         return std::nullopt;
 
-    const CommandResult listResult = run(
-        gitArguments(topLevel, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}),
-        gitCommandTimeout);
-    if (!listResult.succeeded())
-        return std::nullopt;
-    const QList<ListedGitWorktree> listed = parseGitWorktreeList(listResult.stdout);
+    // NUL-separated, since a folder's name can hold a line break (git 2.36 and later;
+    // an older git refuses -z and is asked for lines).
+    QList<ListedGitWorktree> listed;
+    if (const CommandResult nulSeparated = run(gitArguments(topLevel, {QStringLiteral("worktree"), QStringLiteral("list"),
+                                                                       QStringLiteral("--porcelain"), QStringLiteral("-z")}),
+                                               gitCommandTimeout);
+        nulSeparated.succeeded()) {
+        listed = parseNulSeparatedGitWorktreeList(nulSeparated.stdout);
+    } else {
+        const CommandResult lines = run(
+            gitArguments(topLevel, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}),
+            gitCommandTimeout);
+        if (!lines.succeeded())
+            return std::nullopt;
+        listed = parseGitWorktreeList(lines.stdout);
+    }
     if (listed.isEmpty())
         return std::nullopt;
 

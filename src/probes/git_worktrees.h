@@ -35,6 +35,9 @@ struct GitWorktreeStatus {
 
 // The listed worktrees in git's order; a record without a "worktree " line is dropped.
 QList<ListedGitWorktree> parseGitWorktreeList(QStringView output);
+// The same from `git worktree list --porcelain -z`, whose fields end with a NUL: paths
+// are taken as they are, line breaks and blanks at their ends included.
+QList<ListedGitWorktree> parseNulSeparatedGitWorktreeList(QStringView output);
 
 GitWorktreeStatus parseGitWorktreeStatus(QStringView output);
 

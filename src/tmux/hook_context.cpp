@@ -75,12 +75,25 @@ std::optional<HookContextPayload> parseHookContextPayload(QStringView text)
 {
     if (std::optional<HookContextPayload> payload = parseV2HookContextPayload(text))
         return payload;
+    // The older one-line form: seven fields, or an event name and seven. A path may hold
+    // "|", so the fields are read from both ends: those before the path from the front,
+    // the command from the back, and the path is everything between. The event form is
+    // told apart by its second field, a tty, where the shorter form has a pane id ("%7").
     const QList<QStringView> pieces = text.trimmed().split(u'|', Qt::KeepEmptyParts);
     if (pieces.size() < 7)
         return std::nullopt;
-    const HookContextPayload payload = pieces.size() == 7
-        ? payloadFromFields(std::nullopt, pieces, 0)
-        : payloadFromFields(pieces[0].toString(), pieces, 1);
+    const bool hasEvent = pieces.size() > 7 && !pieces[1].startsWith(u'%');
+    const qsizetype first = hasEvent ? 1 : 0;
+    if (pieces.size() < first + 7)
+        return std::nullopt;
+    const QStringView line = text.trimmed();
+    const QStringView pathStart = pieces[first + 5];
+    const QStringView pathEnd = pieces[pieces.size() - 2];
+    QList<QStringView> fields = pieces.mid(first, 5);
+    fields.append(line.sliced(pathStart.data() - line.data(), pathEnd.data() + pathEnd.size() - pathStart.data()));
+    fields.append(pieces.last());
+    const HookContextPayload payload =
+        payloadFromFields(hasEvent ? std::optional(pieces[0].toString()) : std::nullopt, fields, 0);
     if (payload.paneID.isEmpty() || payload.currentPath.isEmpty())
         return std::nullopt;
     return payload;

@@ -1,14 +1,18 @@
 #include "tmux/tmux_client_selection.h"
 
 #include "probes/command_output_text.h"
+#include "probes/tmux_format_fields.h"
 
 namespace qm::TmuxClientSelection {
 
 QString clientsFormat()
 {
-    return QStringLiteral("#{client_name}\t#{?client_focus,1,0}\t#{client_activity}\t#{session_id}\t"
-                          "#{session_name}\t#{pane_id}\t#{window_index}\t#{pane_index}\t"
-                          "#{pane_current_path}\t#{pane_current_command}\t#{client_tty}\t#{pane_pid}");
+    using TmuxFormatFields::escaped;
+    return TmuxFormatFields::record(
+        {QStringLiteral("#{client_name}"), QStringLiteral("#{?client_focus,1,0}"), QStringLiteral("#{client_activity}"),
+         QStringLiteral("#{session_id}"), QStringLiteral("#{session_name}"), QStringLiteral("#{pane_id}"),
+         QStringLiteral("#{window_index}"), QStringLiteral("#{pane_index}"), escaped(u"pane_current_path"),
+         escaped(u"pane_current_command"), QStringLiteral("#{client_tty}"), QStringLiteral("#{pane_pid}")});
 }
 
 QStringList listClientsArguments()
@@ -20,7 +24,7 @@ QList<TmuxClientRow> parseClientsOutput(QStringView text, const std::optional<Pr
 {
     QList<TmuxClientRow> rows;
     for (const QStringView line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QList<QStringView> pieces = line.split(u'\t', Qt::KeepEmptyParts);
+        const QList<QStringView> pieces = TmuxFormatFields::fields(line);
         if (pieces.size() < 11)
             continue;
         const std::optional<qint64> activity = CommandOutputText::parseInt64(pieces[2]);
@@ -38,8 +42,8 @@ QList<TmuxClientRow> parseClientsOutput(QStringView text, const std::optional<Pr
         row.paneID = pieces[5].toString();
         row.windowIndex = pieces[6].toString();
         row.paneIndex = pieces[7].toString();
-        row.currentPath = pieces[8].toString();
-        row.currentCommand = pieces[9].toString();
+        row.currentPath = TmuxFormatFields::unescaped(pieces[8]);
+        row.currentCommand = TmuxFormatFields::unescaped(pieces[9]);
         row.clientTTY = pieces[10].toString();
         const std::optional<qint32> pid =
             pieces.size() >= 12 ? CommandOutputText::parseInt32(pieces[11]) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "probes/command_output_text.h"
 #include "probes/focus_trace.h"
+#include "probes/tmux_format_fields.h"
 #include "store/tmux_poll_sink.h"
 #include "store/tmux_project_state.h"
 #include "tmux/tmux_monitor_service.h"
@@ -15,32 +16,29 @@ namespace TmuxSessionPanes {
 
 QStringList listPanesArguments()
 {
+    using TmuxFormatFields::escaped;
     return {QStringLiteral("tmux"), QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
-            QStringLiteral("#{session_name}|#{window_index}|#{pane_index}|#{pane_id}|#{pane_current_path}|"
-                           "#{pane_current_command}|#{pane_pid}")};
+            TmuxFormatFields::record({QStringLiteral("#{session_name}"), QStringLiteral("#{window_index}"),
+                                      QStringLiteral("#{pane_index}"), QStringLiteral("#{pane_id}"),
+                                      escaped(u"pane_current_path"), escaped(u"pane_current_command"),
+                                      QStringLiteral("#{pane_pid}")})};
 }
 
 QList<SessionPaneEntry> parseSessionPanes(QStringView output, const std::optional<ProcessSnapshot> &processSnapshot)
 {
-    constexpr qsizetype kHead = 4; // session, window, pane, pane id
-    constexpr qsizetype kTail = 2; // command, pid
     QList<SessionPaneEntry> entries;
     for (const QStringView line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        const QList<QStringView> pieces = line.split(u'|', Qt::KeepEmptyParts);
-        if (pieces.size() < kHead + 1 + kTail)
+        const QList<QStringView> pieces = TmuxFormatFields::fields(line);
+        if (pieces.size() < 7)
             continue;
-        const qsizetype tail = pieces.size() - kTail;
         SessionPaneEntry entry;
         entry.sessionName = pieces[0].toString();
         entry.windowIndex = pieces[1].toString();
         entry.paneIndex = pieces[2].toString();
         entry.paneID = pieces[3].toString();
-        // Everything between the fixed fields is the path, separators included.
-        entry.currentPath = line.sliced(pieces[kHead].data() - line.data(),
-                                        pieces[tail - 1].data() + pieces[tail - 1].size() - pieces[kHead].data())
-                                .toString();
-        entry.currentCommand = pieces[tail].toString();
-        const std::optional<qint32> pid = CommandOutputText::parseInt32(pieces[tail + 1]);
+        entry.currentPath = TmuxFormatFields::unescaped(pieces[4]);
+        entry.currentCommand = TmuxFormatFields::unescaped(pieces[5]);
+        const std::optional<qint32> pid = CommandOutputText::parseInt32(pieces[6]);
         entry.detectedBinary = detectBinary(entry.currentCommand, pid, processSnapshot);
         entries.append(entry);
     }

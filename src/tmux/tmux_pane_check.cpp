@@ -2,6 +2,7 @@
 
 #include "probes/command_output_text.h"
 #include "probes/process_snapshot.h"
+#include "probes/tmux_format_fields.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
@@ -14,8 +15,11 @@ namespace TmuxPaneCheckProbe {
 
 QString paneCheckFormat()
 {
-    return QStringLiteral("#{pane_id}|#{pane_current_path}|#{pane_current_command}|#{session_name}|"
-                          "#{window_index}|#{pane_index}|#{client_tty}|#{pane_pid}");
+    using TmuxFormatFields::escaped;
+    return TmuxFormatFields::record({QStringLiteral("#{pane_id}"), escaped(u"pane_current_path"),
+                                     escaped(u"pane_current_command"), QStringLiteral("#{session_name}"),
+                                     QStringLiteral("#{window_index}"), QStringLiteral("#{pane_index}"),
+                                     QStringLiteral("#{client_tty}"), QStringLiteral("#{pane_pid}")});
 }
 
 QStringList paneCheckArguments(const std::optional<QString> &targetPaneID)
@@ -29,27 +33,24 @@ QStringList paneCheckArguments(const std::optional<QString> &targetPaneID)
 
 std::optional<PaneCheckFields> parsePaneCheckOutput(QStringView output)
 {
-    constexpr qsizetype kFieldCount = 8;
-    constexpr qsizetype kTailCount = 6; // command, session, window, pane, client tty, pane pid
-    const QList<QStringView> pieces = output.trimmed().split(u'|', Qt::KeepEmptyParts);
-    if (pieces.size() < kFieldCount)
+    QStringView line = output;
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    const QList<QStringView> pieces = TmuxFormatFields::fields(line);
+    if (pieces.size() < 8)
         return std::nullopt;
-    const qsizetype tail = pieces.size() - kTailCount;
-    QStringList pathPieces;
-    for (qsizetype i = 1; i < tail; ++i)
-        pathPieces.append(pieces[i].toString());
 
     PaneCheckFields fields;
     TmuxPaneContext &context = fields.check.context;
     context.paneID = pieces[0].toString();
-    context.currentPath = pathPieces.join(u'|');
-    context.currentCommand = pieces[tail].toString();
-    context.sessionName = pieces[tail + 1].toString();
-    context.windowIndex = pieces[tail + 2].toString();
-    context.paneIndex = pieces[tail + 3].toString();
-    if (!pieces[tail + 4].isEmpty())
-        fields.check.clientTTY = pieces[tail + 4].toString();
-    fields.panePID = CommandOutputText::parseInt32(pieces[tail + 5]);
+    context.currentPath = TmuxFormatFields::unescaped(pieces[1]);
+    context.currentCommand = TmuxFormatFields::unescaped(pieces[2]);
+    context.sessionName = pieces[3].toString();
+    context.windowIndex = pieces[4].toString();
+    context.paneIndex = pieces[5].toString();
+    if (!pieces[6].isEmpty())
+        fields.check.clientTTY = pieces[6].toString();
+    fields.panePID = CommandOutputText::parseInt32(pieces[7]);
     if (context.paneID.isEmpty() || context.currentPath.isEmpty())
         return std::nullopt;
     return fields;

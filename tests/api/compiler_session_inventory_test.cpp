@@ -197,23 +197,23 @@ TEST(CompilerSessionInventory, ReadsLivePaneLines)
         u"  x 1 not a process\n");
     ASSERT_TRUE(processes);
 
-    const std::optional<SessionPaneEntry> first = parseLivePaneLine(u"work|2|0|%7|/work/app|node|4242", processes);
+    const std::optional<SessionPaneEntry> first = parseLivePaneLine(u"work\t2\t0\t%7\t/work/app\tnode\t4242", processes);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, pane("work", "2", "0", "%7", "/work/app", DetectedBinary::codex))
         << "a child names the agent before any grandchild";
-    EXPECT_EQ(parseLivePaneLine(u"work|2|0|%7|/work/app|node", processes), std::nullopt);
-    const std::optional<SessionPaneEntry> noCommand = parseLivePaneLine(u"work|2|0|%7|/work/app||4242", processes);
+    EXPECT_EQ(parseLivePaneLine(u"work\t2\t0\t%7\t/work/app\tnode", processes), std::nullopt);
+    const std::optional<SessionPaneEntry> noCommand = parseLivePaneLine(u"work\t2\t0\t%7\t/work/app\t\t4242", processes);
     ASSERT_TRUE(noCommand);
     EXPECT_EQ(noCommand->currentCommand, QString());
-    EXPECT_EQ(parseLivePaneLine(u"w|0|0|%1|/p|node|99999999999", processes)->detectedBinary, DetectedBinary::unknown);
-    EXPECT_EQ(parseLivePaneLine(u"w|0|0|%1|/p|node|abc", processes)->detectedBinary, DetectedBinary::unknown);
-    EXPECT_EQ(parseLivePaneLine(u"w|0|0|%1|/p|claude|abc", processes)->detectedBinary, DetectedBinary::claudeCode);
-    EXPECT_EQ(parseLivePaneLine(u"w|0|0|%1|/p|sh|7000", processes)->detectedBinary, DetectedBinary::unknown)
+    EXPECT_EQ(parseLivePaneLine(u"w\t0\t0\t%1\t/p\tnode\t99999999999", processes)->detectedBinary, DetectedBinary::unknown);
+    EXPECT_EQ(parseLivePaneLine(u"w\t0\t0\t%1\t/p\tnode\tabc", processes)->detectedBinary, DetectedBinary::unknown);
+    EXPECT_EQ(parseLivePaneLine(u"w\t0\t0\t%1\t/p\tclaude\tabc", processes)->detectedBinary, DetectedBinary::claudeCode);
+    EXPECT_EQ(parseLivePaneLine(u"w\t0\t0\t%1\t/p\tsh\t7000", processes)->detectedBinary, DetectedBinary::unknown)
         << "a table whose processes are each other's parents ends";
-    EXPECT_EQ(parseLivePaneLine(u"w|0|0|%1|/p|sh|5000", std::nullopt)->detectedBinary, DetectedBinary::unknown);
-    const std::optional<SessionPaneEntry> bar = parseLivePaneLine(u"w|0|0|%1|/work/a|b|sh|5000", processes);
+    EXPECT_EQ(parseLivePaneLine(u"w\t0\t0\t%1\t/p\tsh\t5000", std::nullopt)->detectedBinary, DetectedBinary::unknown);
+    const std::optional<SessionPaneEntry> bar = parseLivePaneLine(u"w\t0\t0\t%1\t/work/a|b\\tc\tsh\t5000", processes);
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->currentPath, QStringLiteral("/work/a|b"));
+    EXPECT_EQ(bar->currentPath, QStringLiteral("/work/a|b\tc"));
     EXPECT_EQ(bar->currentCommand, QStringLiteral("sh"));
     EXPECT_EQ(bar->detectedBinary, DetectedBinary::claudeCode);
 }
@@ -229,8 +229,8 @@ TEST(CompilerSessionInventory, LoadsLivePanesThroughTmuxAndPs)
         };
     };
     const CommandResult table{0, "10 1 claude\n", ""};
-    const CommandResult listing{0, "beta|0|0|%3|/b|sh|1\r\nAlpha|10|0|%1|/a|claude|2\nalpha2|0|0|%2|/a|sh|1\n\n"
-                                   "Alpha|2|0|%4|/a|vim|3\nbroken line\n", ""};
+    const CommandResult listing{0, "beta\t0\t0\t%3\t/b\tsh\t1\r\nAlpha\t10\t0\t%1\t/a\tclaude\t2\nalpha2\t0\t0\t%2\t/a\tsh\t1\n\n"
+                                   "Alpha\t2\t0\t%4\t/a\tvim\t3\nbroken line\n", ""};
     QStringList order;
     for (const SessionPaneEntry &entry : loadLiveSessionPanes(runner(table, listing)))
         order.append(entry.paneID + u'=' + rawValue(entry.detectedBinary));
@@ -242,7 +242,7 @@ TEST(CompilerSessionInventory, LoadsLivePanesThroughTmuxAndPs)
     EXPECT_EQ(loadLiveSessionPanes(runner({1, "", "denied"}, listing)).at(2).detectedBinary, DetectedBinary::unknown);
     EXPECT_TRUE(loadLiveSessionPanes(runner(table, {1, "", "no server running"})).isEmpty());
     EXPECT_TRUE(
-        loadLiveSessionPanes(runner(table, {-2, "partial|0|0|%1|/a|x|1", "\n[runCommand timeout: 2.5s]"})).isEmpty());
+        loadLiveSessionPanes(runner(table, {-2, "partial\t0\t0\t%1\t/a\tx\t1", "\n[runCommand timeout: 2.5s]"})).isEmpty());
 }
 
 TEST(CompilerSessionInventory, CommandOutcomes)

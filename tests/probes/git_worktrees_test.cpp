@@ -44,6 +44,33 @@ TEST(GitWorktrees, ListRecordsAreReadInOrderAndRecordsWithoutPathDropped)
     EXPECT_EQ(parseGitWorktreeList(output), expected);
 }
 
+TEST(GitWorktrees, NulSeparatedRecordsKeepLineBreaksAndBlanksInPaths)
+{
+    static constexpr char16_t text[] =
+        u"worktree /src/app\0HEAD 1111111111111111111111111111111111111111\0branch refs/heads/main\0\0"
+        u"worktree /src/two\nlines \0HEAD 2222222222222222222222222222222222222222\0detached\0\0";
+    const QString output = QString::fromUtf16(text, std::size(text) - 1);
+    const QList<ListedGitWorktree> expected{
+        {"/src/app", "1111111111111111111111111111111111111111", "main", false},
+        {"/src/two\nlines ", "2222222222222222222222222222222222222222", std::nullopt, true},
+    };
+    EXPECT_EQ(parseNulSeparatedGitWorktreeList(output), expected);
+}
+
+TEST(GitWorktrees, AWorktreeFolderWithALineBreakIsListedAsItIs)
+{
+    const GitTestRepository main = GitTestRepository::create("main");
+    main.commitFile("a.txt", "a\n", "first");
+    const QString folder = test::makeTempFolder("worktrees") + "/two\nlines";
+    main.addWorktree(folder, "feature");
+    const std::optional<GitWorktreeSnapshot> snapshot = loadGitWorktreeSnapshot(main.path());
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->worktrees.size(), 2);
+    EXPECT_EQ(snapshot->worktrees[1].path, folder);
+    EXPECT_EQ(snapshot->worktrees[1].branchName, "feature");
+    EXPECT_TRUE(snapshot->worktrees[1].isAvailable);
+}
+
 TEST(GitWorktrees, StatusHeadersAndEntriesAreRead)
 {
     struct Case {

@@ -57,8 +57,7 @@ TEST(HookContext, ReadsTheRecordTheHookScriptWrites)
 TEST(HookContext, ReadsTheOlderSingleLineForm)
 {
     EXPECT_EQ(parseHookContextPayload(u"/dev/pts/3|%7|work|2|1|/src/my app|zsh\n"), expectedPayload(std::nullopt));
-    EXPECT_EQ(parseHookContextPayload(u"after-select-pane|/dev/pts/3|%7|work|2|1|/src/my app|zsh|ignored"),
-              expectedPayload());
+    EXPECT_EQ(parseHookContextPayload(u"after-select-pane|/dev/pts/3|%7|work|2|1|/src/my app|zsh"), expectedPayload());
     EXPECT_EQ(parseHookContextPayload(u"|/dev/pts/3|%7|work|2|1|/src/my app|zsh"), expectedPayload(std::nullopt));
     EXPECT_EQ(hookContextFieldCount(u"  a|b|c\n"), 3);
     EXPECT_EQ(hookContextFieldCount(u""), 1);
@@ -92,9 +91,24 @@ TEST(HookContext, RejectsBrokenRecords)
         EXPECT_EQ(parseHookContextPayload(text), std::nullopt) << text.toStdString();
         EXPECT_GE(hookContextFieldCount(text), 1);
     }
-    // A path with "|" shifts the fields of the older form, which is why the hook script
-    // writes the NUL form.
-    EXPECT_EQ(parseHookContextPayload(u"/dev/pts/3|%7|work|2|1|/src/a|b|zsh")->paneID, QStringLiteral("work"));
+}
+
+// A path with "|" would shift the fields of the older form read from the front: it is
+// read from both ends, with or without an event name.
+TEST(HookContext, TheOlderFormKeepsAPathThatHoldsTheSeparator)
+{
+    for (const QString &line : {QStringLiteral("/dev/pts/3|%7|work|2|1|/src/a|b||c|zsh\n"),
+                                QStringLiteral("after-select-pane|/dev/pts/3|%7|work|2|1|/src/a|b||c|zsh"),
+                                QStringLiteral("|/dev/pts/3|%7|work|2|1|/src/a|b||c|zsh")}) {
+        const std::optional<HookContextPayload> payload = parseHookContextPayload(line);
+        ASSERT_TRUE(payload) << line.toStdString();
+        EXPECT_EQ(payload->clientTTY, QStringLiteral("/dev/pts/3"));
+        EXPECT_EQ(payload->paneID, QStringLiteral("%7"));
+        EXPECT_EQ(payload->sessionName, QStringLiteral("work"));
+        EXPECT_EQ(payload->paneIndex, QStringLiteral("1"));
+        EXPECT_EQ(payload->currentPath, QStringLiteral("/src/a|b||c"));
+        EXPECT_EQ(payload->currentCommand, QStringLiteral("zsh"));
+    }
 }
 
 TEST(HookContext, ReadsFilesAsUtf8Only)

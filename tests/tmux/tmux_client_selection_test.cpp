@@ -62,7 +62,7 @@ TEST(TmuxClientSelection, ParsesClientLines)
     const QString output = QStringLiteral(
         "/dev/pts/1\t0\t1700000100\t$0\tmain\t%0\t0\t0\t/src/app\tzsh\t/dev/pts/1\t4242\n"
         "\n"
-        "/dev/pts/2\t1\t1700000200\t$1\twork\t%3\t1\t2\t/src/a b\tclaude\t/dev/pts/2\n"
+        "/dev/pts/2\t1\t1700000200\t$1\twork\t%3\t1\t2\t/src/a b\\t|c\tclaude\t/dev/pts/2\n"
         "client-9\t\t-5\t$2\tx\t%4\t0\t0\t/\tbash\t\tnot-a-pid\n"
         "/dev/pts/3\t0\tsoon\t$0\tmain\t%0\t0\t0\t/src/app\tzsh\t/dev/pts/3\t1\n"
         "/dev/pts/4\t0\t\t$0\tmain\t%0\t0\t0\t/src/app\tzsh\t/dev/pts/4\t1\n"
@@ -85,14 +85,14 @@ TEST(TmuxClientSelection, ParsesClientLines)
     EXPECT_EQ(rows[0], first);
 
     EXPECT_EQ(rows[1].hasFocus, true);
-    EXPECT_EQ(rows[1].currentPath, QStringLiteral("/src/a b"));
+    EXPECT_EQ(rows[1].currentPath, QStringLiteral("/src/a b\t|c"));
     EXPECT_EQ(rows[1].detectedBinary, DetectedBinary::claudeCode);
     EXPECT_EQ(rows[2].hasFocus, std::nullopt);
     EXPECT_EQ(rows[2].activity, -5);
 
     EXPECT_EQ(summarizeClients(rows, 6),
               QStringLiteral("tty=/dev/pts/1,focus=0,activity=1700000100,pane=%0,path=/src/app,command=zsh,binary=unknown ; "
-                             "tty=/dev/pts/2,focus=1,activity=1700000200,pane=%3,path=/src/a b,command=claude,binary=claude ; "
+                             "tty=/dev/pts/2,focus=1,activity=1700000200,pane=%3,path=/src/a b\t|c,command=claude,binary=claude ; "
                              "tty=,focus=-,activity=-5,pane=%4,path=/,command=bash,binary=unknown"));
     EXPECT_EQ(summarizeClients(rows, 1).count(QStringLiteral(" ; ")), 0);
     EXPECT_EQ(summarizeClients({}, 6), QString());

@@ -26,26 +26,27 @@ QStringList paneLabels(const QList<SessionPaneEntry> &entries)
 
 TEST(TmuxSessionPaneList, SortsBySessionThenWindowAndPaneAsNumbers)
 {
-    const QString output = QStringLiteral("work|10|0|%7|/w|zsh|1\n"
-                                          "work|2|x|%6|/w|zsh|1\n"
-                                          "work|2|1|%5|/w|zsh|1\n"
-                                          "Alpha|0|0|%4|/a|zsh|1\n"
-                                          "beta|0|0|%3|/b|zsh|1\n"
-                                          "ALPHA|0|0|%2|/a|zsh|1\n"
+    const QString output = QStringLiteral("work\t10\t0\t%7\t/w\tzsh\t1\n"
+                                          "work\t2\tx\t%6\t/w\tzsh\t1\n"
+                                          "work\t2\t1\t%5\t/w\tzsh\t1\n"
+                                          "Alpha\t0\t0\t%4\t/a\tzsh\t1\n"
+                                          "beta\t0\t0\t%3\t/b\tzsh\t1\n"
+                                          "ALPHA\t0\t0\t%2\t/a\tzsh\t1\n"
                                           "\n"
-                                          "short|0|0|%9|/s|zsh\n");
+                                          "short\t0\t0\t%9\t/s\tzsh\n");
     EXPECT_EQ(paneLabels(parseSessionPanes(output, std::nullopt)),
               (QStringList{"Alpha:0.0 %4", "ALPHA:0.0 %2", "beta:0.0 %3", "work:2.1 %5", "work:2.x %6", "work:10.0 %7"}));
 }
 
-TEST(TmuxSessionPaneList, KeepsAPathThatContainsTheSeparatorAndDetectsTheAgent)
+TEST(TmuxSessionPaneList, ReadsEscapedPathsWhateverTheyHoldAndDetectsTheAgent)
 {
-    const QList<SessionPaneEntry> entries =
-        parseSessionPanes(u"main|1|0|%3|/src/a|b||c|claude|4242\nmain|1|1|%4|/src/x||\n", std::nullopt);
+    const QList<SessionPaneEntry> entries = parseSessionPanes(
+        u"ma|in\t1\t0\t%3\t/src/a|b\\tc\\nd\\\\e\tclaude\t4242\nma|in\t1\t1\t%4\t/src/x\t\t\n", std::nullopt);
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], (SessionPaneEntry{"main", "1", "0", "%3", "/src/a|b||c", "claude", DetectedBinary::claudeCode}));
+    EXPECT_EQ(entries[0],
+              (SessionPaneEntry{"ma|in", "1", "0", "%3", "/src/a|b\tc\nd\\e", "claude", DetectedBinary::claudeCode}));
     // No command and no pid: still an entry.
-    EXPECT_EQ(entries[1], (SessionPaneEntry{"main", "1", "1", "%4", "/src/x", "", DetectedBinary::unknown}));
+    EXPECT_EQ(entries[1], (SessionPaneEntry{"ma|in", "1", "1", "%4", "/src/x", "", DetectedBinary::unknown}));
 }
 
 TEST(TmuxClientChoice, LabelsHowTheClientWasFound)
@@ -82,13 +83,14 @@ TEST(TmuxSessionPaneList, ListsThePanesOfARealServerAndNothingWithoutOne)
     const QString line = QString::fromUtf8(test::readFile(FocusTrace::focusTracePath())).trimmed();
     EXPECT_TRUE(line.endsWith(u" clients empty preferredTTY=- preferredPane=%4")) << line.toStdString();
 
-    const QString odd = test::makeTempFolder(QStringLiteral("odd")) + QStringLiteral("/a|b");
+    // A folder and a session name with what a separator could be made of.
+    const QString odd = test::makeTempFolder(QStringLiteral("odd")) + QStringLiteral("/a|b\tc\nd\\te");
     ASSERT_TRUE(QDir().mkpath(odd));
     test::TmuxTestServer server(test::makeTempFolder(QStringLiteral("main")), QStringLiteral("zeta"));
-    const QString pane = server.newSession(QStringLiteral("Alpha"), odd);
+    const QString pane = server.newSession(QStringLiteral("Al|pha"), odd);
     const QList<SessionPaneEntry> entries = loadSessionPanes();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0].sessionName, "Alpha");
+    EXPECT_EQ(entries[0].sessionName, "Al|pha");
     EXPECT_EQ(entries[0].paneID, pane);
     EXPECT_EQ(entries[0].currentPath, QFileInfo(odd).canonicalFilePath());
     EXPECT_EQ(entries[1].sessionName, "zeta");

@@ -31,34 +31,35 @@ struct RecordingRunner {
 
 TEST(TmuxPaneCheck, ParsesTheDisplayMessageLine)
 {
-    const auto fields = parsePaneCheckOutput(u"%3|/src/app|nvim|work|2|1|/dev/pts/4|4242\n");
+    const auto fields = parsePaneCheckOutput(u"%3\t/src/app\tnvim\twork\t2\t1\t/dev/pts/4\t4242\n");
     ASSERT_TRUE(fields.has_value());
     EXPECT_EQ(fields->check.context, (TmuxPaneContext{"work", "2", "1", "%3", "/src/app", "nvim", DetectedBinary::unknown}));
     EXPECT_EQ(fields->check.clientTTY, QStringLiteral("/dev/pts/4"));
     EXPECT_EQ(fields->panePID, 4242);
 
-    const auto detached = parsePaneCheckOutput(u"%3|/src/app|nvim|work|2|1||");
+    const auto detached = parsePaneCheckOutput(u"%3\t/src/app\tnvim\twork\t2\t1\t\t");
     ASSERT_TRUE(detached.has_value());
     EXPECT_EQ(detached->check.clientTTY, std::nullopt);
     EXPECT_EQ(detached->panePID, std::nullopt);
 
-    for (const char16_t *broken : {u"%3|/src/app|nvim|work|2|1|/dev/pts/4", u"|/src/app|nvim|work|2|1||1",
-                                   u"%3||nvim|work|2|1||1", u"", u"garbage"})
+    for (const char16_t *broken : {u"%3\t/src/app\tnvim\twork\t2\t1\t/dev/pts/4", u"\t/src/app\tnvim\twork\t2\t1\t\t1",
+                                   u"%3\t\tnvim\twork\t2\t1\t\t1", u"", u"garbage"})
         EXPECT_EQ(parsePaneCheckOutput(broken), std::nullopt) << QString::fromUtf16(broken).toStdString();
 }
 
-TEST(TmuxPaneCheck, KeepsAPathThatContainsTheSeparator)
+TEST(TmuxPaneCheck, ReadsEscapedPathsWhateverTheyHold)
 {
-    const auto fields = parsePaneCheckOutput(u"%3|/src/a|b||c|zsh|work|2|1|/dev/pts/4|4242");
+    const auto fields = parsePaneCheckOutput(u"%3\t/src/a|b\\tc\\nd\tzsh\two|rk\t2\t1\t/dev/pts/4\t4242\n");
     ASSERT_TRUE(fields.has_value());
-    EXPECT_EQ(fields->check.context, (TmuxPaneContext{"work", "2", "1", "%3", "/src/a|b||c", "zsh", DetectedBinary::unknown}));
+    EXPECT_EQ(fields->check.context,
+              (TmuxPaneContext{"wo|rk", "2", "1", "%3", "/src/a|b\tc\nd", "zsh", DetectedBinary::unknown}));
     EXPECT_EQ(fields->check.clientTTY, QStringLiteral("/dev/pts/4"));
     EXPECT_EQ(fields->panePID, 4242);
 }
 
 TEST(TmuxPaneCheck, ConfirmsAPaneOfARealServer)
 {
-    const QString folder = test::makeTempFolder(QStringLiteral("pane | check"));
+    const QString folder = test::makeTempFolder(QStringLiteral("pane | check\tand\nmore"));
     test::TmuxTestServer server(folder, QStringLiteral("work"), QStringLiteral("sleep 60"));
     const QString paneID = server.firstPaneID();
     ASSERT_TRUE(test::waitUntil([&] { return server.paneFormat(paneID, "#{pane_current_command}") == u"sleep"; }));
