@@ -4,6 +4,8 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,22 @@ std::optional<QByteArray> readFileBytes(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+std::optional<FileHead> readFileHead(const QString &path, qsizetype maxBytes)
+{
+    QFile file;
+    if (!openRegularFile(file, path))
+        return std::nullopt;
+    FileHead head;
+    head.bytes = file.read(std::max<qsizetype>(maxBytes, 0) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (head.bytes.size() > maxBytes) {
+        head.bytes.truncate(std::max<qsizetype>(maxBytes, 0));
+        head.truncated = true;
+    }
+    return head;
 }
 
 std::optional<QString> readUtf8File(const QString &path)

@@ -18,6 +18,15 @@ bool openRegularFile(QFile &file, const QString &path);
 // The whole content of the regular file at `path`; nullopt when it is no regular file or
 // cannot be opened or read.
 std::optional<QByteArray> readFileBytes(const QString &path);
+// At most the first `maxBytes` bytes of the regular file at `path`, and whether the
+// file holds more; nullopt as for readFileBytes. Bounds the memory that an unexpectedly
+// large file can take.
+struct FileHead {
+    QByteArray bytes;
+    bool truncated = false;
+};
+std::optional<FileHead> readFileHead(const QString &path, qsizetype maxBytes);
+
 // The file's text when it is readable and valid UTF-8, else nullopt.
 std::optional<QString> readUtf8File(const QString &path);
 

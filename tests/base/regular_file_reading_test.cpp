@@ -1,4 +1,5 @@
 #include "base/regular_file_reading.h"
+#include "base/utf8.h"
 #include "probes/dependency_manifests.h"
 #include "writable/writable_files.h"
 
@@ -48,6 +49,49 @@ TEST(RegularFileReading, OnlyRegularFilesAreRead)
                                                      [&] { return loadDependencies(project, 100); });
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().name, QStringLiteral("flask"));
+}
+
+TEST(RegularFileReading, FileHeadStopsAtTheLimitAndSaysSo)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("head"));
+    test::writeFile(folder + QStringLiteral("/ten.txt"), "0123456789");
+    const struct {
+        qsizetype limit;
+        QByteArray bytes;
+        bool truncated;
+    } cases[] = {{4, "0123", true}, {10, "0123456789", false}, {64, "0123456789", false}, {0, "", true}};
+    for (const auto &c : cases) {
+        const std::optional<FileHead> head = readFileHead(folder + QStringLiteral("/ten.txt"), c.limit);
+        ASSERT_TRUE(head) << c.limit;
+        EXPECT_EQ(head->bytes, c.bytes) << c.limit;
+        EXPECT_EQ(head->truncated, c.truncated) << c.limit;
+    }
+    EXPECT_FALSE(readFileHead(folder + QStringLiteral("/missing"), 4));
+    EXPECT_FALSE(readFileHead(folder, 4));
+}
+
+// A text cut at a byte limit keeps whole lines, or whole characters when the cut falls
+// inside its only line, so it still decodes as UTF-8.
+TEST(Utf8, CutTextKeepsWholeLinesElseWholeCharacters)
+{
+    const struct {
+        QByteArray bytes;
+        qsizetype kept;
+    } cases[] = {
+        {"one\ntwo\nthr", 8},
+        {"one\n", 4},
+        {"abc", 3},
+        {"ab\xC3", 2},            // the first byte of "é" alone
+        {"ab\xC3\xA9", 4},        // "é" whole
+        {"a\xE2\x82", 1},         // two bytes of "€"
+        {"a\xF0\x9F\x98\x80", 5}, // a whole emoji
+        {"a\xF0\x9F\x98", 1},
+        {"", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(utf8PrefixEndingAtLine(c.bytes), c.kept) << c.bytes.toHex().constData();
+        EXPECT_TRUE(decodeUtf8Strict(c.bytes.left(utf8PrefixEndingAtLine(c.bytes)))) << c.bytes.toHex().constData();
+    }
 }
 
 } // namespace
