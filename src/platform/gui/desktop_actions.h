@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+namespace qm {
+
+// What the views ask of the desktop for a path or an address. Nothing is reported: a
+// path that does not exist, a missing file manager or a failed launch end silently.
+// An empty path means no path (it would name the application's own folder), so it
+// never reveals or opens anything. Main thread only.
+class DesktopActions {
+public:
+    virtual ~DesktopActions() = default;
+
+    // Shows the path's folder in the file manager with the path selected.
+    virtual void reveal(const QString &path) = 0;
+    // Opens the file or folder with the desktop's default application for it.
+    virtual void openWithDefaultApplication(const QString &path) = 0;
+    // Opens the path in the preferred code editor, else with the default application.
+    virtual void openInEditor(const QString &path) = 0;
+    // Opens a web or mail address (http, https, mailto); other schemes do nothing.
+    virtual void openWebAddress(const QUrl &url) = 0;
+    // Replaces the clipboard's content with the text, as plain text.
+    virtual void copyText(const QString &text) = 0;
+
+    // The application's instance (the desktop's own actions), made on first use.
+    static DesktopActions &shared();
+};
+
+} // namespace qm

@@ -1,0 +1,118 @@
+#include "platform/gui/system_desktop_actions.h"
+
+#include "platform/preferred_editor.h"
+#include "probes/command_execution_environment.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+
+namespace qm {
+
+namespace {
+
+// The file URL of a path; relative paths are made absolute first, so no program ever
+// receives a path that it could read as an option.
+QUrl fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
+
+void showItemInFileManager(const QUrl &item, std::function<void()> fallback)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        fallback();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{item.toString(QUrl::FullyEncoded)} << QString();
+    // Asynchronous: a file manager that is slow to start must not stall the panel.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, fallback = std::move(fallback)] {
+                         if (watcher->isError())
+                             fallback();
+                         watcher->deleteLater();
+                     });
+}
+
+} // namespace
+
+DesktopActions &DesktopActions::shared()
+{
+    static QPointer<SystemDesktopActions> instance;
+    if (!instance)
+        instance = new SystemDesktopActions(SystemDesktopActions::Launcher::standard(), QCoreApplication::instance());
+    return *instance;
+}
+
+SystemDesktopActions::Launcher SystemDesktopActions::Launcher::standard()
+{
+    Launcher launcher;
+    launcher.startDetached = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    launcher.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    launcher.searchPath = [] {
+        const QByteArray inherited = qgetenv("PATH");
+        return CommandExecutionEnvironment::mergedPath(
+            qEnvironmentVariableIsSet("PATH") ? std::optional<QString>(QString::fromLocal8Bit(inherited)) : std::nullopt);
+    };
+    launcher.showItem = showItemInFileManager;
+    return launcher;
+}
+
+SystemDesktopActions::SystemDesktopActions(Launcher launcher, QObject *parent)
+    : QObject(parent), m_launcher(std::move(launcher))
+{
+}
+
+void SystemDesktopActions::reveal(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QUrl item = fileUrl(path);
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(item.toLocalFile()).absolutePath());
+    m_launcher.showItem(item, [openUrl = m_launcher.openUrl, folder] { openUrl(folder); });
+}
+
+void SystemDesktopActions::openWithDefaultApplication(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    m_launcher.openUrl(fileUrl(path));
+}
+
+void SystemDesktopActions::openInEditor(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> editor = preferredEditorLauncher(m_launcher.searchPath());
+    if (editor && m_launcher.startDetached(*editor, {fileUrl(path).toLocalFile()}))
+        return;
+    openWithDefaultApplication(path);
+}
+
+void SystemDesktopActions::openWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
+        m_launcher.openUrl(url);
+}
+
+void SystemDesktopActions::copyText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+} // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/gui/desktop_actions.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// The desktop's actions on Linux: the file manager's org.freedesktop.FileManager1
+// ShowItems call (else the parent folder opens), the default application through
+// QDesktopServices, editors through their launchers on the merged PATH, the clipboard.
+// No shell is involved anywhere: programs get argument lists.
+class SystemDesktopActions : public QObject, public DesktopActions {
+    Q_OBJECT
+public:
+    // How programs and addresses are started; tests replace them to record.
+    struct Launcher {
+        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        std::function<bool(const QUrl &url)> openUrl;
+        // The PATH in which editors are looked for.
+        std::function<QString()> searchPath;
+        // Asks the file manager to show the item; runs `fallback` when none answers.
+        std::function<void(const QUrl &item, std::function<void()> fallback)> showItem;
+
+        static Launcher standard();
+    };
+
+    explicit SystemDesktopActions(Launcher launcher = Launcher::standard(), QObject *parent = nullptr);
+
+    void reveal(const QString &path) override;
+    void openWithDefaultApplication(const QString &path) override;
+    void openInEditor(const QString &path) override;
+    void openWebAddress(const QUrl &url) override;
+    void copyText(const QString &text) override;
+
+private:
+    Launcher m_launcher;
+};
+
+} // namespace qm

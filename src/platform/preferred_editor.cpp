@@ -1,0 +1,31 @@
+#include "platform/preferred_editor.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStringList>
+
+namespace qm {
+
+std::optional<QString> preferredEditorLauncher(const QString &searchPath)
+{
+    // One entry per editor; Zed's launcher has either name, depending on the package.
+    static const QList<QStringList> editors{
+        {QStringLiteral("cursor")},
+        {QStringLiteral("code")},
+        {QStringLiteral("code-insiders")},
+        {QStringLiteral("zed"), QStringLiteral("zeditor")},
+        {QStringLiteral("subl")},
+    };
+    const QStringList folders = searchPath.split(u':', Qt::SkipEmptyParts);
+    if (folders.isEmpty())
+        return std::nullopt;
+    for (const QStringList &names : editors) {
+        for (const QString &name : names) {
+            const QString found = QStandardPaths::findExecutable(name, folders);
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace qm

@@ -1,0 +1,150 @@
+#include "platform/gui/system_desktop_actions.h"
+#include "platform/preferred_editor.h"
+#include "ui/kit/path_actions.h"
+
+#include "ui/recording_desktop_actions.h"
+#include "support/test_files.h"
+#include "support/wait_until.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+QStringList titles(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (const QAction *action : actions)
+        result.append(action->text());
+    return result;
+}
+
+// A launcher that writes its arguments to <folder>/<name>.args.
+void writeRecordingLauncher(const QString &folder, const QString &name)
+{
+    const QString path = folder + u'/' + name;
+    test::writeFile(path, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1.args\"\n").arg(path).toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+struct Recorder {
+    QStringList started;
+    QStringList opened;
+    SystemDesktopActions::Launcher launcher(const QString &searchPath)
+    {
+        SystemDesktopActions::Launcher launcher = SystemDesktopActions::Launcher::standard();
+        launcher.openUrl = [this](const QUrl &url) {
+            opened.append(url.toString());
+            return true;
+        };
+        launcher.searchPath = [searchPath] { return searchPath; };
+        launcher.showItem = [](const QUrl &, std::function<void()> fallback) { fallback(); };
+        return launcher;
+    }
+};
+
+TEST(PathActions, AbsentPathAddsNothingAndLabelsAreInsertedUnchanged)
+{
+    test::RecordingDesktopActions actions;
+    QObject parent;
+    EXPECT_TRUE(configPathActions(std::nullopt, &parent, actions).isEmpty());
+    EXPECT_TRUE(resourcePathActions(std::nullopt, QStringLiteral("Plugin"), &parent, actions).isEmpty());
+    EXPECT_TRUE(copyPathAction(std::nullopt, &parent, actions).isEmpty());
+
+    EXPECT_EQ(titles(configPathActions(QString(), &parent, actions)),
+              QStringList({QStringLiteral("Show Config in File Manager"), QStringLiteral("Open Config in Editor")}));
+    const QList<QAction *> hook = resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions);
+    EXPECT_EQ(titles(hook), QStringList({QStringLiteral("Show Hook Command in File Manager"),
+                                         QStringLiteral("Open Hook Command in Editor")}));
+    const QList<QAction *> copy = copyPathAction(QStringLiteral("/p/a b.txt"), &parent, actions);
+    EXPECT_EQ(titles(copy), QStringList{QStringLiteral("Copy Path")});
+
+    for (QAction *action : hook + copy)
+        action->trigger();
+    EXPECT_EQ(actions.calls, QStringList({QStringLiteral("reveal /p/hook.sh"), QStringLiteral("editor /p/hook.sh"),
+                                          QStringLiteral("copy /p/a b.txt")}));
+}
+
+TEST(PreferredEditor, FirstListedLauncherOnThePathWins)
+{
+    const QString early = test::makeTempFolder(QStringLiteral("bin-early"));
+    const QString late = test::makeTempFolder(QStringLiteral("bin-late"));
+    const QString path = early + u':' + late;
+    EXPECT_EQ(preferredEditorLauncher(path), std::nullopt);
+    writeRecordingLauncher(early, QStringLiteral("zeditor"));
+    EXPECT_EQ(preferredEditorLauncher(path), early + QStringLiteral("/zeditor"));
+    writeRecordingLauncher(late, QStringLiteral("zed"));
+    EXPECT_EQ(preferredEditorLauncher(path), late + QStringLiteral("/zed"));
+    // Order of the list, not of the path.
+    writeRecordingLauncher(late, QStringLiteral("code"));
+    EXPECT_EQ(preferredEditorLauncher(path), late + QStringLiteral("/code"));
+    EXPECT_EQ(preferredEditorLauncher(QString()), std::nullopt);
+}
+
+TEST(SystemDesktopActions, EditorGetsThePathElseTheDefaultApplicationOpensIt)
+{
+    const QString bin = test::makeTempFolder(QStringLiteral("bin"));
+    const QString file = test::makeTempFolder(QStringLiteral("work")) + QStringLiteral("/-notes.md");
+    test::writeFile(file, "x");
+    writeRecordingLauncher(bin, QStringLiteral("code"));
+    writeRecordingLauncher(bin, QStringLiteral("zed"));
+
+    Recorder recorder;
+    SystemDesktopActions withEditors(recorder.launcher(bin));
+    withEditors.openInEditor(file);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(bin + QStringLiteral("/code.args")); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::readFile(bin + QStringLiteral("/code.args")).isEmpty(); }));
+    EXPECT_EQ(test::readFile(bin + QStringLiteral("/code.args")), (file + u'\n').toUtf8());
+    EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/zed.args")));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    SystemDesktopActions withoutEditors(recorder.launcher(test::makeTempFolder(QStringLiteral("empty-bin"))));
+    withoutEditors.openInEditor(file);
+    EXPECT_EQ(recorder.opened, QStringList{QUrl::fromLocalFile(file).toString()});
+}
+
+TEST(SystemDesktopActions, LaunchFailureFallsBackAndEmptyPathsDoNothing)
+{
+    Recorder recorder;
+    SystemDesktopActions::Launcher launcher = recorder.launcher(QStringLiteral("/nowhere"));
+    const QString bin = test::makeTempFolder(QStringLiteral("bin-failing"));
+    writeRecordingLauncher(bin, QStringLiteral("subl"));
+    launcher.searchPath = [bin] { return bin; };
+    launcher.startDetached = [](const QString &, const QStringList &) { return false; };
+    SystemDesktopActions actions(launcher);
+    actions.openInEditor(QStringLiteral("/p/a.txt"));
+    EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("file:///p/a.txt")});
+
+    // An empty path would name the application's own folder.
+    recorder.opened.clear();
+    actions.openInEditor(QString());
+    actions.openWithDefaultApplication(QString());
+    actions.reveal(QString());
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    // Without a file manager on the bus the folder opens.
+    actions.reveal(QStringLiteral("/p/src/a.txt"));
+    EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("file:///p/src")});
+
+    recorder.opened.clear();
+    for (const char *address : {"https://example.com/x", "mailto:me@example.com", "javascript:alert(1)",
+                                "file:///etc/passwd", "ssh://host"})
+        actions.openWebAddress(QUrl(QString::fromLatin1(address)));
+    EXPECT_EQ(recorder.opened, QStringList({QStringLiteral("https://example.com/x"), QStringLiteral("mailto:me@example.com")}));
+}
+
+TEST(SystemDesktopActions, CopyReplacesTheClipboardWithPlainText)
+{
+    SystemDesktopActions actions;
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    actions.copyText(QStringLiteral("/p/a b.txt"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/p/a b.txt"));
+}
+
+} // namespace
+} // namespace qm

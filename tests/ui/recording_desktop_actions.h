@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/gui/desktop_actions.h"
+
+#include <QtCore/QStringList>
+
+namespace qm::test {
+
+// Records what views ask of the desktop, as "action argument" lines, and does nothing.
+class RecordingDesktopActions : public DesktopActions {
+public:
+    void reveal(const QString &path) override { calls.append(QStringLiteral("reveal ") + path); }
+    void openWithDefaultApplication(const QString &path) override { calls.append(QStringLiteral("open ") + path); }
+    void openInEditor(const QString &path) override { calls.append(QStringLiteral("editor ") + path); }
+    void openWebAddress(const QUrl &url) override { calls.append(QStringLiteral("web ") + url.toString()); }
+    void copyText(const QString &text) override { calls.append(QStringLiteral("copy ") + text); }
+
+    QStringList calls;
+};
+
+} // namespace qm::test
