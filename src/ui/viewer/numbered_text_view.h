@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QPlainTextEdit>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+class NumberedTextGutter;
+
+// Read-only, never wrapped lines with one or two columns of line numbers painted beside
+// them (only for the rows on screen, so long texts cost nothing there). Each row has a
+// style: text colour, weight and a tint behind its characters and its numbers. Rows can
+// be hidden without rebuilding the text; hidden rows are left out of copies.
+class NumberedTextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    struct RowStyle {
+        QColor text;
+        // Invalid: no tint.
+        QColor background;
+        bool bold = false;
+    };
+    struct Row {
+        QString text;
+        std::optional<qint64> numbers[2];
+        int style = 0;
+    };
+    // Pixels: the space before the first column, each column's width (numbers are
+    // right-aligned in it), the space between columns, and after the last one either a
+    // vertical rule with `ruleSpacing` on either side or nothing.
+    struct GutterLayout {
+        int leading = 14;
+        std::vector<int> columnWidths{20};
+        int columnSpacing = 4;
+        bool rule = false;
+        int ruleSpacing = 8;
+        int width() const;
+    };
+
+    explicit NumberedTextView(QWidget *parent = nullptr);
+    ~NumberedTextView() override;
+
+    void setGutterLayout(const GutterLayout &layout);
+    void setFonts(const QFont &textFont, const QFont &numberFont);
+    void setColors(const QColor &background, const QColor &numbers, const QColor &rule);
+    // Replaces the text; every row shows.
+    void setRows(std::vector<Row> rows, std::vector<RowStyle> styles);
+    // Shows only the rows whose flag is set (one flag per row).
+    void setVisibleRows(const std::vector<bool> &visible);
+
+    const std::vector<Row> &rows() const { return m_rows; }
+    const GutterLayout &gutterLayout() const { return m_gutterLayout; }
+    // The rows shown, top to bottom, as their texts (for tests and copies).
+    QStringList visibleRowTexts() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    friend class NumberedTextGutter;
+    void paintGutter(QPaintEvent *event);
+    void rebuildDocument();
+
+    NumberedTextGutter *m_gutter;
+    GutterLayout m_gutterLayout;
+    std::vector<Row> m_rows;
+    std::vector<RowStyle> m_styles;
+    QFont m_textFont;
+    QFont m_numberFont;
+    QColor m_background;
+    QColor m_numberColor;
+    QColor m_ruleColor;
+};
+
+} // namespace qm

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "models/tmux_models.h"
+#include "ui/viewer/viewer_environment.h"
+
+#include <QtWidgets/QWidget>
+#include <functional>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QStackedLayout;
+QT_END_NAMESPACE
+
+namespace qm {
+
+class DiffWithLineNumbers;
+class ViewerFileReader;
+class ViewerSearchText;
+class ViewerSegmentedPicker;
+
+// One changed file's working-tree diff: its status, name, the search field, "Open in
+// default application" and, for text-like files, a Diff/Preview switch; then the
+// numbered diff, or the file itself through the file reader.
+class ViewerFileDiff : public QWidget {
+    Q_OBJECT
+public:
+    ViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot, ViewerSearchText &searchText,
+                   std::function<void()> onClose, const ViewerEnvironment &environment, QWidget *parent = nullptr);
+
+    // Whether the file's type has a preview ("md", "json", "yaml", "yml", "toml", "xml",
+    // "plist", "txt", "csv"; the extension is lower-cased).
+    static bool isPreviewable(const QString &fileName);
+    static QString statusLabel(GitFileStatus status);
+
+    bool showPreview() const { return m_showPreview; }
+    void setShowPreview(bool preview);
+    // Absent while the diff is loading.
+    const std::optional<QString> &diffContent() const { return m_diffContent; }
+    DiffWithLineNumbers *diffView() const { return m_diffView; }
+    ViewerFileReader *previewReader() const { return m_previewReader; }
+
+signals:
+    void loaded();
+
+private:
+    QWidget *makeHeader();
+    void startLoading();
+    void showDiff(const QString &diff);
+    void showCurrentMode();
+
+    GitStatusEntry m_entry;
+    std::optional<QString> m_gitRoot;
+    // The file on disk, when it lies inside the repository.
+    std::optional<QString> m_filePath;
+    ViewerSearchText &m_searchText;
+    std::function<void()> m_onClose;
+    ViewerEnvironment m_environment;
+    std::optional<QString> m_diffContent;
+    bool m_showPreview = false;
+    QStackedLayout *m_body;
+    QWidget *m_loading;
+    ViewerSegmentedPicker *m_picker = nullptr;
+    DiffWithLineNumbers *m_diffView = nullptr;
+    ViewerFileReader *m_previewReader = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,58 @@
+#include "ui/viewer/viewer_loading.h"
+
+#include "base/regular_file_reading.h"
+#include "base/utf8.h"
+#include "probes/file_preview.h"
+#include "probes/git_status.h"
+
+namespace qm {
+
+QString readViewerFile(const QString &path, qsizetype limitBytes)
+{
+    std::optional<FileHead> head = readFileHead(path, limitBytes);
+    if (!head)
+        return unableToReadFileText;
+    if (head->truncated)
+        head->bytes.truncate(utf8PrefixEndingAtLine(head->bytes));
+    std::optional<QString> text = decodeUtf8Strict(head->bytes);
+    if (!text)
+        return unableToReadFileText;
+    if (head->truncated) {
+        if (!text->isEmpty() && !text->endsWith(u'\n'))
+            text->append(u'\n');
+        text->append(fileTruncatedText);
+    }
+    return *text;
+}
+
+CommandRunner outputLimitedRunner(qsizetype limitBytes)
+{
+    return [limitBytes](const QStringList &arguments, double timeout) {
+        CommandResult result = runCommandWithOutputLimit(arguments, timeout, limitBytes);
+        if (result.stdoutTruncated) {
+            if (!result.stdout.isEmpty() && !result.stdout.endsWith(u'\n'))
+                result.stdout.append(u'\n');
+            result.stdout.append(diffTruncatedText);
+        }
+        return result;
+    };
+}
+
+QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot, const CommandRunner &run)
+{
+    if (!gitRoot)
+        return noGitRootText;
+    return loadFileDiff(entry.fileName, *gitRoot, entry.status, run);
+}
+
+std::optional<QString> gitStatusEntryPath(const QString &fileName, const std::optional<QString> &gitRoot)
+{
+    if (!gitRoot || gitRoot->isEmpty())
+        return std::nullopt;
+    const QString path = gitCommandPath(fileName);
+    if (path.isEmpty())
+        return std::nullopt;
+    return containedFilePath(path, *gitRoot);
+}
+
+} // namespace qm

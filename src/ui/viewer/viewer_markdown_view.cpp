@@ -1,0 +1,133 @@
+#include "ui/viewer/viewer_markdown_view.h"
+
+#include "platform/gui/desktop_actions.h"
+#include "ui/theme/theme.h"
+#include "ui/viewer/markdown_document.h"
+#include "ui/viewer/viewer_style.h"
+#include "ui/viewer/viewer_search_text.h"
+#include "ui/viewer/viewer_text.h"
+
+#include <QtCore/QUrl>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTextBrowser>
+
+namespace qm {
+
+ViewerMarkdownView::ViewerMarkdownView(const QString &content, ViewerSearchText &searchText, DesktopActions &actions,
+                                       QWidget *parent)
+    : QWidget(parent), m_content(content), m_searchText(searchText), m_actions(actions),
+      m_rendered(new QTextBrowser(this)), m_raw(new QPlainTextEdit(this)), m_noMatches(new QLabel(this)),
+      m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("markdownContentView"));
+    m_rendered->setObjectName(QStringLiteral("markdownRendered"));
+    m_rendered->setAccessibleName(QStringLiteral("Rendered Markdown"));
+    m_rendered->setOpenLinks(false);
+    m_rendered->setOpenExternalLinks(false);
+    m_rendered->setFrameShape(QFrame::NoFrame);
+    m_rendered->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_rendered->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_raw->setObjectName(QStringLiteral("markdownRaw"));
+    m_raw->setAccessibleName(QStringLiteral("Raw Markdown"));
+    m_raw->setReadOnly(true);
+    m_raw->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_raw->setFrameShape(QFrame::NoFrame);
+    m_raw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_raw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_noMatches->setObjectName(QStringLiteral("noMatches"));
+    m_noMatches->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_noMatches->setContentsMargins(14, 14, 14, 14);
+    m_stack->addWidget(m_rendered);
+    m_stack->addWidget(m_raw);
+    m_stack->addWidget(m_noMatches);
+
+    connect(m_rendered, &QTextBrowser::anchorClicked, this, &ViewerMarkdownView::activateAnchor);
+    connect(&searchText, &ViewerSearchText::changed, this, &ViewerMarkdownView::applyFilter);
+    followViewerTheme(this, [this] { applyTheme(); });
+}
+
+QString ViewerMarkdownView::noMatchesMessage() const
+{
+    return m_stack->currentWidget() == m_noMatches ? m_noMatches->text() : QString();
+}
+
+void ViewerMarkdownView::setShowRaw(bool raw)
+{
+    if (raw == m_showRaw)
+        return;
+    m_showRaw = raw;
+    showCurrentMode();
+}
+
+void ViewerMarkdownView::applyTheme()
+{
+    const ThemeDefinition &theme = ThemeManager::shared().current();
+    for (QWidget *view : {static_cast<QWidget *>(m_rendered), static_cast<QWidget *>(m_raw)}) {
+        QPalette colors = view->palette();
+        colors.setColor(QPalette::Base, theme.background);
+        colors.setColor(QPalette::Text, withOpacity(theme.text1, 0.92));
+        colors.setColor(QPalette::Link, theme.blue);
+        view->setPalette(colors);
+    }
+    m_raw->setFont(Theme::displayFont(11));
+    m_raw->document()->setDocumentMargin(14);
+    m_noMatches->setFont(Theme::displayFont(11));
+    QPalette colors = m_noMatches->palette();
+    colors.setColor(QPalette::WindowText, theme.text3);
+    m_noMatches->setPalette(colors);
+    m_renderedStale = true;
+    m_rawStale = true;
+    applyFilter();
+}
+
+void ViewerMarkdownView::applyFilter()
+{
+    const QString query = viewerSearchQuery(m_searchText.text());
+    QString filtered = filteredMarkdownContent(m_content, query);
+    m_renderedStale = m_renderedStale || filtered != m_filtered;
+    m_rawStale = m_rawStale || filtered != m_filtered;
+    m_filtered = std::move(filtered);
+    m_noMatchesShown = m_filtered.isEmpty() && !query.isEmpty();
+    if (m_noMatchesShown)
+        m_noMatches->setText(noMatchesText(query));
+    showCurrentMode();
+}
+
+void ViewerMarkdownView::showCurrentMode()
+{
+    if (m_noMatchesShown) {
+        m_stack->setCurrentWidget(m_noMatches);
+        return;
+    }
+    if (m_showRaw) {
+        if (m_rawStale) {
+            m_raw->setPlainText(m_filtered);
+            m_rawStale = false;
+        }
+        m_stack->setCurrentWidget(m_raw);
+        return;
+    }
+    if (m_renderedStale) {
+        const RenderedMarkdown rendered = buildRenderedMarkdown(*m_rendered->document(), m_filtered, ThemeManager::shared());
+        m_links = rendered.links;
+        m_codeBlocks = rendered.codeBlocks;
+        m_renderedStale = false;
+    }
+    m_stack->setCurrentWidget(m_rendered);
+}
+
+void ViewerMarkdownView::activateAnchor(const QUrl &url)
+{
+    bool ok = false;
+    const qsizetype index = url.path().toLongLong(&ok);
+    if (!ok || index < 0)
+        return;
+    if (url.scheme() == markdownCopyScheme && index < m_codeBlocks.size())
+        m_actions.copyText(m_codeBlocks[index]);
+    else if (url.scheme() == markdownLinkScheme && index < m_links.size())
+        emit linkActivated(m_links[index]);
+}
+
+} // namespace qm

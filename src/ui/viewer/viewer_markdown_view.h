@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QPlainTextEdit;
+class QStackedLayout;
+class QTextBrowser;
+class QUrl;
+QT_END_NAMESPACE
+
+namespace qm {
+
+class DesktopActions;
+class ViewerSearchText;
+
+// A Markdown file, rendered or raw, cut down to the lines that hold the window's search
+// text. Code blocks copy their text; a link is handed on as written (linkActivated),
+// since only the file's reader knows where it may lead.
+class ViewerMarkdownView : public QWidget {
+    Q_OBJECT
+public:
+    ViewerMarkdownView(const QString &content, ViewerSearchText &searchText, DesktopActions &actions,
+                       QWidget *parent = nullptr);
+
+    bool showRaw() const { return m_showRaw; }
+    void setShowRaw(bool raw);
+
+    QTextBrowser *renderedView() const { return m_rendered; }
+    QPlainTextEdit *rawView() const { return m_raw; }
+    QString noMatchesMessage() const;
+    // The text the current mode shows (after the search filter).
+    const QString &filteredText() const { return m_filtered; }
+
+signals:
+    void linkActivated(const QString &destination);
+
+private:
+    void applyTheme();
+    void applyFilter();
+    void showCurrentMode();
+    void activateAnchor(const QUrl &url);
+
+    QString m_content;
+    ViewerSearchText &m_searchText;
+    DesktopActions &m_actions;
+    QTextBrowser *m_rendered;
+    QPlainTextEdit *m_raw;
+    QLabel *m_noMatches;
+    QStackedLayout *m_stack;
+    QString m_filtered;
+    QStringList m_links;
+    QStringList m_codeBlocks;
+    bool m_showRaw = false;
+    bool m_noMatchesShown = false;
+    // Each mode is drawn again only when it is shown after the filter or theme changed.
+    bool m_renderedStale = true;
+    bool m_rawStale = true;
+};
+
+} // namespace qm

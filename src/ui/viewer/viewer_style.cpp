@@ -1,0 +1,55 @@
+#include "ui/viewer/viewer_style.h"
+
+#include "ui/theme/theme.h"
+
+#include <QtWidgets/QWidget>
+
+namespace qm {
+
+QFont viewerFont(double size, QFont::Weight weight, QuillmarshMonospaceScope scope)
+{
+    if (ThemeManager::shared().usesMonospace(scope))
+        return Theme::configuredMonospaceFont(size, weight);
+    return Theme::displayFont(size, weight);
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+void followViewerTheme(QObject *context, const std::function<void()> &apply)
+{
+    const ThemeManager &manager = ThemeManager::shared();
+    QObject::connect(&manager, &ThemeManager::currentChanged, context, apply);
+    QObject::connect(&manager, &ThemeManager::changed, context, [apply](ThemeManager::Setting setting) {
+        // A new theme comes with currentChanged; every other setting may change a font.
+        if (setting != ThemeManager::Setting::current)
+            apply();
+    });
+    apply();
+}
+
+void styleViewerText(QWidget *widget, std::function<QFont()> font, std::function<QColor()> color)
+{
+    followViewerTheme(widget, [widget, font = std::move(font), color = std::move(color)] {
+        widget->setFont(font());
+        QPalette colors = widget->palette();
+        colors.setColor(QPalette::WindowText, color());
+        colors.setColor(QPalette::Text, color());
+        widget->setPalette(colors);
+    });
+}
+
+void fillViewerBackground(QWidget *widget)
+{
+    widget->setAutoFillBackground(true);
+    followViewerTheme(widget, [widget] {
+        QPalette colors = widget->palette();
+        colors.setColor(QPalette::Window, ThemeManager::shared().current().background);
+        widget->setPalette(colors);
+    });
+}
+
+} // namespace qm

@@ -1,0 +1,34 @@
+#pragma once
+
+// The text rules every viewer content shares: the search query, line splitting, the
+// filter and its empty result, and a file's type.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QStringView>
+
+namespace qm {
+
+// The search text without white space and line breaks at either end; empty filters
+// nothing.
+QString viewerSearchQuery(QStringView searchText);
+
+// The lines of a text, split at line feeds with empty lines kept (a final line feed
+// gives a last, empty line; an empty text one empty line). A carriage return before a
+// line feed is dropped, so files with CR LF line ends show as lines too.
+QStringList viewerTextLines(QStringView text);
+
+// Whether `line` contains the (non-empty) query, ignoring letter case.
+bool viewerLineMatches(QStringView line, QStringView query);
+
+// The lines of `content` that contain the query, joined by line feeds; the content
+// unchanged for an empty query, the empty text when nothing matches.
+QString filteredMarkdownContent(const QString &content, QStringView query);
+
+// `No matches for "query"`.
+QString noMatchesText(QStringView query);
+
+// The lower-cased extension of the path's last component; empty without a dot.
+QString viewerFileType(QStringView path);
+
+} // namespace qm

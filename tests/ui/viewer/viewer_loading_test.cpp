@@ -1,0 +1,77 @@
+#include "probes/file_preview.h"
+#include "ui/viewer/viewer_loading.h"
+
+#include "support/git_test_repository.h"
+#include "support/test_files.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(ViewerLoading, FilesAreReadUpToTheLimitCutAtALineEnd)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("files"));
+    test::writeFile(folder + QStringLiteral("/small.txt"), "one\ntwo\n");
+    test::writeFile(folder + QStringLiteral("/long.txt"), "line one\nline two\nline three\n");
+    test::writeFile(folder + QStringLiteral("/oneline.txt"), "abcdefghij");
+    test::writeFile(folder + QStringLiteral("/binary.bin"), QByteArray("\xff\xfe\x00", 3));
+    const struct {
+        const char *name;
+        qsizetype limit;
+        QString text;
+    } cases[] = {
+        {"small.txt", 64, QStringLiteral("one\ntwo\n")},
+        {"long.txt", 20, QStringLiteral("line one\nline two\n(file truncated at 8 MB)")},
+        {"oneline.txt", 4, QStringLiteral("abcd\n(file truncated at 8 MB)")},
+        {"binary.bin", 64, unableToReadFileText},
+        {"missing.txt", 64, unableToReadFileText},
+        {"", 64, unableToReadFileText},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readViewerFile(folder + u'/' + QString::fromUtf8(c.name), c.limit), c.text) << c.name;
+}
+
+TEST(ViewerLoading, PatchesPastTheLimitEndWithTheTruncationLine)
+{
+    const CommandRunner run = outputLimitedRunner(24);
+    EXPECT_EQ(run({QStringLiteral("printf"), QStringLiteral("+one\\n+two\\n+three\\n+four\\n+five\\n")}, 8).stdout,
+              QStringLiteral("+one\n+two\n+three\n+four\n(diff truncated at 8 MB)"));
+    EXPECT_EQ(run({QStringLiteral("printf"), QStringLiteral("+one\\n")}, 8).stdout, QStringLiteral("+one\n"));
+}
+
+// git names odd files in quotes and renames as "old -> new"; the file that opens is the
+// real one, inside the repository.
+TEST(ViewerLoading, StatusEntriesResolveToTheirRealPathInsideTheRoot)
+{
+    const test::GitTestRepository repository = test::GitTestRepository::create();
+    const QString root = QDir(repository.path()).canonicalPath();
+    repository.write(QStringLiteral("café.txt"), "x");
+    repository.write(QStringLiteral("new name.txt"), "x");
+    const struct {
+        QString fileName;
+        std::optional<QString> root;
+        std::optional<QString> path;
+    } cases[] = {
+        {QStringLiteral("\"caf\\303\\251.txt\""), root, root + QStringLiteral("/café.txt")},
+        {QStringLiteral("\"old name.txt\" -> \"new name.txt\""), root, root + QStringLiteral("/new name.txt")},
+        {QStringLiteral("src/a.c"), root, root + QStringLiteral("/src/a.c")},
+        {QStringLiteral("../escape.txt"), root, std::nullopt},
+        {QStringLiteral("a.txt"), std::nullopt, std::nullopt},
+        {QString(), root, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gitStatusEntryPath(c.fileName, c.root), c.path) << c.fileName.toStdString();
+}
+
+TEST(ViewerLoading, FileDiffWithoutARootSaysSo)
+{
+    EXPECT_EQ(loadViewerFileDiff({QStringLiteral("a.txt"), GitFileStatus::modified, QString()}, std::nullopt),
+              QStringLiteral("(no git root)"));
+}
+
+} // namespace
+} // namespace qm

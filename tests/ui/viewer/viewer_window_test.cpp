@@ -1,0 +1,196 @@
+#include "ui/viewer/numbered_text_view.h"
+#include "ui/viewer/viewer_code_view.h"
+#include "ui/viewer/viewer_file_reader.h"
+#include "ui/viewer/viewer_markdown_view.h"
+#include "ui/viewer/viewer_root_view.h"
+#include "ui/viewer/viewer_search_field.h"
+#include "ui/viewer/viewer_search_text.h"
+#include "ui/viewer/viewer_segmented_picker.h"
+#include "ui/viewer/viewer_window_controller.h"
+
+#include "ui/recording_desktop_actions.h"
+#include "support/event_loop_wait.h"
+#include "support/test_files.h"
+#include "ui/view_grabs.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        test::saveGrabIfFailed(controller.window(), QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return controller.window() ? controller.window()->findChild<T *>(name) : nullptr;
+    }
+
+    ViewerFileReader *reader() const { return find<ViewerFileReader>(QStringLiteral("viewerFileReader")); }
+
+    // Shows a file and waits until its text is read.
+    ViewerFileReader *showFile(const QString &path, const std::optional<QString> &query = std::nullopt)
+    {
+        controller.show(ViewerContent::codeFile(path, QFileInfo(path).fileName(), query));
+        EXPECT_TRUE(test::processEventsUntil([&] { return reader() && reader()->content(); }));
+        return reader();
+    }
+
+    test::RecordingDesktopActions actions;
+    ViewerWindowController controller{actions};
+};
+
+TEST_F(ViewerWindowTest, NewWindowsAreSizedForTheirContentAndVisibleOnesAreReused)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("w")) + QStringLiteral("/a.txt");
+    test::writeFile(file, "a\n");
+    controller.show(ViewerContent::codeFile(file, QStringLiteral("a.txt")));
+    QWidget *first = controller.window();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), QSize(900, 620));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("a.txt"));
+    EXPECT_EQ(first->minimumSize(), QSize(400, 300));
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(first->isVisible());
+
+    // A visible window is retitled in place and keeps its size.
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
+    EXPECT_EQ(controller.window(), first);
+    EXPECT_EQ(first->size(), QSize(900, 620));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Commit"));
+    test::processEventsUntil([&] { return first->findChildren<ViewerRootView *>().size() == 1; });
+    EXPECT_EQ(first->findChildren<ViewerRootView *>().size(), 1);
+
+    // A closed window is not reused; the new one is sized for the diff.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.window(), nullptr);
+    const GitStatusEntry entry{QStringLiteral("src/main.swift"), GitFileStatus::modified, QString()};
+    controller.show(ViewerContent::gitFileDiff(entry, std::nullopt));
+    ASSERT_TRUE(controller.window());
+    EXPECT_EQ(controller.window()->size(), QSize(1180, 760));
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("src/main.swift"));
+
+    // Nor is a minimised one.
+    QPointer<QWidget> minimised = controller.window();
+    minimised->showMinimized();
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
+    EXPECT_NE(controller.window(), minimised.data());
+    EXPECT_EQ(controller.window()->size(), QSize(1180, 760));
+}
+
+TEST_F(ViewerWindowTest, OnlyAFileBringsAnInitialSearchText)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("s")) + QStringLiteral("/a.txt");
+    test::writeFile(file, "alpha\nbeta\n");
+    showFile(file, QStringLiteral("bet"));
+    EXPECT_EQ(find<ViewerSearchField>(QStringLiteral("viewerSearchField"))->text(), QStringLiteral("bet"));
+    EXPECT_EQ(reader()->codeView()->textView()->visibleRowTexts(), QStringList{QStringLiteral("beta")});
+
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), QStringLiteral("/nowhere")));
+    EXPECT_EQ(controller.rootView()->searchText().text(), QString());
+}
+
+TEST_F(ViewerWindowTest, OpenInDefaultApplicationOpensTheFileAndClosesTheWindow)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("o")) + QStringLiteral("/notes.txt");
+    test::writeFile(file, "n\n");
+    showFile(file);
+    find<QPushButton>(QStringLiteral("openInDefaultApplication"))->click();
+    EXPECT_EQ(actions.calls, QStringList{QStringLiteral("open ") + file});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.window(), nullptr);
+
+    controller.show(ViewerContent::codeFile(file, QStringLiteral("notes.txt")));
+    EXPECT_EQ(controller.window()->size(), QSize(900, 620));
+}
+
+TEST_F(ViewerWindowTest, CodeFilesShowTheirFirstTwoThousandLinesAndSayWhenNothingMatches)
+{
+    QByteArray text;
+    for (int line = 1; line <= 2500; ++line)
+        text += "line " + QByteArray::number(line) + '\n';
+    const QString file = test::makeTempFolder(QStringLiteral("c")) + QStringLiteral("/long.log");
+    test::writeFile(file, text);
+    ViewerFileReader *view = showFile(file);
+    ASSERT_TRUE(view && view->codeView());
+    NumberedTextView *lines = view->codeView()->textView();
+    ASSERT_EQ(lines->rows().size(), 2000u);
+    EXPECT_EQ(lines->rows().front().numbers[0], 1);
+    EXPECT_EQ(lines->rows().back().numbers[0], 2000);
+    EXPECT_EQ(lines->rows().back().text, QStringLiteral("line 2000"));
+    EXPECT_EQ(lines->gutterLayout().columnWidths, std::vector<int>{36});
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("markdownModePicker")));
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("copyFile")));
+
+    controller.rootView()->searchText().setText(QStringLiteral("  zzz "));
+    EXPECT_EQ(view->codeView()->noMatchesMessage(), QStringLiteral("No matches for \"zzz\""));
+    controller.rootView()->searchText().setText(QStringLiteral("line 250"));
+    EXPECT_EQ(lines->visibleRowTexts(), QStringList({QStringLiteral("line 250"), QStringLiteral("line 2500")}));
+    EXPECT_EQ(lines->rows().back().numbers[0], 2);
+}
+
+TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("m"));
+    const QString text = QStringLiteral("# Title\nSome *text* with [a link](https://example.com).\n```sh\nmake test\n```\n- item\n");
+    test::writeFile(folder + QStringLiteral("/README.MD"), text.toUtf8());
+    test::writeFile(folder + QStringLiteral("/notes.markdown"), text.toUtf8());
+
+    ViewerFileReader *view = showFile(folder + QStringLiteral("/README.MD"), QStringLiteral("title"));
+    ASSERT_TRUE(view && view->markdownView());
+    ViewerMarkdownView *markdown = view->markdownView();
+    EXPECT_EQ(markdown->filteredText(), QStringLiteral("# Title"));
+    EXPECT_EQ(markdown->renderedView()->toPlainText(), QStringLiteral("Title"));
+
+    find<QPushButton>(QStringLiteral("copyFile"))->click();
+    EXPECT_EQ(actions.calls, QStringList{QStringLiteral("copy ") + text});
+
+    controller.rootView()->searchText().setText(QString());
+    EXPECT_TRUE(markdown->renderedView()->toPlainText().contains(QStringLiteral("make test")));
+    actions.calls.clear();
+    emit markdown->renderedView()->anchorClicked(QUrl(QStringLiteral("qm-link:0")));
+    emit markdown->renderedView()->anchorClicked(QUrl(QStringLiteral("qm-copy:0")));
+    EXPECT_EQ(actions.calls, QStringList({QStringLiteral("web https://example.com"), QStringLiteral("copy make test")}));
+
+    find<ViewerSegmentedPicker>(QStringLiteral("markdownModePicker"))->button(1)->click();
+    EXPECT_TRUE(markdown->showRaw());
+    EXPECT_EQ(markdown->rawView()->toPlainText(), text);
+
+    view = showFile(folder + QStringLiteral("/notes.markdown"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->codeView());
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("copyFile")));
+}
+
+TEST_F(ViewerWindowTest, MarkdownLinksOpenOnlyFilesOfTheFocusedProjectInTheViewer)
+{
+    const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
+    test::writeFile(project + QStringLiteral("/README.md"), "[guide](docs/guide.txt) [away](../../etc/passwd)\n");
+    test::writeFile(project + QStringLiteral("/docs/guide.txt"), "guide\n");
+    controller.setFocusedProjectPathProvider([project] { return project; });
+    ViewerFileReader *view = showFile(project + QStringLiteral("/README.md"));
+    ASSERT_TRUE(view && view->markdownView());
+    QTextBrowser *rendered = view->markdownView()->renderedView();
+
+    emit rendered->anchorClicked(QUrl(QStringLiteral("qm-link:1")));
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("README.md"));
+    emit rendered->anchorClicked(QUrl(QStringLiteral("qm-link:0")));
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("guide.txt"));
+    EXPECT_TRUE(test::processEventsUntil([&] { return reader() && reader()->content() == QStringLiteral("guide\n"); }));
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+} // namespace
+} // namespace qm
