@@ -4,12 +4,15 @@
 #include "ui/theme/theme_color.h"
 #include "ui/viewer/markdown_blocks.h"
 #include "ui/viewer/markdown_inline.h"
-#include "ui/viewer/viewer_style.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
-#include <QtGui/QTextTable>
+#include <QtGui/QTextFrame>
+
+#include <algorithm>
+#include <limits>
 
 namespace qm {
 
@@ -17,6 +20,7 @@ namespace {
 
 constexpr double blockSpacing = 12;
 constexpr double markerGap = 8;
+constexpr double codePadding = 12;
 
 struct HeadingLook {
     double size;
@@ -39,67 +43,123 @@ QTextCharFormat textFormat(const QFont &font, const QColor &color)
     return format;
 }
 
+// Every format the writer uses, made once per document rather than once per line.
+struct MarkdownFormats {
+    MarkdownFormats(const ThemeManager &manager)
+    {
+        const ThemeDefinition &theme = manager.current();
+        auto color = [&theme](ThemeColorRole role, double opacity = 1) { return ThemeColor{role, opacity}.resolved(theme); };
+        const QFont body = Theme::displayFont(11, QFont::Normal, {}, manager);
+        text = textFormat(body, color(ThemeColorRole::text1));
+        paragraph = textFormat(body, color(ThemeColorRole::text1, 0.95));
+        quote = textFormat(body, color(ThemeColorRole::text2));
+        quoteBar = textFormat(body, color(ThemeColorRole::borderStrong, 0.6));
+        done = text;
+        done.setFontStrikeOut(true);
+        done.setForeground(color(ThemeColorRole::text3));
+        const QFont box = Theme::displayFont(10, QFont::DemiBold, {}, manager);
+        doneBox = textFormat(box, color(ThemeColorRole::green));
+        openBox = textFormat(box, color(ThemeColorRole::text3));
+        bullet = textFormat(Theme::displayFont(11, QFont::DemiBold, {}, manager), color(ThemeColorRole::text2));
+        number = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text3));
+        const QFont table = manager.usesMonospace(QuillmarshMonospaceScope::sourceViews)
+            ? Theme::configuredMonospaceFont(10, QFont::Normal, {}, manager)
+            : Theme::displayFont(10, QFont::Normal, {}, manager);
+        tableRow = textFormat(table, color(ThemeColorRole::text1, 0.9));
+        tableSeparator = textFormat(table, color(ThemeColorRole::text3));
+        for (int level = 0; level < 6; ++level) {
+            const HeadingLook &look = headingLooks[level];
+            headings[level] = textFormat(Theme::displayFont(look.size, QFont::DemiBold, {}, manager), color(look.color, look.opacity));
+        }
+        codeFamilies = Theme::configuredMonospaceFont(10, QFont::Normal, {}, manager).families();
+        surface = color(ThemeColorRole::surface);
+        link = color(ThemeColorRole::blue);
+        rule = color(ThemeColorRole::borderStrong, 0.4);
+        codeLanguage = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text3));
+        codeCopy = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text2));
+        codeText = textFormat(body, color(ThemeColorRole::text1, 0.92));
+    }
+
+    QTextCharFormat text, paragraph, quote, quoteBar, done, doneBox, openBox, bullet, number, tableRow, tableSeparator;
+    QTextCharFormat headings[6];
+    QTextCharFormat codeLanguage, codeCopy, codeText;
+    QStringList codeFamilies;
+    QColor surface, link, rule;
+};
+
+} // namespace
+
 class MarkdownWriter {
 public:
-    MarkdownWriter(QTextDocument &document, const ThemeManager &manager)
-        : m_cursor(&document), m_manager(manager), m_theme(manager.current()),
-          m_body(Theme::displayFont(11, QFont::Normal, {}, manager)),
-          m_code(Theme::configuredMonospaceFont(10, QFont::Normal, {}, manager))
+    MarkdownWriter(QTextDocument &document, QStringView text, const ThemeManager &manager)
+        : m_cursor(&document), m_formats(manager), m_blocks(parseViewerMarkdownBlocks(text))
     {
     }
 
-    RenderedMarkdown write(QStringView text)
+    bool finished() const { return m_block >= m_blocks.size(); }
+    const RenderedMarkdown &rendered() const { return m_result; }
+
+    // A code block counts as one line per line it holds and is written whole.
+    bool write(qsizetype budget)
     {
         m_cursor.beginEditBlock();
-        bool first = true;
-        for (const ViewerMarkdownBlock &block : parseViewerMarkdownBlocks(text)) {
-            m_blockTop = first ? 0 : blockSpacing;
+        while (budget > 0 && !finished()) {
+            const ViewerMarkdownBlock &block = m_blocks[m_block];
+            if (m_line == 0)
+                m_blockTop = m_block == 0 ? 0 : blockSpacing;
             if (const auto *prose = std::get_if<ViewerMarkdownBlock::Prose>(&block.value)) {
-                for (const QString &line : prose->lines)
-                    writeLine(line);
+                writeLine(prose->lines[m_line]);
+                --budget;
+                if (++m_line < prose->lines.size())
+                    continue;
             } else {
-                writeCode(std::get<ViewerMarkdownBlock::Code>(block.value));
+                const auto &code = std::get<ViewerMarkdownBlock::Code>(block.value);
+                writeCode(code);
+                budget -= code.content.count(u'\n') + 1;
             }
-            first = false;
+            m_line = 0;
+            ++m_block;
         }
         m_cursor.endEditBlock();
-        return std::move(m_result);
+        return !finished();
     }
 
 private:
-    QColor color(ThemeColorRole role, double opacity = 1) const { return ThemeColor{role, opacity}.resolved(m_theme); }
-
-    // Starts a new paragraph (the document's first one is reused); the first line of a
-    // block gets the space between blocks.
+    // Starts a new paragraph (the document's first one exists already); the first line
+    // of a block gets the space between blocks.
     void startBlock(QTextBlockFormat format)
     {
         format.setTopMargin(format.topMargin() + m_blockTop);
         m_blockTop = 0;
-        // The document's first paragraph, and the one that follows a table, exist already.
-        if (m_started && !m_afterTable)
+        // The document's first paragraph, and the one after a code block, exist already.
+        if (m_started && !m_afterFrame)
             m_cursor.insertBlock(format);
         else
             m_cursor.setBlockFormat(format);
         m_started = true;
-        m_afterTable = false;
+        m_afterFrame = false;
     }
 
     void insertStyled(QStringView text, const QTextCharFormat &base)
     {
         for (const MarkdownSpan &span : markdownInline(text)) {
+            if (!span.strong && !span.emphasis && !span.code && span.link.isEmpty()) {
+                m_cursor.insertText(span.text, base);
+                continue;
+            }
             QTextCharFormat format = base;
             if (span.strong)
                 format.setFontWeight(QFont::Bold);
             if (span.emphasis)
                 format.setFontItalic(true);
             if (span.code) {
-                format.setFontFamilies(m_code.families());
-                format.setBackground(color(ThemeColorRole::surface));
+                format.setFontFamilies(m_formats.codeFamilies);
+                format.setBackground(m_formats.surface);
             }
             if (!span.link.isEmpty()) {
                 format.setAnchor(true);
                 format.setAnchorHref(markdownLinkScheme + u':' + QString::number(m_result.links.size()));
-                format.setForeground(color(ThemeColorRole::blue));
+                format.setForeground(m_formats.link);
                 format.setFontUnderline(true);
                 m_result.links.append(span.link);
             }
@@ -111,14 +171,21 @@ private:
     // the marker.
     void startMarkedBlock(const QString &marker, const QTextCharFormat &markerFormat, double extraVertical = 0)
     {
-        const double indent = QFontMetricsF(markerFormat.font()).horizontalAdvance(marker) + markerGap;
-        QTextBlockFormat format;
-        format.setLeftMargin(indent);
-        format.setTextIndent(-indent);
-        format.setTabPositions({QTextOption::Tab(0, QTextOption::LeftTab)});
-        format.setTopMargin(extraVertical);
-        format.setBottomMargin(extraVertical);
-        startBlock(format);
+        // Few distinct markers: their paragraph formats are made once.
+        const QString key = marker + u'|' + QString::number(markerFormat.fontPointSize()) + u'|'
+            + QString::number(markerFormat.fontWeight()) + u'|' + QString::number(extraVertical);
+        auto found = m_markedFormats.constFind(key);
+        if (found == m_markedFormats.cend()) {
+            const double indent = QFontMetricsF(markerFormat.font()).horizontalAdvance(marker) + markerGap;
+            QTextBlockFormat format;
+            format.setLeftMargin(indent);
+            format.setTextIndent(-indent);
+            format.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
+            format.setTopMargin(extraVertical);
+            format.setBottomMargin(extraVertical);
+            found = m_markedFormats.insert(key, format);
+        }
+        startBlock(*found);
         m_cursor.insertText(marker + u'\t', markerFormat);
     }
 
@@ -126,7 +193,6 @@ private:
     {
         using Kind = MarkdownLine::Kind;
         const MarkdownLine parsed = classifyMarkdownLine(line);
-        const QTextCharFormat body = textFormat(m_body, color(ThemeColorRole::text1));
         switch (parsed.kind) {
         case Kind::blank: {
             QTextBlockFormat format;
@@ -139,46 +205,37 @@ private:
             format.setTopMargin(6);
             format.setBottomMargin(6);
             format.setLineHeight(1, QTextBlockFormat::FixedHeight);
-            format.setBackground(color(ThemeColorRole::borderStrong, 0.4));
+            format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                               QTextLength(QTextLength::PercentageLength, 100));
+            format.setBackground(m_formats.rule);
             startBlock(format);
             break;
         }
         case Kind::heading: {
-            const HeadingLook &look = headingLooks[std::clamp(parsed.level, 1, 6) - 1];
+            const int level = std::clamp(parsed.level, 1, 6) - 1;
             QTextBlockFormat format;
-            format.setTopMargin(look.above);
-            format.setBottomMargin(look.below);
+            format.setTopMargin(headingLooks[level].above);
+            format.setBottomMargin(headingLooks[level].below);
             startBlock(format);
-            m_cursor.insertText(parsed.text, textFormat(Theme::displayFont(look.size, QFont::DemiBold, {}, m_manager),
-                                                        color(look.color, look.opacity)));
+            m_cursor.insertText(parsed.text, m_formats.headings[level]);
             break;
         }
-        case Kind::quote: {
-            startMarkedBlock(QStringLiteral("┃"), textFormat(m_body, color(ThemeColorRole::borderStrong, 0.6)));
-            insertStyled(parsed.text, textFormat(m_body, color(ThemeColorRole::text2)));
+        case Kind::quote:
+            startMarkedBlock(QStringLiteral("┃"), m_formats.quoteBar);
+            insertStyled(parsed.text, m_formats.quote);
             break;
-        }
-        case Kind::task: {
-            const QFont box = Theme::displayFont(10, QFont::DemiBold, {}, m_manager);
+        case Kind::task:
             startMarkedBlock(parsed.done ? QStringLiteral("☑") : QStringLiteral("☐"),
-                             textFormat(box, color(parsed.done ? ThemeColorRole::green : ThemeColorRole::text3)), 1);
-            QTextCharFormat format = body;
-            if (parsed.done) {
-                format.setFontStrikeOut(true);
-                format.setForeground(color(ThemeColorRole::text3));
-            }
-            insertStyled(parsed.text, format);
+                             parsed.done ? m_formats.doneBox : m_formats.openBox, 1);
+            insertStyled(parsed.text, parsed.done ? m_formats.done : m_formats.text);
             break;
-        }
         case Kind::bullet:
-            startMarkedBlock(QStringLiteral("•"),
-                             textFormat(Theme::displayFont(11, QFont::DemiBold, {}, m_manager), color(ThemeColorRole::text2)));
-            insertStyled(parsed.text, body);
+            startMarkedBlock(QStringLiteral("•"), m_formats.bullet);
+            insertStyled(parsed.text, m_formats.text);
             break;
         case Kind::numberedItem:
-            startMarkedBlock(parsed.number + u'.',
-                             textFormat(Theme::displayFont(10, QFont::Medium, {}, m_manager), color(ThemeColorRole::text3)));
-            insertStyled(parsed.text, body);
+            startMarkedBlock(parsed.number + u'.', m_formats.number);
+            insertStyled(parsed.text, m_formats.text);
             break;
         case Kind::tableRow: {
             QTextBlockFormat format;
@@ -188,87 +245,110 @@ private:
                 format.setBottomMargin(1);
             }
             startBlock(format);
-            const QFont font = m_manager.usesMonospace(QuillmarshMonospaceScope::sourceViews)
-                ? Theme::configuredMonospaceFont(10, QFont::Normal, {}, m_manager)
-                : Theme::displayFont(10, QFont::Normal, {}, m_manager);
-            m_cursor.insertText(parsed.text, textFormat(font, parsed.separator ? color(ThemeColorRole::text3)
-                                                                                : color(ThemeColorRole::text1, 0.9)));
+            m_cursor.insertText(parsed.text, parsed.separator ? m_formats.tableSeparator : m_formats.tableRow);
             break;
         }
         case Kind::paragraph:
             startBlock(QTextBlockFormat());
-            insertStyled(parsed.text, textFormat(m_body, color(ThemeColorRole::text1, 0.95)));
+            insertStyled(parsed.text, m_formats.paragraph);
             break;
         }
     }
 
+    // A code block is a frame on the surface colour: its language and "Copy", then its
+    // lines, which never wrap (the view scrolls sideways instead).
     void writeCode(const ViewerMarkdownBlock::Code &code)
     {
-        QTextTableFormat table;
-        table.setBorder(0);
-        table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        table.setCellSpacing(0);
-        table.setCellPadding(6);
-        table.setPadding(6);
-        table.setMargin(0);
-        table.setTopMargin(m_blockTop);
+        if (!m_started) {
+            // A frame cannot open the document; an empty first paragraph stands before it.
+            m_cursor.setBlockFormat(QTextBlockFormat());
+            m_started = true;
+        }
+        QTextFrameFormat frame;
+        frame.setBackground(m_formats.surface);
+        frame.setBorder(0);
+        frame.setMargin(0);
+        frame.setTopMargin(m_blockTop);
+        frame.setPadding(codePadding);
         m_blockTop = 0;
-        table.setBackground(color(ThemeColorRole::surface));
-        table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        QTextTable *frame = m_cursor.insertTable(2, 2, table);
-        frame->mergeCells(1, 0, 1, 2);
+        m_cursor.insertFrame(frame);
 
-        QTextCursor language = frame->cellAt(0, 0).firstCursorPosition();
-        language.insertText(code.language.isEmpty() ? QStringLiteral("code") : code.language,
-                            textFormat(Theme::displayFont(10, QFont::Medium, {}, m_manager), color(ThemeColorRole::text3)));
-
-        QTextCursor copy = frame->cellAt(0, 1).firstCursorPosition();
-        QTextBlockFormat right;
-        right.setAlignment(Qt::AlignRight);
-        copy.setBlockFormat(right);
-        QTextCharFormat copyFormat = textFormat(Theme::displayFont(10, QFont::Medium, {}, m_manager), color(ThemeColorRole::text2));
-        copyFormat.setAnchor(true);
-        copyFormat.setAnchorHref(markdownCopyScheme + u':' + QString::number(m_result.codeBlocks.size()));
-        copy.insertText(QStringLiteral("Copy"), copyFormat);
+        const QString language = code.language.isEmpty() ? QStringLiteral("code") : code.language;
+        const double copyAt = QFontMetricsF(m_formats.codeLanguage.font()).horizontalAdvance(language) + 16;
+        QTextBlockFormat header;
+        header.setTabPositions({QTextOption::Tab(copyAt, QTextOption::LeftTab)});
+        header.setBottomMargin(6);
+        m_cursor.setBlockFormat(header);
+        m_cursor.insertText(language + u'\t', m_formats.codeLanguage);
+        QTextCharFormat copy = m_formats.codeCopy;
+        copy.setAnchor(true);
+        copy.setAnchorHref(markdownCopyScheme + u':' + QString::number(m_result.codeBlocks.size()));
+        m_cursor.insertText(QStringLiteral("Copy"), copy);
         m_result.codeBlocks.append(code.content);
 
-        QTextCursor body = frame->cellAt(1, 0).firstCursorPosition();
         QTextBlockFormat line;
         line.setNonBreakableLines(true);
-        body.setBlockFormat(line);
-        const QTextCharFormat codeFormat = textFormat(m_body, color(ThemeColorRole::text1, 0.92));
-        bool firstLine = true;
-        for (QStringView codeLine : QStringView(code.content).split(u'\n')) {
-            if (!firstLine)
-                body.insertBlock(line);
-            body.insertText(codeLine.toString(), codeFormat);
-            firstLine = false;
+        for (QStringView text : QStringView(code.content).split(u'\n')) {
+            m_cursor.insertBlock(line);
+            m_cursor.insertText(text.toString(), m_formats.codeText);
         }
-        // The cursor goes to the empty paragraph that follows the table.
+        // On to the empty paragraph that follows the frame.
         m_cursor.movePosition(QTextCursor::End);
-        m_started = true;
-        m_afterTable = true;
+        m_afterFrame = true;
     }
 
     QTextCursor m_cursor;
-    const ThemeManager &m_manager;
-    const ThemeDefinition &m_theme;
-    QFont m_body;
-    QFont m_code;
+    MarkdownFormats m_formats;
+    QList<ViewerMarkdownBlock> m_blocks;
+    qsizetype m_block = 0;
+    qsizetype m_line = 0;
     RenderedMarkdown m_result;
+    QHash<QString, QTextBlockFormat> m_markedFormats;
     double m_blockTop = 0;
     bool m_started = false;
-    bool m_afterTable = false;
+    bool m_afterFrame = false;
 };
 
-} // namespace
+namespace {
 
-RenderedMarkdown buildRenderedMarkdown(QTextDocument &document, QStringView text, const ThemeManager &manager)
+QTextDocument &prepared(QTextDocument &document, const ThemeManager &manager)
 {
     document.clear();
     document.setDocumentMargin(16);
     document.setDefaultFont(Theme::displayFont(11, QFont::Normal, {}, manager));
-    return MarkdownWriter(document, manager).write(text);
+    return document;
+}
+
+} // namespace
+
+MarkdownDocumentWriter::MarkdownDocumentWriter(QTextDocument &document, QStringView text, const ThemeManager &manager)
+    : m_writer(std::make_unique<MarkdownWriter>(prepared(document, manager), text, manager))
+{
+}
+
+MarkdownDocumentWriter::~MarkdownDocumentWriter() = default;
+
+bool MarkdownDocumentWriter::write(qsizetype lines)
+{
+    return m_writer->write(lines);
+}
+
+bool MarkdownDocumentWriter::finished() const
+{
+    return m_writer->finished();
+}
+
+const RenderedMarkdown &MarkdownDocumentWriter::rendered() const
+{
+    return m_writer->rendered();
+}
+
+RenderedMarkdown buildRenderedMarkdown(QTextDocument &document, QStringView text, const ThemeManager &manager)
+{
+    MarkdownDocumentWriter writer(document, text, manager);
+    while (writer.write(std::numeric_limits<qsizetype>::max())) {
+    }
+    return writer.rendered();
 }
 
 } // namespace qm

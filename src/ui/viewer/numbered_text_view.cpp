@@ -1,5 +1,7 @@
 #include "ui/viewer/numbered_text_view.h"
 
+#include "ui/kit/sidebar_scroll_view_chrome.h"
+
 #include <QtCore/QMimeData>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -55,8 +57,8 @@ NumberedTextView::NumberedTextView(QWidget *parent) : QPlainTextEdit(parent), m_
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
     setUndoRedoEnabled(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Thin themed scrollers, shown whenever the text is larger than the view.
+    SidebarScrollViewChrome::apply(this, true, true);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy != 0)
             m_gutter->scroll(0, dy);

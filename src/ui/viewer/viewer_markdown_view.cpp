@@ -1,13 +1,16 @@
 #include "ui/viewer/viewer_markdown_view.h"
 
 #include "platform/gui/desktop_actions.h"
+#include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/markdown_document.h"
 #include "ui/viewer/viewer_style.h"
 #include "ui/viewer/viewer_search_text.h"
 #include "ui/viewer/viewer_text.h"
 
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStackedLayout>
@@ -19,23 +22,24 @@ ViewerMarkdownView::ViewerMarkdownView(const QString &content, ViewerSearchText 
                                        QWidget *parent)
     : QWidget(parent), m_content(content), m_searchText(searchText), m_actions(actions),
       m_rendered(new QTextBrowser(this)), m_raw(new QPlainTextEdit(this)), m_noMatches(new QLabel(this)),
-      m_stack(new QStackedLayout(this))
+      m_stack(new QStackedLayout(this)), m_renderTimer(new QTimer(this))
 {
+    m_renderTimer->setInterval(0);
+    connect(m_renderTimer, &QTimer::timeout, this, &ViewerMarkdownView::continueRendering);
     setObjectName(QStringLiteral("markdownContentView"));
     m_rendered->setObjectName(QStringLiteral("markdownRendered"));
     m_rendered->setAccessibleName(QStringLiteral("Rendered Markdown"));
     m_rendered->setOpenLinks(false);
     m_rendered->setOpenExternalLinks(false);
     m_rendered->setFrameShape(QFrame::NoFrame);
-    m_rendered->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_rendered->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_raw->setObjectName(QStringLiteral("markdownRaw"));
     m_raw->setAccessibleName(QStringLiteral("Raw Markdown"));
     m_raw->setReadOnly(true);
     m_raw->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_raw->setFrameShape(QFrame::NoFrame);
-    m_raw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_raw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Thin themed scrollers, shown whenever the text is larger than the view.
+    SidebarScrollViewChrome::apply(m_rendered, true, true);
+    SidebarScrollViewChrome::apply(m_raw, true, true);
     m_noMatches->setObjectName(QStringLiteral("noMatches"));
     m_noMatches->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_noMatches->setContentsMargins(14, 14, 14, 14);
@@ -46,6 +50,13 @@ ViewerMarkdownView::ViewerMarkdownView(const QString &content, ViewerSearchText 
     connect(m_rendered, &QTextBrowser::anchorClicked, this, &ViewerMarkdownView::activateAnchor);
     connect(&searchText, &ViewerSearchText::changed, this, &ViewerMarkdownView::applyFilter);
     followViewerTheme(this, [this] { applyTheme(); });
+}
+
+ViewerMarkdownView::~ViewerMarkdownView() = default;
+
+bool ViewerMarkdownView::isRendering() const
+{
+    return m_shown && m_shown->writer && !m_shown->writer->finished();
 }
 
 QString ViewerMarkdownView::noMatchesMessage() const
@@ -79,6 +90,8 @@ void ViewerMarkdownView::applyTheme()
     m_noMatches->setPalette(colors);
     m_renderedStale = true;
     m_rawStale = true;
+    // Colours and fonts are part of a rendering.
+    m_wholeStale = true;
     applyFilter();
 }
 
@@ -110,12 +123,53 @@ void ViewerMarkdownView::showCurrentMode()
         return;
     }
     if (m_renderedStale) {
-        const RenderedMarkdown rendered = buildRenderedMarkdown(*m_rendered->document(), m_filtered, ThemeManager::shared());
-        m_links = rendered.links;
-        m_codeBlocks = rendered.codeBlocks;
+        const bool whole = m_filtered.size() == m_content.size();
+        Rendering &rendering = whole ? m_whole : m_searched;
+        if (!whole || !rendering.document || m_wholeStale) {
+            render(rendering, m_filtered);
+            m_wholeStale = m_wholeStale && !whole;
+        }
+        m_rendered->setDocument(rendering.document);
+        m_shown = &rendering;
+        if (whole)
+            retire(m_searched);
         m_renderedStale = false;
     }
     m_stack->setCurrentWidget(m_rendered);
+}
+
+void ViewerMarkdownView::render(Rendering &rendering, const QString &text)
+{
+    retire(rendering);
+    // Written before the view sees it, so the view lays it out lazily from the top; the
+    // beginning is written now, the rest in steps while the view stays responsive.
+    rendering.document = new QTextDocument(this);
+    rendering.document->setUndoRedoEnabled(false);
+    rendering.writer = std::make_unique<MarkdownDocumentWriter>(*rendering.document, text, ThemeManager::shared());
+    if (rendering.writer->write(firstRenderedLines))
+        m_renderTimer->start();
+}
+
+void ViewerMarkdownView::retire(Rendering &rendering)
+{
+    rendering.writer.reset();
+    QTextDocument *document = std::exchange(rendering.document, nullptr);
+    // The view may still show it until the next document replaces it.
+    if (document == m_rendered->document())
+        document->deleteLater();
+    else
+        delete document;
+}
+
+void ViewerMarkdownView::continueRendering()
+{
+    bool more = false;
+    for (Rendering *rendering : {&m_searched, &m_whole}) {
+        if (rendering->writer && !rendering->writer->finished())
+            more = rendering->writer->write(renderedLinesPerStep) || more;
+    }
+    if (!more)
+        m_renderTimer->stop();
 }
 
 void ViewerMarkdownView::activateAnchor(const QUrl &url)
@@ -124,10 +178,15 @@ void ViewerMarkdownView::activateAnchor(const QUrl &url)
     const qsizetype index = url.path().toLongLong(&ok);
     if (!ok || index < 0)
         return;
-    if (url.scheme() == markdownCopyScheme && index < m_codeBlocks.size())
-        m_actions.copyText(m_codeBlocks[index]);
-    else if (url.scheme() == markdownLinkScheme && index < m_links.size())
-        emit linkActivated(m_links[index]);
+    if (!m_shown)
+        return;
+    if (!m_shown->writer)
+        return;
+    const RenderedMarkdown &anchors = m_shown->writer->rendered();
+    if (url.scheme() == markdownCopyScheme && index < anchors.codeBlocks.size())
+        m_actions.copyText(anchors.codeBlocks[index]);
+    else if (url.scheme() == markdownLinkScheme && index < anchors.links.size())
+        emit linkActivated(anchors.links[index]);
 }
 
 } // namespace qm

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QtWidgets/QWidget>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QPlainTextEdit;
 class QStackedLayout;
 class QTextBrowser;
+class QTextDocument;
+class QTimer;
 class QUrl;
 QT_END_NAMESPACE
 
 namespace qm {
 
 class DesktopActions;
+class MarkdownDocumentWriter;
 class ViewerSearchText;
 
 // A Markdown file, rendered or raw, cut down to the lines that hold the window's search
@@ -21,8 +25,13 @@ class ViewerSearchText;
 class ViewerMarkdownView : public QWidget {
     Q_OBJECT
 public:
+    // Lines written before the view first shows, and in each later step.
+    static constexpr qsizetype firstRenderedLines = 400;
+    static constexpr qsizetype renderedLinesPerStep = 600;
+
     ViewerMarkdownView(const QString &content, ViewerSearchText &searchText, DesktopActions &actions,
                        QWidget *parent = nullptr);
+    ~ViewerMarkdownView() override;
 
     bool showRaw() const { return m_showRaw; }
     void setShowRaw(bool raw);
@@ -32,6 +41,8 @@ public:
     QString noMatchesMessage() const;
     // The text the current mode shows (after the search filter).
     const QString &filteredText() const { return m_filtered; }
+    // Whether the rendered text is still being written.
+    bool isRendering() const;
 
 signals:
     void linkActivated(const QString &destination);
@@ -50,13 +61,27 @@ private:
     QLabel *m_noMatches;
     QStackedLayout *m_stack;
     QString m_filtered;
-    QStringList m_links;
-    QStringList m_codeBlocks;
+    // The rendered whole file is kept, so clearing the search shows it again at once;
+    // a filtered rendering is made for each search. Each owns its anchors.
+    struct Rendering {
+        QTextDocument *document = nullptr;
+        std::unique_ptr<MarkdownDocumentWriter> writer;
+    };
+    void render(Rendering &rendering, const QString &text);
+    void retire(Rendering &rendering);
+    // Writes the next part of each unfinished rendering.
+    void continueRendering();
+
+    Rendering m_whole;
+    Rendering m_searched;
+    const Rendering *m_shown = nullptr;
+    QTimer *m_renderTimer;
     bool m_showRaw = false;
     bool m_noMatchesShown = false;
     // Each mode is drawn again only when it is shown after the filter or theme changed.
     bool m_renderedStale = true;
     bool m_rawStale = true;
+    bool m_wholeStale = true;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_segmented_picker.h"
 
+#include "ui/kit/sidebar_button_style.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/viewer_style.h"
 
@@ -26,9 +27,10 @@ ViewerSegmentedPicker::ViewerSegmentedPicker(const QString &first, const QString
         button->setObjectName(QStringLiteral("segment") + titles[index]);
         button->setAccessibleName(titles[index]);
         button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // The picker draws the chosen segment; the buttons draw only their titles.
+        SidebarButtonStyle::apply(button);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumHeight(22);
         group->addButton(button, index);
         layout->addWidget(button);
         m_buttons[index] = button;
@@ -62,10 +64,7 @@ void ViewerSegmentedPicker::applyTheme()
         button->setFont(Theme::displayFont(10, selected ? QFont::DemiBold : QFont::Medium));
         QPalette colors = button->palette();
         colors.setColor(QPalette::ButtonText, selected ? theme.text1 : theme.text2);
-        colors.setColor(QPalette::Button, selected ? theme.surfaceHover : Qt::transparent);
-        colors.setColor(QPalette::Window, selected ? theme.surfaceHover : Qt::transparent);
         button->setPalette(colors);
-        button->setAutoFillBackground(selected);
     }
     update();
 }
@@ -80,6 +79,9 @@ void ViewerSegmentedPicker::paintEvent(QPaintEvent *)
     painter.fillPath(shape, withOpacity(theme.surface, 0.8));
     painter.setPen(QPen(theme.border, 0.5));
     painter.drawPath(shape);
+    QPainterPath chosen;
+    chosen.addRoundedRect(QRectF(m_buttons[m_secondSelected ? 1 : 0]->geometry()), 5, 5);
+    painter.fillPath(chosen, withOpacity(theme.text1, 0.12));
 }
 
 } // namespace qm

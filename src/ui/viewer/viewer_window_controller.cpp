@@ -32,6 +32,16 @@ ViewerWindowController &ViewerWindowController::shared()
     return *instance;
 }
 
+QWidget *ViewerWindowController::window() const
+{
+    return m_window;
+}
+
+ViewerRootView *ViewerWindowController::rootView() const
+{
+    return m_rootView;
+}
+
 void ViewerWindowController::setFocusedProjectPathProvider(std::function<std::optional<QString>()> provider)
 {
     m_focusedProjectPath = std::move(provider);

@@ -39,8 +39,8 @@ public:
     void show(const ViewerContent &content);
 
     // The window made last; null before the first show and after it was closed.
-    QWidget *window() const { return m_window; }
-    ViewerRootView *rootView() const { return m_rootView; }
+    QWidget *window() const;
+    ViewerRootView *rootView() const;
 
 private:
     QWidget *makeWindow(const ViewerContent &content);

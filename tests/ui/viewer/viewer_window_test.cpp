@@ -174,6 +174,29 @@ TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
     EXPECT_FALSE(find<QWidget>(QStringLiteral("copyFile")));
 }
 
+// A long file shows its beginning at once; the rest is written in later steps.
+TEST_F(ViewerWindowTest, LongMarkdownIsWrittenInSteps)
+{
+    QByteArray text;
+    for (int line = 1; line <= 3000; ++line)
+        text += "- item " + QByteArray::number(line) + '\n';
+    const QString file = test::makeTempFolder(QStringLiteral("long-md")) + QStringLiteral("/LONG.md");
+    test::writeFile(file, text);
+    ViewerFileReader *view = showFile(file);
+    ASSERT_TRUE(view && view->markdownView());
+    ViewerMarkdownView *markdown = view->markdownView();
+    EXPECT_TRUE(markdown->isRendering());
+    EXPECT_FALSE(markdown->renderedView()->toPlainText().contains(QStringLiteral("item 3000")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !markdown->isRendering(); }));
+    EXPECT_TRUE(markdown->renderedView()->toPlainText().endsWith(QStringLiteral("item 3000\n")));
+
+    // A search renders its own lines; clearing it brings the whole text back.
+    controller.rootView()->searchText().setText(QStringLiteral("item 2999"));
+    EXPECT_EQ(markdown->renderedView()->toPlainText(), QStringLiteral("•\titem 2999"));
+    controller.rootView()->searchText().setText(QString());
+    EXPECT_TRUE(markdown->renderedView()->toPlainText().endsWith(QStringLiteral("item 3000\n")));
+}
+
 TEST_F(ViewerWindowTest, MarkdownLinksOpenOnlyFilesOfTheFocusedProjectInTheViewer)
 {
     const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
