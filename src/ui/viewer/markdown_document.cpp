@@ -1,11 +1,14 @@
 #include "ui/viewer/markdown_document.h"
 
+#include "ui/kit/symbol_icon.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_color.h"
 #include "ui/viewer/markdown_blocks.h"
 #include "ui/viewer/markdown_inline.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QUrl>
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -60,6 +63,7 @@ struct MarkdownFormats {
         const QFont box = Theme::displayFont(10, QFont::DemiBold, {}, manager);
         doneBox = textFormat(box, color(ThemeColorRole::green));
         openBox = textFormat(box, color(ThemeColorRole::text3));
+        boxSize = QFontInfo(box).pixelSize();
         bullet = textFormat(Theme::displayFont(11, QFont::DemiBold, {}, manager), color(ThemeColorRole::text2));
         number = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text3));
         const QFont table = manager.usesMonospace(QuillmarshMonospaceScope::sourceViews)
@@ -85,6 +89,7 @@ struct MarkdownFormats {
     QTextCharFormat codeLanguage, codeCopy, codeText;
     QStringList codeFamilies;
     QColor surface, link, rule;
+    double boxSize = 12;
 };
 
 } // namespace
@@ -167,16 +172,15 @@ private:
         }
     }
 
-    // A marker ("•", "3.", a checkbox) before text that wraps under itself, not under
-    // the marker.
-    void startMarkedBlock(const QString &marker, const QTextCharFormat &markerFormat, double extraVertical = 0)
+    // A marker ("•", "3.", a checkbox) `width` wide before text that wraps under itself,
+    // not under the marker.
+    void startMarkedBlock(double width, double extraVertical = 0)
     {
         // Few distinct markers: their paragraph formats are made once.
-        const QString key = marker + u'|' + QString::number(markerFormat.fontPointSize()) + u'|'
-            + QString::number(markerFormat.fontWeight()) + u'|' + QString::number(extraVertical);
+        const QString key = QString::number(width) + u'|' + QString::number(extraVertical);
         auto found = m_markedFormats.constFind(key);
         if (found == m_markedFormats.cend()) {
-            const double indent = QFontMetricsF(markerFormat.font()).horizontalAdvance(marker) + markerGap;
+            const double indent = width + markerGap;
             QTextBlockFormat format;
             format.setLeftMargin(indent);
             format.setTextIndent(-indent);
@@ -186,7 +190,34 @@ private:
             found = m_markedFormats.insert(key, format);
         }
         startBlock(*found);
-        m_cursor.insertText(marker + u'\t', markerFormat);
+    }
+
+    void insertTextMarker(const QString &marker, const QTextCharFormat &format)
+    {
+        startMarkedBlock(QFontMetricsF(format.font()).horizontalAdvance(marker));
+        m_cursor.insertText(marker + u'\t', format);
+    }
+
+    // A task's checkbox: the symbol in the colour of its state, as big as the text
+    // around it.
+    void insertCheckbox(bool done)
+    {
+        const QString name = done ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square");
+        const double size = m_formats.boxSize;
+        const QString resource = QStringLiteral("qm-symbol:") + name;
+        if (!m_cursor.document()->resource(QTextDocument::ImageResource, QUrl(resource)).isValid()) {
+            const QColor color = done ? m_formats.doneBox.foreground().color() : m_formats.openBox.foreground().color();
+            m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(resource),
+                                             SymbolIcon::pixmap(name, QSize(qRound(size), qRound(size)), color, 2));
+        }
+        startMarkedBlock(size, 1);
+        QTextImageFormat image;
+        image.setName(resource);
+        image.setWidth(size);
+        image.setHeight(size);
+        image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        m_cursor.insertImage(image);
+        m_cursor.insertText(QStringLiteral("\t"), m_formats.text);
     }
 
     void writeLine(const QString &line)
@@ -221,20 +252,19 @@ private:
             break;
         }
         case Kind::quote:
-            startMarkedBlock(QStringLiteral("┃"), m_formats.quoteBar);
+            insertTextMarker(QStringLiteral("┃"), m_formats.quoteBar);
             insertStyled(parsed.text, m_formats.quote);
             break;
         case Kind::task:
-            startMarkedBlock(parsed.done ? QStringLiteral("☑") : QStringLiteral("☐"),
-                             parsed.done ? m_formats.doneBox : m_formats.openBox, 1);
+            insertCheckbox(parsed.done);
             insertStyled(parsed.text, parsed.done ? m_formats.done : m_formats.text);
             break;
         case Kind::bullet:
-            startMarkedBlock(QStringLiteral("•"), m_formats.bullet);
+            insertTextMarker(QStringLiteral("•"), m_formats.bullet);
             insertStyled(parsed.text, m_formats.text);
             break;
         case Kind::numberedItem:
-            startMarkedBlock(parsed.number + u'.', m_formats.number);
+            insertTextMarker(parsed.number + u'.', m_formats.number);
             insertStyled(parsed.text, m_formats.text);
             break;
         case Kind::tableRow: {

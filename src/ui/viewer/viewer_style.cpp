@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_style.h"
 
+#include "ui/kit/coalesced_refresh.h"
 #include "ui/theme/theme.h"
 
 #include <QtWidgets/QWidget>
@@ -21,13 +22,8 @@ QColor withOpacity(QColor color, double opacity)
 
 void followViewerTheme(QObject *context, const std::function<void()> &apply)
 {
-    const ThemeManager &manager = ThemeManager::shared();
-    QObject::connect(&manager, &ThemeManager::currentChanged, context, apply);
-    QObject::connect(&manager, &ThemeManager::changed, context, [apply](ThemeManager::Setting setting) {
-        // A new theme comes with currentChanged; every other setting may change a font.
-        if (setting != ThemeManager::Setting::current)
-            apply();
-    });
+    auto *refresh = new CoalescedRefresh(apply, context);
+    refresh->followTheme(ThemeManager::shared());
     apply();
 }
 

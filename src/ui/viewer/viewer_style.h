@@ -20,8 +20,8 @@ QFont viewerFont(double size, QFont::Weight weight, QuillmarshMonospaceScope sco
 // A colour with its alpha multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
-// Runs `apply` now and again whenever the theme or an appearance setting (fonts, sizes,
-// monospace switches) changes, for as long as `context` lives.
+// Runs `apply` now and again, once per event-loop turn, whenever the theme or an
+// appearance setting (fonts, sizes, monospace switches) changes, while `context` lives.
 void followViewerTheme(QObject *context, const std::function<void()> &apply);
 
 // Gives `widget` the font and text colour that the functions compute, now and on every

@@ -1,9 +1,8 @@
 #include "ui/viewer/viewer_window_controller.h"
 
 #include "platform/gui/desktop_actions.h"
-#include "ui/theme/theme.h"
+#include "ui/kit/themed_window_chrome.h"
 #include "ui/viewer/viewer_root_view.h"
-#include "ui/viewer/viewer_style.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
@@ -90,7 +89,7 @@ QWidget *ViewerWindowController::makeWindow(const ViewerContent &content)
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    fillViewerBackground(window);
+    configureThemedWindowChrome(window);
     const QSize size = content.defaultWindowSize();
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)

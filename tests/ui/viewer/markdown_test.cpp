@@ -1,3 +1,4 @@
+#include "ui/kit/symbol_icon.h"
 #include "ui/viewer/markdown_blocks.h"
 #include "ui/viewer/markdown_inline.h"
 #include "ui/viewer/markdown_links.h"
@@ -187,6 +188,12 @@ TEST(MarkdownLinks, OnlyWebAddressesAndFilesOfTheProjectOpen)
     EXPECT_EQ(markdownLinkTarget(QStringLiteral("docs/a.md"), readme, std::nullopt), T{});
     EXPECT_EQ(markdownLinkTarget(QStringLiteral("https://example.com"), readme, std::nullopt),
               T{T::WebAddress{QUrl(QStringLiteral("https://example.com"))}});
+}
+
+TEST(MarkdownSymbols, TaskCheckboxesHavePictures)
+{
+    for (const char *name : {"checkmark.square.fill", "square"})
+        EXPECT_TRUE(SymbolIcon::exists(QString::fromLatin1(name))) << name;
 }
 
 TEST(MarkdownFilter, KeepsMatchingLinesJoinedOrTheWholeText)
