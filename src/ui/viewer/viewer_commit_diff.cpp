@@ -126,7 +126,7 @@ void ViewerCommitDiff::startLoading()
         showResult(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(
-        [hash = *m_hash, root = *m_gitRoot] { return loadCommitDiff(hash, root, outputLimitedRunner()); }));
+        [hash = *m_hash, root = *m_gitRoot] { return loadCommitDiff(hash, root, viewerCommandRunner()); }));
 }
 
 void ViewerCommitDiff::showResult(const CommitDiffResult &result)

@@ -25,20 +25,35 @@ QString readViewerFile(const QString &path, qsizetype limitBytes)
     return *text;
 }
 
-CommandRunner outputLimitedRunner(qsizetype limitBytes)
+LimitedCommandRunner viewerLimitedRunner(qsizetype limitBytes, const LimitedCommandRunner &run)
 {
-    return [limitBytes](const QStringList &arguments, double timeout) {
-        CommandResult result = runCommandWithOutputLimit(arguments, timeout, limitBytes);
-        if (result.stdoutTruncated) {
-            if (!result.stdout.isEmpty() && !result.stdout.endsWith(u'\n'))
-                result.stdout.append(u'\n');
-            result.stdout.append(diffTruncatedText);
-        }
+    return [limitBytes, run](const QStringList &arguments, double timeout, qsizetype callerLimit) {
+        const bool ours = callerLimit < 0 || callerLimit > limitBytes;
+        CommandResult result = run(arguments, timeout, ours ? limitBytes : callerLimit);
+        if (!result.truncated || !ours)
+            return result;
+        // The runner ended the child at the limit; what came before is the patch's
+        // beginning, cut back to a whole line.
+        QByteArray bytes = result.stdout.toUtf8();
+        bytes.truncate(utf8PrefixEndingAtLine(bytes));
+        result.stdout = QString::fromUtf8(bytes);
+        if (!result.stdout.isEmpty() && !result.stdout.endsWith(u'\n'))
+            result.stdout.append(u'\n');
+        result.stdout.append(diffTruncatedText);
+        result.exitCode = 0;
         return result;
     };
 }
 
-QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot, const CommandRunner &run)
+CommandRunner viewerCommandRunner(qsizetype limitBytes)
+{
+    return [run = viewerLimitedRunner(limitBytes)](const QStringList &arguments, double timeout) {
+        return run(arguments, timeout, -1);
+    };
+}
+
+QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
+                           const LimitedCommandRunner &run)
 {
     if (!gitRoot)
         return noGitRootText;

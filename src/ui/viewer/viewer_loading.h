@@ -23,13 +23,17 @@ inline const QString noGitRootText = QStringLiteral("(no git root)");
 // "(unable to read file)" when it is missing, no regular file, or not UTF-8.
 QString readViewerFile(const QString &path, qsizetype limitBytes = viewerTextLimitBytes);
 
-// The shared runner with its standard output bounded to `limitBytes`; output that was
-// cut ends with "(diff truncated at 8 MB)".
-CommandRunner outputLimitedRunner(qsizetype limitBytes = viewerTextLimitBytes);
+// The shared runner with every output bounded to `limitBytes` (or the caller's smaller
+// limit). A patch cut at this limit counts as shown: it is cut back to its last line
+// end and ends with "(diff truncated at 8 MB)".
+LimitedCommandRunner viewerLimitedRunner(qsizetype limitBytes = viewerTextLimitBytes,
+                                         const LimitedCommandRunner &run = runCommandWithOutputLimit);
+// The same for callers without limits of their own.
+CommandRunner viewerCommandRunner(qsizetype limitBytes = viewerTextLimitBytes);
 
 // The working-tree diff of a changed file, or "(no git root)" without a root.
 QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
-                           const CommandRunner &run = outputLimitedRunner());
+                           const LimitedCommandRunner &run = viewerLimitedRunner());
 
 // The absolute path of a changed file: the repository root joined with the entry's real
 // path (unquoted, a rename's new side); absent without a root or outside it.

@@ -37,10 +37,17 @@ TEST(ViewerLoading, FilesAreReadUpToTheLimitCutAtALineEnd)
 
 TEST(ViewerLoading, PatchesPastTheLimitEndWithTheTruncationLine)
 {
-    const CommandRunner run = outputLimitedRunner(24);
-    EXPECT_EQ(run({QStringLiteral("printf"), QStringLiteral("+one\\n+two\\n+three\\n+four\\n+five\\n")}, 8).stdout,
-              QStringLiteral("+one\n+two\n+three\n+four\n(diff truncated at 8 MB)"));
+    const CommandRunner run = viewerCommandRunner(24);
+    const CommandResult cut =
+        run({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("printf '+one\\n+two\\n+three\\n+four\\n+five\\n'; sleep 5")}, 8);
+    EXPECT_EQ(cut.stdout, QStringLiteral("+one\n+two\n+three\n+four\n(diff truncated at 8 MB)"));
+    EXPECT_TRUE(cut.succeeded());
     EXPECT_EQ(run({QStringLiteral("printf"), QStringLiteral("+one\\n")}, 8).stdout, QStringLiteral("+one\n"));
+
+    // A caller's own, smaller limit is not ours to mark.
+    const CommandResult preview = viewerLimitedRunner(24)({QStringLiteral("printf"), QStringLiteral("abcdefgh")}, 8, 4);
+    EXPECT_TRUE(preview.truncated);
+    EXPECT_EQ(preview.stdout, QStringLiteral("abcd"));
 }
 
 // git names odd files in quotes and renames as "old -> new"; the file that opens is the
