@@ -1,0 +1,130 @@
+#pragma once
+
+// What the Git Status card shows, derived from the store's git fields on every draw:
+// the subtitle, the summary and filter lines, the changed-file rows with their counts,
+// badges and bars, the worktree block, the body heights and the context menus.
+
+#include "models/sidebar_edge.h"
+#include "models/tmux_models.h"
+#include "ui/theme/theme_color.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace qm {
+
+// A branch text cleaned for display and comparison: trimmed, and only its first word
+// ("main [ahead 2]" gives "main"); absent when nothing is left.
+std::optional<QString> cleanBranchName(const std::optional<QString> &branch);
+
+// The greatest height of the card's list: 280 for a usable screen height below 260, else
+// 0.6 of it held within 280 and 620.
+double maxGitStatusHeight(double usableHeight);
+// The height of the panels' screen that the card may use: the visible height less the
+// side panel's top and bottom insets (the bottom panel has none).
+double gitStatusUsableHeight(double visibleHeight, SidebarEdge edge, double topPadding, double bottomPadding);
+
+struct GitStatusBodyHeights {
+    static constexpr double minHeight = 44;
+    // 34 per row and 28 more, at least 44, at most the maximum.
+    double defaultHeight = minHeight;
+    // The stored height, never below the default.
+    double height = minHeight;
+    double maxHeight = minHeight;
+    bool operator==(const GitStatusBodyHeights &) const = default;
+};
+GitStatusBodyHeights gitStatusBodyHeights(qsizetype shownRows, double maxHeight, std::optional<double> storedHeight);
+
+// How a changed file's path is drawn: a dim folder part ("docs/notes/") that gives way
+// first, then the bright name; a path without a folder is the name alone, as written.
+struct GitDiffFileName {
+    QString folder;
+    QString name;
+    bool operator==(const GitDiffFileName &) const = default;
+};
+GitDiffFileName gitDiffFileName(const QString &path);
+
+// The badge of a status ("Modified", "Staged", ...).
+QString gitStatusBadgeText(GitFileStatus status);
+
+struct GitStatusFileRow {
+    GitStatusEntry entry;
+    GitDiffFileName name;
+    // "+12" and "-3", each only for a count of 1 or more; both absent means the badge.
+    std::optional<QString> additions;
+    std::optional<QString> deletions;
+    std::optional<QString> badge;
+    // The bar's green and red shares of the full width, when the row has one.
+    std::optional<std::pair<double, double>> bar;
+    bool operator==(const GitStatusFileRow &) const = default;
+};
+
+struct GitWorktreeRow {
+    GitWorktreeEntry entry;
+    // "detached", the branch, or "unknown".
+    QString name;
+    struct Part {
+        QString text;
+        ThemeColor color;
+        bool operator==(const Part &) const = default;
+    };
+    // Available: "↑2", "↓1", "3 dirty" or "clean"; otherwise the error or "Unavailable".
+    QList<Part> trailing;
+    bool operator==(const GitWorktreeRow &) const = default;
+};
+
+struct GitStatusModel {
+    QString subtitle;
+    // No shown entries: the body is only "Working tree clean.".
+    bool clean = true;
+    // "2 files", "+12", "-3": only when some line counts exist.
+    std::optional<std::array<QString, 3>> summary;
+    // "Changed" or "All", " (n)", and "Show untracked" / "Hide untracked" when there are
+    // untracked files.
+    QString filterTitle;
+    QString filterCount;
+    std::optional<QString> filterToggle;
+    QList<GitStatusFileRow> rows;
+    // "Detached HEAD · abc1234"; "main also checked out in 2 other worktrees".
+    std::optional<QString> detachedHead;
+    std::optional<QString> alsoCheckedOut;
+    // The collapsible "Worktrees" list: two or more worktrees, or one unavailable.
+    bool showsWorktreeList = false;
+    QList<GitWorktreeRow> worktrees;
+    std::optional<QString> currentBranch;
+    std::optional<QString> currentWorktreePath;
+};
+
+struct GitStatusInputs {
+    QList<GitStatusEntry> entries;
+    QList<GitDiffStatEntry> diffStats;
+    std::optional<QString> branch;
+    std::optional<GitWorktreeSnapshot> worktreeSnapshot;
+    // Untracked files are shown too.
+    bool showAll = false;
+};
+GitStatusModel gitStatusModel(const GitStatusInputs &inputs);
+
+inline const QString workingTreeCleanText = QStringLiteral("Working tree clean.");
+
+// One item of the card's context menus: copy a text, reveal a path in the file manager
+// or open it with the default application.
+struct GitStatusMenuItem {
+    enum class Action { copy, reveal, open };
+    QString title;
+    Action action = Action::copy;
+    QString value;
+    bool operator==(const GitStatusMenuItem &) const = default;
+};
+// The whole card's menu: the branch, the repository, the current worktree.
+QList<GitStatusMenuItem> gitStatusCardMenu(const GitStatusModel &model, const std::optional<QString> &gitRootPath);
+// A worktree row's menu.
+QList<GitStatusMenuItem> gitWorktreeMenu(const GitWorktreeEntry &worktree);
+// A changed file's menu, on the file's real path inside the repository (read from disk,
+// so built when the menu opens); nothing without a repository or outside it.
+QList<GitStatusMenuItem> gitStatusFileMenu(const GitStatusEntry &entry, const std::optional<QString> &gitRootPath);
+
+} // namespace qm
