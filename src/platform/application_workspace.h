@@ -14,6 +14,8 @@
 
 namespace qm {
 
+class DesktopWindows;
+
 struct RunningApplication {
     QString bundleIdentifier;
     QString localizedName;
@@ -37,6 +39,9 @@ public:
     virtual QList<RunningApplication> runningApplications() const = 0;
     // The title of the active window; empty when there is none.
     virtual QString frontmostWindowTitle() const = 0;
+    // The desktop's windows, to move other applications' windows aside; null where
+    // there is no window manager to ask.
+    virtual DesktopWindows *desktopWindows() const { return nullptr; }
 
 signals:
     // Another application came to the front: the active window's application id or

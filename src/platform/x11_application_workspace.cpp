@@ -1,6 +1,7 @@
 #include "platform/x11_application_workspace.h"
 
 #include "platform/application_aliases.h"
+#include "platform/x11_desktop_windows.h"
 
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
@@ -152,6 +153,8 @@ X11ApplicationWorkspace::X11ApplicationWorkspace(const QByteArray &displayName, 
     c->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c->connection), QSocketNotifier::Read);
     connect(c->notifier.get(), &QSocketNotifier::activated, this, &X11ApplicationWorkspace::processEvents);
     m_connection = std::move(c);
+    m_desktopWindows = std::make_unique<X11DesktopWindows>(m_connection->connection, screenNumber,
+                                                           [this] { drainLater(); });
 
     m_currentDesktop = m_connection->cardinal(m_connection->root, m_connection->atoms[netCurrentDesktop],
                                               XCB_ATOM_CARDINAL);
@@ -188,6 +191,11 @@ QList<RunningApplication> X11ApplicationWorkspace::runningApplications() const
     }
     drainLater();
     return applications;
+}
+
+DesktopWindows *X11ApplicationWorkspace::desktopWindows() const
+{
+    return m_desktopWindows.get();
 }
 
 QString X11ApplicationWorkspace::frontmostWindowTitle() const
@@ -230,6 +238,7 @@ void X11ApplicationWorkspace::processEvents()
     }
     if (xcb_connection_has_error(m_connection->connection)) {
         // The server went away: stay silent from now on.
+        m_desktopWindows.reset();
         m_connection.reset();
         m_frontmost.reset();
         m_reported.reset();

@@ -9,6 +9,8 @@
 
 namespace qm {
 
+class X11DesktopWindows;
+
 // The workspace on X11: an xcb connection of our own watches the root window's
 // _NET_ACTIVE_WINDOW, _NET_CLIENT_LIST and _NET_CURRENT_DESKTOP; a window's WM_CLASS
 // and _NET_WM_PID name its application. An application process that no longer has a
@@ -27,6 +29,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     QList<RunningApplication> runningApplications() const override;
     QString frontmostWindowTitle() const override;
+    DesktopWindows *desktopWindows() const override;
 
 private:
     void processEvents();
@@ -39,6 +42,8 @@ private:
 
     struct Connection;
     std::unique_ptr<Connection> m_connection;
+    // On m_connection, so it goes first.
+    std::unique_ptr<X11DesktopWindows> m_desktopWindows;
     std::optional<RunningApplication> m_frontmost;
     quint32 m_activeWindow = 0;
     // The application last reported in front, so that switching windows within one

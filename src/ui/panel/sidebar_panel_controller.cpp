@@ -3,7 +3,10 @@
 #include "platform/application_workspace.h"
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
+
+#include <QtCore/QCoreApplication>
 #include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/screen_space_reserver.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_stand_in_root_view.h"
 
@@ -20,6 +23,10 @@ SidebarPanelController::SidebarPanelController(SidebarStore &store, bool loadPer
       m_makeRootView(std::move(dependencies.makeRootView))
 {
     Q_ASSERT(m_screens && m_workspace && m_edgePaddings);
+    // First: applying the preferences may already ask it for a proposal.
+    m_screenSpaceReserver = std::make_unique<ScreenSpaceReserver>(
+        *this, dependencies.desktopWindows ? dependencies.desktopWindows : m_workspace->desktopWindows(),
+        QCoreApplication::applicationPid());
     m_autoRetuck.setSingleShot(true);
     m_autoRetuck.setInterval(autoRetuckDelayMilliseconds);
     connect(&m_autoRetuck, &QTimer::timeout, this, [this] {
@@ -90,6 +97,36 @@ void SidebarPanelController::activeSpaceDidChange()
         if (SidebarPanel *p = panel(edge))
             p->raisePanel();
     }
+}
+
+// --- Moving other windows aside ---
+
+void SidebarPanelController::nudgeWindowsOnce(SidebarEdge edge)
+{
+    if (m_windowPlacement == SidebarWindowPlacement::freeFloating) {
+        nudgeFloatingWindowsOnce(std::nullopt);
+        return;
+    }
+    m_screenSpaceReserver->nudgeAllVisibleWindows(QList<SidebarEdge>{edge});
+}
+
+void SidebarPanelController::nudgeFloatingWindowsOnce(std::optional<FloatingWindowNudgeDirection> direction)
+{
+    if (m_windowPlacement != SidebarWindowPlacement::freeFloating)
+        return;
+    m_screenSpaceReserver->nudgeFloatingWindowsOnce(direction);
+    refreshFloatingNudgeProposal();
+}
+
+void SidebarPanelController::refreshFloatingNudgeProposal()
+{
+    std::optional<FloatingWindowNudgeProposal> proposal;
+    if (m_windowPlacement == SidebarWindowPlacement::freeFloating)
+        proposal = m_screenSpaceReserver->floatingNudgeProposal();
+    if (proposal == m_floatingNudgeProposal)
+        return;
+    m_floatingNudgeProposal = proposal;
+    emit floatingNudgeProposalChanged();
 }
 
 // --- Published properties ---
@@ -179,6 +216,7 @@ void SidebarPanelController::sidebarEdgeDidChange(SidebarEdge old)
         m_store.set<SidebarStore::Field::SidebarWidth>(m_store.sidebarWidth(m_sidebarEdge));
     persistPanelPreferences();
     refreshFrame();
+    refreshFloatingNudgeProposal();
 }
 
 void SidebarPanelController::showsBothEdgesDidChange(bool old)

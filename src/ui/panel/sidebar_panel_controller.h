@@ -19,6 +19,7 @@
 #include "models/sidebar_placement.h"
 #include "placement/panel_geometry.h"
 #include "placement/panel_preferences.h"
+#include "placement/window_nudging.h"
 #include "platform/screen_provider.h"
 
 #include <QtCore/QObject>
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -37,7 +39,9 @@ class QWidget;
 namespace qm {
 
 class ApplicationWorkspace;
+class DesktopWindows;
 class PanelEdgePaddings;
+class ScreenSpaceReserver;
 class SidebarPanel;
 class SidebarStore;
 
@@ -49,6 +53,8 @@ public:
         ApplicationWorkspace *workspace = nullptr;
         PanelEdgePaddings *edgePaddings = nullptr;
         QString preferencesPath = PanelPreferencesFile::defaultPath();
+        // The windows that the push buttons move aside; the workspace's when null.
+        DesktopWindows *desktopWindows = nullptr;
         // The content of a new panel; the stand-in root view when empty.
         std::function<QWidget *(SidebarPanelController &controller, SidebarEdge edge)> makeRootView;
     };
@@ -173,6 +179,18 @@ public:
     // Clamped to 0...1; a change of 0.001 or less is ignored.
     void setTuckTabVerticalFraction(double fraction);
 
+    // --- Moving other windows aside ---
+
+    ScreenSpaceReserver *screenSpaceReserver() const { return m_screenSpaceReserver.get(); }
+    // One push for the panel at `edge`; in free-floating placement the floating pass.
+    void nudgeWindowsOnce(SidebarEdge edge);
+    // Free-floating placement only: the floating pass, then a new proposal.
+    void nudgeFloatingWindowsOnce(std::optional<FloatingWindowNudgeDirection> direction);
+    // Published: what the floating push button would do; none outside free-floating placement.
+    const std::optional<FloatingWindowNudgeProposal> &floatingNudgeProposal() const { return m_floatingNudgeProposal; }
+    // Works the proposal out again; announces it only when it changed.
+    void refreshFloatingNudgeProposal();
+
     // --- Preferences file ---
 
     // Writes the whole file from the current state; nothing while the file is applied.
@@ -190,6 +208,7 @@ signals:
     void terminalAppInactiveBehaviorChanged();
     void tuckTabVerticalFractionChanged();
     void appFilterBundleIDsChanged();
+    void floatingNudgeProposalChanged();
 
 private:
     // Construction.
@@ -258,6 +277,8 @@ private:
     double m_bottomPanelHeight = defaultBottomHeight;
     std::optional<QRectF> m_floatingFrame;
     bool m_isLoadingPanelPreferences = false;
+    std::optional<FloatingWindowNudgeProposal> m_floatingNudgeProposal;
+    std::unique_ptr<ScreenSpaceReserver> m_screenSpaceReserver;
 };
 
 } // namespace qm

@@ -292,6 +292,7 @@ void SidebarPanelController::applyFloatingCandidate(const QRectF &candidate)
     m_floatingFrame = sanitized;
     refreshFrame();
     persistPanelPreferences();
+    refreshFloatingNudgeProposal();
 }
 
 void SidebarPanelController::moveFloatingPanel(double deltaX, double deltaY, const QRectF &from)

@@ -105,6 +105,7 @@ void SidebarPanelController::panelFrameDidChange(SidebarPanel *window)
     if (screen->displayID)
         synchronizeResolvedScreen(*screen->displayID);
     persistPanelPreferences();
+    refreshFloatingNudgeProposal();
 }
 
 } // namespace qm

@@ -1,0 +1,7 @@
+#include "platform/desktop_windows.h"
+
+namespace qm {
+
+DesktopWindows::~DesktopWindows() = default;
+
+} // namespace qm
