@@ -5,6 +5,7 @@
 #include "app/compiler_api_service_runtime.h"
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
+#include "app/running_instance_channel.h"
 #include "app/termination_signal_watcher.h"
 #include "platform/open_file_limit.h"
 
@@ -60,9 +61,27 @@ int runSidebarApplication(int argc, char **argv)
     QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);
 
+    // One sidebar per user and home: a second launch shows the first one's and ends.
+    const QString channelName = qm::RunningInstanceChannel::defaultServerName();
+    if (qm::RunningInstanceChannel::notifyRunningInstance(channelName))
+        return 0;
+    qm::RunningInstanceChannel channel;
+    channel.listen(channelName);
+
     qm::SidebarApplicationRuntime runtime;
+    QObject::connect(&channel, &qm::RunningInstanceChannel::reopenRequested, &runtime,
+                     &qm::SidebarApplicationRuntime::reopen);
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &runtime,
+                     [&runtime](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             runtime.didBecomeActive();
+                     });
     runtime.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Quit, Ctrl+Q, SIGTERM and SIGINT all end here: everything stops in order while
+    // the application object still exists.
+    runtime.shutdown();
+    return status;
 }
 
 } // namespace

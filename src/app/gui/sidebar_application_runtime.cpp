@@ -1,40 +1,218 @@
 #include "app/gui/sidebar_application_runtime.h"
 
+#include "agents/agent_context_monitor_service.h"
+#include "api/compiler_api_service.h"
+#include "api/compiler_api_store_responder.h"
+#include "app/app_update_controller.h"
+#include "app/launch_setup_coordinator.h"
+#include "app/monitor_suspension_coordinator.h"
+#include "app/quillmarsh_about_panel.h"
+#include "desktop/desktop_focus_services.h"
+#include "history/focus_history_store.h"
 #include "platform/application_workspace.h"
 #include "platform/gui/qt_screen_provider.h"
+#include "platform/workspace_session_events.h"
+#include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
+#include "tmux/tmux_integration_manager.h"
+#include "tmux/tmux_monitor_service.h"
+#include "ui/app/about_panel.h"
+#include "ui/app/main_menu_controller.h"
+#include "ui/app/status_menu_controller.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_stand_in_root_view.h"
 #include "ui/panel/theme_edge_paddings.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QFutureWatcher>
+
 namespace qm {
 
-SidebarApplicationRuntime::SidebarApplicationRuntime()
-    : m_store(std::make_unique<SidebarStore>(SidebarStoreConfiguration::application())),
-      m_screens(std::make_unique<QtScreenProvider>()),
-      m_edgePaddings(std::make_unique<ThemeEdgePaddings>(ThemeManager::shared()))
+SidebarApplicationRuntime::Dependencies SidebarApplicationRuntime::Dependencies::application()
 {
-    SidebarPanelController::Dependencies dependencies;
-    dependencies.screens = m_screens.get();
-    dependencies.workspace = ApplicationWorkspace::shared();
-    dependencies.edgePaddings = m_edgePaddings.get();
-    dependencies.makeRootView = [](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-        return new SidebarStandInRootView(controller, edge, &ThemeManager::shared());
+    Dependencies d;
+    d.makeStore = [] {
+        // This process records the focus spans; the background service only reads them.
+        FocusHistoryStore::setSharedRecording(FocusHistoryStore::Recording::recordsFocus);
+        return std::make_unique<SidebarStore>(SidebarStoreConfiguration::application());
     };
-    m_panelController = std::make_unique<SidebarPanelController>(*m_store, true, std::move(dependencies));
+    d.makeTmuxMonitor = [](SidebarStore &store) {
+        auto monitor = std::make_shared<TmuxMonitorService>(store, TmuxMonitorService::PollingProfile::application());
+        // A changed module list may ask for data the last heavy poll did not gather.
+        QObject::connect(&store, &SidebarStore::moduleConfigurationDidChange, monitor.get(),
+                         &TmuxMonitorService::handleModuleConfigurationChange);
+        return monitor;
+    };
+    d.makeDesktopFocusServices = [](SidebarStore &store, ApplicationWorkspace &workspace) {
+        return DesktopFocusServices::make(store, workspace).monitors();
+    };
+    d.makeAgentContextMonitor = [](SidebarStore &store) {
+        auto monitor = std::make_shared<AgentContextMonitorService>(
+            store, AgentContextMonitorService::PollingProfile::sidebarApplication());
+        QObject::connect(&store, &SidebarStore::tmuxContextDidChange, monitor.get(),
+                         &AgentContextMonitorService::pollForContextChange);
+        return monitor;
+    };
+    d.makeCompilerAPIService = [](SidebarStore &store, quint16 port) {
+        return CompilerAPIStoreResponder::makeService(&store, port, QStringLiteral("sidebar"));
+    };
+    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
+    d.applyTheme = [] { ThemeManager::shared().applyTheme(); };
+    return d;
 }
 
-// The panels go before the store they read, and the providers they use.
+SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
+{
+    Dependencies &d = m_dependencies;
+    if (!d.screens) {
+        m_ownScreens = std::make_unique<QtScreenProvider>();
+        d.screens = m_ownScreens.get();
+    }
+    if (!d.workspace)
+        d.workspace = ApplicationWorkspace::shared();
+    if (!d.edgePaddings) {
+        m_ownEdgePaddings = std::make_unique<ThemeEdgePaddings>(ThemeManager::shared());
+        d.edgePaddings = m_ownEdgePaddings.get();
+    }
+
+    m_store = d.makeStore();
+
+    SidebarPanelController::Dependencies panel;
+    panel.screens = d.screens;
+    panel.workspace = d.workspace;
+    panel.edgePaddings = d.edgePaddings;
+    if (!d.panelPreferencesPath.isEmpty())
+        panel.preferencesPath = d.panelPreferencesPath;
+    panel.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
+        auto *view = new SidebarStandInRootView(controller, edge, &ThemeManager::shared());
+        // The main menu's shortcuts work while a panel has the keyboard.
+        if (m_mainMenuController)
+            m_mainMenuController->addShortcutsTo(view);
+        return view;
+    };
+    m_panelController = std::make_unique<SidebarPanelController>(*m_store, true, std::move(panel));
+
+    m_statusMenuController = std::make_unique<StatusMenuController>(*m_panelController, AppUpdateController::shared(),
+                                                                    d.workspace, m_windowActions);
+
+    m_monitors.push_back(d.makeTmuxMonitor(*m_store));
+    if (d.makeDesktopFocusServices) {
+        for (auto &service : d.makeDesktopFocusServices(*m_store, *d.workspace))
+            m_monitors.push_back(std::move(service));
+    }
+    m_monitors.push_back(d.makeAgentContextMonitor(*m_store));
+
+    m_compilerAPIService = d.makeCompilerAPIService(*m_store, d.compilerAPIPort);
+
+    m_mainMenuController = std::make_unique<MainMenuController>(
+        *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },
+        d.menuSleep);
+}
+
 SidebarApplicationRuntime::~SidebarApplicationRuntime()
 {
+    shutdown();
+    // The panels (and the shortcuts on them) go before the menus.
     m_panelController.reset();
 }
 
 void SidebarApplicationRuntime::start()
 {
-    ThemeManager::shared().applyTheme();
+    if (m_started)
+        return;
+    m_started = true;
+    Dependencies &d = m_dependencies;
+
+    if (d.applyTheme)
+        d.applyTheme();
     m_panelController->showSidebar();
+
+    for (const auto &monitor : m_monitors)
+        monitor->start();
+    m_monitorSuspensionCoordinator = std::make_unique<MonitorSuspensionCoordinator>(
+        m_monitors, d.sessionEvents ? d.sessionEvents : WorkspaceSessionEvents::shared());
+    m_monitorSuspensionCoordinator->activate();
+
+    startCompilerAPIListenerUnlessDedicatedServiceOwnsPort();
+
+    LaunchSetupCoordinator::schedulePresentationIfNeeded(this, m_windowActions.showSetup, d.launchSetupDelay,
+                                                         d.userDefaults, d.detectTmuxStatus);
+    m_mainMenuController->scheduleCustomization();
+}
+
+void SidebarApplicationRuntime::shutdown()
+{
+    if (!m_started || m_shutDown)
+        return;
+    m_shutDown = true;
+    ++m_probeGeneration;
+    m_probePending = false;
+    m_mainMenuController->cancelCustomization();
+    // No wake or unlock may start the monitors again while they are stopped.
+    m_monitorSuspensionCoordinator->deactivate();
+    for (const auto &monitor : m_monitors)
+        monitor->stop();
+    // The hours the program is not running are not focus time.
+    if (m_store->tracksFocusHistory())
+        m_store->focusHistoryStore().closeActiveSpan(QStringLiteral("app_quit"), Date::now());
+    m_compilerAPIService->stop();
+}
+
+void SidebarApplicationRuntime::reopen()
+{
+    m_panelController->showSidebar();
+}
+
+void SidebarApplicationRuntime::didBecomeActive()
+{
+    if (m_started && !m_shutDown)
+        m_mainMenuController->scheduleCustomization();
+}
+
+void SidebarApplicationRuntime::showAboutPanel()
+{
+    if (!m_aboutPanel)
+        m_aboutPanel =
+            std::make_unique<AboutPanel>(QuillmarshAboutPanel::options(ApplicationBundleInfo::current()));
+    m_aboutPanel->orderFront();
+}
+
+void SidebarApplicationRuntime::startCompilerAPIListenerUnlessDedicatedServiceOwnsPort()
+{
+    m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Checking for dedicated service..."));
+    const quint64 generation = ++m_probeGeneration;
+    m_probePending = true;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        // Cancelled by a newer probe, a release for an install, or the quit.
+        if (generation != m_probeGeneration)
+            return;
+        m_probePending = false;
+        const bool dedicated = !watcher->future().isCanceled() && watcher->future().resultCount() > 0
+                               && watcher->result();
+        if (!dedicated) {
+            m_compilerAPIService->start();
+            return;
+        }
+        const QString address = QStringLiteral("127.0.0.1:") + QString::number(m_dependencies.compilerAPIPort);
+        m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Using dedicated service on ") + address);
+        m_store->set<SidebarStoreField::CompilerAPIBaseURL>(QStringLiteral("http://") + address
+                                                            + QStringLiteral("/v1/compiler"));
+    });
+    watcher->setFuture(m_dependencies.isDedicatedServiceAvailable(m_dependencies.compilerAPIPort));
+}
+
+void SidebarApplicationRuntime::releaseCompilerAPIFallbackForInstall()
+{
+    ++m_probeGeneration;
+    m_probePending = false;
+    // The service reports "Stopped" at once; the install's text follows it and stays.
+    m_compilerAPIService->stop();
+    m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Starting dedicated service..."));
+    m_store->set<SidebarStoreField::CompilerAPIBaseURL>(std::nullopt);
 }
 
 } // namespace qm

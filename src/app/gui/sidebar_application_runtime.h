@@ -1,43 +1,140 @@
 #pragma once
 
-// The sidebar application's objects, built in start-up order: the store, then the
-// panel controller with its preferences file. `start()` applies the theme and shows
-// the sidebar, whatever the terminal-app filter decided while the preferences were
-// applied; the filter decides again at the next application activation. Lives on the
-// main thread, for the life of the event loop.
+// The sidebar application's delegate: builds every long-lived object in a fixed
+// order, starts them, decides whether the in-process compiler API listener runs or a
+// dedicated background service already serves the API, schedules the first-launch
+// Setup and the main-menu passes, and stops everything in order at quit.
 //
-// No monitor runs here yet. The application shell will build them after the panel
-// controller: the tmux monitor, then the desktop focus services with
-// DesktopFocusServices::make(store, *ApplicationWorkspace::shared()), then the agent
-// context monitor; it starts and stops them in that order and hands the same list to
-// a MonitorSuspensionCoordinator.
+// Construction builds, in this order: the store (recording focus spans), the panel
+// controller with its preferences file, the tray menu, the tmux monitor (application
+// profile), the desktop focus services, the agent context monitor (6 s, passively
+// 120 s), the API service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the
+// main menu. start() applies the theme, shows the sidebar, starts the monitors (tmux,
+// desktop focus, agent context), lets the suspension coordinator watch sleep and
+// session changes, probes for a dedicated service, schedules Setup and the menu passes.
+// shutdown() cancels the pending probe and passes, stops the coordinator, the
+// monitors, closes the open focus span ("app_quit") and stops the listener.
+//
+// Lives on the main thread, for the life of the event loop.
 
+#include "app/main_menu_customization_schedule.h"
+#include "app/shell_window_actions.h"
+#include "base/suspendable_monitor.h"
+#include "platform/user_defaults.h"
+#include "tmux/tmux_integration_status.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace qm {
 
-class ThemeEdgePaddings;
-class QtScreenProvider;
+class AboutPanel;
+class ApplicationWorkspace;
+class CompilerAPIService;
+class MainMenuController;
+class MonitorSuspensionCoordinator;
+class PanelEdgePaddings;
+class ScreenProvider;
 class SidebarPanelController;
 class SidebarStore;
+class StatusMenuController;
+class WorkspaceSessionEvents;
 
-class SidebarApplicationRuntime {
+class SidebarApplicationRuntime : public QObject {
+    Q_OBJECT
 public:
-    SidebarApplicationRuntime();
-    ~SidebarApplicationRuntime();
-    SidebarApplicationRuntime(const SidebarApplicationRuntime &) = delete;
-    SidebarApplicationRuntime &operator=(const SidebarApplicationRuntime &) = delete;
+    static constexpr quint16 compilerAPIPort = 44111;
+
+    // The desktop agent applications' focus services (Claude Desktop, T3 Code, ...),
+    // made after the tmux monitor, started and stopped after it in list order, and
+    // suspended with the other monitors.
+    using DesktopFocusServicesFactory =
+        std::function<std::vector<std::shared_ptr<SuspendableMonitor>>(SidebarStore &, ApplicationWorkspace &)>;
+    using MonitorFactory = std::function<std::shared_ptr<SuspendableMonitor>(SidebarStore &)>;
+
+    struct Dependencies {
+        std::function<std::unique_ptr<SidebarStore>()> makeStore;
+        // The Qt screens, the X11 workspace, the theme's insets and the standard
+        // preferences file when left empty.
+        ScreenProvider *screens = nullptr;
+        ApplicationWorkspace *workspace = nullptr;
+        PanelEdgePaddings *edgePaddings = nullptr;
+        QString panelPreferencesPath;
+        MonitorFactory makeTmuxMonitor;
+        DesktopFocusServicesFactory makeDesktopFocusServices;
+        MonitorFactory makeAgentContextMonitor;
+        std::function<std::unique_ptr<CompilerAPIService>(SidebarStore &, quint16 port)> makeCompilerAPIService;
+        std::function<QFuture<bool>(quint16 port)> isDedicatedServiceAvailable;
+        quint16 compilerAPIPort = SidebarApplicationRuntime::compilerAPIPort;
+        // The logind source when null.
+        WorkspaceSessionEvents *sessionEvents = nullptr;
+        UserDefaults userDefaults = UserDefaults::standard();
+        std::function<TmuxIntegrationStatus()> detectTmuxStatus;
+        std::chrono::milliseconds launchSetupDelay{800};
+        MainMenuCustomizationSchedule::Sleep menuSleep = MainMenuCustomizationSchedule::timerSleep;
+        std::function<void()> applyTheme;
+
+        // The real objects of the application.
+        static Dependencies application();
+    };
+
+    explicit SidebarApplicationRuntime(Dependencies dependencies = Dependencies::application(),
+                                       QObject *parent = nullptr);
+    ~SidebarApplicationRuntime() override;
 
     void start();
+    void shutdown();
+
+    // Another launch, or the desktop, asked for the application: show the panels.
+    void reopen();
+    // The application became active: the main menu passes start over.
+    void didBecomeActive();
+    void showAboutPanel();
+
+    // Probes for a dedicated service on the API port: when one answers the store says
+    // so and no listener opens here; otherwise the in-process listener starts.
+    // Cancels a probe still waiting.
+    void startCompilerAPIListenerUnlessDedicatedServiceOwnsPort();
+    // Gives up the in-process listener (and a waiting probe) so that a dedicated
+    // service being installed can take the port.
+    void releaseCompilerAPIFallbackForInstall();
 
     SidebarStore &store() const { return *m_store; }
     SidebarPanelController &panelController() const { return *m_panelController; }
+    StatusMenuController &statusMenuController() const { return *m_statusMenuController; }
+    MainMenuController &mainMenuController() const { return *m_mainMenuController; }
+    CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
+    MonitorSuspensionCoordinator *monitorSuspensionCoordinator() const { return m_monitorSuspensionCoordinator.get(); }
+    // The tmux monitor, the desktop focus services, the agent context monitor.
+    const std::vector<std::shared_ptr<SuspendableMonitor>> &monitors() const { return m_monitors; }
+    bool isProbingForDedicatedService() const { return m_probePending; }
+    // Set by the Settings, History and share-card windows as they come.
+    ShellWindowActions &windowActions() { return m_windowActions; }
 
 private:
+    Dependencies m_dependencies;
+    ShellWindowActions m_windowActions;
+    // Declared in the order they are built; they go in reverse.
+    std::unique_ptr<ScreenProvider> m_ownScreens;
+    std::unique_ptr<PanelEdgePaddings> m_ownEdgePaddings;
     std::unique_ptr<SidebarStore> m_store;
-    std::unique_ptr<QtScreenProvider> m_screens;
-    std::unique_ptr<ThemeEdgePaddings> m_edgePaddings;
     std::unique_ptr<SidebarPanelController> m_panelController;
+    std::unique_ptr<StatusMenuController> m_statusMenuController;
+    std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;
+    std::unique_ptr<CompilerAPIService> m_compilerAPIService;
+    std::unique_ptr<MainMenuController> m_mainMenuController;
+    std::unique_ptr<MonitorSuspensionCoordinator> m_monitorSuspensionCoordinator;
+    std::unique_ptr<AboutPanel> m_aboutPanel;
+    quint64 m_probeGeneration = 0;
+    bool m_probePending = false;
+    bool m_started = false;
+    bool m_shutDown = false;
 };
 
 } // namespace qm

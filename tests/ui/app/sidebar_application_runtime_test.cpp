@@ -1,0 +1,304 @@
+// The application's start-up and shutdown with recording fakes: the order of every
+// step, the dedicated-service probe, the focus span closed at quit, and a second
+// launch that shows the first one's sidebar.
+
+#include "api/compiler_api_service.h"
+#include "api/compiler_api_store_responder.h"
+#include "app/gui/sidebar_application_runtime.h"
+#include "app/monitor_suspension_coordinator.h"
+#include "app/running_instance_channel.h"
+#include "support/event_loop_wait.h"
+#include "support/fake_application_workspace.h"
+#include "support/fake_screen_provider.h"
+#include "support/fake_workspace_session_events.h"
+#include "store/dashboard_state.h"
+#include "support/store_test_support.h"
+#include "ui/app/status_menu_controller.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel_controller.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QPromise>
+#include <QtCore/QUuid>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingMonitor : public SuspendableMonitor {
+public:
+    RecordingMonitor(QString name, QStringList &log, const std::function<QString()> &note = {})
+        : m_name(std::move(name)), m_log(log), m_note(note)
+    {
+        m_log.append(QStringLiteral("create ") + m_name);
+    }
+    void start() override { m_log.append(QStringLiteral("start ") + m_name + (m_note ? m_note() : QString())); }
+    void stop() override { m_log.append(QStringLiteral("stop ") + m_name + (m_note ? m_note() : QString())); }
+
+private:
+    QString m_name;
+    QStringList &m_log;
+    std::function<QString()> m_note;
+};
+
+QFuture<bool> readyFuture(bool value)
+{
+    QPromise<bool> promise;
+    promise.start();
+    promise.addResult(value);
+    promise.finish();
+    return promise.future();
+}
+
+struct RuntimeFixture {
+    test::StoreFixture storeFixture;
+    test::FakeScreenProvider screens{{test::FakeScreenProvider::screen(1, QRectF(0, 0, 1440, 875))}};
+    test::FakeApplicationWorkspace workspace;
+    test::FakeWorkspaceSessionEvents sessionEvents;
+    MemoryPanelEdgePaddings paddings;
+    QString folder = test::makeTempFolder(QStringLiteral("runtime"));
+    QStringList log;
+    std::function<QFuture<bool>(quint16)> probe = [this](quint16) {
+        log.append(QStringLiteral("probe"));
+        return readyFuture(false);
+    };
+    std::unique_ptr<SidebarApplicationRuntime> runtime;
+
+    QString observers() const { return QStringLiteral(" (observers %1)").arg(sessionEvents.observerCount()); }
+
+    SidebarApplicationRuntime::Dependencies dependencies()
+    {
+        SidebarApplicationRuntime::Dependencies d;
+        d.makeStore = [this] {
+            log.append(QStringLiteral("create store"));
+            return std::make_unique<SidebarStore>(storeFixture.configuration(true));
+        };
+        d.screens = &screens;
+        d.workspace = &workspace;
+        d.edgePaddings = &paddings;
+        d.panelPreferencesPath = folder + QStringLiteral("/app-filter.json");
+        d.makeTmuxMonitor = [this](SidebarStore &) {
+            return std::make_shared<RecordingMonitor>(QStringLiteral("tmux"), log, [this] { return observers(); });
+        };
+        d.makeDesktopFocusServices = [this](SidebarStore &, ApplicationWorkspace &) {
+            return std::vector<std::shared_ptr<SuspendableMonitor>>{
+                std::make_shared<RecordingMonitor>(QStringLiteral("claude desktop"), log),
+                std::make_shared<RecordingMonitor>(QStringLiteral("t3 code"), log)};
+        };
+        d.makeAgentContextMonitor = [this](SidebarStore &) {
+            return std::make_shared<RecordingMonitor>(QStringLiteral("agent context"), log);
+        };
+        d.makeCompilerAPIService = [this](SidebarStore &store, quint16 port) {
+            log.append(QStringLiteral("create api"));
+            return CompilerAPIStoreResponder::makeService(
+                &store, port, QStringLiteral("sidebar"), [] { return std::optional<QString>(QStringLiteral("t")); },
+                [this](const QString &status, const std::optional<QString> &) {
+                    log.append(QStringLiteral("api ") + status.section(u' ', 0, 0));
+                });
+        };
+        d.isDedicatedServiceAvailable = [this](quint16 port) { return probe(port); };
+        d.compilerAPIPort = 0;
+        d.sessionEvents = &sessionEvents;
+        d.userDefaults = storeFixture.defaults;
+        d.detectTmuxStatus = [] { return TmuxIntegrationStatus::unknown(); };
+        d.launchSetupDelay = 0ms;
+        d.menuSleep = [this](std::chrono::milliseconds delay, QObject *, std::function<void()>) {
+            log.append(QStringLiteral("menu pass in %1 ms").arg(delay.count()));
+        };
+        d.applyTheme = [this] { log.append(QStringLiteral("apply theme")); };
+        return d;
+    }
+
+    SidebarApplicationRuntime &make()
+    {
+        runtime = std::make_unique<SidebarApplicationRuntime>(dependencies());
+        QObject::connect(&runtime->panelController(), &SidebarPanelController::isVisibleChanged, [this] {
+            log.append(runtime->panelController().isVisible() ? QStringLiteral("show sidebar")
+                                                               : QStringLiteral("hide sidebar"));
+        });
+        return *runtime;
+    }
+    const DashboardState &state() const { return runtime->store().dashboard(); }
+};
+
+TEST(SidebarApplicationRuntime, StartUpAndShutdownRunInOrder)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime &runtime = f.make();
+    EXPECT_EQ(f.log, QStringList({"create store", "create tmux", "create claude desktop", "create t3 code",
+                                  "create agent context", "create api"}));
+    EXPECT_TRUE(runtime.statusMenuController().menu());
+    EXPECT_EQ(runtime.compilerAPIService().serviceMode(), QStringLiteral("sidebar"));
+    EXPECT_FALSE(runtime.panelController().panel(SidebarEdge::right)) << "nothing shown before start";
+
+    f.log.clear();
+    runtime.start();
+    EXPECT_EQ(f.log, QStringList({"apply theme", "show sidebar", "start tmux (observers 0)", "start claude desktop",
+                                  "start t3 code", "start agent context", "probe", "menu pass in 0 ms"}));
+    EXPECT_GT(f.sessionEvents.observerCount(), 0) << "the coordinator watches sleep after the monitors started";
+    EXPECT_EQ(runtime.monitorSuspensionCoordinator()->monitors().size(), 4u);
+    EXPECT_EQ(f.state().compilerAPIStatusText, QStringLiteral("Checking for dedicated service..."));
+
+    // No dedicated service: the listener opens here.
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Listening")); }, 10000));
+    EXPECT_TRUE(f.state().compilerAPIStatusText.startsWith(QStringLiteral("Listening on 127.0.0.1:")));
+
+    f.log.clear();
+    runtime.shutdown();
+    EXPECT_EQ(f.log, QStringList({"stop tmux (observers 0)", "stop claude desktop", "stop t3 code",
+                                  "stop agent context", "api Stopped"}));
+    f.log.clear();
+    runtime.shutdown();
+    EXPECT_TRUE(f.log.isEmpty()) << "a second shutdown does nothing";
+}
+
+TEST(SidebarApplicationRuntime, TheApplicationsOwnSettings)
+{
+    const auto d = SidebarApplicationRuntime::Dependencies::application();
+    EXPECT_EQ(d.compilerAPIPort, 44111);
+    EXPECT_EQ(d.launchSetupDelay, 800ms);
+    EXPECT_TRUE(d.makeDesktopFocusServices);
+}
+
+TEST(SidebarApplicationRuntime, QuitClosesTheOpenFocusSpanAfterTheMonitorsStop)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime &runtime = f.make();
+    runtime.start();
+    runtime.store().applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), f.folder), f.folder));
+    FocusHistoryStore &history = *f.storeFixture.history;
+    ASSERT_FALSE(history.spans().isEmpty());
+    EXPECT_FALSE(history.spans().last().endedAt);
+
+    runtime.shutdown();
+    const FocusSpan &span = history.spans().last();
+    ASSERT_TRUE(span.endedAt);
+    EXPECT_EQ(span.endedBecause, QStringLiteral("app_quit"));
+}
+
+// A loopback server answering /health as a dedicated service does.
+struct FakeHealthServer {
+    QTcpServer server;
+    QByteArray mode = "compiler_api_service";
+
+    FakeHealthServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().startsWith("GET /health"))
+                    return;
+                const QByteArray body = "{\"mode\": \"" + mode + "\", \"ok\": true}";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+};
+
+TEST(SidebarApplicationRuntime, ADedicatedServiceOnThePortKeepsTheListenerClosed)
+{
+    FakeHealthServer health;
+    ASSERT_TRUE(health.server.isListening());
+    RuntimeFixture f;
+    SidebarApplicationRuntime::Dependencies d = f.dependencies();
+    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.compilerAPIPort = health.server.serverPort();
+    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+    f.runtime->start();
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(health.server.serverPort());
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return f.state().compilerAPIStatusText == QStringLiteral("Using dedicated service on ") + address; },
+        10000))
+        << f.state().compilerAPIStatusText.toStdString();
+    EXPECT_EQ(f.state().compilerAPIBaseURL, QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
+    EXPECT_FALSE(f.log.contains(QStringLiteral("api Starting...")));
+    EXPECT_FALSE(f.runtime->isProbingForDedicatedService());
+}
+
+TEST(SidebarApplicationRuntime, AnotherModeOnThePortIsNoDedicatedService)
+{
+    FakeHealthServer health;
+    health.mode = "sidebar";
+    RuntimeFixture f;
+    SidebarApplicationRuntime::Dependencies d = f.dependencies();
+    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.compilerAPIPort = health.server.serverPort();
+    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+    f.runtime->start();
+    // The port is taken by the other instance, so the own listener starts and fails.
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Starting...")); }, 10000));
+}
+
+TEST(SidebarApplicationRuntime, ReleasingTheFallbackWhileTheProbeWaitsLeavesTheProbeWithoutEffect)
+{
+    RuntimeFixture f;
+    QPromise<bool> pending;
+    pending.start();
+    f.probe = [&](quint16) { return pending.future(); };
+    SidebarApplicationRuntime &runtime = f.make();
+    runtime.start();
+    ASSERT_TRUE(runtime.isProbingForDedicatedService());
+
+    runtime.releaseCompilerAPIFallbackForInstall();
+    EXPECT_EQ(f.state().compilerAPIStatusText, QStringLiteral("Starting dedicated service..."));
+    EXPECT_FALSE(f.state().compilerAPIBaseURL);
+    EXPECT_FALSE(runtime.isProbingForDedicatedService());
+
+    test::ChangeSpy changes(runtime.store());
+    pending.addResult(true);
+    pending.finish();
+    // Until the probe's result was delivered and dropped.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return runtime.findChildren<QFutureWatcherBase *>().isEmpty();
+        },
+        5000));
+    EXPECT_EQ(changes.count(SidebarStoreField::CompilerAPIStatusText), 0);
+    EXPECT_EQ(changes.count(SidebarStoreField::CompilerAPIBaseURL), 0);
+    EXPECT_FALSE(f.log.contains(QStringLiteral("api Starting...")));
+}
+
+TEST(SidebarApplicationRuntime, ASecondLaunchShowsTheHiddenSidebar)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime &runtime = f.make();
+    runtime.start();
+    const QString name = QStringLiteral("quillmarsh-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    RunningInstanceChannel channel;
+    ASSERT_TRUE(channel.listen(name));
+    QObject::connect(&channel, &RunningInstanceChannel::reopenRequested, &runtime, &SidebarApplicationRuntime::reopen);
+    runtime.panelController().hideSidebar();
+    ASSERT_FALSE(runtime.panelController().isVisible());
+
+    ASSERT_TRUE(RunningInstanceChannel::notifyRunningInstance(name));
+    EXPECT_TRUE(test::processEventsUntil([&] { return runtime.panelController().isVisible(); }, 5000));
+}
+
+TEST(SidebarApplicationRuntime, LaunchSetupWaitsForTheSettingsWindow)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime::Dependencies d = f.dependencies();
+    int detections = 0;
+    d.detectTmuxStatus = [&] {
+        ++detections;
+        return TmuxIntegrationStatus::unknown();
+    };
+    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+    f.runtime->start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detections, 0);
+    EXPECT_FALSE(f.storeFixture.defaults.contains(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup")));
+}
+
+} // namespace
+} // namespace qm
