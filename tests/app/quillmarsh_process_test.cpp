@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+
 #include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -26,6 +33,7 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         {"service, SIGTERM", {QStringLiteral("--compiler-api-service")}, std::nullopt, SIGTERM},
         {"service, SIGINT", {QStringLiteral("--compiler-api-service")}, std::nullopt, SIGINT},
         {"app, SIGTERM", {}, QStringLiteral("offscreen"), SIGTERM},
+        {"app, SIGINT", {}, QStringLiteral("offscreen"), SIGINT},
     };
     for (const Case &c : cases) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -50,6 +58,110 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
     }
+}
+
+// The sidebar application without a display, in a home folder of its own, with a
+// `tmux` first on PATH that records its start and then waits (for as long as the
+// application lets it).
+struct AppProcessFixture {
+    QString home = test::makeTempFolder(QStringLiteral("app-home"));
+    QString bin = test::makeTempFolder(QStringLiteral("app-bin"));
+
+    AppProcessFixture()
+    {
+        const QString script = QStringLiteral("#!/bin/sh\ntouch \"%1/tmux-started\"\nexec sleep 60\n").arg(bin);
+        test::writeFile(bin + QStringLiteral("/tmux"), script.toUtf8());
+        QFile::setPermissions(bin + QStringLiteral("/tmux"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+        return environment;
+    }
+
+    void start(QProcess &process) const
+    {
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
+    }
+};
+
+// Every process whose parent is this one (orphans come here while it is a subreaper).
+QList<pid_t> childrenOf(pid_t parent)
+{
+    QList<pid_t> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = pid_t(entry.toInt(&ok));
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == parent)
+            children.append(pid);
+    }
+    return children;
+}
+
+TEST(QuillmarshProcess, TerminationLeavesNoChildProcessBehind)
+{
+    // Orphans of the application would become this process's children.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    AppProcessFixture f;
+    QProcess process;
+    f.start(process);
+    ASSERT_TRUE(process.waitForStarted(5000));
+    // A tmux call is under way when the signal comes.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 20000)
+        process.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(f.bin + QStringLiteral("/tmux-started"))) << process.readAllStandardError().toStdString();
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QList<pid_t> left = childrenOf(::getpid());
+    for (pid_t pid : left)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(left.isEmpty()) << left.size() << " process(es) outlived the application";
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST(QuillmarshProcess, ASecondLaunchHandsOverToTheFirstAndEnds)
+{
+    AppProcessFixture f;
+    QProcess first;
+    f.start(first);
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Up and listening once its tmux monitor asks tmux something.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 20000)
+        first.waitForFinished(100);
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    f.start(second);
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second launch stayed";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 } // namespace
