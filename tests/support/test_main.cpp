@@ -27,7 +27,11 @@ int main(int argc, char **argv)
     // Window-manager tests get a private X server with openbox, before the
     // application connects to it; listing the tests needs none.
     if (!::testing::GTEST_FLAG(list_tests))
+#ifdef QM_TEST_XVFB_SCREEN
+        qm::test::XvfbSession::startShared(QStringLiteral(QM_TEST_XVFB_SCREEN));
+#else
         qm::test::XvfbSession::startShared();
+#endif
 #endif
     int result = 0;
     {

@@ -47,7 +47,7 @@ quint32 X11TestClient::atom(const char *name)
     return r ? r->atom : 0;
 }
 
-quint32 X11TestClient::createWindow(const QString &windowClass, const QRect &geometry)
+quint32 X11TestClient::createWindow(const QString &windowClass, const QRect &geometry, std::optional<quint32> pid)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const xcb_window_t window = xcb_generate_id(m_connection);
@@ -58,6 +58,11 @@ quint32 X11TestClient::createWindow(const QString &windowClass, const QRect &geo
     const QByteArray wmClass = windowClass.toLower().toLatin1() + '\0' + windowClass.toLatin1() + '\0';
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         uint32_t(wmClass.size()), wmClass.constData());
+    if (pid) {
+        const quint32 value = *pid;
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &value);
+    }
     xcb_map_window(m_connection, window);
     xcb_flush(m_connection);
     return window;
@@ -80,6 +85,11 @@ void X11TestClient::sendToRoot(quint32 window, const char *type, const quint32 (
 void X11TestClient::activate(quint32 window)
 {
     sendToRoot(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+void X11TestClient::moveToDesktop(quint32 window, quint32 desktop)
+{
+    sendToRoot(window, "_NET_WM_DESKTOP", {desktop, 2, 0, 0, 0});
 }
 
 void X11TestClient::switchToDesktop(quint32 desktop)

@@ -22,8 +22,12 @@ public:
 
     bool isConnected() const;
 
-    // A mapped top-level window whose WM_CLASS is ("<windowClass lower-case>", windowClass).
-    quint32 createWindow(const QString &windowClass, const QRect &geometry = QRect(100, 100, 300, 200));
+    // A mapped top-level window whose WM_CLASS is ("<windowClass lower-case>", windowClass),
+    // with a _NET_WM_PID when `pid` is given.
+    quint32 createWindow(const QString &windowClass, const QRect &geometry = QRect(100, 100, 300, 200),
+                         std::optional<quint32> pid = std::nullopt);
+    // Asks the window manager to show the window on another desktop.
+    void moveToDesktop(quint32 window, quint32 desktop);
     // Asks the window manager, as a pager would, to activate the window.
     void activate(quint32 window);
     void switchToDesktop(quint32 desktop);

@@ -143,7 +143,7 @@ bool windowManagerShowsWindows(const QByteArray &display, int timeoutMs)
 
 } // namespace
 
-void XvfbSession::startShared()
+void XvfbSession::startShared(const QString &screen)
 {
     if (g_xvfb)
         return;
@@ -153,7 +153,8 @@ void XvfbSession::startShared()
         return;
     }
     const QByteArray fdText = QByteArray::number(fds[1]);
-    const char *xvfb[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", "1280x800x24",
+    const QByteArray screenText = screen.toLatin1();
+    const char *xvfb[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screenText.constData(),
                           "-nolisten", "tcp", nullptr};
     g_xvfb = spawn(xvfb, fds[1], {});
     close(fds[1]);

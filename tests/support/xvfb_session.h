@@ -13,7 +13,8 @@ namespace qm::test {
 
 class XvfbSession {
 public:
-    static void startShared();
+    // `screen` as Xvfb takes it: width x height x depth.
+    static void startShared(const QString &screen = QStringLiteral("1280x800x24"));
     static void stopShared();
     static bool isRunning();
     static QByteArray displayName();

@@ -17,8 +17,10 @@
 #include "tmux/tmux_integration_manager.h"
 #include "tmux/tmux_monitor_service.h"
 #include "ui/app/about_panel.h"
+#include "ui/app/app_foregrounding.h"
 #include "ui/app/main_menu_controller.h"
 #include "ui/app/status_menu_controller.h"
+#include "ui/history/history_window_controller.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_stand_in_root_view.h"
 #include "ui/panel/theme_edge_paddings.h"
@@ -106,14 +108,24 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
 
     m_compilerAPIService = d.makeCompilerAPIService(*m_store, d.compilerAPIPort);
 
+    // The Settings and share-card windows come with their own controllers.
+    HistoryWindowController::Dependencies history;
+    history.history = &m_store->focusHistoryStore();
+    history.userDefaults = d.userDefaults;
+    m_historyWindowController = std::make_unique<HistoryWindowController>(std::move(history));
+    HistoryWindowController::setShared(m_historyWindowController.get());
+    m_windowActions.showHistory = [controller = m_historyWindowController.get()] { controller->showHistory(); };
+
     m_mainMenuController = std::make_unique<MainMenuController>(
         *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },
         d.menuSleep);
+    AppForegrounding::setMenuCustomizationPass([menu = m_mainMenuController.get()] { menu->runCustomizationPass(); });
 }
 
 SidebarApplicationRuntime::~SidebarApplicationRuntime()
 {
     shutdown();
+    AppForegrounding::setMenuCustomizationPass({});
     // The panels (and the shortcuts on them) go before the menus.
     m_panelController.reset();
 }

@@ -9,7 +9,7 @@
 // controller with its preferences file, the tray menu, the tmux monitor (application
 // profile), the desktop focus services, the agent context monitor (6 s, passively
 // 120 s), the API service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the
-// main menu. start() applies the theme, shows the sidebar, starts the monitors (tmux,
+// History window's controller (no window yet), the main menu. start() applies the theme, shows the sidebar, starts the monitors (tmux,
 // desktop focus, agent context), lets the suspension coordinator watch sleep and
 // session changes, probes for a dedicated service, schedules Setup and the menu passes.
 // shutdown() cancels the pending probe and passes, stops the coordinator, the
@@ -36,6 +36,7 @@ namespace qm {
 
 class AboutPanel;
 class ApplicationWorkspace;
+class HistoryWindowController;
 class CompilerAPIService;
 class MainMenuController;
 class MonitorSuspensionCoordinator;
@@ -108,6 +109,7 @@ public:
     SidebarStore &store() const { return *m_store; }
     SidebarPanelController &panelController() const { return *m_panelController; }
     StatusMenuController &statusMenuController() const { return *m_statusMenuController; }
+    HistoryWindowController &historyWindowController() const { return *m_historyWindowController; }
     MainMenuController &mainMenuController() const { return *m_mainMenuController; }
     CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
     MonitorSuspensionCoordinator *monitorSuspensionCoordinator() const { return m_monitorSuspensionCoordinator.get(); }
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<StatusMenuController> m_statusMenuController;
     std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;
     std::unique_ptr<CompilerAPIService> m_compilerAPIService;
+    std::unique_ptr<HistoryWindowController> m_historyWindowController;
     std::unique_ptr<MainMenuController> m_mainMenuController;
     std::unique_ptr<MonitorSuspensionCoordinator> m_monitorSuspensionCoordinator;
     std::unique_ptr<AboutPanel> m_aboutPanel;

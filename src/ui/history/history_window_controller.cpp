@@ -1,6 +1,7 @@
 #include "ui/history/history_window_controller.h"
 
 #include "history/focus_history_store.h"
+#include "ui/app/app_foregrounding.h"
 #include "ui/history/history_window.h"
 #include "ui/history/history_window_frame.h"
 #include "ui/history/history_window_view.h"
@@ -39,15 +40,10 @@ void HistoryWindowController::showHistory()
         createWindow();
     HistoryWindowView *view = m_window->view();
     const bool wasShown = m_window->isVisible() && !m_window->isMinimized();
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    else
-        m_window->show();
+    AppForegrounding::showWindow(m_window.get());
     // History recorded while the window was closed shows at once.
     if (!wasShown)
         view->reload();
-    m_window->raise();
-    m_window->activateWindow();
 }
 
 void HistoryWindowController::createWindow()
