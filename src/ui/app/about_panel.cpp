@@ -9,6 +9,8 @@ namespace qm {
 
 namespace {
 
+constexpr int textWidth = 280;
+
 QLabel *label(const QString &name, const QString &text, QWidget *parent)
 {
     auto *result = new QLabel(text, parent);
@@ -17,6 +19,8 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     result->setAlignment(Qt::AlignHCenter);
     result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result->setWordWrap(true);
+    // Wrapped labels ask for little width; the panel is as wide as its longest line.
+    result->setMinimumWidth(textWidth);
     return result;
 }
 
