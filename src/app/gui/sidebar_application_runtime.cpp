@@ -21,6 +21,7 @@
 #include "ui/app/main_menu_controller.h"
 #include "ui/app/status_menu_controller.h"
 #include "ui/history/history_window_controller.h"
+#include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_stand_in_root_view.h"
 #include "ui/panel/theme_edge_paddings.h"
@@ -120,6 +121,9 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
         *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },
         d.menuSleep);
     AppForegrounding::setMenuCustomizationPass([menu = m_mainMenuController.get()] { menu->runCustomizationPass(); });
+    // Panels made while the preferences were applied get the shortcuts too.
+    for (SidebarEdge edge : {SidebarEdge::left, SidebarEdge::right, SidebarEdge::bottom})
+        m_mainMenuController->addShortcutsTo(m_panelController->panel(edge));
 }
 
 SidebarApplicationRuntime::~SidebarApplicationRuntime()
