@@ -7,6 +7,7 @@
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/running_instance_channel.h"
 #include "app/termination_signal_watcher.h"
+#include "base/private_data_folder.h"
 #include "platform/open_file_limit.h"
 
 #include <QtCore/QCoreApplication>
@@ -89,6 +90,7 @@ int runSidebarApplication(int argc, char **argv)
 int main(int argc, char **argv)
 {
     qm::raiseOpenFileLimit();
+    qm::PrivateDataFolder::tightenExisting();
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
     if (mode == qm::QuillmarshRuntimeMode::compilerAPIService)
         return runCompilerAPIService(argc, argv);

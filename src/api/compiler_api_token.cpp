@@ -2,6 +2,7 @@
 
 #include "base/quillmarsh_storage_paths.h"
 #include "base/utf8.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -81,14 +82,10 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Whatever stands at the path, so that a rename can take its place.
-void removeItem(const QString &path)
+bool isFolder(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::optional<QString> loadOrCreateLocked(const QString &path)
@@ -152,13 +149,12 @@ std::optional<QString> CompilerAPIToken::regenerate(const QString &path)
     const QByteArray nativePath = QFile::encodeName(path);
     bool placed = false;
     if (written && closed) {
-        // A rename replaces a file or a link itself (never a link's target); only a
-        // directory has to go first.
+        // A rename replaces a file or a link itself (never a link's target). A folder
+        // cannot be replaced, and what it holds is not ours to delete: it is moved
+        // aside, under its name and the time, and the token takes its place.
         placed = ::rename(temporaryPath.constData(), nativePath.constData()) == 0;
-        if (!placed) {
-            removeItem(path);
+        if (!placed && isFolder(path) && moveUnreadableFileAside(path, Date::now()))
             placed = ::rename(temporaryPath.constData(), nativePath.constData()) == 0;
-        }
     }
     if (!placed) {
         ::unlink(temporaryPath.constData());

@@ -1,5 +1,7 @@
 #include "base/quillmarsh_storage_paths.h"
 
+#include "base/private_data_folder.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QProcessEnvironment>
 
@@ -26,10 +28,14 @@ bool QuillmarshStoragePaths::isRunningUnderTests()
 
 QString QuillmarshStoragePaths::quillmarshDirectoryPath()
 {
-    const QString path = baseFolder() + (isRunningUnderTests() ? QStringLiteral("/quillmarsh-tests")
-                                                                : QStringLiteral("/.quillmarsh"));
-    QDir().mkpath(path);
+    const QString path = quillmarshDirectoryPathWithoutCreating();
+    PrivateDataFolder::makeFolder(path);
     return path;
+}
+
+QString QuillmarshStoragePaths::quillmarshDirectoryPathWithoutCreating()
+{
+    return baseFolder() + (isRunningUnderTests() ? QStringLiteral("/quillmarsh-tests") : QStringLiteral("/.quillmarsh"));
 }
 
 QString QuillmarshStoragePaths::legacyMorvendaleDirectoryPath()

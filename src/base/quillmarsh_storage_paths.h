@@ -10,8 +10,10 @@ namespace qm {
 // stores go through here; every other file finds `~/.quillmarsh` directly.
 namespace QuillmarshStoragePaths {
 
-// `~/.quillmarsh` (or `$TMPDIR/quillmarsh-tests`); created on every read, errors ignored.
+// `~/.quillmarsh` (or `$TMPDIR/quillmarsh-tests`); created (0700) on every read, errors ignored.
 QString quillmarshDirectoryPath();
+// The same path, nothing created.
+QString quillmarshDirectoryPathWithoutCreating();
 // `~/.morvendale` (or `$TMPDIR/morvendale-tests`); never created.
 QString legacyMorvendaleDirectoryPath();
 

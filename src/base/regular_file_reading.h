@@ -13,11 +13,14 @@ namespace qm {
 // Opens the file at `path` for reading when it is a regular file (links followed). A
 // pipe or a device where a file is expected (a cloned project can hold either) would
 // otherwise stall the reader until a writer comes, or never end, like /dev/zero.
-bool openRegularFile(QFile &file, const QString &path);
+// On failure `reason`, when given, gets the system's reason, or "Not a regular file".
+bool openRegularFile(QFile &file, const QString &path, QString *reason = nullptr);
+// Whether `path` names a regular file (links followed); false when nothing is there.
+bool isRegularFile(const QString &path);
 
 // The whole content of the regular file at `path`; nullopt when it is no regular file or
-// cannot be opened or read.
-std::optional<QByteArray> readFileBytes(const QString &path);
+// cannot be opened or read (`reason`, when given, says why).
+std::optional<QByteArray> readFileBytes(const QString &path, QString *reason = nullptr);
 // At most the first `maxBytes` bytes of the regular file at `path`, and whether the
 // file holds more; nullopt as for readFileBytes. Bounds the memory that an unexpectedly
 // large file can take.

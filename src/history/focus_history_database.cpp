@@ -1,5 +1,7 @@
 #include "history/focus_history_database.h"
 
+#include "base/private_data_folder.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -7,6 +9,8 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <tuple>
 
 namespace qm {
@@ -234,7 +238,13 @@ constexpr qint64 mappedReadBytes = 2147418112;
 FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds)
     : m_databasePath(std::move(databasePath)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
 {
-    QDir().mkpath(QFileInfo(m_databasePath).absolutePath());
+    PrivateDataFolder::makeFolder(QFileInfo(m_databasePath).absolutePath());
+    if (PrivateDataFolder::contains(m_databasePath)) {
+        // Made here, so SQLite finds it and gives its -wal and -shm files the same mode.
+        const int fd = ::open(QFile::encodeName(m_databasePath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     auto connection = openDatabase();
     if (!connection)
         return;

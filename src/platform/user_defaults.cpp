@@ -1,7 +1,13 @@
 #include "platform/user_defaults.h"
 
+#include "base/regular_file_reading.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QSettings>
+
+#include <mutex>
 
 namespace qm {
 
@@ -15,15 +21,52 @@ QString UserDefaults::standardFilePath()
     return QDir::homePath() + QStringLiteral("/.config/Quillmarsh/Quillmarsh.conf");
 }
 
+namespace {
+
+// The values of a settings path that holds something other than a file (a pipe, a
+// folder): reading it could wait for ever and writing would replace it, so they live in
+// memory for the process, shared by every instance over the path, as QSettings shares
+// its cache.
+class InMemorySettings {
+public:
+    static InMemorySettings &shared()
+    {
+        static InMemorySettings settings;
+        return settings;
+    }
+    template <typename Use>
+    auto use(const QString &path, Use use)
+    {
+        const std::lock_guard lock(m_mutex);
+        return use(m_values[path]);
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, QVariantMap> m_values;
+};
+
+// A missing file is made by the first write; a regular one is read and written.
+bool isSettingsFile(const QString &path)
+{
+    return !QFileInfo::exists(path) || isRegularFile(path);
+}
+
+} // namespace
+
 UserDefaults::UserDefaults(QString filePath) : m_filePath(std::move(filePath)) {}
 
 bool UserDefaults::contains(const QString &key) const
 {
+    if (!isSettingsFile(m_filePath))
+        return InMemorySettings::shared().use(m_filePath, [&](QVariantMap &values) { return values.contains(key); });
     return QSettings(m_filePath, QSettings::IniFormat).contains(key);
 }
 
 QVariant UserDefaults::value(const QString &key) const
 {
+    if (!isSettingsFile(m_filePath))
+        return InMemorySettings::shared().use(m_filePath, [&](QVariantMap &values) { return values.value(key); });
     return QSettings(m_filePath, QSettings::IniFormat).value(key);
 }
 
@@ -64,17 +107,26 @@ bool UserDefaults::boolean(const QString &key) const
 
 void UserDefaults::setValue(const QString &key, const QVariant &value) const
 {
+    if (!isSettingsFile(m_filePath)) {
+        InMemorySettings::shared().use(m_filePath, [&](QVariantMap &values) { values.insert(key, value); });
+        return;
+    }
     QSettings(m_filePath, QSettings::IniFormat).setValue(key, value);
 }
 
 void UserDefaults::remove(const QString &key) const
 {
+    if (!isSettingsFile(m_filePath)) {
+        InMemorySettings::shared().use(m_filePath, [&](QVariantMap &values) { values.remove(key); });
+        return;
+    }
     QSettings(m_filePath, QSettings::IniFormat).remove(key);
 }
 
 void UserDefaults::sync() const
 {
-    QSettings(m_filePath, QSettings::IniFormat).sync();
+    if (isSettingsFile(m_filePath))
+        QSettings(m_filePath, QSettings::IniFormat).sync();
 }
 
 } // namespace qm

@@ -11,7 +11,9 @@ namespace qm {
 // that it depends neither on the application's name nor on XDG variables (a test
 // process with a temporary HOME gets a private file). Instances are cheap values;
 // QSettings shares one cache per file within the process, so every instance over the
-// same file sees the others' writes at once.
+// same file sees the others' writes at once. When something other than a file stands
+// at the path (a named pipe would stall the read for ever), it is left alone and the
+// values are kept in memory for the process.
 class UserDefaults {
 public:
     static UserDefaults standard();

@@ -1,5 +1,7 @@
 #include "probes/focus_trace.h"
 
+#include "base/private_data_folder.h"
+
 #include "base/date.h"
 #include "base/environment_switch.h"
 
@@ -29,10 +31,14 @@ void appendFocusTrace(const QString &message)
     const QByteArray line = (Date::now().toIso8601WithMilliseconds() + u' ' + message + u'\n').toUtf8();
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
-    QDir().mkpath(QFileInfo(path).path());
+    PrivateDataFolder::makeFolder(QFileInfo(path).path());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(line);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // Made just now: the user's alone, as every file of the data folder.
+    if (file.size() == 0 && PrivateDataFolder::contains(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(line);
 }
 
 } // namespace qm::FocusTrace

@@ -1,5 +1,6 @@
 #include "tmux/tmux_integration_manager.h"
 
+#include "base/private_data_folder.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/regular_file_reading.h"
 #include "base/utf8.h"
@@ -10,7 +11,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 namespace qm::TmuxIntegrationManager {
 
@@ -58,13 +60,12 @@ ConfigurationRead tmuxConfigurationTextForEditing()
     const QString path = Files::tmuxConfigurationPath();
     if (!QFileInfo::exists(path))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QString(), path + QStringLiteral(": ") + file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {QString(), path + QStringLiteral(": ") + file.errorString()};
-    std::optional<QString> text = decodeUtf8Strict(bytes);
+    // A pipe or a device there must neither stall the install nor be replaced.
+    QString reason;
+    const std::optional<QByteArray> bytes = readFileBytes(path, &reason);
+    if (!bytes)
+        return {QString(), path + QStringLiteral(": ") + reason};
+    std::optional<QString> text = decodeUtf8Strict(*bytes);
     if (!text)
         return {QString(), path + QStringLiteral(" is not UTF-8 text; it was left unchanged.")};
     return {*text, std::nullopt};
@@ -76,6 +77,8 @@ std::optional<QString> writeTextFile(const QString &path, const QString &text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return path + QStringLiteral(": ") + file.errorString();
+    if (PrivateDataFolder::contains(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return path + QStringLiteral(": ") + file.errorString();
@@ -84,20 +87,20 @@ std::optional<QString> writeTextFile(const QString &path, const QString &text)
 
 std::optional<QString> createFolder(const QString &path)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), error);
-    if (error)
-        return path + QStringLiteral(": ") + QString::fromStdString(error.message());
+    if (!PrivateDataFolder::makeFolder(path))
+        return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     return std::nullopt;
 }
 
+// 0755, or 0700 in the per-user data folder: tmux runs the script as its owner.
 std::optional<QString> makeExecutable(const QString &path)
 {
     QFile file(path);
-    const auto mode0755 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    if (!file.setPermissions(mode0755))
+    auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    if (!PrivateDataFolder::contains(path))
+        mode |= QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (!file.setPermissions(mode))
         return path + QStringLiteral(": ") + file.errorString();
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "writable/writable_files.h"
 
 #include "base/number_text.h"
+#include "base/private_data_folder.h"
 #include "base/regular_file_reading.h"
 
 #include <QtCore/QDir>
@@ -58,6 +59,14 @@ RenameResult exchangeFiles(const QString &first, const QString &second)
                                 QFile::encodeName(second).constData(), RENAME_EXCHANGE));
 }
 
+// A file about to be written in the per-user data folder is the user's alone, before a
+// byte of it is written; elsewhere the usual mode stays.
+void keepPrivate(QFileDevice &file, const QString &path)
+{
+    if (PrivateDataFolder::contains(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // A new hidden file beside `path` holding `bytes`, flushed to disk; nullopt on failure.
 std::optional<QString> writeTemporarySibling(const QString &path, const QByteArray &bytes)
 {
@@ -67,6 +76,7 @@ std::optional<QString> writeTemporarySibling(const QString &path, const QByteArr
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return std::nullopt;
+    keepPrivate(file, path);
     const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
     if (!ok) {
@@ -122,10 +132,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 
 std::optional<QString> writeFileAtomicallyReportingError(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateDataFolder::makeFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    keepPrivate(file, path);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

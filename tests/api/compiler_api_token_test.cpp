@@ -114,6 +114,21 @@ TEST(CompilerAPIToken, ReplacesAnythingThatIsNotAPrivateRegularFileWithContent)
     EXPECT_EQ(test::readFile(elsewhere), "target-token");
 }
 
+// A folder where the token file belongs is no token, and what it holds is not ours to
+// delete: it is moved aside and the token written in its place.
+TEST(CompilerAPIToken, AFolderAtTheTokenPathIsMovedAsideWithWhatItHolds)
+{
+    const QString folder = test::makeTempFolder();
+    const QString path = folder + QStringLiteral("/compiler-api-token");
+    test::writeFile(path + QStringLiteral("/notes/keep.txt"), "keep me");
+    const std::optional<QString> token = CompilerAPIToken::loadOrCreate(path);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(test::readFile(path), token->toUtf8());
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("compiler-api-token.unreadable-*")}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readFile(folder + u'/' + aside.first() + QStringLiteral("/notes/keep.txt")), "keep me");
+}
+
 // The token file is created private: no file of the folder is ever seen readable by
 // others, not even the temporary one the token is first written to.
 TEST(CompilerAPIToken, NoFileIsEverReadableByOthersWhileTheTokenIsWritten)

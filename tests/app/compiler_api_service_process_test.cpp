@@ -8,11 +8,14 @@
 
 #include "service_test_support.h"
 #include "support/git_test_repository.h"
+#include "support/pipe_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/tmux_test_server.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
@@ -22,12 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -150,6 +155,77 @@ TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
     EXPECT_TRUE(service.isRunning()) << service.transcript();
     EXPECT_EQ(test::httpGet(port, "/health").statusCode, 200);
     EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+}
+
+// The environment of a service in a fresh home that is not a test run, so that its data
+// folder is ~/.quillmarsh as for a user.
+QProcessEnvironment userHomeEnvironment(quint16 port, const QString &home)
+{
+    QProcessEnvironment environment = test::headlessEnvironment(port);
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char *key : {"QUILLMARSH_TEST_RUN", "XCTestConfigurationFilePath", "XCTestSessionIdentifier",
+                            "XCTestBundlePath"})
+        environment.remove(QString::fromLatin1(key));
+    return environment;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Project paths, commands and the token are the user's alone: the data folder is 0700
+// and each file in it 0600, the focus history's database and its -wal and -shm included.
+TEST(CompilerAPIServiceProcess, AFreshHomeGetsAPrivateDataFolder)
+{
+    const QString home = test::makeTempFolder(QStringLiteral("fresh-home"));
+    const QString data = home + QStringLiteral("/.quillmarsh");
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(userHomeEnvironment(port, home));
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
+    EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401); // makes the token file
+
+    const QStringList expected{"compiler-api-token", "focus-history.sqlite", "focus-history.sqlite-shm",
+                               "focus-history.sqlite-wal"};
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
+        return std::all_of(expected.begin(), expected.end(), [&](const QString &f) { return files.contains(f); });
+    })) << QDir(data).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(modeOf(data), 0700u);
+    for (const QString &file : QDir(data).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(modeOf(data + u'/' + file), 0600u) << file.toStdString();
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+}
+
+// A folder made before by an earlier version, readable by others, is closed at start.
+TEST(CompilerAPIServiceProcess, AnOpenDataFolderOfOursIsClosedAtStart)
+{
+    const QString home = test::makeTempFolder(QStringLiteral("old-home"));
+    const QString data = home + QStringLiteral("/.quillmarsh");
+    test::writeFile(data + QStringLiteral("/daily-project-activity.json"), "{}");
+    ::chmod(QFile::encodeName(data).constData(), 0755);
+    ::chmod(QFile::encodeName(data + QStringLiteral("/daily-project-activity.json")).constData(), 0644);
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(userHomeEnvironment(port, home));
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
+    EXPECT_EQ(modeOf(data), 0700u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/daily-project-activity.json")), 0600u);
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+}
+
+// A named pipe in place of the preferences file never holds the start (nor the end).
+TEST(CompilerAPIServiceProcess, APipeInPlaceOfThePreferencesDoesNotHoldTheStart)
+{
+    const QString home = test::makeTempFolder(QStringLiteral("pipe-home"));
+    const QString preferences = home + QStringLiteral("/.config/Quillmarsh/Quillmarsh.conf");
+    ASSERT_TRUE(test::makePipe(preferences));
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(userHomeEnvironment(port, home));
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
+    EXPECT_EQ(test::httpGet(port, "/health").statusCode, 200);
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+    EXPECT_FALSE(QFileInfo(preferences).isFile()) << "the pipe stays";
 }
 
 // The service's pane poll finds the tmux server's current pane without any hook; the

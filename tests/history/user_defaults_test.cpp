@@ -1,5 +1,6 @@
 #include "platform/user_defaults.h"
 
+#include "support/pipe_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -35,6 +36,24 @@ TEST(UserDefaults, ReadsTextsAndBooleansAsWrittenByHand)
     // Another handle over the same file sees a write at once.
     defaults.setValue(QStringLiteral("flag"), false);
     EXPECT_FALSE(UserDefaults(path).boolean(QStringLiteral("flag")));
+}
+
+// A named pipe where the settings file belongs would stall start-up inside the read:
+// the values are then the defaults, kept in memory, and the pipe stays as it is.
+TEST(UserDefaults, APipeAtThePathIsLeftAloneAndValuesStayInMemory)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/Quillmarsh.conf");
+    ASSERT_TRUE(test::makePipe(path));
+    const UserDefaults defaults(path);
+    const auto [missing, written] = test::withoutWaitingOnPipes({path}, "the settings", [&] {
+        const bool before = defaults.contains(QStringLiteral("retention"));
+        defaults.setValue(QStringLiteral("retention"), QStringLiteral("sevenDays"));
+        defaults.sync();
+        return std::pair(before, UserDefaults(path).string(QStringLiteral("retention")));
+    });
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(written, QStringLiteral("sevenDays"));
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "the pipe stays";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tmux/tmux_integration_manager.h"
 
 #include "support/test_environment.h"
+#include "support/pipe_files.h"
 #include "support/test_files.h"
 #include "support/tmux_test_server.h"
 #include "support/wait_until.h"
@@ -109,7 +110,7 @@ TEST(TmuxIntegrationInstall, WritesTheFilesExactlyReloadsTmuxAndRemovesItAll)
     EXPECT_EQ(installOrMigrate(), (TmuxIntegrationActionResult{true, installedAndReloaded}));
     const InstalledFiles first = installedFiles();
     EXPECT_EQ(first, (InstalledFiles{expectedConfiguration, expectedScript, expectedBlock + '\n'}));
-    EXPECT_EQ(posixMode(home(".quillmarsh/update-context.sh")), 0755);
+    EXPECT_EQ(posixMode(home(".quillmarsh/update-context.sh")), 0700); // executable by its owner alone, as the folder
     EXPECT_TRUE(showGlobalHooks(server).contains(u"update-context.sh"));
     EXPECT_EQ(server.tmux({"show-options", "-gqv", "focus-events"}).stdout.trimmed(), u"on");
 
@@ -238,6 +239,20 @@ TEST(TmuxIntegrationInstall, FileErrorsFailWithTheirReasonAndLeaveTheConfigurati
     EXPECT_FALSE(blocked.success);
     EXPECT_TRUE(blocked.message.startsWith("Install failed: " + home(".quillmarsh") + ": ")) << blocked.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home(".tmux.conf")));
+}
+
+// A named pipe at ~/.tmux.conf would hold install and removal until a writer came.
+TEST(TmuxIntegrationInstall, APipeInPlaceOfTheConfigurationFailsWithTheReasonAtOnce)
+{
+    ASSERT_TRUE(test::makePipe(home(".tmux.conf")));
+    const auto [install, removal] = test::withoutWaitingOnPipes({home(".tmux.conf")}, "install", [] {
+        return std::pair(installOrMigrate(), uninstall());
+    });
+    EXPECT_FALSE(install.success);
+    EXPECT_EQ(install.message, "Install failed: " + home(".tmux.conf") + ": Not a regular file");
+    EXPECT_FALSE(removal.success);
+    EXPECT_EQ(removal.message, "Uninstall failed: " + home(".tmux.conf") + ": Not a regular file");
+    EXPECT_FALSE(QFileInfo(home(".tmux.conf")).isFile()) << "the pipe stays";
 }
 
 TEST(TmuxIntegrationHooks, SelectingAPaneWritesTheContextFileThatTheReaderAccepts)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// The per-user data folders (`~/.quillmarsh`, and the folder a test run uses in its
+// place) hold project paths, commands and the API token: they are the user's alone.
+// The folders are made 0700 and every file written in them 0600 (the hook script 0700),
+// whatever the umask; other folders keep their usual modes.
+namespace qm::PrivateDataFolder {
+
+// Whether `path` is one of the data folders or lies inside one (the text of the path,
+// made absolute and clean, is compared; links are not followed).
+bool contains(const QString &path);
+
+// Creates `folder` with any missing parents; the data folders and the folders inside
+// them are made 0700. False when it does not exist afterwards.
+bool makeFolder(const QString &folder);
+
+// For the process's start: a data folder that exists, is ours and can be read by
+// others is made 0700, and what it directly holds that is ours loses the rights of
+// group and others (files written before these modes).
+void tightenExisting();
+
+} // namespace qm::PrivateDataFolder
