@@ -15,6 +15,7 @@
 // and the diff moves on every few spans.
 
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_database.h"
 #include "history/focus_history_store.h"
 
 #include <QtCore/QCoreApplication>
@@ -217,6 +218,45 @@ void BM_HeadlessReRead(benchmark::State &state)
     state.counters["max_query_us"] = maxQuerySeconds * 1e6;
 }
 BENCHMARK(BM_HeadlessReRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The following process's read of what one write changed, alone: the stamps of every
+// row compared with the ones it holds, the changed row decoded. Without (0) and with (1)
+// the index on (started_at, id, updated_at) that the writing process makes; target at
+// 100,000 spans: under 30 ms with it.
+void BM_ReadChangesAfterOneWrite(benchmark::State &state)
+{
+    const int spanCount = int(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    const QString folder = historyFolder(spanCount);
+    const FocusHistoryDatabase database(folder + QStringLiteral("/focus-history.sqlite"));
+    if (auto connection = database.openWriterConnection(); connection && !indexed)
+        connection->exec(QStringLiteral("DROP INDEX IF EXISTS idx_focus_spans_row_stamps"));
+    FocusHistoryDatabase::ReadState reading;
+    if (!database.loadRows(reading, [](FocusSpan &&) {})) {
+        state.SkipWithError("the history could not be read");
+        return;
+    }
+    const FocusSnapshot snapshot = benchSnapshot(3, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Date start = nextMoment();
+        database.upsertSpans({FocusSpan{newUuidString(), start, std::nullopt, QStringLiteral("hook"), std::nullopt,
+                                        snapshot, std::nullopt}});
+        state.ResumeTiming();
+        const auto changes = database.readChanges(reading);
+        if (!changes || changes->upserted.size() != 1) {
+            state.SkipWithError("the write was not found");
+            break;
+        }
+    }
+    state.counters["rows"] = double(reading.rowCount());
+}
+BENCHMARK(BM_ReadChangesAfterOneWrite)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 void BM_LoadHistory(benchmark::State &state)
 {

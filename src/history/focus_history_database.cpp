@@ -51,6 +51,24 @@ const char *const upsertStatement = "INSERT INTO focus_spans (\n"
 
 const char *const selectSpans = "SELECT span_json\nFROM focus_spans\nORDER BY started_at ASC, id ASC";
 
+// Every row's stamps in table order, for a process that follows another's writes.
+const char *const selectRowStamps =
+    "SELECT rowid, id, started_at, updated_at FROM focus_spans ORDER BY started_at ASC, id ASC";
+
+// Made by the process that writes the history: with it the stamps of 100,000 rows are
+// read from a few hundred index pages instead of every page of the table.
+const char *const createRowStampIndex =
+    "CREATE INDEX IF NOT EXISTS idx_focus_spans_row_stamps ON focus_spans(started_at, id, updated_at)";
+
+// The order of the table and of the index above: start, then the id's bytes (SQLite's
+// binary collation).
+int rowKeyCompare(double startedAt, QByteArrayView id, double otherStartedAt, QByteArrayView otherID)
+{
+    if (startedAt != otherStartedAt)
+        return startedAt < otherStartedAt ? -1 : 1;
+    return id.compare(otherID);
+}
+
 // Equal texts of the spans decoded together end up as one shared copy. The snapshots
 // of a project repeat most of their texts from span to span (paths, pane coordinates,
 // commands, the recent activities they carry), and holding each once keeps a long
@@ -297,8 +315,18 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
 std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
 {
     auto connection = openDatabase();
-    if (connection)
+    if (connection) {
         connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // On the writer's own thread, so that building it over a long history holds no
+        // one up; a reader without it still reads, only slower. Looked for first, as
+        // even a statement that finds it there takes the write lock.
+        SqliteStatement present = connection->prepare(QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'idx_focus_spans_row_stamps'"));
+        if (present.step() != SqliteStatement::Step::Row) {
+            present = SqliteStatement();
+            connection->exec(QString::fromLatin1(createRowStampIndex));
+        }
+    }
     return connection;
 }
 
@@ -440,8 +468,6 @@ bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(F
         state.m_rows.clear();
         return false;
     }
-    std::sort(state.m_rows.begin(), state.m_rows.end(),
-              [](const ReadState::HeldRow &a, const ReadState::HeldRow &b) { return a.rowid < b.rowid; });
     return true;
 }
 
@@ -471,12 +497,11 @@ std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(R
     std::vector<HeldRow> rows;
     rows.reserve(state.m_rows.size() + 16);
 
-    // Both sides in rowid order: one merge finds the rows gone, new and rewritten. An
-    // upsert keeps a row's rowid and a new row takes one past the largest, so in the
-    // usual write nearly every row pairs with its held copy.
+    // Both sides in table order (start, then id): one merge finds the rows gone, new and
+    // rewritten. The stamps come from the covering index on (started_at, id,
+    // updated_at) when the file has it, without a visit to the table's pages.
     {
-        SqliteStatement scan = connection.prepare(
-            QStringLiteral("SELECT rowid, id, started_at, updated_at FROM focus_spans ORDER BY rowid"));
+        SqliteStatement scan = connection.prepare(rowStampsQuery());
         auto held = state.m_rows.cbegin();
         const auto heldEnd = state.m_rows.cend();
         SqliteStatement::Step step = SqliteStatement::Step::Error;
@@ -485,18 +510,14 @@ std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(R
             const QByteArrayView id = scan.textView(1);
             const double startedAt = scan.real(2);
             const double updatedAt = scan.real(3);
-            for (; held != heldEnd && held->rowid < rowid; ++held)
+            for (; held != heldEnd && rowKeyCompare(held->startedAt, held->id, startedAt, id) < 0; ++held)
                 removeKey(*held);
-            if (held != heldEnd && held->rowid == rowid) {
-                if (held->updatedAt == updatedAt && held->startedAt == startedAt && held->id == id) {
+            if (held != heldEnd && rowKeyCompare(held->startedAt, held->id, startedAt, id) == 0) {
+                if (held->updatedAt == updatedAt && held->rowid == rowid) {
                     rows.push_back(*held);
-                } else if (held->startedAt == startedAt && held->id == id) {
+                } else {
                     toDecode.append({rowid, &*held});
                     rows.push_back({rowid, startedAt, updatedAt, held->id});
-                } else {
-                    removeKey(*held);
-                    toDecode.append({rowid, nullptr});
-                    rows.push_back({rowid, startedAt, updatedAt, id.toByteArray()});
                 }
                 ++held;
             } else {
@@ -544,6 +565,11 @@ std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(R
               [](const FocusSpan &a, const FocusSpan &b) { return rowOrderLess(a, b); });
     state.m_rows = std::move(rows);
     return changes;
+}
+
+QString FocusHistoryDatabase::rowStampsQuery()
+{
+    return QString::fromLatin1(selectRowStamps);
 }
 
 std::optional<qint64> FocusHistoryDatabase::dataVersion()

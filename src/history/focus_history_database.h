@@ -55,7 +55,7 @@ public:
     // --- For a process that only reads the history and follows another's writes ---
 
     // What such a process holds between its reads: a connection kept open, and each
-    // row's rowid, id and stamps as last read, in rowid order. Used by one thread at a
+    // row's rowid, id and stamps as last read, in table order (start, then id). Used by one thread at a
     // time.
     class ReadState {
     public:
@@ -98,6 +98,8 @@ public:
         bool isEmpty() const { return removed.isEmpty() && upserted.isEmpty(); }
     };
     std::optional<Changes> readChanges(ReadState &state) const;
+    // The query readChanges takes every row's stamps with, in table order.
+    static QString rowStampsQuery();
 
     // SQLite's PRAGMA data_version on a connection kept open for this purpose: it changes
     // whenever another connection (or process) has committed to the file since the
@@ -107,7 +109,8 @@ public:
     // A new read-write connection (the file is created when missing), with the busy
     // time-out set; nothing when the file cannot be opened.
     std::optional<SqliteDatabase> openDatabase() const;
-    // A connection for a long-lived writer: as openDatabase, and committing without a
+    // A connection for a long-lived writer: as openDatabase, with the index a reading
+    // process takes the rows' stamps from made when missing, and committing without a
     // sync of the log (WAL with synchronous=NORMAL: a commit survives the process
     // ending at once; only a power loss may take back the last commits, never the
     // file's consistency). The setting belongs to the connection, not the file.

@@ -92,6 +92,10 @@ bool FocusHistoryWriter::write(const Batch &batch)
 void FocusHistoryWriter::run()
 {
     pthread_setname_np(pthread_self(), "focus-history");
+    // Opened at once rather than at the first write: opening makes the index that a
+    // reading process (the background service) takes the rows' stamps from.
+    if (auto connection = m_database.openWriterConnection())
+        m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || (!m_pending.isEmpty() && m_served < m_demand); });

@@ -1,4 +1,6 @@
 #include "history_test_support.h"
+#include "history/focus_history_writer.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -213,6 +215,42 @@ TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
 // Four closed spans, 1 to 4 (rowids 1 to 4), and a row of a newer version that this
 // one cannot decode (rowid 5), as a following process first read them; then one
 // write, and what the next read finds.
+// The stamps of 100,000 rows, read from every page of the table, took the following
+// process 0.3 s after each write: the writing process makes an index that holds them.
+TEST(FocusHistoryDatabase, TheWriterMakesTheIndexAFollowingReadTakesTheStampsFrom)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 10, 11, s), span(uuid(2), 20, std::nullopt, s)}));
+    const auto plan = [&] {
+        auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+        SqliteStatement explain = db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + FocusHistoryDatabase::rowStampsQuery());
+        QStringList steps;
+        while (explain.step() == SqliteStatement::Step::Row)
+            steps.append(explain.text(3));
+        return steps.join(u"; ");
+    };
+    EXPECT_FALSE(plan().contains(u"idx_focus_spans_row_stamps"));
+
+    // Opened at once by the writer, which makes the index on its own thread.
+    FocusHistoryWriter writer(database);
+    ASSERT_TRUE(test::waitUntil([&] { return plan().contains(u"COVERING INDEX idx_focus_spans_row_stamps"); }))
+        << plan().toStdString();
+
+    FocusHistoryDatabase::ReadState state;
+    ASSERT_TRUE(database.loadRows(state, [](FocusSpan &&) {}));
+    writer.submit({span(uuid(2), 20, 25, s), span(uuid(3), 30, std::nullopt, s)}, {uuid(1)});
+    ASSERT_TRUE(writer.flush());
+    const auto changes = database.readChanges(state);
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->removed.size(), 1);
+    EXPECT_EQ(changes->removed.first().id, uuid(1));
+    ASSERT_EQ(changes->upserted.size(), 2);
+    EXPECT_EQ(changes->upserted[0].id, uuid(2));
+    EXPECT_EQ(changes->upserted[1].id, uuid(3));
+}
+
 TEST(FocusHistoryDatabase, AFollowingReadFindsWhatAWriteChanged)
 {
     const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
@@ -276,12 +314,12 @@ TEST(FocusHistoryDatabase, AFollowingReadFindsWhatAWriteChanged)
          },
          {uuid(9)},
          {}},
-        // Rows paired by rowid: 1 stays in place, 4 now sits where 2 was.
+        // Rows paired by start and id: 1 and 4 are rewritten where they stand.
         {"the table replaced, its rows numbered afresh",
          [&](const QString &, const FocusHistoryDatabase &db) {
              return db.replaceAllSpans({span(uuid(1), 10, 11, s), span(uuid(4), 40, 41, s)});
          },
-         {uuid(2), uuid(3), uuid(4), uuid(9)},
+         {uuid(2), uuid(3), uuid(9)},
          {uuid(1), uuid(4)}},
     };
     for (const Case &c : cases) {

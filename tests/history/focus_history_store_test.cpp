@@ -250,6 +250,8 @@ TEST(FocusHistoryStore, FocusChangesDoNotWaitForTheDatabase)
     FocusHistoryStore store(std::move(c));
     test::ChangeCounter changes(store);
     auto other = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+    // The writer makes its index at start: that lock is a moment's.
+    other->setBusyTimeout(10000);
     ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
 
     QElapsedTimer timer;
