@@ -6,6 +6,8 @@
 //                     the rows are filtered and the view repainted. Target: < 30 ms.
 //   MarkdownOpen:     a 1 MB Markdown file (headings, paragraphs with inline styles,
 //                     lists, tables, code blocks) rendered and painted. Target: < 300 ms.
+//   MarkdownComplete: until the whole 1 MB file is written and shown (the first lines
+//                     show at once; the rest is written in steps of a few ms).
 //   MarkdownKeystroke: the same search changes on the rendered file. Target: < 100 ms.
 //   CodeKeystroke:    a 200,000-line code file (8 MB): filter, at most 2,000 rows rebuilt,
 //                     repaint.
@@ -137,7 +139,8 @@ void BM_MarkdownOpen(benchmark::State &state)
 }
 BENCHMARK(BM_MarkdownOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Until the last line is written, the view painting between the steps.
+// Until the whole text is written (in steps between which the application runs) and
+// shown.
 void BM_MarkdownComplete(benchmark::State &state)
 {
     const QString text = oneMegabyteMarkdown();
@@ -148,10 +151,9 @@ void BM_MarkdownComplete(benchmark::State &state)
         auto *view = new qm::ViewerMarkdownView(text, search, desktop, &window.widget);
         view->resize(window.widget.size());
         view->show();
-        while (view->isRendering()) {
+        while (view->isRendering())
             QCoreApplication::processEvents();
-            view->repaint();
-        }
+        benchmark::DoNotOptimize(view->grab());
         state.PauseTiming();
         delete view;
         state.ResumeTiming();

@@ -10,9 +10,9 @@
 #include <QtCore/QUrl>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
-#include <QtGui/QTextFrame>
 
 #include <algorithm>
 #include <limits>
@@ -23,7 +23,6 @@ namespace {
 
 constexpr double blockSpacing = 12;
 constexpr double markerGap = 8;
-constexpr double codePadding = 12;
 
 struct HeadingLook {
     double size;
@@ -136,13 +135,12 @@ private:
     {
         format.setTopMargin(format.topMargin() + m_blockTop);
         m_blockTop = 0;
-        // The document's first paragraph, and the one after a code block, exist already.
-        if (m_started && !m_afterFrame)
+        // The document's first paragraph exists already.
+        if (m_started)
             m_cursor.insertBlock(format);
         else
             m_cursor.setBlockFormat(format);
         m_started = true;
-        m_afterFrame = false;
     }
 
     void insertStyled(QStringView text, const QTextCharFormat &base)
@@ -285,30 +283,24 @@ private:
         }
     }
 
-    // A code block is a frame on the surface colour: its language and "Copy", then its
-    // lines, which never wrap (the view scrolls sideways instead).
+    // A code block: its language and "Copy", then its lines, which never wrap (the view
+    // scrolls sideways instead). Its paragraphs are inset; the view paints the rounded
+    // background behind them.
     void writeCode(const ViewerMarkdownBlock::Code &code)
     {
-        if (!m_started) {
-            // A frame cannot open the document; an empty first paragraph stands before it.
-            m_cursor.setBlockFormat(QTextBlockFormat());
-            m_started = true;
-        }
-        QTextFrameFormat frame;
-        frame.setBackground(m_formats.surface);
-        frame.setBorder(0);
-        frame.setMargin(0);
-        frame.setTopMargin(m_blockTop);
-        frame.setPadding(codePadding);
-        m_blockTop = 0;
-        m_cursor.insertFrame(frame);
+        QTextBlockFormat line;
+        line.setNonBreakableLines(true);
+        line.setLeftMargin(markdownCodePadding);
+        line.setRightMargin(markdownCodePadding);
 
         const QString language = code.language.isEmpty() ? QStringLiteral("code") : code.language;
         const double copyAt = QFontMetricsF(m_formats.codeLanguage.font()).horizontalAdvance(language) + 16;
-        QTextBlockFormat header;
-        header.setTabPositions({QTextOption::Tab(copyAt, QTextOption::LeftTab)});
+        QTextBlockFormat header = line;
+        header.setTopMargin(markdownCodePadding);
         header.setBottomMargin(6);
-        m_cursor.setBlockFormat(header);
+        header.setTabPositions({QTextOption::Tab(copyAt, QTextOption::LeftTab)});
+        startBlock(header);
+        const int first = m_cursor.block().blockNumber();
         m_cursor.insertText(language + u'\t', m_formats.codeLanguage);
         QTextCharFormat copy = m_formats.codeCopy;
         copy.setAnchor(true);
@@ -316,15 +308,15 @@ private:
         m_cursor.insertText(QStringLiteral("Copy"), copy);
         m_result.codeBlocks.append(code.content);
 
-        QTextBlockFormat line;
-        line.setNonBreakableLines(true);
-        for (QStringView text : QStringView(code.content).split(u'\n')) {
-            m_cursor.insertBlock(line);
-            m_cursor.insertText(text.toString(), m_formats.codeText);
+        const QList<QStringView> lines = QStringView(code.content).split(u'\n');
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            QTextBlockFormat format = line;
+            if (index + 1 == lines.size())
+                format.setBottomMargin(markdownCodePadding);
+            m_cursor.insertBlock(format);
+            m_cursor.insertText(lines[index].toString(), m_formats.codeText);
         }
-        // On to the empty paragraph that follows the frame.
-        m_cursor.movePosition(QTextCursor::End);
-        m_afterFrame = true;
+        m_result.codeBlockParagraphs.append({first, m_cursor.block().blockNumber()});
     }
 
     QTextCursor m_cursor;
@@ -336,7 +328,6 @@ private:
     QHash<QString, QTextBlockFormat> m_markedFormats;
     double m_blockTop = 0;
     bool m_started = false;
-    bool m_afterFrame = false;
 };
 
 namespace {

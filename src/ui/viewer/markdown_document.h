@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtCore/QStringView>
 #include <memory>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 class QTextDocument;
@@ -17,7 +19,13 @@ class ThemeManager;
 struct RenderedMarkdown {
     QStringList links;
     QStringList codeBlocks;
+    // The first and last paragraph (block number) of each code block, in order; the
+    // view draws their rounded backgrounds.
+    QList<std::pair<int, int>> codeBlockParagraphs;
 };
+
+// The space between a code block's rounded background and its text.
+inline constexpr double markdownCodePadding = 12;
 
 inline const QString markdownLinkScheme = QStringLiteral("qm-link");
 inline const QString markdownCopyScheme = QStringLiteral("qm-copy");

@@ -4,13 +4,17 @@
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/markdown_document.h"
+#include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/viewer_style.h"
 #include "ui/viewer/viewer_search_text.h"
 #include "ui/viewer/viewer_text.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStackedLayout>
@@ -21,7 +25,7 @@ namespace qm {
 ViewerMarkdownView::ViewerMarkdownView(const QString &content, ViewerSearchText &searchText, DesktopActions &actions,
                                        QWidget *parent)
     : QWidget(parent), m_content(content), m_searchText(searchText), m_actions(actions),
-      m_rendered(new QTextBrowser(this)), m_raw(new QPlainTextEdit(this)), m_noMatches(new QLabel(this)),
+      m_rendered(new MarkdownTextBrowser(this)), m_raw(new QPlainTextEdit(this)), m_noMatches(new QLabel(this)),
       m_stack(new QStackedLayout(this)), m_renderTimer(new QTimer(this))
 {
     m_renderTimer->setInterval(0);
@@ -48,6 +52,10 @@ ViewerMarkdownView::ViewerMarkdownView(const QString &content, ViewerSearchText 
     m_stack->addWidget(m_noMatches);
 
     connect(m_rendered, &QTextBrowser::anchorClicked, this, &ViewerMarkdownView::activateAnchor);
+    m_rendered->setCodeBlocks([this] {
+        return m_shown && m_shown->writer ? m_shown->writer->rendered().codeBlockParagraphs
+                                          : QList<std::pair<int, int>>();
+    });
     connect(&searchText, &ViewerSearchText::changed, this, &ViewerMarkdownView::applyFilter);
     followViewerTheme(this, [this] { applyTheme(); });
 }
@@ -56,7 +64,7 @@ ViewerMarkdownView::~ViewerMarkdownView() = default;
 
 bool ViewerMarkdownView::isRendering() const
 {
-    return m_shown && m_shown->writer && !m_shown->writer->finished();
+    return m_shown && m_shown->pendingWriter;
 }
 
 QString ViewerMarkdownView::noMatchesMessage() const
@@ -82,6 +90,7 @@ void ViewerMarkdownView::applyTheme()
         colors.setColor(QPalette::Link, theme.blue);
         view->setPalette(colors);
     }
+    m_rendered->setCodeBackground(theme.surface);
     m_raw->setFont(Theme::displayFont(11));
     m_raw->document()->setDocumentMargin(14);
     m_noMatches->setFont(Theme::displayFont(11));
@@ -141,21 +150,31 @@ void ViewerMarkdownView::showCurrentMode()
 void ViewerMarkdownView::render(Rendering &rendering, const QString &text)
 {
     retire(rendering);
-    // Written before the view sees it, so the view lays it out lazily from the top; the
-    // beginning is written now, the rest in steps while the view stays responsive.
+    // Written before the view sees it, so the view lays it out lazily, from the top.
     rendering.document = new QTextDocument(this);
     rendering.document->setUndoRedoEnabled(false);
     rendering.writer = std::make_unique<MarkdownDocumentWriter>(*rendering.document, text, ThemeManager::shared());
-    if (rendering.writer->write(firstRenderedLines))
-        m_renderTimer->start();
+    if (!rendering.writer->write(firstRenderedLines))
+        return;
+    rendering.pendingDocument = new QTextDocument(this);
+    rendering.pendingDocument->setUndoRedoEnabled(false);
+    rendering.pendingWriter =
+        std::make_unique<MarkdownDocumentWriter>(*rendering.pendingDocument, text, ThemeManager::shared());
+    m_renderTimer->start();
 }
 
 void ViewerMarkdownView::retire(Rendering &rendering)
 {
     rendering.writer.reset();
-    QTextDocument *document = std::exchange(rendering.document, nullptr);
+    rendering.pendingWriter.reset();
+    retire(std::exchange(rendering.document, nullptr));
+    retire(std::exchange(rendering.pendingDocument, nullptr));
+}
+
+void ViewerMarkdownView::retire(QTextDocument *document)
+{
     // The view may still show it until the next document replaces it.
-    if (document == m_rendered->document())
+    if (document && document == m_rendered->document())
         document->deleteLater();
     else
         delete document;
@@ -165,11 +184,33 @@ void ViewerMarkdownView::continueRendering()
 {
     bool more = false;
     for (Rendering *rendering : {&m_searched, &m_whole}) {
-        if (rendering->writer && !rendering->writer->finished())
-            more = rendering->writer->write(renderedLinesPerStep) || more;
+        if (!rendering->pendingWriter)
+            continue;
+        if (rendering->pendingWriter->write(renderedLinesPerStep))
+            more = true;
+        else
+            takePending(*rendering);
     }
     if (!more)
         m_renderTimer->stop();
+}
+
+void ViewerMarkdownView::takePending(Rendering &rendering)
+{
+    QTextDocument *beginning = std::exchange(rendering.document, std::exchange(rendering.pendingDocument, nullptr));
+    rendering.writer = std::move(rendering.pendingWriter);
+    if (m_rendered->document() == beginning) {
+        // The whole text starts as its beginning did, so the place the reader scrolled to
+        // is the same; the new text is laid out that far before going back there.
+        QScrollBar *bar = m_rendered->verticalScrollBar();
+        const int place = bar->value();
+        const QPoint corner(0, 0);
+        const QTextCursor atTop = m_rendered->cursorForPosition(corner);
+        m_rendered->setDocument(rendering.document);
+        rendering.document->documentLayout()->blockBoundingRect(rendering.document->findBlock(atTop.position()));
+        bar->setValue(place);
+    }
+    retire(beginning);
 }
 
 void ViewerMarkdownView::activateAnchor(const QUrl &url)

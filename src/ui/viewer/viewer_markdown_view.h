@@ -7,7 +7,6 @@ QT_BEGIN_NAMESPACE
 class QLabel;
 class QPlainTextEdit;
 class QStackedLayout;
-class QTextBrowser;
 class QTextDocument;
 class QTimer;
 class QUrl;
@@ -16,6 +15,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class DesktopActions;
+class MarkdownTextBrowser;
 class MarkdownDocumentWriter;
 class ViewerSearchText;
 
@@ -36,7 +36,7 @@ public:
     bool showRaw() const { return m_showRaw; }
     void setShowRaw(bool raw);
 
-    QTextBrowser *renderedView() const { return m_rendered; }
+    MarkdownTextBrowser *renderedView() const { return m_rendered; }
     QPlainTextEdit *rawView() const { return m_raw; }
     QString noMatchesMessage() const;
     // The text the current mode shows (after the search filter).
@@ -56,21 +56,27 @@ private:
     QString m_content;
     ViewerSearchText &m_searchText;
     DesktopActions &m_actions;
-    QTextBrowser *m_rendered;
+    MarkdownTextBrowser *m_rendered;
     QPlainTextEdit *m_raw;
     QLabel *m_noMatches;
     QStackedLayout *m_stack;
     QString m_filtered;
     // The rendered whole file is kept, so clearing the search shows it again at once;
     // a filtered rendering is made for each search. Each owns its anchors.
+    // A long text shows its first lines at once, from a document of their own, while
+    // the whole is written apart in steps and then takes its place.
     struct Rendering {
         QTextDocument *document = nullptr;
         std::unique_ptr<MarkdownDocumentWriter> writer;
+        QTextDocument *pendingDocument = nullptr;
+        std::unique_ptr<MarkdownDocumentWriter> pendingWriter;
     };
     void render(Rendering &rendering, const QString &text);
     void retire(Rendering &rendering);
-    // Writes the next part of each unfinished rendering.
+    void retire(QTextDocument *document);
+    // Writes the next part of each pending document; a finished one is shown.
     void continueRendering();
+    void takePending(Rendering &rendering);
 
     Rendering m_whole;
     Rendering m_searched;

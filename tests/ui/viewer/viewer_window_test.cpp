@@ -1,3 +1,4 @@
+#include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/numbered_text_view.h"
 #include "ui/viewer/viewer_code_view.h"
 #include "ui/viewer/viewer_file_reader.h"
@@ -18,6 +19,8 @@
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtGui/QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -186,9 +189,15 @@ TEST_F(ViewerWindowTest, LongMarkdownIsWrittenInSteps)
     ASSERT_TRUE(view && view->markdownView());
     ViewerMarkdownView *markdown = view->markdownView();
     EXPECT_TRUE(markdown->isRendering());
-    EXPECT_FALSE(markdown->renderedView()->toPlainText().contains(QStringLiteral("item 3000")));
+    MarkdownTextBrowser *rendered = markdown->renderedView();
+    EXPECT_FALSE(rendered->toPlainText().contains(QStringLiteral("item 3000")));
+    // The reader keeps the place he scrolled to when the whole text takes over.
+    rendered->verticalScrollBar()->setValue(1000);
+    const QString topLine = rendered->cursorForPosition(QPoint(0, 0)).block().text();
     ASSERT_TRUE(test::processEventsUntil([&] { return !markdown->isRendering(); }));
-    EXPECT_TRUE(markdown->renderedView()->toPlainText().endsWith(QStringLiteral("item 3000\n")));
+    EXPECT_TRUE(rendered->toPlainText().endsWith(QStringLiteral("item 3000\n")));
+    EXPECT_EQ(rendered->verticalScrollBar()->value(), 1000);
+    EXPECT_EQ(rendered->cursorForPosition(QPoint(0, 0)).block().text(), topLine);
 
     // A search renders its own lines; clearing it brings the whole text back.
     controller.rootView()->searchText().setText(QStringLiteral("item 2999"));
