@@ -146,3 +146,26 @@ TEST_F(HistoryKitTest, BannersAndGoalsUseTheirFixedTints)
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(HistoryColumns, StartAtTheirIdealWidthsAndGiveWayAtTheSidesFirst)
+{
+    struct Case {
+        int available;
+        QList<int> widths;
+    };
+    const Case cases[] = {
+        {1150, {250, 560, 340}}, // the ideal widths
+        {958, {220, 458, 280}},  // the first window: the sides at their minimums
+        {1100, {234, 560, 306}}, // the sides give way, in proportion to their room
+        {818, {220, 318, 280}},  // the smallest window: the timeline gives way
+        {1500, {300, 760, 420}}, // the timeline grows to its maximum, then the sides
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HistoryWindowView::startingColumnWidths(c.available), c.widths) << c.available;
+}
+
+} // namespace
+} // namespace qm

@@ -30,6 +30,7 @@ public:
     HistoryTimelineHeader *header() const { return m_header; }
     HistoryTimelineListView *listView() const { return m_list; }
     HistoryTimelineListModel *rows() const { return m_rows; }
+    HistoryTimelineDelegate *delegate() const { return m_delegate; }
     HistoryEmptyState *emptyState() const { return m_emptyState; }
     HistoryResultLimitFooter *footer() const { return m_footer; }
 
