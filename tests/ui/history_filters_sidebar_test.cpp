@@ -23,11 +23,14 @@ protected:
         m_view->resize(1150, 900);
         m_view->show();
         m_view->reload();
+        QCoreApplication::processEvents();
     }
 
     HistoryWindowModel &model() { return m_view->model(); }
+    // The row as it is shown now (rows are built again after each change).
     HistoryPillRowButton *row(const QString &name)
     {
+        QCoreApplication::processEvents();
         return m_view->filtersSidebar()->findChild<HistoryPillRowButton *>(name);
     }
     QString text(const QString &rowName, const QString &part)
@@ -43,6 +46,7 @@ protected:
     }
     QStringList rowsNamed(const QString &prefix)
     {
+        QCoreApplication::processEvents();
         QList<HistoryPillRowButton *> found = m_view->filtersSidebar()->findChildren<HistoryPillRowButton *>();
         std::sort(found.begin(), found.end(), [](const QWidget *a, const QWidget *b) {
             return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();

@@ -24,10 +24,11 @@ namespace {
 
 using Field = HistoryWindowModel::Field;
 
-// The fields the rows show; a change of `entries` alone only moves the total.
+// The fields the rows show; a change of `entries` alone (a keystroke in the search
+// field) only changes the total of "All Projects".
 constexpr HistoryWindowModel::Fields rowFields = HistoryWindowModel::Fields(
     quint32(Field::selectedDateRange) | quint32(Field::selectedProjectID) | quint32(Field::selectedSources) |
-    quint32(Field::selectedEventFilter) | quint32(Field::projectSummaries) | quint32(Field::entries));
+    quint32(Field::selectedEventFilter) | quint32(Field::projectSummaries));
 
 QString spanCount(qint64 count)
 {
@@ -67,7 +68,7 @@ QWidget *titleBlock(const QString &title, const QFont &titleFont, const QColor &
 
 HistoryFiltersSidebar::HistoryFiltersSidebar(HistoryViewContext context, QWidget *parent)
     : HistoryPaneBackground(0.1, context.theme, parent), m_context(std::move(context)),
-      m_scrollArea(new QScrollArea(this)), m_themeRefresh(new CoalescedRefresh([this] { refresh(); }, this))
+      m_scrollArea(new QScrollArea(this)), m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("HistoryFiltersSidebar"));
     auto *layout = new QVBoxLayout(this);
@@ -77,10 +78,14 @@ HistoryFiltersSidebar::HistoryFiltersSidebar(HistoryViewContext context, QWidget
     layout->addWidget(m_scrollArea);
     sidebarScrollViewChrome(m_scrollArea, false, true);
 
-    m_themeRefresh->followTheme(m_context.theme);
+    // Rows are built again on the next turn of the event loop: once for a reload that
+    // follows a new range, and never under the row that was just clicked.
+    m_refresh->followTheme(m_context.theme);
     connect(&m_context.model, &HistoryWindowModel::changed, this, [this](HistoryWindowModel::Fields fields) {
         if (fields & rowFields)
-            refresh();
+            m_refresh->schedule();
+        else if (fields.testFlag(Field::entries) && m_allProjectsFigure)
+            m_allProjectsFigure->setText(historyDurationText(m_context.model.totalFocusedTime(m_context.now())));
     });
     refresh();
 }
@@ -169,20 +174,22 @@ void HistoryFiltersSidebar::addProjectRows(QVBoxLayout *rows)
         duration->setObjectName(QStringLiteral("figure"));
         row->addContent(duration);
         rows->addWidget(row);
-        return row;
+        return std::pair{row, duration};
     };
 
     const QList<HistoryProjectSummary> &summaries = model.projectSummaries();
-    HistoryPillRowButton *all =
+    const auto [all, allFigure] =
         addRow(QStringLiteral("HistoryFilterProject:AllProjects"), QStringLiteral("All Projects"),
                QString::number(summaries.size()) + QStringLiteral(" tracked"),
                historyDurationText(model.totalFocusedTime(m_context.now())), !model.selectedProjectID(), 0);
+    m_allProjectsFigure = allFigure;
     connect(all, &QAbstractButton::clicked, this, [this] { m_context.model.setSelectedProjectID(std::nullopt); });
     for (const HistoryProjectSummary &summary : summaries) {
         const QString id = summary.id();
         HistoryPillRowButton *row =
             addRow(QStringLiteral("HistoryFilterProject:") + id, summary.projectName, spanCount(summary.entryCount),
-                   historyDurationText(summary.totalFocusedSeconds), model.selectedProjectID() == id, 8);
+                   historyDurationText(summary.totalFocusedSeconds), model.selectedProjectID() == id, 8)
+                .first;
         connect(row, &QAbstractButton::clicked, this, [this, id] { m_context.model.setSelectedProjectID(id); });
     }
 }

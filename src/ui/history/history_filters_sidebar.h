@@ -4,7 +4,10 @@
 #include "ui/history/history_backgrounds.h"
 #include "ui/history/history_view_context.h"
 
+#include <QtCore/QPointer>
+
 QT_BEGIN_NAMESPACE
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 QT_END_NAMESPACE
@@ -16,7 +19,8 @@ class HistoryPillRowButton;
 
 // The left column of the History window: the date range, the project, the sources and
 // the kind of activity. Every row shows the model's choice and a click calls the
-// model's setter; the rows are built again whenever what they show changes.
+// model's setter; the rows are built again (once per event-loop turn) whenever what they
+// show changes.
 class HistoryFiltersSidebar : public HistoryPaneBackground {
     Q_OBJECT
 public:
@@ -37,7 +41,8 @@ private:
     HistoryViewContext m_context;
     QScrollArea *m_scrollArea;
     QWidget *m_content = nullptr;
-    CoalescedRefresh *m_themeRefresh;
+    QPointer<QLabel> m_allProjectsFigure;
+    CoalescedRefresh *m_refresh;
 };
 
 } // namespace qm

@@ -21,25 +21,10 @@ constexpr double verticalPadding = 2;
 constexpr double symbolSpacing = 5;
 constexpr double minimumScale = 0.65;
 
-QFont labelFont(const ThemeManager &manager)
-{
-    return HistoryStyle::display(manager, 9.5, QFont::Medium);
-}
-
-double symbolSize(const ThemeManager &manager)
-{
-    return QFontMetricsF(HistoryStyle::display(manager, 8.5, QFont::Medium)).capHeight() * 1.25;
-}
-
-double pillHeight(const ThemeManager &manager)
-{
-    return std::ceil(QFontMetricsF(labelFont(manager)).height()) + 2 * verticalPadding;
-}
-
 void paintLabel(QPainter &painter, const QRectF &area, const QString &label, const QColor &color,
-                const ThemeManager &manager)
+                const Style &style)
 {
-    const SingleLineText fitted = fitSingleLine(label, labelFont(manager), area.width(), minimumScale);
+    const SingleLineText fitted = fitSingleLine(label, style.font, area.width(), minimumScale);
     painter.setFont(fitted.font);
     painter.setPen(color);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fitted.text);
@@ -47,35 +32,40 @@ void paintLabel(QPainter &painter, const QRectF &area, const QString &label, con
 
 } // namespace
 
-QSizeF capsuleSize(const QString &label, const ThemeManager &manager)
+Style::Style(const ThemeManager &manager)
+    : font(HistoryStyle::display(manager, 9.5, QFont::Medium)), metrics(font),
+      symbolSize(QFontMetricsF(HistoryStyle::display(manager, 8.5, QFont::Medium)).capHeight() * 1.25),
+      height(std::ceil(metrics.height()) + 2 * verticalPadding), theme(manager.current())
 {
-    const double text = QFontMetricsF(labelFont(manager)).horizontalAdvance(label);
-    return {std::ceil(text + 2 * horizontalPadding), pillHeight(manager)};
 }
 
-void paintCapsule(QPainter &painter, const QRectF &rect, const QString &label, const QColor &tint,
-                  const ThemeManager &manager)
+QSizeF capsuleSize(const QString &label, const Style &style)
+{
+    return {std::ceil(style.metrics.horizontalAdvance(label) + 2 * horizontalPadding), style.height};
+}
+
+void paintCapsule(QPainter &painter, const QRectF &rect, const QString &label, const QColor &tint, const Style &style)
 {
     HistoryBackgrounds::paintTintedPill(painter, rect, tint);
     paintLabel(painter, rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
-               label, tint, manager);
+               label, tint, style);
 }
 
-QSizeF tokenSize(const HistorySummaryToken &token, const ThemeManager &manager)
+QSizeF tokenSize(const HistorySummaryToken &token, const Style &style)
 {
-    const double text = QFontMetricsF(labelFont(manager)).horizontalAdvance(token.label);
-    return {std::ceil(symbolSize(manager) + symbolSpacing + text + 2 * horizontalPadding), pillHeight(manager)};
+    const double text = style.metrics.horizontalAdvance(token.label);
+    return {std::ceil(style.symbolSize + symbolSpacing + text + 2 * horizontalPadding), style.height};
 }
 
-void paintToken(QPainter &painter, const QRectF &rect, const HistorySummaryToken &token, const ThemeManager &manager)
+void paintToken(QPainter &painter, const QRectF &rect, const HistorySummaryToken &token, const Style &style)
 {
-    const QColor tint = HistoryStyle::tint(token.tint, manager.current());
+    const QColor tint = HistoryStyle::tint(token.tint, style.theme);
     HistoryBackgrounds::paintTintedPill(painter, rect, tint);
     const QRectF inner = rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    const double symbol = symbolSize(manager);
+    const double symbol = style.symbolSize;
     SymbolIcon::paint(painter, QRectF(inner.left(), inner.center().y() - symbol / 2, symbol, symbol),
                       token.systemImage, tint);
-    paintLabel(painter, inner.adjusted(symbol + symbolSpacing, 0, 0, 0), token.label, tint, manager);
+    paintLabel(painter, inner.adjusted(symbol + symbolSpacing, 0, 0, 0), token.label, tint, style);
 }
 
 } // namespace HistoryPills
@@ -106,8 +96,8 @@ QColor HistoryPillWidget::tintColor() const
 
 QSize HistoryPillWidget::sizeHint() const
 {
-    const QSizeF size =
-        m_token ? HistoryPills::tokenSize(*m_token, m_manager) : HistoryPills::capsuleSize(m_label, m_manager);
+    const HistoryPills::Style style(m_manager);
+    const QSizeF size = m_token ? HistoryPills::tokenSize(*m_token, style) : HistoryPills::capsuleSize(m_label, style);
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
@@ -120,10 +110,11 @@ void HistoryPillWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const HistoryPills::Style style(m_manager);
     if (m_token)
-        HistoryPills::paintToken(painter, rect(), *m_token, m_manager);
+        HistoryPills::paintToken(painter, rect(), *m_token, style);
     else
-        HistoryPills::paintCapsule(painter, rect(), m_label, tintColor(), m_manager);
+        HistoryPills::paintCapsule(painter, rect(), m_label, tintColor(), style);
 }
 
 } // namespace qm

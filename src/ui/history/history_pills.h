@@ -1,9 +1,11 @@
 #pragma once
 
 #include "history/history_presentation.h"
+#include "ui/theme/theme_definition.h"
 
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <optional>
@@ -22,13 +24,23 @@ class ThemeManager;
 // 65 % before it is cut at its end.
 namespace HistoryPills {
 
-QSizeF capsuleSize(const QString &label, const ThemeManager &manager);
-void paintCapsule(QPainter &painter, const QRectF &rect, const QString &label, const QColor &tint,
-                  const ThemeManager &manager);
+// The pills' font and sizes, taken once from the theme in force.
+struct Style {
+    explicit Style(const ThemeManager &manager);
 
-QSizeF tokenSize(const HistorySummaryToken &token, const ThemeManager &manager);
-void paintToken(QPainter &painter, const QRectF &rect, const HistorySummaryToken &token,
-                const ThemeManager &manager);
+    QFont font; // display 9.5 medium
+    QFontMetricsF metrics;
+    double symbolSize;
+    double height;
+    ThemeDefinition theme;
+};
+
+QSizeF capsuleSize(const QString &label, const Style &style);
+void paintCapsule(QPainter &painter, const QRectF &rect, const QString &label, const QColor &tint,
+                  const Style &style);
+
+QSizeF tokenSize(const HistorySummaryToken &token, const Style &style);
+void paintToken(QPainter &painter, const QRectF &rect, const HistorySummaryToken &token, const Style &style);
 
 } // namespace HistoryPills
 

@@ -1,21 +1,20 @@
 #include "ui/history/history_row_drawing.h"
 
-#include "ui/history/history_pills.h"
 #include "ui/kit/symbol_icon.h"
 
 #include <QtGui/QPainter>
 
 namespace qm {
 
-void HistoryRowDrawing::paint(QPainter &painter, QPointF origin, const ThemeManager &manager) const
+void HistoryRowDrawing::paint(QPainter &painter, QPointF origin, const HistoryPills::Style &pills) const
 {
     painter.save();
     painter.translate(origin);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Capsule &capsule : capsules)
-        HistoryPills::paintCapsule(painter, capsule.rect, capsule.label, capsule.tint, manager);
+        HistoryPills::paintCapsule(painter, capsule.rect, capsule.label, capsule.tint, pills);
     for (const Token &token : tokens)
-        HistoryPills::paintToken(painter, token.rect, token.token, manager);
+        HistoryPills::paintToken(painter, token.rect, token.token, pills);
     for (const Symbol &symbol : symbols)
         SymbolIcon::paint(painter, symbol.rect, symbol.name, symbol.color);
     for (const Text &text : texts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/history_presentation.h"
+#include "ui/history/history_pills.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>
@@ -13,7 +14,6 @@ QT_END_NAMESPACE
 
 namespace qm {
 
-class ThemeManager;
 
 // A painted row laid out once: what goes where, relative to the row's top-left corner.
 // Layout and painting share it, so the height a row asks for is the height it draws.
@@ -47,7 +47,7 @@ struct HistoryRowDrawing {
     QList<Symbol> symbols;
 
     // Draws every element, offset by `origin`.
-    void paint(QPainter &painter, QPointF origin, const ThemeManager &manager) const;
+    void paint(QPainter &painter, QPointF origin, const HistoryPills::Style &pills) const;
     // The texts in reading order, joined: what assistive tools read for the row.
     QString accessibleText() const;
 };

@@ -3,6 +3,8 @@
 #include "ui/history/history_style.h"
 #include "ui/theme/theme_manager.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -24,7 +26,9 @@ HistoryRowStyle::HistoryRowStyle(const ThemeManager &m)
       kindSymbol(HistoryStyle::display(m, 9.5, QFont::DemiBold)),
       primaryText(HistoryStyle::display(m, 11.5, QFont::Medium)), inferred(HistoryStyle::metadata(m, 9, QFont::Medium)),
       heading(headingFont(m)), headingCount(HistoryStyle::metadata(m, 10, QFont::Medium)),
-      uppercaseHeaders(m.settings().uppercaseHeaders)
+      uppercaseHeaders(m.settings().uppercaseHeaders), pills(m),
+      timeLineHeight(std::max({timeRange.metrics.height(), relativeTime.metrics.height(),
+                               focusDescription.metrics.height(), pills.height}))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/history/history_pills.h"
 #include "ui/theme/theme_definition.h"
 
 #include <QtGui/QFont>
@@ -33,6 +34,9 @@ struct HistoryRowStyle {
     Text heading;         // display 10.5 medium, spaced when headers are upper-cased
     Text headingCount;    // metadata 10 medium
     bool uppercaseHeaders;
+    HistoryPills::Style pills;
+    // The height of a span row's time line, whatever it holds.
+    double timeLineHeight;
 };
 
 } // namespace qm

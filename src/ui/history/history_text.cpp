@@ -2,10 +2,26 @@
 
 namespace qm {
 
+int HistoryLabel::heightForWidth(int width) const
+{
+    if (text() != m_measuredText || font() != m_measuredFont) {
+        m_heights.clear();
+        m_measuredText = text();
+        m_measuredFont = font();
+    }
+    auto found = m_heights.constFind(width);
+    if (found == m_heights.constEnd()) {
+        if (m_heights.size() > 16)
+            m_heights.clear();
+        found = m_heights.insert(width, QLabel::heightForWidth(width));
+    }
+    return *found;
+}
+
 QLabel *makeHistoryLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent, bool wraps,
                          bool selectable)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new HistoryLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);

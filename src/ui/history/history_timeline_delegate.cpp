@@ -73,6 +73,20 @@ HistoryRowDrawing HistoryTimelineDelegate::drawing(int row) const
     return {};
 }
 
+double HistoryTimelineDelegate::rowHeight(int row) const
+{
+    const bool scoped = m_context.model.isProjectScoped();
+    switch (m_rows.kind(row)) {
+    case Kind::heading:
+        return HistoryTimelineRows::dayHeadingHeight(style());
+    case Kind::span:
+        return HistoryTimelineRows::spanRowHeight(*m_rows.entry(row), scoped, rowWidth(), style());
+    case Kind::action:
+        return HistoryTimelineRows::actionRowHeight(*m_rows.action(row), scoped, rowWidth(), style());
+    }
+    return 0;
+}
+
 QSize HistoryTimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const double width = rowWidth();
@@ -84,7 +98,7 @@ QSize HistoryTimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QMod
     auto found = m_heights.constFind(row);
     if (found == m_heights.constEnd()) {
         const QMarginsF margins = itemMargins(row);
-        found = m_heights.insert(row, int(std::ceil(drawing(row).height + margins.top() + margins.bottom())));
+        found = m_heights.insert(row, int(std::ceil(rowHeight(row) + margins.top() + margins.bottom())));
     }
     return QSize(int(width + 2 * sidePadding), *found);
 }
@@ -101,7 +115,7 @@ void HistoryTimelineDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         HistoryBackgrounds::paintPillRow(*painter, QRectF(frame.topLeft(), QSizeF(frame.width(), rowDrawing.height)),
                                          isSelected(row), hovering, style().theme);
     }
-    rowDrawing.paint(*painter, frame.topLeft(), m_context.theme);
+    rowDrawing.paint(*painter, frame.topLeft(), style().pills);
 }
 
 } // namespace qm

@@ -42,6 +42,8 @@ public:
 
 private:
     const HistoryRowStyle &style() const;
+    // The height of a row's drawing, found without drawing it.
+    double rowHeight(int row) const;
     double rowWidth() const;
     bool isSelected(int row) const;
 

@@ -47,23 +47,20 @@ LineItem capsuleItem(const QString &label, const QColor &tint, const HistoryRowS
     item.kind = LineItem::Kind::capsule;
     item.text = label;
     item.color = tint;
-    const QSizeF size = HistoryPills::capsuleSize(label, style.manager);
+    const QSizeF size = HistoryPills::capsuleSize(label, style.pills);
     item.width = size.width();
     item.height = size.height();
     return item;
 }
 
-// Lays the items out left to right from `x`, `spacing` apart, centred on a line of the
-// tallest item's height at `top`; returns the line's height.
-double layOutLine(QList<LineItem> items, double x, double top, double width, double spacing,
-                  HistoryRowDrawing &drawing, const HistoryRowStyle &style)
+// Lays the items out left to right from `x`, `spacing` apart, centred on a line of
+// `lineHeight` at `top`.
+void layOutLine(QList<LineItem> items, double x, double top, double width, double spacing, double lineHeight,
+                HistoryRowDrawing &drawing)
 {
-    double lineHeight = 0;
     double natural = 0;
-    for (const LineItem &item : items) {
-        lineHeight = std::max(lineHeight, item.height);
+    for (const LineItem &item : items)
         natural += item.width;
-    }
     natural += spacing * std::max<qsizetype>(0, items.size() - 1);
     // What is too wide: first the filling item gives way, then the others shrink alike.
     double excess = natural - width;
@@ -108,13 +105,65 @@ double layOutLine(QList<LineItem> items, double x, double top, double width, dou
         }
         cursor += item.width + spacing;
     }
-    Q_UNUSED(style);
-    return lineHeight;
 }
 
 QString spanProjectLabel(const HistoryTimelineEntry &entry)
 {
     return historyProjectName(entry.projectPath);
+}
+
+bool hasPath(const HistoryTimelineEntry &entry)
+{
+    return entry.projectPath && !entry.projectPath->isEmpty();
+}
+
+// The project label over the path (when there is one), beside the source capsule.
+double projectLineHeight(const HistoryTimelineEntry &entry, const HistoryRowStyle &style)
+{
+    double block = style.projectLabel.metrics.height();
+    if (hasPath(entry))
+        block += 2 + style.path.metrics.height();
+    return std::max(block, style.pills.height);
+}
+
+FlowRows tokenFlow(const QList<HistorySummaryToken> &tokens, double width, const HistoryRowStyle &style)
+{
+    QList<QSizeF> sizes;
+    sizes.reserve(tokens.size());
+    for (const HistorySummaryToken &token : tokens)
+        sizes.append(HistoryPills::tokenSize(token, style.pills));
+    return flowRows(sizes, width, 5);
+}
+
+double innerWidth(double width)
+{
+    return std::max(0.0, width - 2 * horizontalPadding);
+}
+
+constexpr double actionTimeWidth = 56;
+constexpr double actionSymbolWidth = 13;
+constexpr double actionSpacing = 10;
+constexpr double actionDetailLeft = actionTimeWidth + actionSpacing + actionSymbolWidth + actionSpacing;
+
+struct ActionMainLine {
+    double ascent;
+    double descent;
+};
+
+ActionMainLine actionMainLine(const HistoryActionEvent &event, const HistoryRowStyle &style)
+{
+    const bool inferred = !event.hasExactTimestamp;
+    return {std::max({style.timeRange.metrics.ascent(), style.primaryText.metrics.ascent(),
+                      inferred ? style.inferred.metrics.ascent() : 0.0}),
+            std::max({style.timeRange.metrics.descent(), style.primaryText.metrics.descent(),
+                      inferred ? style.inferred.metrics.descent() : 0.0})};
+}
+
+// One line when the detail fits on it, else two (the most it may take).
+int detailLineCount(const QString &detail, double width, const HistoryRowStyle &style)
+{
+    const bool breaks = detail.contains(u'\n');
+    return !breaks && style.focusDescription.metrics.horizontalAdvance(detail) <= width ? 1 : 2;
 }
 
 } // namespace
@@ -156,28 +205,24 @@ HistoryRowDrawing spanRow(const HistoryTimelineEntry &entry, bool isProjectScope
     const ThemeDefinition &theme = style.theme;
     HistoryRowDrawing drawing;
     const double x = horizontalPadding;
-    const double inner = std::max(0.0, width - 2 * horizontalPadding);
+    const double inner = innerWidth(width);
     double y = spanVerticalPadding;
     const QString source = sourceLine(entry);
     const QColor sourceColor = HistoryStyle::tint(sourceTint(entry), theme);
 
     if (!isProjectScoped) {
-        const QSizeF capsule = HistoryPills::capsuleSize(source, style.manager);
+        const QSizeF capsule = HistoryPills::capsuleSize(source, style.pills);
         const double blockWidth = std::max(0.0, inner - capsule.width() - 10 - 12 - 10);
         const double labelHeight = style.projectLabel.metrics.height();
         drawing.texts.append({QRectF(x, y, blockWidth, labelHeight),
                               elidedLine(spanProjectLabel(entry), style.projectLabel.font, blockWidth),
                               style.projectLabel.font, theme.text1});
-        double blockHeight = labelHeight;
-        if (entry.projectPath && !entry.projectPath->isEmpty()) {
-            const double pathHeight = style.path.metrics.height();
-            drawing.texts.append({QRectF(x, y + labelHeight + 2, blockWidth, pathHeight),
+        if (hasPath(entry))
+            drawing.texts.append({QRectF(x, y + labelHeight + 2, blockWidth, style.path.metrics.height()),
                                   elidedLine(*entry.projectPath, style.path.font, blockWidth, Qt::ElideMiddle),
                                   style.path.font, theme.text3});
-            blockHeight += 2 + pathHeight;
-        }
         drawing.capsules.append({QRectF(QPointF(x + inner - capsule.width(), y), capsule), source, sourceColor});
-        y += std::max(blockHeight, capsule.height()) + 7;
+        y += projectLineHeight(entry, style) + 7;
     }
 
     QList<LineItem> timeLine;
@@ -197,79 +242,89 @@ HistoryRowDrawing spanRow(const HistoryTimelineEntry &entry, bool isProjectScope
         item.trailing = true;
         timeLine.append(item);
     }
-    y += layOutLine(timeLine, x, y, inner, 8, drawing, style) + 7;
+    layOutLine(timeLine, x, y, inner, 8, style.timeLineHeight, drawing);
+    y += style.timeLineHeight + 7;
 
-    QList<QSizeF> sizes;
     const QList<HistorySummaryToken> tokens = summaryTokens(entry);
-    for (const HistorySummaryToken &token : tokens)
-        sizes.append(HistoryPills::tokenSize(token, style.manager));
-    const FlowRows flow = flowRows(sizes, inner, 5);
+    const FlowRows flow = tokenFlow(tokens, inner, style);
     for (qsizetype i = 0; i < tokens.size(); ++i)
         drawing.tokens.append({flow.frames[i].translated(x, y), tokens[i]});
-    y += flow.size.height() + spanVerticalPadding;
-    drawing.height = std::ceil(y);
+    drawing.height = spanRowHeight(entry, isProjectScoped, width, style);
     return drawing;
+}
+
+double spanRowHeight(const HistoryTimelineEntry &entry, bool isProjectScoped, double width,
+                     const HistoryRowStyle &style)
+{
+    double y = spanVerticalPadding;
+    if (!isProjectScoped)
+        y += projectLineHeight(entry, style) + 7;
+    y += style.timeLineHeight + 7;
+    y += tokenFlow(summaryTokens(entry), innerWidth(width), style).size.height() + spanVerticalPadding;
+    return std::ceil(y);
 }
 
 HistoryRowDrawing actionRow(const HistoryActionEvent &event, bool isProjectScoped, bool showsTimestamp, double width,
                             const HistoryRowStyle &style)
 {
-    constexpr double timeWidth = 56;
-    constexpr double symbolWidth = 13;
-    constexpr double spacing = 10;
     const ThemeDefinition &theme = style.theme;
     HistoryRowDrawing drawing;
     const double x = horizontalPadding;
-    const double inner = std::max(0.0, width - 2 * horizontalPadding);
-    const double top = actionVerticalPadding;
+    const double inner = innerWidth(width);
 
     // The main line shares one baseline.
-    const bool inferred = !event.hasExactTimestamp;
-    const double ascent = std::max({style.timeRange.metrics.ascent(), style.primaryText.metrics.ascent(),
-                                    inferred ? style.inferred.metrics.ascent() : 0.0});
-    const double descent = std::max({style.timeRange.metrics.descent(), style.primaryText.metrics.descent(),
-                                     inferred ? style.inferred.metrics.descent() : 0.0});
-    const double baseline = top + ascent;
+    const ActionMainLine line = actionMainLine(event, style);
+    const double baseline = actionVerticalPadding + line.ascent;
     const auto onBaseline = [baseline](const HistoryRowStyle::Text &text, double left, double w) {
         return QRectF(left, baseline - text.metrics.ascent(), w, text.metrics.height());
     };
     const int topLeft = Qt::AlignLeft | Qt::AlignTop;
     if (showsTimestamp) {
         const SingleLineText time =
-            fitSingleLine(HistoryTime::row(event.timestamp), style.timeRange.font, timeWidth, singleLineScale);
-        drawing.texts.append({onBaseline(style.timeRange, x, timeWidth), time.text, time.font, theme.text3, topLeft});
+            fitSingleLine(HistoryTime::row(event.timestamp), style.timeRange.font, actionTimeWidth, singleLineScale);
+        drawing.texts.append(
+            {onBaseline(style.timeRange, x, actionTimeWidth), time.text, time.font, theme.text3, topLeft});
     }
-    const double symbolSide = std::round(style.kindSymbol.metrics.capHeight() * 1.3);
-    drawing.symbols.append({QRectF(x + timeWidth + spacing, baseline - style.kindSymbol.metrics.capHeight() / 2 -
-                                                                 symbolSide / 2 - 0.5,
-                                   symbolWidth, symbolSide),
+    const double capHeight = style.kindSymbol.metrics.capHeight();
+    const double symbolSide = std::round(capHeight * 1.3);
+    drawing.symbols.append({QRectF(x + actionTimeWidth + actionSpacing, baseline - capHeight / 2 - symbolSide / 2 - 0.5,
+                                   actionSymbolWidth, symbolSide),
                             symbolName(event.kind), HistoryStyle::tint(kindTint(event.kind), theme)});
-    const double textLeft = x + timeWidth + spacing + symbolWidth + spacing;
+    const double textLeft = x + actionDetailLeft;
     double textWidth = std::max(0.0, x + inner - textLeft);
-    if (inferred) {
+    if (!event.hasExactTimestamp) {
         const QString word = QStringLiteral("Inferred");
         const double wordWidth = std::ceil(style.inferred.metrics.horizontalAdvance(word));
-        drawing.texts.append(
-            {onBaseline(style.inferred, x + inner - wordWidth, wordWidth), word, style.inferred.font, theme.text3,
-             topLeft});
-        textWidth = std::max(0.0, textWidth - wordWidth - spacing - 8 - spacing);
+        drawing.texts.append({onBaseline(style.inferred, x + inner - wordWidth, wordWidth), word, style.inferred.font,
+                              theme.text3, topLeft});
+        textWidth = std::max(0.0, textWidth - wordWidth - actionSpacing - 8 - actionSpacing);
     }
     drawing.texts.append({onBaseline(style.primaryText, textLeft, textWidth),
                           elidedLine(event.primaryText, style.primaryText.font, textWidth), style.primaryText.font,
                           theme.text1, topLeft});
-    double y = baseline + descent;
 
     if (const auto detail = timelineDetailLine(event, isProjectScoped); detail && !detail->isEmpty()) {
-        const double detailLeft = x + timeWidth + spacing + symbolWidth + spacing;
-        const double detailWidth = std::max(0.0, x + inner - detailLeft);
-        const QString lines = wrappedLines(*detail, style.focusDescription.font, detailWidth, 2);
-        const double height = style.focusDescription.metrics.lineSpacing() * (lines.count(u'\n') + 1);
-        drawing.texts.append({QRectF(detailLeft, y + 4, detailWidth, height), lines, style.focusDescription.font,
-                              theme.text3, topLeft});
-        y += 4 + height;
+        const double detailWidth = std::max(0.0, x + inner - textLeft);
+        const int lines = detailLineCount(*detail, detailWidth, style);
+        const double height = style.focusDescription.metrics.lineSpacing() * lines;
+        drawing.texts.append({QRectF(textLeft, baseline + line.descent + 4, detailWidth, height),
+                              wrappedLines(*detail, style.focusDescription.font, detailWidth, lines),
+                              style.focusDescription.font, theme.text3, topLeft});
     }
-    drawing.height = std::ceil(y + actionVerticalPadding);
+    drawing.height = actionRowHeight(event, isProjectScoped, width, style);
     return drawing;
+}
+
+double actionRowHeight(const HistoryActionEvent &event, bool isProjectScoped, double width,
+                       const HistoryRowStyle &style)
+{
+    const ActionMainLine line = actionMainLine(event, style);
+    double y = actionVerticalPadding + line.ascent + line.descent;
+    if (const auto detail = timelineDetailLine(event, isProjectScoped); detail && !detail->isEmpty()) {
+        const double detailWidth = std::max(0.0, innerWidth(width) - actionDetailLeft);
+        y += 4 + style.focusDescription.metrics.lineSpacing() * detailLineCount(*detail, detailWidth, style);
+    }
+    return std::ceil(y + actionVerticalPadding);
 }
 
 HistoryRowDrawing dayHeading(const QString &title, const QString &count, double width, const HistoryRowStyle &style)
@@ -278,7 +333,6 @@ HistoryRowDrawing dayHeading(const QString &title, const QString &count, double 
     HistoryRowDrawing drawing;
     const double countWidth = std::ceil(style.headingCount.metrics.horizontalAdvance(count));
     const double ascent = std::max(style.heading.metrics.ascent(), style.headingCount.metrics.ascent());
-    const double descent = std::max(style.heading.metrics.descent(), style.headingCount.metrics.descent());
     const double titleWidth = std::max(0.0, width - 2 * padding - countWidth - 8);
     const QString shown = style.uppercaseHeaders ? title.toUpper() : title;
     const SingleLineText fitted = fitSingleLine(shown, style.heading.font, titleWidth, singleLineScale);
@@ -289,8 +343,14 @@ HistoryRowDrawing dayHeading(const QString &title, const QString &count, double 
     drawing.texts.append({QRectF(width - padding - countWidth, ascent - style.headingCount.metrics.ascent(),
                                  countWidth, style.headingCount.metrics.height()),
                           count, style.headingCount.font, style.theme.text3, topLeft});
-    drawing.height = std::ceil(ascent + descent);
+    drawing.height = dayHeadingHeight(style);
     return drawing;
+}
+
+double dayHeadingHeight(const HistoryRowStyle &style)
+{
+    return std::ceil(std::max(style.heading.metrics.ascent(), style.headingCount.metrics.ascent()) +
+                     std::max(style.heading.metrics.descent(), style.headingCount.metrics.descent()));
 }
 
 } // namespace qm::HistoryTimelineRows

@@ -27,6 +27,13 @@ HistoryRowDrawing actionRow(const HistoryActionEvent &event, bool isProjectScope
 // trailing edge.
 HistoryRowDrawing dayHeading(const QString &title, const QString &count, double width, const HistoryRowStyle &style);
 
+// The heights of the rows above, without laying out or formatting their texts.
+double spanRowHeight(const HistoryTimelineEntry &entry, bool isProjectScoped, double width,
+                     const HistoryRowStyle &style);
+double actionRowHeight(const HistoryActionEvent &event, bool isProjectScoped, double width,
+                       const HistoryRowStyle &style);
+double dayHeadingHeight(const HistoryRowStyle &style);
+
 // "1 span", "4 spans", "1 action", "12 actions".
 QString groupCountText(qsizetype count, bool actions);
 

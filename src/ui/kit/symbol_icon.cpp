@@ -45,7 +45,7 @@ QPixmap pixmap(const QString &name, QSize size, const QColor &color, qreal devic
 {
     const QSize pixelSize(int(std::ceil(size.width() * devicePixelRatio)),
                           int(std::ceil(size.height() * devicePixelRatio)));
-    if (pixelSize.isEmpty())
+    if (pixelSize.isEmpty() || !exists(name))
         return {};
     const QString key = QStringLiteral("qm-symbol/%1/%2x%3/%4")
                             .arg(name)
