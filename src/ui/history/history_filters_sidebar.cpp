@@ -71,6 +71,7 @@ HistoryFiltersSidebar::HistoryFiltersSidebar(HistoryViewContext context, QWidget
       m_scrollArea(new QScrollArea(this)), m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("HistoryFiltersSidebar"));
+    setAccessibleName(QStringLiteral("Filters"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setWidgetResizable(true);

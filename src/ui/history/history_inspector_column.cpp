@@ -25,6 +25,7 @@ HistoryInspectorColumn::HistoryInspectorColumn(HistoryViewContext context, QWidg
       m_scrollArea(new QScrollArea(this)), m_themeRefresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("HistoryInspectorColumn"));
+    setAccessibleName(QStringLiteral("Inspector"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setWidgetResizable(true);
