@@ -84,8 +84,8 @@ MenuItems *appMenu(MenuItems &mainMenu)
     if (mainMenu.isEmpty())
         return nullptr;
     for (MenuItem &item : mainMenu) {
-        if (item.title == applicationMenuTitle)
-            return item.submenu ? &*item.submenu : nullptr;
+        if (item.title == applicationMenuTitle && item.submenu)
+            return &*item.submenu;
     }
     MenuItem &first = mainMenu.first();
     return first.submenu ? &*first.submenu : nullptr;

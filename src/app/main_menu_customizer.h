@@ -32,8 +32,8 @@ void removeTopLevelViewMenus(MenuItems &mainMenu);
 void configureAboutItem(MenuItems &mainMenu);
 void upsertSharedAppMenuCommands(MenuItems &mainMenu, UpdateAvailability updates);
 void removeTopLevelMenus(const QSet<QString> &titles, MenuItems &menu);
-// The submenu of the first top-level item titled "Quillmarsh", else of the first
-// item; null when that item has no submenu or the menu is empty.
+// The submenu of the first top-level item titled "Quillmarsh" when it has one, else
+// that of the first item; null when that one has none either or the menu is empty.
 MenuItems *appMenu(MenuItems &mainMenu);
 void removeManagedSharedCommands(MenuItems &appMenu);
 // One past the first item whose title begins with "About "; 0 without one.

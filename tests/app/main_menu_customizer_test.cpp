@@ -114,6 +114,9 @@ TEST(MainMenuCustomizer, ApplicationMenuIsFoundByTitleElseFirst)
     EXPECT_EQ(Customizer::appMenu(unnamed), &*unnamed[0].submenu);
     MenuItems noSubmenu{plain(QStringLiteral("Quillmarsh")), MenuItem::menu(QStringLiteral("File"), {})};
     EXPECT_EQ(Customizer::appMenu(noSubmenu), nullptr);
+    // A "Quillmarsh" item without a submenu is passed over for the first item.
+    MenuItems laterWithout{MenuItem::menu(QStringLiteral("File"), {}), plain(QStringLiteral("Quillmarsh"))};
+    EXPECT_EQ(Customizer::appMenu(laterWithout), &*laterWithout[0].submenu);
     MenuItems empty;
     EXPECT_EQ(Customizer::appMenu(empty), nullptr);
     Customizer::customize(empty, {});
