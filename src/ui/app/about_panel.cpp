@@ -18,8 +18,7 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     result->setAccessibleName(text);
     result->setAlignment(Qt::AlignHCenter);
     result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    result->setWordWrap(true);
-    // Wrapped labels ask for little width; the panel is as wide as its longest line.
+    // One line each: the panel is as wide as its longest line, and at least this wide.
     result->setMinimumWidth(textWidth);
     return result;
 }
