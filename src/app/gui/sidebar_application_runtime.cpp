@@ -120,7 +120,10 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     m_mainMenuController = std::make_unique<MainMenuController>(
         *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },
         d.menuSleep);
-    AppForegrounding::setMenuCustomizationPass([menu = m_mainMenuController.get()] { menu->runCustomizationPass(); });
+    AppForegrounding::setMenuCustomizationPass([menu = m_mainMenuController.get()](QWidget *window) {
+        menu->carryIn(window);
+        menu->runCustomizationPass();
+    });
     // Panels made while the preferences were applied get the shortcuts too.
     for (SidebarEdge edge : {SidebarEdge::left, SidebarEdge::right, SidebarEdge::bottom})
         m_mainMenuController->addShortcutsTo(m_panelController->panel(edge));

@@ -6,15 +6,15 @@ namespace qm::AppForegrounding {
 
 namespace {
 
-std::function<void()> &menuCustomizationPass()
+std::function<void(QWidget *)> &menuCustomizationPass()
 {
-    static std::function<void()> pass;
+    static std::function<void(QWidget *)> pass;
     return pass;
 }
 
 } // namespace
 
-void setMenuCustomizationPass(std::function<void()> pass)
+void setMenuCustomizationPass(std::function<void(QWidget *window)> pass)
 {
     menuCustomizationPass() = std::move(pass);
 }
@@ -22,7 +22,7 @@ void setMenuCustomizationPass(std::function<void()> pass)
 void showWindow(QWidget *window)
 {
     if (const auto &pass = menuCustomizationPass())
-        pass();
+        pass(window);
     if (!window)
         return;
     if (window->isMinimized())

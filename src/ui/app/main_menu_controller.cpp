@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -45,6 +46,9 @@ MainMenuController::MainMenuController(StatusMenuController &statusMenu, AppUpda
 
 MainMenuController::~MainMenuController()
 {
+    // Their items call back here; the windows may outlive this controller.
+    for (const QPointer<QMenuBar> &bar : std::as_const(m_carriedBars))
+        delete bar.data();
     delete m_menuBar;
     qDeleteAll(m_shortcutActions);
 }
@@ -60,11 +64,19 @@ void MainMenuController::rebuildMenu()
 void MainMenuController::runCustomizationPass()
 {
     rebuildMenu();
+    fillBar(m_menuBar);
+    m_carriedBars.removeAll(nullptr);
+    for (QMenuBar *bar : std::as_const(m_carriedBars))
+        fillBar(bar);
+}
+
+void MainMenuController::fillBar(QMenuBar *bar)
+{
     const MenuItemTrigger trigger = [this](const MenuItem &item) { perform(item); };
-    fillMenuBar(m_menuBar, m_menu, trigger);
+    fillMenuBar(bar, m_menu, trigger);
     // A menu about to open shows the state as it is then: refilled in place, since the
     // menu itself is on its way to the screen.
-    for (QAction *action : m_menuBar->actions()) {
+    for (QAction *action : bar->actions()) {
         QMenu *menu = action->menu();
         if (!menu)
             continue;
@@ -78,6 +90,25 @@ void MainMenuController::runCustomizationPass()
             }
         });
     }
+}
+
+void MainMenuController::carryIn(QWidget *window)
+{
+    auto *mainWindow = qobject_cast<QMainWindow *>(window);
+    if (!mainWindow)
+        return;
+    for (const QPointer<QMenuBar> &bar : std::as_const(m_carriedBars)) {
+        if (bar && bar->parentWidget() == mainWindow)
+            return;
+    }
+    // The window owns its bar; its menu actions give the window the shortcuts.
+    auto *bar = new QMenuBar(mainWindow);
+    bar->setObjectName(QStringLiteral("mainMenu"));
+    bar->setAccessibleName(QStringLiteral("Main Menu"));
+    mainWindow->setMenuBar(bar);
+    m_carriedBars.append(bar);
+    if (!m_menu.isEmpty())
+        fillBar(bar);
 }
 
 void MainMenuController::scheduleCustomization()

@@ -2,16 +2,17 @@
 
 // The application's main menu: the sidebar commands, "Settings..." and "Quit" as the
 // application declares them, reworked by the customisation pass (About, Setup,
-// History and Settings after the About item). It lives in a menu bar without a window
-// of its own, for the desktops that export menus and for later windows to carry; its
-// shortcuts (Ctrl stands for Command) also work in every window given
-// `shortcutActions()`, such as the panels.
+// History and Settings after the About item). The program's main windows (History,
+// Settings, ...) carry it in a menu bar of their own, which Qt exports instead where
+// the desktop has a global menu; the panels, which carry no menu bar, get its
+// shortcuts (Ctrl stands for Command) through `shortcutActions()`.
 
 #include "app/main_menu_customization_schedule.h"
 #include "app/menu_item.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <functional>
 
@@ -34,8 +35,13 @@ public:
                        QObject *parent = nullptr);
     ~MainMenuController() override;
 
+    // The bar the menu is kept in between windows; no window shows it.
     QMenuBar *menuBar() const { return m_menuBar; }
     const MenuItems &menu() const { return m_menu; }
+
+    // Gives `window` (a QMainWindow; other widgets are left alone) a menu bar of its
+    // own holding the main menu, refilled by every pass. Once per window.
+    void carryIn(QWidget *window);
 
     // One pass: the declared menu from the current state, reworked, shown.
     void runCustomizationPass();
@@ -53,6 +59,8 @@ public:
 private:
     // The declared menu from the current state, reworked by the pass.
     void rebuildMenu();
+    // Refills `bar` from the current menu, and again whenever one of its menus opens.
+    void fillBar(QMenuBar *bar);
     void updateShortcutActions();
 
     StatusMenuController &m_statusMenu;
@@ -60,6 +68,7 @@ private:
     const ShellWindowActions &m_actions;
     std::function<void()> m_showAbout;
     QMenuBar *m_menuBar = nullptr;
+    QList<QPointer<QMenuBar>> m_carriedBars;
     MenuItems m_menu;
     MainMenuCustomizationSchedule m_schedule;
     QHash<QString, QAction *> m_shortcutActions;

@@ -14,6 +14,8 @@
 #include "store/dashboard_state.h"
 #include "support/store_test_support.h"
 #include "ui/app/status_menu_controller.h"
+#include "ui/history/history_window.h"
+#include "ui/history/history_window_controller.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel_controller.h"
 
@@ -23,6 +25,7 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,21 @@ TEST(SidebarApplicationRuntime, ASecondLaunchShowsTheHiddenSidebar)
 
     ASSERT_TRUE(RunningInstanceChannel::notifyRunningInstance(name));
     EXPECT_TRUE(test::processEventsUntil([&] { return runtime.panelController().isVisible(); }, 5000));
+}
+
+TEST(SidebarApplicationRuntime, TheHistoryWindowCarriesTheMainMenu)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime &runtime = f.make();
+    runtime.start();
+    ShellWindowActions::run(runtime.windowActions().showHistory);
+    HistoryWindow *window = runtime.historyWindowController().window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    const auto *bar = window->findChild<QMenuBar *>(QStringLiteral("mainMenu"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions().first()->text(), QStringLiteral("Quillmarsh"));
 }
 
 TEST(SidebarApplicationRuntime, LaunchSetupWaitsForTheSettingsWindow)

@@ -5,12 +5,14 @@
 #include "app/shell_window_actions.h"
 #include "platform/application_aliases.h"
 #include "ui/app/about_panel.h"
+#include "ui/app/app_foregrounding.h"
 #include "ui/app/main_menu_controller.h"
 #include "ui/app/status_menu_controller.h"
 #include "ui/panel/panel_test_fixture.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSystemTrayIcon>
@@ -201,6 +203,58 @@ TEST(MainMenuController, ThePassShapesTheApplicationMenuAndItsShortcutsReachTheP
     f.controller->hideSidebar();
     emit app->aboutToShow();
     EXPECT_TRUE(find(app, QStringLiteral("Show Sidebar")));
+}
+
+TEST(MainMenuController, MainWindowsCarryTheMenuInABarOfTheirOwn)
+{
+    TrayFixture f;
+    StatusMenuController &tray = f.makeTray();
+    auto menu = std::make_unique<MainMenuController>(tray, f.updates, f.actions, [] {});
+    QMainWindow window;
+    QWidget plain;
+    menu->carryIn(&window);
+    menu->carryIn(&window);
+    menu->carryIn(&plain);
+    EXPECT_TRUE(plain.findChildren<QMenuBar *>().isEmpty());
+    const QList<QMenuBar *> bars = window.findChildren<QMenuBar *>();
+    ASSERT_EQ(bars.size(), 1) << "one bar per window";
+    EXPECT_EQ(window.menuWidget(), bars.first());
+    EXPECT_EQ(bars.first()->objectName(), QStringLiteral("mainMenu"));
+
+    menu->runCustomizationPass();
+    ASSERT_EQ(bars.first()->actions().size(), 1);
+    QMenu *app = bars.first()->actions().first()->menu();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(entries(app), entries(menu->menuBar()->actions().first()->menu()));
+    // The bar's own items carry the shortcuts in this window.
+    EXPECT_EQ(find(app, QStringLiteral("Quit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    find(app, QStringLiteral("History..."))->trigger();
+    EXPECT_EQ(f.opened, QStringList{"history"});
+
+    // A later pass shows the state then.
+    f.controller->hideSidebar();
+    menu->runCustomizationPass();
+    EXPECT_TRUE(find(bars.first()->actions().first()->menu(), QStringLiteral("Show Sidebar")));
+
+    // Its items call the menu's controller: the bar goes with it.
+    menu.reset();
+    EXPECT_TRUE(window.findChildren<QMenuBar *>().isEmpty());
+}
+
+TEST(AppForegrounding, ThePassRunsForTheWindowBeforeItShows)
+{
+    QMainWindow window;
+    QStringList log;
+    AppForegrounding::setMenuCustomizationPass([&](QWidget *shown) {
+        log.append(QStringLiteral("pass for %1, %2")
+                       .arg(shown == &window ? QStringLiteral("the window") : QStringLiteral("another"),
+                            shown->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
+    });
+    AppForegrounding::showWindow(&window);
+    AppForegrounding::showWindow(&window);
+    AppForegrounding::setMenuCustomizationPass({});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(log, QStringList({"pass for the window, hidden", "pass for the window, shown"}));
 }
 
 TEST(AboutPanel, ShowsVersionBuildCreditsAndNotice)
