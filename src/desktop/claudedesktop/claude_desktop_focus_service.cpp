@@ -17,7 +17,7 @@ DesktopFocusProfile ClaudeDesktopFocusService::defaultProfile()
 }
 
 ClaudeDesktopFocusService::ClaudeDesktopFocusService(std::unique_ptr<DesktopFocusSink<ClaudeDesktopWindowContext>> sink,
-                              ApplicationWorkspace &workspace,
+                                                     ApplicationWorkspace &workspace,
                                                      std::shared_ptr<ClaudeDesktopSessionStore> sessionStore,
                                                      std::chrono::milliseconds refreshInterval, QObject *parent)
     : DesktopFocusService(

@@ -17,7 +17,7 @@ DesktopFocusProfile T3CodeFocusService::defaultProfile()
 }
 
 T3CodeFocusService::T3CodeFocusService(std::unique_ptr<DesktopFocusSink<T3CodeWindowContext>> sink,
-                       ApplicationWorkspace &workspace,
+                                       ApplicationWorkspace &workspace,
                                        std::shared_ptr<const T3CodeDatabase> database,
                                        std::chrono::milliseconds refreshInterval, QObject *parent)
     : DesktopFocusService(std::move(sink), workspace,

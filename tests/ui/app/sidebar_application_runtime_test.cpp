@@ -25,6 +25,7 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,11 @@ struct RuntimeFixture {
         d.edgePaddings = &paddings;
         d.panelPreferencesPath = folder + QStringLiteral("/app-filter.json");
         d.makeTmuxMonitor = [this](SidebarStore &) {
+            // The tray's menu exists before any monitor.
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const bool tray = std::any_of(windows.cbegin(), windows.cend(),
+                                          [](const QWidget *w) { return w->objectName() == u"statusMenu"; });
+            log.append(tray ? QStringLiteral("tray") : QStringLiteral("no tray yet"));
             return std::make_shared<RecordingMonitor>(QStringLiteral("tmux"), log, [this] { return observers(); });
         };
         d.makeDesktopFocusServices = [this](SidebarStore &, ApplicationWorkspace &) {
@@ -134,7 +140,7 @@ TEST(SidebarApplicationRuntime, StartUpAndShutdownRunInOrder)
 {
     RuntimeFixture f;
     SidebarApplicationRuntime &runtime = f.make();
-    EXPECT_EQ(f.log, QStringList({"create store", "create tmux", "create claude desktop", "create t3 code",
+    EXPECT_EQ(f.log, QStringList({"create store", "tray", "create tmux", "create claude desktop", "create t3 code",
                                   "create agent context", "create api"}));
     EXPECT_TRUE(runtime.statusMenuController().menu());
     EXPECT_EQ(runtime.compilerAPIService().serviceMode(), QStringLiteral("sidebar"));
