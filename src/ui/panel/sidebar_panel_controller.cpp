@@ -251,9 +251,10 @@ void SidebarPanelController::showSidebar()
     const QList<SidebarEdge> edges = activeEdges();
     for (SidebarEdge edge : edges)
         ensurePanel(edge);
+    // In front of the other windows of its layer, also when it is shown already.
     for (SidebarEdge edge : edges) {
         if (SidebarPanel *p = panel(edge))
-            p->orderFront();
+            p->isVisible() ? p->raisePanel() : p->orderFront();
     }
     refreshFrame();
 }

@@ -275,6 +275,7 @@ void SidebarPanelController::resetFloatingFrame()
     m_floatingFrame.reset();
     refreshFrame();
     persistPanelPreferences();
+    refreshFloatingNudgeProposal();
 }
 
 void SidebarPanelController::applyFloatingCandidate(const QRectF &candidate)
@@ -351,6 +352,11 @@ void SidebarPanelController::refreshFrame()
         }
         p->setFrame(frame);
         p->orderFront();
+    }
+    // Docked panels have nothing to propose pushing aside.
+    if (!floating && m_floatingNudgeProposal) {
+        m_floatingNudgeProposal.reset();
+        emit floatingNudgeProposalChanged();
     }
 }
 

@@ -131,6 +131,12 @@ TEST(ScreenSpaceReserver, FloatingProposalIsPublishedOnChangeAndThePushUsesIt)
     // Still near, but clear of the panel now.
     ASSERT_TRUE(c.floatingNudgeProposal());
     EXPECT_EQ(c.floatingNudgeProposal()->overlapArea, 0);
+
+    // Docked again: the proposal goes with the floating panel.
+    const qsizetype beforeDocking = proposals.size();
+    c.setWindowPlacement(SidebarWindowPlacement::edgeAnchored);
+    EXPECT_FALSE(c.floatingNudgeProposal());
+    EXPECT_EQ(proposals.size(), beforeDocking + 1);
 }
 
 } // namespace

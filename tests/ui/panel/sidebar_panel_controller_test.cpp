@@ -100,6 +100,11 @@ TEST(SidebarPanelControllerShowing, HideOrdersOutEveryPanelShowBringsBackTheActi
     EXPECT_FALSE(f.shown(left));
     EXPECT_TRUE(c.panel(right)->hasShadow());
     EXPECT_FALSE(c.panel(right)->isMovable());
+
+    // Showing a shown sidebar brings it in front again, and only that.
+    const int requests = c.panel(right)->windowSystemRequestCount();
+    c.showSidebar();
+    EXPECT_EQ(c.panel(right)->windowSystemRequestCount(), requests + 1);
 }
 
 TEST(SidebarPanelControllerGeometry, SideWidthFollowsTheVisibleWidth)

@@ -151,6 +151,35 @@ TEST(SidebarResizeHandle, DraggingTheRightPanelsInnerEdgeFollowsThePointerWithin
     EXPECT_EQ(f.file().value(QStringLiteral("rightSidebarWidth")).toDouble(), 240);
 }
 
+TEST(SidebarResizeHandle, ADraggedBottomBarHeightIsSavedOnceWhenTheDragEnds)
+{
+    // Upward (y grows up here) for the bar's own handle, rightward for a width handle
+    // on the bottom edge.
+    const std::pair<Kind, QPointF> drags[] = {{Kind::of(Job::bottomPanelHeight), QPointF(0, 100)},
+                                              {Kind::horizontal(SidebarEdge::bottom), QPointF(100, 0)}};
+    for (const auto &[kind, movement] : drags) {
+        HandleFixture f;
+        f.showPanel(SidebarEdge::bottom);
+        const auto savedHeight = [&f] { return f.file().value(QStringLiteral("bottomPanelHeight")).toDouble(); };
+        ASSERT_EQ(savedHeight(), 400);
+
+        SidebarResizeHandleDrag drag(&f.c, kind);
+        drag.begin(QPointF(500, 200), std::nullopt);
+        drag.move(QPointF(500, 200) + movement);
+        EXPECT_EQ(f.c.bottomPanelHeight(), 500);
+        EXPECT_EQ(f.frame(SidebarEdge::bottom).height(), 500);
+        EXPECT_EQ(savedHeight(), 400) << "not during the drag";
+        drag.end();
+        EXPECT_EQ(savedHeight(), 500);
+
+        // A drag that ends where it began writes nothing.
+        QFile::remove(f.preferencesPath);
+        drag.begin(QPointF(0, 0), std::nullopt);
+        drag.end();
+        EXPECT_FALSE(f.fileExists());
+    }
+}
+
 TEST(SidebarResizeHandle, DraggingTheTopHandleUpPastItsInsetStopsAtZero)
 {
     HandleFixture f;
