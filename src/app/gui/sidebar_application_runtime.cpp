@@ -23,8 +23,9 @@
 #include "ui/history/history_window_controller.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/panel/sidebar_stand_in_root_view.h"
 #include "ui/panel/theme_edge_paddings.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_root_view.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QFutureWatcher>
@@ -61,6 +62,7 @@ SidebarApplicationRuntime::Dependencies SidebarApplicationRuntime::Dependencies:
     };
     d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
     d.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
+    d.detectPanelTmuxStatus = d.detectTmuxStatus;
     d.applyTheme = [] { ThemeManager::shared().applyTheme(); };
     return d;
 }
@@ -81,6 +83,8 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     }
 
     m_store = d.makeStore();
+    // One collapse state for every panel.
+    m_collapseState = std::make_unique<SidebarCollapseState>(d.userDefaults);
 
     SidebarPanelController::Dependencies panel;
     panel.screens = d.screens;
@@ -89,7 +93,10 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     if (!d.panelPreferencesPath.isEmpty())
         panel.preferencesPath = d.panelPreferencesPath;
     panel.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-        auto *view = new SidebarStandInRootView(controller, edge, &ThemeManager::shared());
+        SidebarRootView::Dependencies root;
+        root.state.collapseState = m_collapseState.get();
+        root.state.detectTmuxStatus = m_dependencies.detectPanelTmuxStatus;
+        auto *view = new SidebarRootView(controller, *m_store, edge, ThemeManager::shared(), std::move(root));
         // The main menu's shortcuts work while a panel has the keyboard.
         if (m_mainMenuController)
             m_mainMenuController->addShortcutsTo(view);

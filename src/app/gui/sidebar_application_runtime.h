@@ -5,13 +5,15 @@
 // dedicated background service already serves the API, schedules the first-launch
 // Setup and the main-menu passes, and stops everything in order at quit.
 //
-// Construction builds, in this order: the store (recording focus spans), the panel
-// controller with its preferences file, the tray menu, the tmux monitor (application
-// profile), the desktop focus services, the agent context monitor (6 s, passively
-// 120 s), the API service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the
-// History window's controller (no window yet), the main menu. start() applies the theme, shows the sidebar, starts the monitors (tmux,
-// desktop focus, agent context), lets the suspension coordinator watch sleep and
-// session changes, probes for a dedicated service, schedules Setup and the menu passes.
+// Construction builds, in this order: the store (recording focus spans), the panels'
+// collapse state, the panel controller with its preferences file (each panel's content
+// is a SidebarRootView), the tray menu, the tmux monitor (application profile), the
+// desktop focus services, the agent context monitor (6 s, passively 120 s), the API
+// service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the History window's
+// controller (no window yet), the main menu. start() applies the theme, shows the
+// sidebar, starts the monitors (tmux, desktop focus, agent context), lets the
+// suspension coordinator watch sleep and session changes, probes for a dedicated
+// service, schedules Setup and the menu passes.
 // shutdown() cancels the pending probe and passes, stops the coordinator, the
 // monitors, closes the open focus span ("app_quit") and stops the listener.
 //
@@ -42,6 +44,7 @@ class MainMenuController;
 class MonitorSuspensionCoordinator;
 class PanelEdgePaddings;
 class ScreenProvider;
+class SidebarCollapseState;
 class SidebarPanelController;
 class SidebarStore;
 class StatusMenuController;
@@ -76,7 +79,10 @@ public:
         // The logind source when null.
         WorkspaceSessionEvents *sessionEvents = nullptr;
         UserDefaults userDefaults = UserDefaults::standard();
+        // The first launch's check, and each panel's check when it comes on screen (the
+        // real detection when empty).
         std::function<TmuxIntegrationStatus()> detectTmuxStatus;
+        std::function<TmuxIntegrationStatus()> detectPanelTmuxStatus;
         std::chrono::milliseconds launchSetupDelay{800};
         MainMenuCustomizationSchedule::Sleep menuSleep = MainMenuCustomizationSchedule::timerSleep;
         std::function<void()> applyTheme;
@@ -126,6 +132,7 @@ private:
     std::unique_ptr<ScreenProvider> m_ownScreens;
     std::unique_ptr<PanelEdgePaddings> m_ownEdgePaddings;
     std::unique_ptr<SidebarStore> m_store;
+    std::unique_ptr<SidebarCollapseState> m_collapseState;
     std::unique_ptr<SidebarPanelController> m_panelController;
     std::unique_ptr<StatusMenuController> m_statusMenuController;
     std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;

@@ -116,6 +116,7 @@ struct RuntimeFixture {
         d.sessionEvents = &sessionEvents;
         d.userDefaults = storeFixture.defaults;
         d.detectTmuxStatus = [] { return TmuxIntegrationStatus::unknown(); };
+        d.detectPanelTmuxStatus = [] { return TmuxIntegrationStatus::unknown(); };
         d.launchSetupDelay = 0ms;
         d.menuSleep = [this](std::chrono::milliseconds delay, QObject *, std::function<void()>) {
             log.append(QStringLiteral("menu pass in %1 ms").arg(delay.count()));

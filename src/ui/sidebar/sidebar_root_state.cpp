@@ -1,0 +1,359 @@
+#include "ui/sidebar/sidebar_root_state.h"
+
+#include "base/background_work.h"
+#include "store/dashboard_state.h"
+#include "store/desktop_focus_state.h"
+#include "store/focus_tracking_state.h"
+#include "store/sidebar_store.h"
+#include "store/tmux_project_state.h"
+#include "tmux/tmux_integration_manager.h"
+#include "ui/kit/module_height_rules.h"
+#include "ui/panel/sidebar_panel_controller.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/tmux_setup_screen_rule.h"
+#include "ui/theme/theme_manager.h"
+#include "writable/agent_editable_module_store.h"
+
+#include <QtCore/QThreadPool>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+using Field = SidebarStoreField;
+
+// The fields the current project path is derived from.
+const SidebarStoreFields kProjectPathFields{
+    Field::IsCodexFrontmost,         Field::CodexFocusedWindow,  Field::IsClaudeDesktopFrontmost,
+    Field::ClaudeDesktopFocusedWindow, Field::IsT3CodeFrontmost, Field::T3CodeFocusedWindow,
+    Field::TmuxProjectRootPath,      Field::TmuxGitRootPath,     Field::TmuxFocusedPane,
+};
+
+std::optional<QString> panePath(const SidebarStore &store)
+{
+    const auto &pane = store.tmuxProject().tmuxFocusedPane;
+    return pane ? std::optional(pane->currentPath) : std::nullopt;
+}
+
+std::optional<QString> summaryFocus(const SidebarStore &store)
+{
+    const auto &summary = store.focusTracking().sinceLastFocusSummary;
+    return summary ? summary->focusIdentifier : std::nullopt;
+}
+
+std::optional<qint64> editableRevision(const SidebarStore &store)
+{
+    const auto &record = store.agentEditableModuleRecord();
+    return record ? std::optional(record->revision) : std::nullopt;
+}
+
+double topPadding(const ThemeManager &theme, SidebarEdge edge)
+{
+    switch (edge) {
+    case SidebarEdge::left: return theme.settings().leftTopEdgePadding;
+    case SidebarEdge::right: return theme.settings().rightTopEdgePadding;
+    case SidebarEdge::bottom: return 0;
+    }
+    return 0;
+}
+
+double bottomPadding(const ThemeManager &theme, SidebarEdge edge)
+{
+    switch (edge) {
+    case SidebarEdge::left: return theme.settings().leftBottomEdgePadding;
+    case SidebarEdge::right: return theme.settings().rightBottomEdgePadding;
+    case SidebarEdge::bottom: return 0;
+    }
+    return 0;
+}
+
+// The tmux checks run tmux child processes: a pool of their own keeps them from
+// starving the global one.
+QThreadPool *tmuxCheckPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
+const SidebarStoreFields &SidebarRootState::projectPathFields()
+{
+    return kProjectPathFields;
+}
+
+SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &panelController, SidebarEdge edge,
+                                   ThemeManager &theme, Dependencies dependencies, QObject *parent)
+    : QObject(parent),
+      m_store(store),
+      m_panelController(panelController),
+      m_edge(edge),
+      m_theme(theme),
+      m_collapse(dependencies.collapseState ? dependencies.collapseState : &SidebarCollapseState::shared()),
+      m_dependencies(std::move(dependencies)),
+      m_tmuxCheck(std::make_unique<BackgroundWork>(tmuxCheckPool())),
+      m_lastSidebarWidth(store.sidebarWidth(edge)),
+      m_lastProjectPath(store.currentProjectPath()),
+      m_lastPanePath(panePath(store)),
+      m_lastSummaryFocus(summaryFocus(store)),
+      m_lastEditableRevision(editableRevision(store)),
+      m_lastEditableSelection(store.selectedAgentEditableModuleID()),
+      m_lastDemoMode(store.dashboard().isDemoModeEnabled),
+      m_lastTopPadding(topPadding(theme, edge)),
+      m_lastBottomPadding(bottomPadding(theme, edge))
+{
+    if (!m_dependencies.detectTmuxStatus)
+        m_dependencies.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
+    if (!m_dependencies.refreshGlobalGitActivity) {
+        m_dependencies.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
+                                                         bool forceRefresh) {
+            m_store.refreshGlobalGitActivity(range, label, forceRefresh, GlobalGitActivityRefreshSource::manual);
+        };
+    }
+    installReactions();
+}
+
+SidebarRootState::~SidebarRootState() = default;
+
+void SidebarRootState::installReactions()
+{
+    connect(&m_store, &SidebarStore::changed, this, &SidebarRootState::storeDidChange);
+    connect(this, &SidebarRootState::changed, this, [this](SidebarRootFields fields) {
+        const SidebarViewMode tab = m_values.selectedSidebarView;
+        if (fields.contains(SidebarRootField::SelectedSidebarView)
+            && (tab == SidebarViewMode::git || tab == SidebarViewMode::global))
+            refreshGlobalGitActivityForSelectedRange(true);
+    });
+    connect(m_collapse, &SidebarCollapseState::sectionsChanged, this,
+            [this] { emit changed({SidebarRootField::CollapsedSections}); });
+    connect(m_collapse, &SidebarCollapseState::subheadingsChanged, this,
+            [this] { emit changed({SidebarRootField::CollapsedSubheadings}); });
+    connect(&m_theme, &ThemeManager::changed, this, [this] {
+        const double top = topPadding(m_theme, m_edge);
+        const double bottom = bottomPadding(m_theme, m_edge);
+        if (top == m_lastTopPadding && bottom == m_lastBottomPadding)
+            return;
+        m_lastTopPadding = top;
+        m_lastBottomPadding = bottom;
+        m_panelController.refreshFrame();
+    });
+}
+
+void SidebarRootState::storeDidChange(const SidebarStoreFields &fields)
+{
+    if (m_edge != SidebarEdge::bottom
+        && fields.intersects({Field::LeftSidebarWidth, Field::RightSidebarWidth})) {
+        const double width = m_store.sidebarWidth(m_edge);
+        if (width != m_lastSidebarWidth) {
+            m_lastSidebarWidth = width;
+            if (std::abs(m_panelController.panelWidth(m_edge) - width) > 0.5)
+                m_panelController.applySidebarWidth(width, m_edge);
+        }
+    }
+
+    if (fields.intersects(kProjectPathFields)) {
+        const std::optional<QString> path = m_store.currentProjectPath();
+        if (path != m_lastProjectPath) {
+            m_lastProjectPath = path;
+            // The store re-reads the writable modules itself when the focus moves.
+            syncAgentEditableModuleDraft();
+            set<SidebarRootField::HeaderShowsFullPath>(false);
+            set<SidebarRootField::SelectedSinceLastFocusPopover>(std::nullopt);
+            m_store.update<Field::TmuxFileTreeRefreshToken>([](qint64 &token) { ++token; });
+        }
+    }
+
+    if (fields.contains(Field::TmuxFocusedPane)) {
+        const std::optional<QString> path = panePath(m_store);
+        if (path != m_lastPanePath) {
+            m_lastPanePath = path;
+            set<SidebarRootField::HeaderShowsFullPath>(false);
+        }
+    }
+
+    if (fields.contains(Field::SinceLastFocusSummary)) {
+        const std::optional<QString> focus = summaryFocus(m_store);
+        if (focus != m_lastSummaryFocus) {
+            m_lastSummaryFocus = focus;
+            set<SidebarRootField::SelectedSinceLastFocusPopover>(std::nullopt);
+        }
+    }
+
+    if (fields.intersects({Field::AgentEditableModuleRecord, Field::SelectedAgentEditableModuleID})) {
+        const std::optional<qint64> revision = editableRevision(m_store);
+        const std::optional<QUuid> selection = m_store.selectedAgentEditableModuleID();
+        if (revision != m_lastEditableRevision || selection != m_lastEditableSelection) {
+            m_lastEditableRevision = revision;
+            m_lastEditableSelection = selection;
+            syncAgentEditableModuleDraft();
+        }
+    }
+
+    if (fields.contains(Field::IsDemoModeEnabled)) {
+        const bool demo = m_store.dashboard().isDemoModeEnabled;
+        if (demo != m_lastDemoMode) {
+            m_lastDemoMode = demo;
+            if (demo) {
+                set<SidebarRootField::SelectedSidebarView>(SidebarViewMode::overview);
+                m_collapse->expandAllWithoutSaving();
+            }
+        }
+    }
+}
+
+void SidebarRootState::didAppear()
+{
+    m_collapse->loadIfNeeded();
+    m_store.agentEditableModules().refreshAgentEditableModuleCurrentProjectFromDiskIfNeeded();
+    syncAgentEditableModuleDraft();
+    refreshTmuxIntegrationStatus();
+    m_panelController.refreshFloatingNudgeProposal();
+}
+
+// --- Tabs ---
+
+void SidebarRootState::selectView(SidebarViewMode mode)
+{
+    // A newly selected Git or Global tab refreshes through the change's reaction; the
+    // one already selected through the click alone.
+    if (mode == m_values.selectedSidebarView && (mode == SidebarViewMode::git || mode == SidebarViewMode::global))
+        refreshGlobalGitActivityForSelectedRange(true);
+    set<SidebarRootField::SelectedSidebarView>(mode);
+}
+
+QList<SidebarModuleID> SidebarRootState::visibleModulesForSelectedView() const
+{
+    return visibleModules(m_values.selectedSidebarView, m_store.enabledModulesForCurrentProject(),
+                          m_store.dashboard().isDemoModeEnabled);
+}
+
+bool SidebarRootState::shouldShowTmuxSetupScreen() const
+{
+    return qm::shouldShowTmuxSetupScreen(m_store.dashboard().isDemoModeEnabled, m_values.selectedSidebarView,
+                                         m_store.desktopFocus().isCodexFrontmost,
+                                         m_values.hasLoadedTmuxIntegrationStatus, m_values.tmuxIntegrationStatus);
+}
+
+// --- Collapse ---
+
+bool SidebarRootState::isModuleCollapsed(SidebarModuleID, const QString &key) const
+{
+    return m_collapse->isSectionCollapsed(key);
+}
+
+void SidebarRootState::toggleModuleCollapse(SidebarModuleID, const QString &key)
+{
+    const bool wasCollapsed = m_collapse->toggleSection(key);
+    if (wasCollapsed && key == QStringLiteral("globalGitActivity"))
+        refreshGlobalGitActivityForSelectedRange(true);
+}
+
+bool SidebarRootState::isSubheadingCollapsed(const QString &key) const
+{
+    return m_collapse->isSubheadingCollapsed(key);
+}
+
+void SidebarRootState::toggleSubheading(const QString &key)
+{
+    m_collapse->toggleSubheading(key);
+}
+
+// --- Edit modes ---
+
+bool SidebarRootState::shouldShowModuleFontControls(SidebarModuleID module) const
+{
+    return module != SidebarModuleID::sinceLastFocus && isEditingModuleFontControls(module);
+}
+
+bool SidebarRootState::isEditingModuleFontControls(SidebarModuleID module) const
+{
+    return m_values.isModuleReorderMode || m_values.moduleScopedEditModule == module;
+}
+
+void SidebarRootState::toggleModuleScopedEdit(SidebarModuleID module)
+{
+    if (m_values.moduleScopedEditModule == module)
+        set<SidebarRootField::ModuleScopedEditModule>(std::nullopt);
+    else
+        set<SidebarRootField::ModuleScopedEditModule>(module);
+}
+
+// --- Sizes ---
+
+double SidebarRootState::currentSidebarWidth() const
+{
+    if (m_edge == SidebarEdge::bottom) {
+        const auto screen = m_panelController.pinnedScreen();
+        return screen ? screen->visibleFrame.width() : 0;
+    }
+    return m_store.sidebarWidth(m_edge);
+}
+
+bool SidebarRootState::isCompactWidth() const
+{
+    return m_edge != SidebarEdge::bottom && currentSidebarWidth() < 360;
+}
+
+double SidebarRootState::usableScreenHeight() const
+{
+    const auto screen = m_panelController.pinnedScreen();
+    const double visible = screen ? screen->visibleFrame.height() : 0;
+    if (m_edge == SidebarEdge::bottom)
+        return visible;
+    return visible - topPadding(m_theme, m_edge) - bottomPadding(m_theme, m_edge);
+}
+
+double SidebarRootState::maxTallModuleHeight() const
+{
+    return ModuleHeightRules::maxTallModuleHeight(usableScreenHeight());
+}
+
+double SidebarRootState::defaultFileTreeHeight() const
+{
+    return ModuleHeightRules::defaultFileTreeHeight(usableScreenHeight());
+}
+
+double SidebarRootState::defaultOverviewFileTreeHeight() const
+{
+    return ModuleHeightRules::defaultOverviewFileTreeHeight(usableScreenHeight());
+}
+
+// --- Background refreshes ---
+
+void SidebarRootState::refreshGlobalGitActivityForSelectedRange(bool forceRefresh)
+{
+    const GlobalProjectDateRange range = m_values.globalProjectDateRange;
+    const QDateTime now = m_dependencies.now ? m_dependencies.now() : QDateTime::currentDateTime();
+    m_dependencies.refreshGlobalGitActivity(gitDateRange(range, now), dateRangeLabel(range), forceRefresh);
+}
+
+void SidebarRootState::refreshTmuxIntegrationStatus()
+{
+    // A newer check supersedes the running one: only the latest may apply its status,
+    // so a slow old one cannot bring the setup screen back after an install.
+    m_tmuxCheck->cancel();
+    m_tmuxCheck->run(m_dependencies.detectTmuxStatus,
+                     [this](const TmuxIntegrationStatus &status) { applyTmuxIntegrationStatus(status); });
+}
+
+void SidebarRootState::applyTmuxIntegrationStatus(const TmuxIntegrationStatus &status)
+{
+    set<SidebarRootField::TmuxIntegrationStatus>(status);
+    set<SidebarRootField::HasLoadedTmuxIntegrationStatus>(true);
+    if (tmuxIntegrationNeedsAttention(status))
+        m_store.clearTmuxContextForSetupState();
+}
+
+void SidebarRootState::syncAgentEditableModuleDraft()
+{
+    const auto &record = m_store.agentEditableModuleRecord();
+    set<SidebarRootField::AgentEditableModuleDraft>(record ? record->content : QString());
+    set<SidebarRootField::AgentEditableModuleNameDraft>(record ? record->name : QString());
+}
+
+} // namespace qm

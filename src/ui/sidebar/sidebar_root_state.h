@@ -1,0 +1,166 @@
+#pragma once
+
+// SidebarRootState: everything one panel's views share, handed to every module view.
+// It holds the panel's view-local state (sidebar_root_values.h) and reaches the store,
+// the panel controller, the theme manager and the process-wide collapse state; its
+// operations are the root view's own (collapse, tabs, edit mode, heights, the
+// cross-project activity refresh, the tmux integration check).
+//
+// Reading: `values()` and the accessors. Writing: `set<SidebarRootField::X>(value)`,
+// which announces `changed` with the field when the value differs. Views observe it
+// with ViewObservation::fields(&state, &SidebarRootState::changed, {...}).
+//
+// It also runs the root view's reactions to the store and the theme: a store width
+// that differs from the panel's by more than 0.5 resizes the panel; a change of this
+// edge's paddings lays the panels out again; a new current project (also none) resets
+// the full-path flag, closes the since-last-focus popover and asks for a fresh file
+// tree; a new working folder of the focused pane resets the full-path flag; a new
+// focus of the since-last-focus summary closes its popover; a new revision or choice
+// of the writable module copies it into the drafts; demo mode switched on selects
+// Overview and expands everything without saving. None runs for the first value seen.
+
+#include "models/sidebar_edge.h"
+#include "store/sidebar_store_field.h"
+#include "ui/sidebar/sidebar_root_values.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class BackgroundWork;
+class SidebarCollapseState;
+class SidebarPanelController;
+class SidebarStore;
+class ThemeManager;
+
+struct SidebarRootStateDependencies {
+    // The process's collapse state when null.
+    SidebarCollapseState *collapseState = nullptr;
+    // The tmux integration check, run off the main thread; the real detection when
+    // empty.
+    std::function<TmuxIntegrationStatus()> detectTmuxStatus;
+    // The time the date ranges are counted from; the clock when empty.
+    std::function<QDateTime()> now;
+    // Asks for the cross-project activity of a range (an explicit request); the store's
+    // refresh when empty.
+    std::function<void(const GlobalGitActivityDateRange &range, const QString &label, bool forceRefresh)>
+        refreshGlobalGitActivity;
+};
+
+class SidebarRootState : public QObject {
+    Q_OBJECT
+public:
+    using Dependencies = SidebarRootStateDependencies;
+
+    SidebarRootState(SidebarStore &store, SidebarPanelController &panelController, SidebarEdge edge,
+                     ThemeManager &theme, Dependencies dependencies = {}, QObject *parent = nullptr);
+    ~SidebarRootState() override;
+
+    // The store fields the current project path is derived from.
+    static const SidebarStoreFields &projectPathFields();
+
+    SidebarStore &store() const { return m_store; }
+    SidebarPanelController &panelController() const { return m_panelController; }
+    SidebarEdge edge() const { return m_edge; }
+    ThemeManager &theme() const { return m_theme; }
+    SidebarCollapseState &collapseState() const { return *m_collapse; }
+
+    // --- The view-local state ---
+
+    const SidebarRootValues &values() const { return m_values; }
+    template <SidebarRootField F>
+    void set(typename SidebarRootFieldTraits<F>::Type value)
+    {
+        auto &slot = m_values.*SidebarRootFieldTraits<F>::member;
+        if (slot == value)
+            return;
+        slot = std::move(value);
+        emit changed(SidebarRootFields{F});
+    }
+
+    // --- Appearing ---
+
+    // The panel came on screen: loads the collapse state once, re-reads the writable
+    // modules, copies the drafts, starts the tmux integration check and refreshes the
+    // floating push proposal.
+    void didAppear();
+
+    // --- Tabs ---
+
+    // A click on a tab: selects it; the Git and Global tabs refresh the cross-project
+    // activity (once, also when the tab was selected already).
+    void selectView(SidebarViewMode mode);
+    QList<SidebarModuleID> visibleModulesForSelectedView() const;
+    bool shouldShowTmuxSetupScreen() const;
+
+    // --- Collapse ---
+
+    bool isModuleCollapsed(SidebarModuleID module, const QString &key) const;
+    // Expanding "globalGitActivity" refreshes the cross-project activity.
+    void toggleModuleCollapse(SidebarModuleID module, const QString &key);
+    bool isSubheadingCollapsed(const QString &key) const;
+    void toggleSubheading(const QString &key);
+
+    // --- Edit modes and text sizes ---
+
+    // Every module but Since Last Focus, in reorder mode or its own edit mode.
+    bool shouldShowModuleFontControls(SidebarModuleID module) const;
+    bool isEditingModuleFontControls(SidebarModuleID module) const;
+    // "Edit This Module": enters the module's own edit mode, or leaves it.
+    void toggleModuleScopedEdit(SidebarModuleID module);
+
+    // --- Sizes ---
+
+    // The panel's width; for the bottom edge the width of the screen's visible frame.
+    double currentSidebarWidth() const;
+    // Below 360 wide, except on the bottom edge.
+    bool isCompactWidth() const;
+    // The visible height of the panels' screen less this edge's top and bottom insets.
+    double usableScreenHeight() const;
+    double maxTallModuleHeight() const;
+    double defaultFileTreeHeight() const;
+    double defaultOverviewFileTreeHeight() const;
+
+    // --- Background refreshes ---
+
+    // The store's cross-project activity for the chosen date range, as an explicit
+    // request.
+    void refreshGlobalGitActivityForSelectedRange(bool forceRefresh);
+    // Starts a detection and returns; only the latest started one applies its result.
+    void refreshTmuxIntegrationStatus();
+    // Copies the selected writable module's content and name into the drafts.
+    void syncAgentEditableModuleDraft();
+
+signals:
+    void changed(qm::SidebarRootFields fields);
+
+private:
+    void installReactions();
+    void storeDidChange(const SidebarStoreFields &fields);
+    void applyTmuxIntegrationStatus(const TmuxIntegrationStatus &status);
+
+    SidebarStore &m_store;
+    SidebarPanelController &m_panelController;
+    const SidebarEdge m_edge;
+    ThemeManager &m_theme;
+    SidebarCollapseState *m_collapse;
+    Dependencies m_dependencies;
+    SidebarRootValues m_values;
+    std::unique_ptr<BackgroundWork> m_tmuxCheck;
+
+    // Last values seen by the reactions.
+    double m_lastSidebarWidth;
+    std::optional<QString> m_lastProjectPath;
+    std::optional<QString> m_lastPanePath;
+    std::optional<QString> m_lastSummaryFocus;
+    std::optional<qint64> m_lastEditableRevision;
+    std::optional<QUuid> m_lastEditableSelection;
+    bool m_lastDemoMode;
+    double m_lastTopPadding;
+    double m_lastBottomPadding;
+};
+
+} // namespace qm

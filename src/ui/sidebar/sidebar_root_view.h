@@ -1,0 +1,69 @@
+#pragma once
+
+// SidebarRootView: the whole content of one sidebar panel, made by the panel
+// controller for each panel it shows and living as long as the panel. It owns the
+// panel's state object (SidebarRootState, handed to every module view), sets the base
+// text size of its subtree from the theme's size for its edge, and draws the panel:
+// the panel background clipped to the corner rule (rounded away from the docked edge,
+// all round when floating), the column of header, tabs and modules, and over them the
+// outline and the resize handles (SidebarPanelChrome). A tucked panel shows only its
+// background strip until the tuck tab exists.
+//
+// Coming on screen loads the collapse state, starts the tmux integration check and the
+// rest of SidebarRootState::didAppear; the pointer entering or leaving tells the panel
+// controller (hover tucking, and the floating push proposal on entering).
+
+#include "models/sidebar_edge.h"
+#include "ui/sidebar/sidebar_root_state.h"
+
+#include <QtWidgets/QWidget>
+#include <memory>
+
+namespace qm {
+
+class CoalescedRefresh;
+class SidebarModuleRegistry;
+class SidebarPanelChrome;
+class SidebarPanelController;
+class SidebarStore;
+class SidebarVerticalContent;
+class ThemeManager;
+
+struct SidebarRootViewDependencies {
+    SidebarRootStateDependencies state;
+    // The application's module views when null.
+    const SidebarModuleRegistry *registry = nullptr;
+};
+
+class SidebarRootView : public QWidget {
+    Q_OBJECT
+public:
+    using Dependencies = SidebarRootViewDependencies;
+
+    SidebarRootView(SidebarPanelController &controller, SidebarStore &store, SidebarEdge edge, ThemeManager &theme,
+                    Dependencies dependencies = {}, QWidget *parent = nullptr);
+    ~SidebarRootView() override;
+
+    SidebarRootState &state() { return m_state; }
+    SidebarEdge edge() const { return m_state.edge(); }
+    SidebarVerticalContent *mainContent() const { return m_mainContent; }
+    SidebarPanelChrome *chrome() const { return m_chrome; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void restyle();
+    void updateTucked();
+
+    SidebarRootState m_state;
+    SidebarVerticalContent *m_mainContent;
+    SidebarPanelChrome *m_chrome;
+    CoalescedRefresh *m_restyle;
+};
+
+} // namespace qm

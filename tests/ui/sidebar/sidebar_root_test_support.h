@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/panel/panel_test_fixture.h"
+#include "ui/theme_test_support.h"
+
+#include "support/event_loop_wait.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_module_view.h"
+#include "ui/sidebar/sidebar_root_view.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace qm::test {
+
+// A status that shows the modules: installed, no server running.
+inline TmuxIntegrationStatus installedStatus()
+{
+    TmuxIntegrationStatus status;
+    status.state = TmuxIntegrationStatus::State::installed;
+    return status;
+}
+
+// Panels whose content is the real root view, over fake screens (1440 × 875), a theme
+// manager and user defaults of their own, a tmux check that answers `tmuxStatus` at
+// once, and a module registry of the test's. The cross-project refreshes are recorded.
+struct RootFixture : PanelFixture {
+    QString folder = makeTempFolder(QStringLiteral("root"));
+    std::unique_ptr<ThemeManager> theme = makeThemeManager(themeEnvironment(folder));
+    UserDefaults defaults{folder + QStringLiteral("/defaults.conf")};
+    SidebarCollapseState collapse{defaults};
+    TmuxIntegrationStatus tmuxStatus = installedStatus();
+    std::atomic<int> detections{0};
+    SidebarModuleRegistry registry;
+    struct Refresh {
+        GlobalGitActivityDateRange range;
+        QString label;
+        bool force;
+    };
+    QList<Refresh> refreshes;
+
+    SidebarRootView::Dependencies rootDependencies()
+    {
+        SidebarRootView::Dependencies d;
+        d.state.collapseState = &collapse;
+        d.state.detectTmuxStatus = [this] {
+            ++detections;
+            return tmuxStatus;
+        };
+        d.state.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
+                                                  bool force) { refreshes.append({range, label, force}); };
+        d.registry = &registry;
+        return d;
+    }
+
+    SidebarPanelController &makeWithRootViews()
+    {
+        controller.reset();
+        SidebarPanelController::Dependencies dependencies;
+        dependencies.screens = &screens;
+        dependencies.workspace = &workspace;
+        dependencies.edgePaddings = &paddings;
+        dependencies.preferencesPath = preferencesPath;
+        dependencies.makeRootView = [this](SidebarPanelController &c, SidebarEdge edge) -> QWidget * {
+            return new SidebarRootView(c, store, edge, *theme, rootDependencies());
+        };
+        controller = std::make_unique<SidebarPanelController>(store, false, std::move(dependencies));
+        return *controller;
+    }
+
+    // The shown panel's root view, once its first tmux check has come back.
+    SidebarRootView *root(SidebarEdge edge = SidebarEdge::right)
+    {
+        if (!controller)
+            makeWithRootViews();
+        controller->showSidebar();
+        SidebarPanel *panel = controller->panel(edge);
+        auto *view = panel ? qobject_cast<SidebarRootView *>(panel->content()) : nullptr;
+        if (view)
+            processEventsUntil([view] { return view->state().values().hasLoadedTmuxIntegrationStatus; });
+        settle();
+        return view;
+    }
+};
+
+// A module view that counts its bodies.
+struct CountingModuleView : SidebarModuleView {
+    int *builds;
+    CountingModuleView(const SidebarModuleContext &context, int *counter) : SidebarModuleView(context), builds(counter)
+    {
+    }
+    QWidget *buildBody() override
+    {
+        ++*builds;
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("countingBody"));
+        body->setMinimumHeight(40);
+        return body;
+    }
+};
+
+} // namespace qm::test

@@ -1,0 +1,355 @@
+#include "ui/sidebar/sidebar_root_test_support.h"
+#include "ui/view_grabs.h"
+
+#include "store/module_layout_state.h"
+#include "ui/kit/sidebar_environment.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/single_line_label.h"
+#include "ui/panel/sidebar_panel_chrome.h"
+#include "ui/panel/sidebar_resize_handle.h"
+#include "ui/sidebar/grouped_module_header.h"
+#include "ui/sidebar/module_grip_bar.h"
+#include "ui/sidebar/scoped_module_font_size_controls.h"
+#include "ui/sidebar/sidebar_module_card.h"
+#include "ui/sidebar/sidebar_module_list.h"
+#include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/sidebar/sidebar_view_tabs.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::RootFixture;
+using M = SidebarModuleID;
+using Mode = SidebarViewMode;
+using Job = SidebarResizeHandleKind::Job;
+constexpr auto left = SidebarEdge::left;
+constexpr auto right = SidebarEdge::right;
+constexpr auto bottom = SidebarEdge::bottom;
+
+class SidebarRootViewTest : public ::testing::Test {
+protected:
+    RootFixture f;
+    SidebarRootView *view = nullptr;
+
+    ~SidebarRootViewTest() override { test::saveGrabIfFailed(view, QStringLiteral("sidebar-root")); }
+
+    SidebarRootView *shown(SidebarEdge edge = right)
+    {
+        if (!f.controller)
+            f.makeWithRootViews();
+        if (edge != right)
+            f.controller->setSidebarEdge(edge);
+        view = f.root(edge);
+        return view;
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    SidebarModuleList *list() const { return view->mainContent()->moduleList(); }
+    SidebarModuleCard *card(M module) const { return list()->card(module); }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (QWidget *item : list()->shownItems())
+            names.append(item->objectName());
+        return names;
+    }
+    void select(Mode mode)
+    {
+        view->mainContent()->tabs()->tab(mode)->click();
+        settle();
+    }
+    void setModules(const QList<M> &modules)
+    {
+        for (M module : f.store.enabledModulesForCurrentProject())
+            f.store.setModule(module, false);
+        for (M module : modules)
+            f.store.setModule(module, true);
+        settle();
+    }
+    void dragEnter(M dragged, M target)
+    {
+        view->state().set<SidebarRootField::DraggingModule>(dragged);
+        QMimeData data;
+        data.setText(rawValue(dragged));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(card(target)->gripBar(), &enter);
+        settle();
+    }
+};
+
+TEST_F(SidebarRootViewTest, ThePanelHandlesByPlacement)
+{
+    shown(right);
+    const auto handles = [&](SidebarEdge edge) {
+        QMap<QString, std::pair<QRect, SidebarResizeHandleKind>> visible;
+        for (auto *handle : f.controller->panel(edge)->findChildren<SidebarResizeHandle *>()) {
+            if (handle->isVisible())
+                visible.insert(handle->objectName(), {handle->geometry(), handle->kind()});
+        }
+        return visible;
+    };
+    auto docked = handles(right);
+    EXPECT_EQ(docked.keys(), (QStringList{"bottomResizeHandle", "edgeResizeHandle", "topResizeHandle"}));
+    EXPECT_EQ(docked["edgeResizeHandle"], std::pair(QRect(0, 0, 20, 875), SidebarResizeHandleKind::horizontal(right)));
+    EXPECT_EQ(docked["topResizeHandle"].first, QRect(156, 0, 88, 14));
+    EXPECT_EQ(docked["bottomResizeHandle"].first, QRect(141, 875 - 28, 118, 24));
+    EXPECT_TRUE(view->chrome()->handle(QStringLiteral("edgeResizeHandle"))->geometry().isValid());
+
+    f.controller->setWindowPlacement(SidebarWindowPlacement::freeFloating);
+    auto floating = handles(right);
+    EXPECT_EQ(floating.keys(), (QStringList{"edgeResizeHandle", "floatingBottomResizeHandle",
+                                            "floatingCornerResizeHandle", "floatingLeftResizeHandle"}));
+    EXPECT_EQ(floating["floatingLeftResizeHandle"].first.width(), 22);
+    EXPECT_EQ(floating["edgeResizeHandle"].second, SidebarResizeHandleKind::of(Job::floatingRightEdge));
+
+    f.controller->setWindowPlacement(SidebarWindowPlacement::edgeAnchored);
+    shown(bottom);
+    auto bar = handles(bottom);
+    EXPECT_EQ(bar.keys(), QStringList{"bottomPanelResizeHandle"});
+    EXPECT_EQ(bar["bottomPanelResizeHandle"].first, QRect((1440 - 156) / 2, 4, 156, 24));
+    // The handles lie above the content.
+    QWidget *content = view->mainContent();
+    const QObjectList children = view->children();
+    EXPECT_LT(children.indexOf(content), children.indexOf(view->chrome()->handle("bottomPanelResizeHandle")));
+
+    f.controller->toggleTucked(bottom);
+    EXPECT_TRUE(handles(bottom).isEmpty()) << "a tucked strip has no handles";
+    EXPECT_FALSE(content->isVisibleTo(view));
+}
+
+TEST_F(SidebarRootViewTest, TheBaseTextSizeFollowsTheEdgesSizeAndTheModuleCardsTheirOffsets)
+{
+    shown(right);
+    EXPECT_EQ(SidebarEnvironment::values(view).baseFontSize, 15);
+    f.theme->adjustSidebarFontSize(-1, right);
+    settle();
+    EXPECT_EQ(SidebarEnvironment::values(view).baseFontSize, 14);
+    EXPECT_EQ(SidebarEnvironment::values(view).moduleFontOffset, 0);
+    EXPECT_EQ(SidebarEnvironment::values(card(M::toolCallTimeline)->section()).moduleFontOffset, -2);
+    EXPECT_EQ(SidebarEnvironment::values(card(M::fileTree)).monospaceScope, QuillmarshMonospaceScope::fileExplorer);
+    EXPECT_EQ(SidebarEnvironment::values(card(M::gitStatus)).monospaceScope, QuillmarshMonospaceScope::gitMetadata);
+    EXPECT_FALSE(SidebarEnvironment::values(card(M::sessions)).monospaceScope);
+    f.store.setModuleFontOffset(3, QStringLiteral("sessions"));
+    settle();
+    EXPECT_EQ(SidebarEnvironment::values(card(M::sessions)->section()).moduleFontOffset, 3);
+}
+
+TEST_F(SidebarRootViewTest, TabsSelectTheirModulesAndShrinkBelow360)
+{
+    shown(right);
+    // The default order, each card made once.
+    EXPECT_EQ(shownNames(), (QStringList{"moduleCard:globalGitActivity", "moduleCard:sessions", "moduleCard:fileTree",
+                                         "moduleCard:gitStatus", "moduleCard:goal", "moduleCard:agentEditableModule",
+                                         "moduleCard:toolCallTimeline", "moduleCard:sinceLastFocus",
+                                         "moduleCard:gitHistory"}));
+    SidebarModuleCard *files = card(M::fileTree);
+    select(Mode::files);
+    EXPECT_EQ(shownNames(), QStringList{"moduleCard:fileTree"});
+    EXPECT_EQ(card(M::fileTree), files) << "cards are kept, never rebuilt";
+    EXPECT_FALSE(card(M::sessions)->isVisible());
+    select(Mode::global);
+    EXPECT_EQ(shownNames(), (QStringList{"moduleCard:globalGitActivity", "moduleCard:sessions"}));
+    select(Mode::agent);
+    EXPECT_EQ(shownNames(), (QStringList{"moduleCard:goal", "moduleCard:agentEditableModule",
+                                         "moduleCard:toolCallTimeline", "moduleCard:sinceLastFocus"}))
+        << "in the stored order";
+    EXPECT_EQ(list()->cardCount(), 9);
+
+    SidebarViewTabs *tabs = view->mainContent()->tabs();
+    EXPECT_TRUE(tabs->isSelected(Mode::agent));
+    EXPECT_FALSE(tabs->isSelected(Mode::overview));
+    EXPECT_EQ(tabs->tab(Mode::global)->toolTip(), QStringLiteral("Global"));
+    EXPECT_EQ(tabs->metrics(), SidebarViewTabsMetrics::forCompact(false));
+    f.store.setSidebarWidth(359.9, right);
+    settle();
+    EXPECT_EQ(tabs->metrics(), (SidebarViewTabsMetrics{4, 10, 5, 7}));
+    f.store.setSidebarWidth(360, right);
+    settle();
+    EXPECT_EQ(tabs->metrics(), (SidebarViewTabsMetrics{6, 14, 8, 10}));
+}
+
+TEST_F(SidebarRootViewTest, AnEmptyTabShowsItsCardAndTheGitTabItsGroups)
+{
+    shown(right);
+    setModules({M::notes});
+    select(Mode::global);
+    SidebarSection *empty = list()->emptyCard();
+    EXPECT_EQ(shownNames(), QStringList{"emptyModulesCard"});
+    EXPECT_EQ(empty->title(), QStringLiteral("Global"));
+    EXPECT_EQ(empty->subtitle(), QStringLiteral("No global modules enabled"));
+    EXPECT_FALSE(empty->hasCollapseToggle());
+    EXPECT_EQ(empty->findChild<QLabel *>(QStringLiteral("emptyModulesHint"))->text(),
+              QStringLiteral("Enable global-scoped modules in Settings > Modules."));
+    setModules({});
+    select(Mode::overview);
+    EXPECT_EQ(empty->title(), QStringLiteral("Overview"));
+    EXPECT_EQ(empty->subtitle(), QStringLiteral("No modules enabled for this view"));
+
+    select(Mode::git);
+    EXPECT_EQ(shownNames(), (QStringList{"groupedModuleHeader", "moduleCard:gitStatus", "moduleCard:gitHistory",
+                                         "groupedModuleHeader", "moduleCard:globalGitActivity"}));
+    const auto headers = list()->findChildren<GroupedModuleHeader *>();
+    QStringList texts;
+    for (GroupedModuleHeader *header : headers)
+        texts << header->titleLabel()->text() + u'/' + header->subtitleLabel()->text();
+    EXPECT_EQ(texts, (QStringList{"Project Git/Focused repo", "Global Git/Cross-project activity"}));
+    EXPECT_EQ(card(M::gitStatus)->placement(), SidebarModuleCard::Placement::gitGroup);
+    select(Mode::files);
+    EXPECT_EQ(shownNames(), QStringList{"moduleCard:fileTree"}) << "never the empty card";
+}
+
+TEST_F(SidebarRootViewTest, ARegisteredModuleFillsItsCardAndTheOthersSayNotAvailableYet)
+{
+    int builds = 0;
+    f.registry.registerModule(M::goal, [&](const SidebarModuleContext &context) {
+        return new test::CountingModuleView(context, &builds);
+    });
+    shown(right);
+    EXPECT_EQ(builds, 1);
+    EXPECT_NE(card(M::goal)->findChild<QWidget *>(QStringLiteral("countingBody")), nullptr);
+    EXPECT_EQ(card(M::goal)->section()->title(), QStringLiteral("Goal"));
+    auto *placeholder = card(M::sessions)->findChild<QLabel *>(QStringLiteral("notAvailableYet"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), QStringLiteral("Not available yet."));
+    EXPECT_EQ(card(M::toolCallTimeline)->section()->title(), QStringLiteral("Tool Calls"));
+
+    // Collapsing deletes the body; the same view builds it again.
+    f.collapse.toggleSection(QStringLiteral("goal"));
+    settle();
+    EXPECT_TRUE(card(M::goal)->section()->isCollapsed());
+    EXPECT_EQ(card(M::goal)->section()->body(), nullptr);
+    QTest::mouseClick(card(M::goal)->section()->header()->titleElement(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(card(M::goal)->section()->isCollapsed());
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(SidebarRootViewTest, CollapseStateLoadsOnAppearingAndHoldsInEveryTab)
+{
+    shown(right);
+    // First launch: the default cards are collapsed and build nothing.
+    EXPECT_TRUE(card(M::toolCallTimeline)->section()->isCollapsed()) << "collapse key \"toolCalls\"";
+    EXPECT_TRUE(card(M::agentEditableModule)->section()->isCollapsed());
+    EXPECT_EQ(card(M::toolCallTimeline)->section()->body(), nullptr);
+    EXPECT_FALSE(card(M::gitStatus)->section()->isCollapsed());
+
+    QTest::mouseClick(card(M::gitStatus)->section()->header()->titleElement(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(card(M::gitStatus)->section()->isCollapsed());
+    select(Mode::git);
+    EXPECT_TRUE(card(M::gitStatus)->section()->isCollapsed()) << "one key per card, in every tab";
+    EXPECT_TRUE(f.defaults.string(SidebarCollapseState::sectionsKey)->contains(QStringLiteral("gitStatus")));
+}
+
+TEST_F(SidebarRootViewTest, RemoveModuleOnlyOnOverviewAndAgent)
+{
+    shown(right);
+    QMenu menu;
+    card(M::goal)->fillContextMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Remove Module"));
+    for (Mode mode : {Mode::files, Mode::global, Mode::git}) {
+        select(mode);
+        for (M module : {M::fileTree, M::sessions, M::gitStatus})
+            EXPECT_FALSE(card(module)->offersRemoval()) << rawValue(mode).toStdString();
+    }
+    select(Mode::agent);
+    EXPECT_TRUE(card(M::goal)->offersRemoval());
+    menu.clear();
+    card(M::goal)->fillContextMenu(menu);
+    menu.actions()[0]->trigger();
+    settle();
+    EXPECT_FALSE(f.store.enabledModulesForCurrentProject().contains(M::goal));
+    EXPECT_FALSE(card(M::goal)->isVisible());
+
+    // The header's own menu is there in every tab.
+    select(Mode::files);
+    QMenu edit;
+    card(M::fileTree)->fillHeaderEditMenu(edit);
+    EXPECT_EQ(edit.actions()[0]->text(), QStringLiteral("Edit This Module"));
+    edit.actions()[0]->trigger();
+    QMenu done;
+    card(M::fileTree)->fillHeaderEditMenu(done);
+    EXPECT_EQ(done.actions()[0]->text(), QStringLiteral("Done Editing This Module"));
+    settle();
+    EXPECT_TRUE(card(M::fileTree)->fontControls()->isVisible());
+    EXPECT_TRUE(card(M::fileTree)->fontControls()->doneButton()->isVisible());
+}
+
+TEST_F(SidebarRootViewTest, DraggingMovesTheModuleBeforeTheCardItEnters)
+{
+    shown(right);
+    setModules({M::sessions, M::fileTree, M::gitStatus, M::goal, M::notes});
+    view->state().set<SidebarRootField::IsModuleReorderMode>(true);
+    settle();
+    EXPECT_TRUE(card(M::goal)->gripBar()->isVisible());
+    EXPECT_EQ(card(M::goal)->gripBar()->geometry(), QRect(0, 0, card(M::goal)->width(), 28));
+    EXPECT_TRUE(card(M::goal)->fontControls()->isVisible());
+    EXPECT_FALSE(card(M::goal)->fontControls()->doneButton()->isVisible());
+
+    const auto order = [&] { return f.store.enabledModulesForCurrentProject(); };
+    dragEnter(M::notes, M::fileTree);
+    EXPECT_EQ(order(), (QList<M>{M::sessions, M::notes, M::fileTree, M::gitStatus, M::goal}));
+    dragEnter(M::sessions, M::notes);
+    EXPECT_EQ(order(), (QList<M>{M::sessions, M::notes, M::fileTree, M::gitStatus, M::goal}))
+        << "the card right below: no change";
+    dragEnter(M::sessions, M::fileTree);
+    EXPECT_EQ(order(), (QList<M>{M::notes, M::sessions, M::fileTree, M::gitStatus, M::goal}));
+    dragEnter(M::notes, M::goal);
+    EXPECT_EQ(order(), (QList<M>{M::sessions, M::fileTree, M::gitStatus, M::notes, M::goal}))
+        << "before the last card, never after it";
+    dragEnter(M::goal, M::goal);
+    EXPECT_EQ(order(), (QList<M>{M::sessions, M::fileTree, M::gitStatus, M::notes, M::goal})) << "its own bar";
+    EXPECT_EQ(shownNames().first(), QStringLiteral("moduleCard:sessions"));
+    EXPECT_EQ(shownNames().at(3), QStringLiteral("moduleCard:notes"));
+
+    // Dropping ends the drag; text from elsewhere changes nothing.
+    QMimeData data;
+    data.setText(QStringLiteral("hello"));
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(card(M::goal)->gripBar(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(view->state().values().draggingModule);
+    QDragEnterEvent foreign(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(card(M::sessions)->gripBar(), &foreign);
+    EXPECT_TRUE(foreign.isAccepted());
+    EXPECT_EQ(order().first(), M::sessions);
+
+    select(Mode::git);
+    EXPECT_FALSE(card(M::gitStatus)->gripBar()->isVisible()) << "no grip bars on the Git tab";
+    EXPECT_TRUE(card(M::gitStatus)->fontControls()->isVisible()) << "but the text-size controls";
+    EXPECT_FALSE(card(M::sinceLastFocus) && card(M::sinceLastFocus)->fontControls()->isVisible());
+}
+
+TEST_F(SidebarRootViewTest, TheSetupScreenTakesTheModulesPlaceWhileTmuxNeedsSetup)
+{
+    f.tmuxStatus.state = TmuxIntegrationStatus::State::notInstalled;
+    shown(right);
+    SidebarVerticalContent *content = view->mainContent();
+    EXPECT_TRUE(content->showsSetupScreen());
+    EXPECT_FALSE(list()->isVisible());
+    select(Mode::global);
+    EXPECT_FALSE(content->showsSetupScreen());
+    EXPECT_TRUE(list()->isVisible());
+    // The left edge keeps its scroller on the left; the cards still read left to right.
+    shown(left);
+    EXPECT_EQ(view->mainContent()->moduleScroller()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(view->mainContent()->moduleList()->layoutDirection(), Qt::LeftToRight);
+}
+
+} // namespace
+} // namespace qm
