@@ -1,5 +1,6 @@
 #include "history/focus_history_store.h"
 
+#include "base/background_work.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
@@ -35,6 +36,30 @@ struct FocusHistoryStore::DatabaseReading {
     DatabaseReading() { pool.setMaxThreadCount(1); }
 };
 
+// The span list as the store keeps it, built apart from the store so that a load on a
+// worker does all of the work but the hand-over.
+struct FocusHistoryStore::LoadedSpans {
+    FrontTrimmedList<FocusSpan> spans;
+    FrontTrimmedList<SpanKeys> keys;
+    QHash<QString, int> pathCounts;
+    QHash<QString, int> projectIDCounts;
+    std::optional<Date> oldestClosedEndBound;
+    std::optional<qint64> dataVersion; // a reading process's, taken before its read
+
+    void append(FocusSpan span)
+    {
+        SpanKeys spanKeys = keysFor(span.startSnapshot);
+        if (spanKeys.path)
+            ++pathCounts[*spanKeys.path];
+        if (spanKeys.projectID)
+            ++projectIDCounts[*spanKeys.projectID];
+        if (span.endedAt && (!oldestClosedEndBound || *span.endedAt < *oldestClosedEndBound))
+            oldestClosedEndBound = span.endedAt;
+        spans.append(std::move(span));
+        keys.append(std::move(spanKeys));
+    }
+};
+
 FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recording recording)
 {
     Configuration configuration;
@@ -44,6 +69,7 @@ FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recordi
     configuration.dailyProjectActivityStore = &DailyProjectActivityStore::shared(
         recording == Recording::recordsFocus ? DailyProjectActivityStore::Writes::duringRun
                                              : DailyProjectActivityStore::Writes::atStartOnly);
+    configuration.loading = recording == Recording::recordsFocus ? Loading::inBackground : Loading::atOnce;
     return configuration;
 }
 
@@ -81,37 +107,103 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr)
 {
     const Date now = currentTime();
+    // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     const QStringList recoveryPaths = defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath);
+    if (configuration.loading == Loading::inBackground && m_recording == Recording::recordsFocus) {
+        m_loaded = false;
+        m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
+        m_loading->run(
+            [jsonPath = m_jsonPath, recoveryPaths, database = m_database.get(), retention] {
+                return loadFromDisk(jsonPath, recoveryPaths, *database, retention, nullptr);
+            },
+            [this, now](LoadedSpans loaded) { finishLoading(std::move(loaded), now); });
+        return;
+    }
+    finishLoading(loadFromDisk(m_jsonPath, recoveryPaths, *m_database, retention, m_reading ? &m_reading->state : nullptr),
+                  now);
+}
+
+FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const QString &jsonPath,
+                                                               const QStringList &recoveryJSONPaths,
+                                                               FocusHistoryDatabase &database,
+                                                               const Retention &retention,
+                                                               FocusHistoryDatabase::ReadState *readState)
+{
+    LoadedSpans loaded;
     // Without older JSON copies to merge, as at nearly every start, the spans go from the
     // decoder straight into the list instead of through a list of their own.
-    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(m_jsonPath, recoveryPaths);
+    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(jsonPath, recoveryJSONPaths);
     QList<FocusSpan> databaseSpans;
     const auto take = [&](FocusSpan &&span) {
         if (jsonSpans.isEmpty())
-            appendSpan(std::move(span));
+            loaded.append(std::move(span));
         else
             databaseSpans.append(std::move(span));
     };
-    if (m_recording == Recording::readsOnly) {
+    if (readState) {
         // A reading process keeps the rows' stamps, so that later it decodes only the
         // rows the application has written since. The version is taken first: a commit
         // in between is then read again rather than missed. After a failed read the
         // next query reads again.
-        m_dataVersion = m_database->dataVersion();
-        if (!m_database->loadRows(m_reading->state, take)) {
-            m_dataVersion.reset();
+        loaded.dataVersion = database.dataVersion();
+        if (!database.loadRows(*readState, take)) {
+            loaded = LoadedSpans();
             databaseSpans.clear();
-            resetSpans({});
         }
     } else {
-        m_database->loadSpans(take);
+        database.loadSpans(take);
     }
-    if (!jsonSpans.isEmpty())
-        resetSpans(combineWithJSONCopies(std::move(databaseSpans), jsonSpans, *m_database, retention));
-    applyRetentionPolicy(now);
+    if (!jsonSpans.isEmpty()) {
+        for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention))
+            loaded.append(std::move(span));
+    }
+    return loaded;
+}
+
+void FocusHistoryStore::adoptSpans(LoadedSpans loaded)
+{
+    m_spans = std::move(loaded.spans);
+    m_spanKeys = std::move(loaded.keys);
+    m_pathCounts = std::move(loaded.pathCounts);
+    m_projectIDCounts = std::move(loaded.projectIDCounts);
+    m_oldestClosedEndBound = loaded.oldestClosedEndBound;
+    m_trackedProjectPathsCache.reset();
+}
+
+void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
+{
+    const bool inBackground = !m_loaded;
+    if (m_reading)
+        m_dataVersion = loaded.dataVersion;
+    adoptSpans(std::move(loaded));
+    m_loaded = true;
+    applyRetentionPolicy(loadedAt);
     if (m_dailyProjectActivityStore)
         m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
+    for (const std::function<void()> &operation : std::exchange(m_deferredOperations, {}))
+        operation();
+    if (inBackground) {
+        emit focusHistoryDidChange();
+        emit historyLoaded();
+    }
+}
+
+bool FocusHistoryStore::deferUntilLoaded(std::function<void()> operation)
+{
+    if (m_loaded)
+        return false;
+    m_deferredOperations.append(std::move(operation));
+    return true;
+}
+
+void FocusHistoryStore::waitUntilLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loading->waitForDone();
+    // The result waits in the event queue of the loader, which lives on this thread.
+    QCoreApplication::sendPostedEvents(m_loading.get(), QEvent::MetaCall);
 }
 
 FocusHistoryStore::~FocusHistoryStore() = default;
@@ -193,14 +285,10 @@ void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &
 
 void FocusHistoryStore::resetSpans(QList<FocusSpan> spans)
 {
-    m_spans.clear();
-    m_spanKeys.clear();
-    m_pathCounts.clear();
-    m_projectIDCounts.clear();
-    m_trackedProjectPathsCache.reset();
-    m_oldestClosedEndBound.reset();
+    LoadedSpans loaded;
     for (FocusSpan &span : spans)
-        appendSpan(std::move(span));
+        loaded.append(std::move(span));
+    adoptSpans(std::move(loaded));
 }
 
 void FocusHistoryStore::removeSpans(const std::function<bool(qsizetype)> &shouldRemove)
@@ -372,6 +460,9 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::recordFocusChange(const 
 {
     if (m_recording != Recording::recordsFocus)
         return std::nullopt;
+    // Nothing to compare with yet: the summary comes when the history is in.
+    if (deferUntilLoaded([=, this] { recordFocusChange(from, to, enteredBecause, now); }))
+        return std::nullopt;
     const std::optional<FocusSnapshot> boundedFrom =
         from ? std::optional<FocusSnapshot>(from->boundedForHistoryStorage()) : std::nullopt;
     const std::optional<FocusSnapshot> boundedTo =
@@ -410,6 +501,8 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::refreshActiveFocus(const
 {
     if (!snapshot)
         return std::nullopt;
+    if (deferUntilLoaded([=, this] { refreshActiveFocus(snapshot); }))
+        return std::nullopt;
     syncFromDatabaseIfChanged();
     const FocusSnapshot bounded = snapshot->boundedForHistoryStorage();
     const bool lastIsOpen = !m_spans.isEmpty() && m_spans.last().isOpen();
@@ -433,6 +526,8 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::refreshActiveFocus(const
 
 void FocusHistoryStore::suspendActiveFocus(Date now, const QString &reason)
 {
+    if (deferUntilLoaded([=, this] { suspendActiveFocus(now, reason); }))
+        return;
     if (m_recording != Recording::recordsFocus || m_spans.isEmpty() || !m_spans.last().isOpen())
         return;
     const qsizetype last = m_spans.size() - 1;
@@ -444,6 +539,8 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
                                                                           const QString &enteredBecause, Date now)
 {
     if (m_recording != Recording::recordsFocus || !snapshot)
+        return std::nullopt;
+    if (deferUntilLoaded([=, this] { resumeActiveFocus(snapshot, enteredBecause, now); }))
         return std::nullopt;
     const FocusSnapshot bounded = snapshot->boundedForHistoryStorage();
     if (!m_spans.isEmpty() && m_spans.last().isOpen() && sameActiveSpan(m_spans.last().startSnapshot, bounded))
@@ -458,6 +555,7 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
 
 void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
 {
+    waitUntilLoaded();
     suspendActiveFocus(now, reason);
     flushDatabaseWrites();
     if (m_dailyProjectActivityStore && m_recording == Recording::recordsFocus)
@@ -468,6 +566,7 @@ bool FocusHistoryStore::flushDatabaseWrites()
 {
     if (!m_writer)
         return true;
+    waitUntilLoaded();
     persist();
     return m_writer->flush();
 }
@@ -505,6 +604,8 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
 
 void FocusHistoryStore::applyRetentionPolicy(Date now)
 {
+    if (deferUntilLoaded([=, this] { applyRetentionPolicy(now); }))
+        return;
     if (!trimIfNeeded(now))
         return;
     if (m_recording == Recording::recordsFocus)

@@ -19,8 +19,11 @@
 #include <functional>
 #include <memory>
 
+class QThreadPool;
+
 namespace qm {
 
+class BackgroundWork;
 class DailyProjectActivityStore;
 class FocusHistoryWriter;
 
@@ -41,12 +44,20 @@ class FocusHistoryWriter;
 // changing the list in place. Both import the older JSON copies at start, which only
 // adds rows the table lacks.
 //
+// The application's store loads on a worker (Loading::inBackground): it starts with an
+// empty history, answers from it, and keeps the recording operations called meanwhile;
+// when the history is loaded it takes it in, runs those operations on it in order and
+// announces focusHistoryDidChange and historyLoaded. From then on it is as if it had
+// loaded at once.
+//
 // Lives on the main thread; every operation returns without waiting on the database,
-// except closeActiveSpan and flushDatabaseWrites, which wait for the writer.
+// except closeActiveSpan and flushDatabaseWrites, which wait for the writer (and for a
+// load still under way).
 class FocusHistoryStore : public QObject {
     Q_OBJECT
 public:
     enum class Recording { recordsFocus, readsOnly };
+    enum class Loading { atOnce, inBackground };
     static constexpr int hardMaxRetainedSpans = 100000;
     static inline const QString retentionPolicyKey = QStringLiteral("quillmarsh.history.retentionPolicy");
     static inline const QString migratedLegacyThirtyDayRetentionKey =
@@ -61,8 +72,13 @@ public:
         std::function<Date()> clock;                                    // Date::now when empty
         int hardMaxCount = hardMaxRetainedSpans;
         int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
+        // In the background only when recording: a reading process keeps no operations
+        // to run later, and reads at once.
+        Loading loading = Loading::atOnce;
+        QThreadPool *loadingPool = nullptr; // the global pool when null
     };
-    // ~/.quillmarsh, ~/.morvendale, the standard user defaults and the shared daily store.
+    // ~/.quillmarsh, ~/.morvendale, the standard user defaults and the shared daily
+    // store; the recording store loads in the background.
     static Configuration defaultConfiguration(Recording recording);
 
     explicit FocusHistoryStore(Configuration configuration, QObject *parent = nullptr);
@@ -74,6 +90,10 @@ public:
     static FocusHistoryStore &shared();
 
     Recording recording() const { return m_recording; }
+    // False while a background load is under way.
+    bool isLoaded() const { return m_loaded; }
+    // Waits for a background load under way and takes it in now (for shutdown and tests).
+    void waitUntilLoaded();
     FocusHistoryDatabase *database() const { return m_database.get(); }
     // The retained spans, oldest first (in a reading process: as the last finished read
     // of the database left them, and a read is started when it has changed). The
@@ -203,6 +223,8 @@ signals:
     // handed to the database writer (the span list already shows it), and in a reading
     // process when the other process's changes taken in changed the list.
     void focusHistoryDidChange();
+    // A background load was taken in (after its focusHistoryDidChange).
+    void historyLoaded();
 
 private:
     // The project keys of a span's start snapshot, worked out once per change of the
@@ -217,6 +239,17 @@ private:
     static bool sameTrackedProject(const SpanKeys &a, const SpanKeys &b);
 
     Date currentTime() const;
+
+    // The span list with its keys and counts, as a load builds it (on any thread).
+    struct LoadedSpans;
+    static LoadedSpans loadFromDisk(const QString &jsonPath, const QStringList &recoveryJSONPaths,
+                                    FocusHistoryDatabase &database, const Retention &retention,
+                                    FocusHistoryDatabase::ReadState *readState);
+    // Takes a load in: retention, the daily activity, then the operations kept meanwhile.
+    void finishLoading(LoadedSpans loaded, Date loadedAt);
+    void adoptSpans(LoadedSpans loaded);
+    // While a background load runs, keeps `operation` for later and returns true.
+    bool deferUntilLoaded(std::function<void()> operation);
 
     // Every change of the span list goes through these, which keep the key list, the
     // project counts and the retention bound in step with it.
@@ -278,6 +311,10 @@ private:
     std::optional<qint64> m_dataVersion;
     struct DatabaseReading;
     std::unique_ptr<DatabaseReading> m_reading; // ends before m_database, which its reads use
+
+    bool m_loaded = true;
+    QList<std::function<void()>> m_deferredOperations;
+    std::unique_ptr<BackgroundWork> m_loading; // ends first: its work reads m_database
 };
 
 } // namespace qm

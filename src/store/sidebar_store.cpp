@@ -105,6 +105,7 @@ SidebarStore::SidebarStore(Configuration configuration, QObject *parent)
     m_state->timelineEvents = defaultTimelineEvents();
 
     connectWritableModuleStores();
+    connect(m_focusHistoryStore, &FocusHistoryStore::historyLoaded, this, &SidebarStore::takeInLoadedFocusHistory);
 
     loadModuleConfiguration();
     loadModuleHeightConfiguration();

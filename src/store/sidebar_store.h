@@ -410,6 +410,9 @@ private:
                               const std::optional<TimelineEntry> &timelineEntry);
     void refreshSinceLastFocusState(bool forceGlobalSync);
     void reloadSinceLastFocusHistory();
+    // The history finished loading in the background: what was worked out without it
+    // is worked out again.
+    void takeInLoadedFocusHistory();
     void syncWritableModulesForCurrentProject();
 
     // Tmux (sidebar_store_tmux.cpp).

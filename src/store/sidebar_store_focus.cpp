@@ -109,4 +109,11 @@ void SidebarStore::refreshSinceLastFocusState(bool forceGlobalSync)
     syncGlobalSessionFocusSummaries(forceGlobalSync);
 }
 
+void SidebarStore::takeInLoadedFocusHistory()
+{
+    const Operation operation(*this);
+    if (m_tracksFocusHistory)
+        refreshSinceLastFocusState(true);
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "history_test_support.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,82 @@ TEST(FocusHistoryLoading, RetentionPolicyMigratesTheLegacyThirtyDaysOnce)
               FocusHistoryRetentionPolicy::thirtyDays);
     // The file is plain INI that survives the process.
     EXPECT_TRUE(test::readFile(defaults.filePath()).contains("thirtyDays"));
+}
+
+// A user's history: rows in the table (one old enough for a week's retention to drop,
+// the last still open), one span that only an older JSON copy holds, and the policy.
+void seedHistory(test::StoreHarness &h, Date now)
+{
+    const double t = now.referenceSeconds();
+    const double day = 86400;
+    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+    ASSERT_TRUE(h.database().upsertSpans({span(uuid(1), t - 20 * day, t - 19 * day, snapshotA()),
+                                          span(uuid(2), t - 3 * day, t - 2 * day, b),
+                                          span(uuid(4), t - 600, std::nullopt, snapshotA())}));
+    writeSpans(h.folder + QStringLiteral("/focus-history.json"), {span(uuid(3), t - day, t - day + 60, b)});
+    h.defaults.setValue(FocusHistoryStore::retentionPolicyKey, QStringLiteral("sevenDays"));
+    h.clock = now;
+}
+
+// The spans with the id of the newest left out: it is made up when the span opens.
+QList<FocusSpan> withoutNewestID(QList<FocusSpan> spans)
+{
+    if (!spans.isEmpty())
+        spans.last().id.clear();
+    return spans;
+}
+
+// The application's history loads on a worker: the store starts empty, keeps the
+// operations called meanwhile, and ends as a store that loaded at once and was then
+// called, whether the load arrives through the event loop or is waited for at quit.
+TEST(FocusHistoryLoading, ALoadInTheBackgroundEndsLikeALoadAtOnce)
+{
+    test::ScopedTimeZone zone("UTC");
+    const Date now = Date::fromReferenceSeconds(800000000);
+    const FocusSnapshot c = test::paneSnapshot(QStringLiteral("%3"), QStringLiteral("/work/c"));
+
+    test::StoreHarness atOnce;
+    seedHistory(atOnce, now);
+    FocusHistoryStore &reference = atOnce.open();
+    reference.recordFocusChange(snapshotA(), c, QStringLiteral("hook"), now);
+    ASSERT_TRUE(reference.flushDatabaseWrites());
+    ASSERT_EQ(idsOf(reference.spans().toList()).mid(0, 3), (QStringList{uuid(2), uuid(3), uuid(4)}));
+
+    for (const bool waitedForAtQuit : {false, true}) {
+        SCOPED_TRACE(waitedForAtQuit ? "waited for at quit" : "through the event loop");
+        test::StoreHarness h;
+        seedHistory(h, now);
+        DailyProjectActivityStore daily(h.folder + QStringLiteral("/daily-project-activity.json"));
+        // The load waits behind a task that holds the pool's only thread.
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        QSemaphore gate;
+        pool.start([&gate] { gate.acquire(); });
+        FocusHistoryStore::Configuration configuration = h.configuration();
+        configuration.dailyProjectActivityStore = &daily;
+        configuration.loading = FocusHistoryStore::Loading::inBackground;
+        configuration.loadingPool = &pool;
+        FocusHistoryStore store(std::move(configuration));
+        int loadedSignals = 0;
+        QObject::connect(&store, &FocusHistoryStore::historyLoaded, [&loadedSignals] { ++loadedSignals; });
+
+        EXPECT_FALSE(store.isLoaded());
+        EXPECT_TRUE(store.spans().isEmpty());
+        EXPECT_EQ(store.recordFocusChange(snapshotA(), c, QStringLiteral("hook"), now), std::nullopt);
+        EXPECT_TRUE(store.spans().isEmpty()) << "kept until the history is in";
+
+        gate.release();
+        if (waitedForAtQuit)
+            ASSERT_TRUE(store.flushDatabaseWrites());
+        else
+            ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }, 30000));
+        EXPECT_EQ(loadedSignals, 1);
+        EXPECT_EQ(withoutNewestID(store.spans().toList()), withoutNewestID(reference.spans().toList()));
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(withoutNewestID(h.database().loadSpans()), withoutNewestID(atOnce.database().loadSpans()));
+        EXPECT_EQ(daily.recordsByID(), atOnce.daily->recordsByID());
+        EXPECT_EQ(daily.ingestedSpanIDs(), atOnce.daily->ingestedSpanIDs());
+    }
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)

@@ -1,7 +1,10 @@
 #include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,45 @@ TEST(SidebarStoreConstruction, TheHeadlessStoreStartsNothingInTheBackground)
     EXPECT_TRUE(store.agentEditableModules().isWatchingAgentEditableModuleFolder());
     EXPECT_EQ(application.events.observerCount(), 4);
     EXPECT_EQ(store.state().globalGitActivityDateRangeLabel, "today");
+}
+
+// The focus history loads on a worker; what the store worked out without it is worked
+// out again once it is in.
+TEST(SidebarStoreConstruction, TheFocusHistoryArrivesLaterAndIsTakenIn)
+{
+    test::StoreFixture fixture;
+    const double t = fixture.clock.referenceSeconds();
+    FocusSnapshot app;
+    app.focusSource = FocusSourceKind::tmux;
+    app.focusIdentifier = QStringLiteral("%9");
+    app.projectPath = QStringLiteral("/work/app");
+    const auto closed = [&](int n, double start) {
+        return FocusSpan{QStringLiteral("00000000-0000-4000-8000-00000000000%1").arg(n), Date::fromReferenceSeconds(start),
+                         Date::fromReferenceSeconds(start + 60), QStringLiteral("hook"), QStringLiteral("focus_changed"),
+                         app, app};
+    };
+    ASSERT_TRUE(FocusHistoryDatabase(fixture.path(QStringLiteral("focus-history.sqlite")))
+                    .upsertSpans({closed(1, t - 7200), closed(2, t - 3600)}));
+
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    fixture.historyLoading = FocusHistoryStore::Loading::inBackground;
+    fixture.historyLoadingPool = &pool;
+    SidebarStore &store = fixture.application();
+    store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")),
+                                             QStringLiteral("/work/app")));
+    EXPECT_TRUE(store.focusTracking().sinceLastFocusHistory.isEmpty()) << "no history yet";
+
+    test::ChangeSpy spy(store);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.history->isLoaded(); }, 30000));
+    EXPECT_EQ(spy.count(SidebarStoreField::SinceLastFocusHistory), 1);
+    EXPECT_EQ(store.focusTracking().sinceLastFocusHistory.size(), 1);
+    // The focus change made before the load was recorded on the loaded history.
+    ASSERT_EQ(fixture.history->spans().size(), 3);
+    EXPECT_TRUE(fixture.history->spans().last().isOpen());
 }
 
 } // namespace

@@ -45,6 +45,9 @@ struct StoreFixture {
     FakeUserIdleTime idle;
     FakeWorkspaceSessionEvents events;
     std::unique_ptr<SidebarStore> store;
+    // How the focus history is loaded when the first store is built.
+    FocusHistoryStore::Loading historyLoading = FocusHistoryStore::Loading::atOnce;
+    QThreadPool *historyLoadingPool = nullptr;
 
     QString path(const QString &name) const { return folder + u'/' + name; }
 
@@ -61,6 +64,8 @@ struct StoreFixture {
             c.dailyProjectActivityStore = daily.get();
             c.clock = [this] { return clock; };
             c.busyTimeoutMilliseconds = 50;
+            c.loading = historyLoading;
+            c.loadingPool = historyLoadingPool;
             history = std::make_unique<FocusHistoryStore>(std::move(c));
         }
         SidebarStoreConfiguration c = application ? SidebarStoreConfiguration::application()
