@@ -1,5 +1,6 @@
 #include "history/global_git_activity_service.h"
 
+#include "base/cancel_token.h"
 #include "base/localized_compare.h"
 #include "base/number_text.h"
 #include "base/standardized_path.h"
@@ -92,7 +93,12 @@ void GlobalGitActivityService::runInParallel(qsizetype count, Function function)
         return;
     std::vector<qsizetype> indices(size_t(count), 0);
     std::iota(indices.begin(), indices.end(), 0);
-    QtConcurrent::blockingMap(m_pool.get(), indices, [&function](qsizetype index) { function(index); });
+    // The runs on the pool belong to the work that asked for them: a cancel of it ends them too.
+    const CancelToken token = CancelToken::current();
+    QtConcurrent::blockingMap(m_pool.get(), indices, [&function, &token](qsizetype index) {
+        const CancelToken::Scope scope(token);
+        function(index);
+    });
 }
 
 QList<std::optional<QString>> GlobalGitActivityService::resolveRepoRoots(const QStringList &standardizedPaths,

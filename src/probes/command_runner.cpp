@@ -1,5 +1,6 @@
 #include "probes/command_runner.h"
 
+#include "base/cancel_token.h"
 #include "base/utf8.h"
 #include "probes/program_lookup.h"
 
@@ -23,6 +24,12 @@
 
 extern char **environ;
 
+// Not QProcess: the probes run on worker threads that have no event loop, and QProcess
+// needs one (its waitFor... calls spin a private loop per call). Here one poll() waits
+// on both pipes and on a pidfd of the child at once, so stdout and stderr are drained
+// together (a child filling one pipe never blocks), the exit is seen without SIGCHLD,
+// and the time-out and a cancelled token are checked between reads.
+
 namespace qm {
 
 namespace {
@@ -32,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 // After the child has ended, a descendant that inherited a pipe could keep it open
 // for ever; collect what arrives within this grace period and stop there.
 constexpr auto kDrainGraceAfterExit = std::chrono::milliseconds(250);
+// How often a wait looks whether the work that started the child was cancelled.
+constexpr auto kCancelCheckInterval = std::chrono::milliseconds(50);
 
 class FileDescriptor {
 public:
@@ -236,7 +245,8 @@ private:
         const bool watchPidfd = !m_exited && m_pidfd.isOpen();
         if (watchPidfd)
             fds[count++] = {m_pidfd.get(), POLLIN, 0};
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining) + std::chrono::milliseconds(1);
+        auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining) + std::chrono::milliseconds(1),
+                             std::chrono::duration_cast<std::chrono::milliseconds>(kCancelCheckInterval));
         // Without a pidfd the exit can only be noticed by asking; do so often.
         if (!m_exited && !watchPidfd)
             wait = std::min(wait, std::chrono::milliseconds(count == 0 ? 2 : 20));
@@ -333,6 +343,8 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 {
     if (arguments.isEmpty())
         return {-1, QString(), QStringLiteral("No program to run")};
+    if (CancelToken::current().isCancelled())
+        return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
     std::vector<QByteArray> argumentBytes;
     argumentBytes.reserve(size_t(arguments.size()));
     for (const QString &argument : arguments)
@@ -392,10 +404,18 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 
     RunningChild child(pid, out.readEnd.release(), err.readEnd.release(), outputLimit);
     bool timedOut = false;
+    // The work that runs this may be cancelled (its owner went, or wants it no more):
+    // the child is then ended as at a time-out.
+    const CancelToken &token = CancelToken::current();
+    bool cancelled = false;
 
-    child.pump(deadlineAfter(timeout), [&] { return child.exited() || child.overflowed(); });
+    child.pump(deadlineAfter(timeout), [&] {
+        cancelled = token.isCancelled();
+        return child.exited() || child.overflowed() || cancelled;
+    });
+    cancelled = cancelled && !child.exited() && !child.overflowed();
     if (!child.exited()) {
-        timedOut = !child.overflowed();
+        timedOut = !child.overflowed() && !cancelled;
         child.signal(SIGTERM);
         child.pump(Clock::now() + std::chrono::milliseconds(750), [&] { return child.exited(); });
         if (!child.exited()) {
@@ -416,6 +436,9 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     if (timedOut) {
         result.exitCode = -2;
         result.stderr += QStringLiteral("\n[runCommand timeout: %1s]").arg(qint64(std::trunc(timeout)));
+    } else if (cancelled) {
+        result.exitCode = -3;
+        result.stderr += QStringLiteral("\n[runCommand cancelled]");
     } else {
         result.exitCode = statusToExitCode(child.status());
     }

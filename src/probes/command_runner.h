@@ -9,7 +9,8 @@ namespace qm {
 // The outcome of one child process.
 struct CommandResult {
     // The child's exit status (the signal number when a signal ended it); -2 when the
-    // time-out ran out; -1 when the child could not be launched.
+    // time-out ran out; -3 when the work that ran it was cancelled (see CancelToken);
+    // -1 when the child could not be launched.
     int exitCode = 0;
     // Everything written to the stream, decoded as UTF-8; empty when it is not valid UTF-8.
     QString stdout;
@@ -32,8 +33,9 @@ using CommandRunner = std::function<CommandResult(const QStringList &arguments, 
 // is found on the merged PATH as `/usr/bin/env` would find it, and started directly: a
 // name found nowhere gives exit code 127 (126 when it may not be run) and the reason in
 // `stderr`, as env's own failure did. Both pipes are drained while the child runs. At
-// the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is always reaped. Safe to call from any thread; never call it on the main thread for a
-// command that may take long.
+// the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is always reaped; so
+// it does within 50 ms of a cancel of the calling thread's CancelToken. Safe to call
+// from any thread; never call it on the main thread for a command that may take long.
 CommandResult runCommand(const QStringList &arguments, double timeout);
 
 // Like runCommand, but output that is not valid UTF-8 keeps its valid parts, with

@@ -1,6 +1,9 @@
 #include "probes/command_execution_environment.h"
 #include "probes/command_runner.h"
 
+#include "base/cancel_token.h"
+#include "support/wait_until.h"
+
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace qm {
@@ -200,6 +205,33 @@ TEST(CommandRunner, ChildIgnoringTerminateIsKilledAndReaped)
                                          QStringLiteral("-p"), QString::fromLatin1(pid)},
                                         8);
     EXPECT_TRUE(ps.stdout.trimmed().isEmpty()) << ps.stdout.toStdString();
+}
+
+// The owner of the work that runs a command cancels it: the child is ended (as at a
+// time-out), not waited for; work cancelled before it starts a child starts none.
+TEST(CommandRunner, ACancelOfTheCallingWorkEndsTheChild)
+{
+    const QString pidFile = test::makeTempFolder() + QStringLiteral("/pid");
+    const CancelToken token;
+    CommandResult result;
+    std::thread worker([&] {
+        const CancelToken::Scope scope(token);
+        result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile)},
+                            120);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return !test::readFile(pidFile).trimmed().isEmpty(); }));
+    token.cancel();
+    worker.join();
+    EXPECT_EQ(result.exitCode, -3);
+    EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("[runCommand cancelled]"))) << result.stderr.toStdString();
+    const pid_t pid = pid_t(test::readFile(pidFile).trimmed().toInt());
+    EXPECT_NE(::kill(pid, 0), 0) << "the child is ended and reaped";
+
+    const CancelToken::Scope scope(token);
+    const QString marker = test::makeTempFolder() + QStringLiteral("/ran");
+    EXPECT_EQ(runCommand({QStringLiteral("touch"), marker}, 8).exitCode, -3);
+    EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
 // Our child processes, zombies included, from the parent field of /proc/<pid>/stat.
