@@ -3,6 +3,8 @@
 #include "base/number_text.h"
 #include "models/json_coding.h"
 
+#include "base/hash_optional.h"
+
 #include <QtCore/QHashFunctions>
 
 namespace qm {
@@ -78,14 +80,6 @@ bool optionalRecord(const QJsonObject &object, QLatin1StringView key, std::optio
         return false;
     out = Record::fromJson(value.toObject());
     return out.has_value();
-}
-
-template <typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    using ::qHash;
-    using qm::qHash;
-    return value ? qHash(*value, seed ^ 0x9e3779b9u) : seed;
 }
 
 template <typename T>

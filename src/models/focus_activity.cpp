@@ -2,6 +2,8 @@
 
 #include "models/strict_json_reader.h"
 
+#include "base/hash_optional.h"
+
 #include <QtCore/QHashFunctions>
 
 namespace qm {
@@ -35,17 +37,6 @@ size_t qHash(FocusSourceKind kind, size_t seed) noexcept
 {
     return ::qHash(rawValue(kind), seed);
 }
-
-namespace {
-
-// An optional contributes whether it is present, then its value.
-template <typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
-}
-
-} // namespace
 
 // FocusToolActivity
 

@@ -1,5 +1,7 @@
 #include "models/tmux_models.h"
 
+#include "base/hash_optional.h"
+
 #include <QtCore/QHashFunctions>
 
 namespace qm {
@@ -36,16 +38,6 @@ QString GitWorktreeEntry::pathTail() const
         return components.first();
     return components[components.size() - 2] + u'/' + components.last();
 }
-
-namespace {
-
-template <typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
-}
-
-} // namespace
 
 size_t qHash(const GitWorktreeEntry &entry, size_t seed)
 {
