@@ -25,7 +25,10 @@ qsizetype headersEnd(const QByteArray &received, qsizetype searchFrom)
 
 } // namespace
 
-CompilerAPIConnection::CompilerAPIConnection(int descriptor) : m_descriptor(descriptor) {}
+CompilerAPIConnection::CompilerAPIConnection(int descriptor, CompilerAPIConnectionTimeouts timeouts)
+    : m_descriptor(descriptor), m_timeouts(timeouts)
+{
+}
 
 CompilerAPIConnection::~CompilerAPIConnection()
 {
@@ -50,9 +53,9 @@ CompilerAPIConnection::Interest CompilerAPIConnection::interest() const
 int CompilerAPIConnection::timeoutMilliseconds() const
 {
     switch (m_state) {
-    case State::reading: return readTimeoutMilliseconds;
-    case State::writing: return writeTimeoutMilliseconds;
-    case State::lingering: return lingerTimeoutMilliseconds;
+    case State::reading: return m_timeouts.readMilliseconds;
+    case State::writing: return m_timeouts.writeMilliseconds;
+    case State::lingering: return m_timeouts.lingerMilliseconds;
     case State::waiting:
     case State::finished: break;
     }

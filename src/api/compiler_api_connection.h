@@ -6,6 +6,20 @@
 
 namespace qm {
 
+// How long a connection waits in each state. The defaults serve; tests shorten them
+// rather than wait them out.
+struct CompilerAPIConnectionTimeouts {
+    // A request is judged once the blank line that ends its headers arrived, once it
+    // reaches the size limit, or at the read time-out, whichever comes first.
+    int readMilliseconds = 1000;
+    // After the response, what the client still sends is read and dropped for at most
+    // this long, until it closes its side.
+    int lingerMilliseconds = 1000;
+    // A client that has not taken the whole response after this long is dropped, so
+    // one that stops reading cannot hold its connection and the response forever.
+    int writeMilliseconds = 3000;
+};
+
 // One accepted connection of the compiler API: reads one request, holds it while the
 // answer is made, writes the one response it is given and closes. It works on the
 // socket descriptor directly so that it reads no byte beyond the request limit (a
@@ -14,16 +28,8 @@ namespace qm {
 // listener's loop calls it when its descriptor is ready or its time is up.
 class CompilerAPIConnection {
 public:
-    // A request is judged once the blank line that ends its headers arrived, once it
-    // reaches this size, or at the read time-out, whichever comes first.
+    // The most of a request that is read (see CompilerAPIConnectionTimeouts).
     static constexpr qsizetype maximumRequestSize = 16384;
-    static constexpr int readTimeoutMilliseconds = 1000;
-    // After the response, what the client still sends is read and dropped for at most
-    // this long, until it closes its side.
-    static constexpr int lingerTimeoutMilliseconds = 1000;
-    // A client that has not taken the whole response after this long is dropped, so
-    // one that stops reading cannot hold its connection and the response forever.
-    static constexpr int writeTimeoutMilliseconds = 3000;
 
     enum class State {
         reading,   // the request is arriving
@@ -36,7 +42,7 @@ public:
     enum class Interest { none, readable, writable };
 
     // Takes ownership of `descriptor`, a connected, non-blocking stream socket.
-    explicit CompilerAPIConnection(int descriptor);
+    explicit CompilerAPIConnection(int descriptor, CompilerAPIConnectionTimeouts timeouts = {});
     ~CompilerAPIConnection();
     CompilerAPIConnection(const CompilerAPIConnection &) = delete;
     CompilerAPIConnection &operator=(const CompilerAPIConnection &) = delete;
@@ -68,6 +74,7 @@ private:
     void drain();
 
     int m_descriptor = -1;
+    CompilerAPIConnectionTimeouts m_timeouts;
     State m_state = State::reading;
     QByteArray m_received;
     // The request's blank line was the last byte the client had sent.

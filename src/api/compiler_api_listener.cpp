@@ -44,8 +44,9 @@ std::uint32_t eventsFor(CompilerAPIConnection::Interest interest)
 
 } // namespace
 
-CompilerAPIListener::CompilerAPIListener(RequestHandler handler, int maximumConnections)
-    : m_handler(std::move(handler)), m_maximumConnections(std::max(1, maximumConnections))
+CompilerAPIListener::CompilerAPIListener(RequestHandler handler, int maximumConnections,
+                                         CompilerAPIConnectionTimeouts timeouts)
+    : m_handler(std::move(handler)), m_maximumConnections(std::max(1, maximumConnections)), m_timeouts(timeouts)
 {
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -66,6 +67,7 @@ CompilerAPIListener::~CompilerAPIListener()
     }
     closeListeningSocket();
     m_connections.clear();
+    m_openConnections = 0;
     if (m_wake >= 0)
         ::close(m_wake);
     if (m_epoll >= 0)
@@ -237,7 +239,8 @@ void CompilerAPIListener::acceptAll()
         }
         const ConnectionId id = m_nextId++;
         Entry &entry = m_connections[id];
-        entry.connection = std::make_unique<CompilerAPIConnection>(descriptor);
+        entry.connection = std::make_unique<CompilerAPIConnection>(descriptor, m_timeouts);
+        m_openConnections = int(m_connections.size());
         // A client usually sends its request right after connecting: read it now,
         // which often answers it before the connection ever waits.
         judge(id, entry, entry.connection->onReadable());
@@ -246,7 +249,7 @@ void CompilerAPIListener::acceptAll()
 
 bool CompilerAPIListener::evictOldestArriving()
 {
-    std::deque<Timer> &arriving = m_timers[CompilerAPIConnection::readTimeoutMilliseconds];
+    std::deque<Timer> &arriving = m_timers[m_timeouts.readMilliseconds];
     while (!arriving.empty()) {
         const Timer timer = arriving.front();
         arriving.pop_front();
@@ -254,6 +257,7 @@ bool CompilerAPIListener::evictOldestArriving()
         if (found != m_connections.end() && found->second.stamp == timer.stamp
             && found->second.connection->state() == CompilerAPIConnection::State::reading) {
             m_connections.erase(found);
+            m_openConnections = int(m_connections.size());
             return true;
         }
     }
@@ -294,6 +298,7 @@ void CompilerAPIListener::update(ConnectionId id, Entry &entry)
     // Closing the descriptor also takes it out of the epoll set.
     if (connection.state() == CompilerAPIConnection::State::finished) {
         m_connections.erase(id);
+        m_openConnections = int(m_connections.size());
         return;
     }
     // A connection waiting for its answer is out of the set: a client that hangs up

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/compiler_api_connection.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -17,8 +19,6 @@
 #include <vector>
 
 namespace qm {
-
-class CompilerAPIConnection;
 
 // The compiler API's TCP listener on 127.0.0.1: one thread of its own waits on the
 // listening socket and every connection with epoll, whose cost does not grow with the
@@ -47,7 +47,8 @@ public:
     // connections in flight can finish and free some.
     static constexpr int acceptRetryMilliseconds = 100;
 
-    explicit CompilerAPIListener(RequestHandler handler, int maximumConnections = defaultMaximumConnections);
+    explicit CompilerAPIListener(RequestHandler handler, int maximumConnections = defaultMaximumConnections,
+                                 CompilerAPIConnectionTimeouts timeouts = {});
     // Closes the listening socket and every connection; responses still to come are dropped.
     ~CompilerAPIListener();
     CompilerAPIListener(const CompilerAPIListener &) = delete;
@@ -59,6 +60,8 @@ public:
     // Stops accepting; connections already accepted still get their answers.
     void close();
     bool isListening() const { return m_listening.load(); }
+    // Connections accepted and not closed yet.
+    int openConnectionCount() const { return m_openConnections.load(); }
 
     // Sends `response` on the request's connection and closes it; from any thread, once
     // per request. The caller's thread sends what the socket takes at once, so the client
@@ -98,7 +101,9 @@ private:
 
     const RequestHandler m_handler;
     const int m_maximumConnections;
+    const CompilerAPIConnectionTimeouts m_timeouts;
     std::atomic<bool> m_listening{false};
+    std::atomic<int> m_openConnections{0};
 
     int m_epoll = -1;
     int m_wake = -1; // an eventfd: commands are waiting

@@ -63,7 +63,7 @@ void CompilerAPIService::start()
             [this](const CompilerAPIListener::PendingRequest &pending, const QByteArray &received) {
                 return handleRequest(pending.connection, pending.descriptor, received);
             },
-            m_maximumConnections);
+            m_maximumConnections, m_connectionTimeouts);
     }
     report(QStringLiteral("Starting..."), std::nullopt);
     const std::variant<quint16, QString> listening = m_listener->listen(m_port.load());
@@ -85,6 +85,11 @@ void CompilerAPIService::stop()
         m_listener->close();
     m_hasListener = false;
     report(QStringLiteral("Stopped"), std::nullopt);
+}
+
+int CompilerAPIService::openConnectionCount() const
+{
+    return m_listener ? m_listener->openConnectionCount() : 0;
 }
 
 void CompilerAPIService::report(const QString &status, const std::optional<QString> &baseURL)

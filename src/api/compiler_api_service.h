@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/compiler_api_connection.h"
 #include "api/compiler_api_responder.h"
 
 #include <QtCore/QFuture>
@@ -56,6 +57,10 @@ public:
 
     // At most this many connections at once (the listener's cap); set before start().
     void setMaximumConnections(int count) { m_maximumConnections = count; }
+    // How long connections wait in each state; set before start().
+    void setConnectionTimeouts(CompilerAPIConnectionTimeouts timeouts) { m_connectionTimeouts = timeouts; }
+    // Connections accepted and not closed yet (none while not listening).
+    int openConnectionCount() const;
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     // The port asked for, or the one bound once listening.
@@ -93,6 +98,7 @@ private:
     std::atomic<quint16> m_port;
     std::atomic<bool> m_hasListener{false};
     int m_maximumConnections;
+    CompilerAPIConnectionTimeouts m_connectionTimeouts;
 
     std::unique_ptr<CompilerAPIListener> m_listener;
     QThreadPool m_requestPool;

@@ -89,7 +89,7 @@ std::optional<QString> fixedToken()
 
 std::unique_ptr<StartedService> startService(const QString &mode = QStringLiteral("sidebar"),
                                              CompilerAPIService::TokenProvider token = fixedToken, quint16 port = 0,
-                                             int maximumConnections = 0)
+                                             int maximumConnections = 0, CompilerAPIConnectionTimeouts timeouts = {})
 {
     auto started = std::make_unique<StartedService>();
     auto *statuses = &started->statuses;
@@ -102,6 +102,7 @@ std::unique_ptr<StartedService> startService(const QString &mode = QStringLitera
         });
     if (maximumConnections > 0)
         started->service->setMaximumConnections(maximumConnections);
+    started->service->setConnectionTimeouts(timeouts);
     started->service->start();
     test::processEventsUntil([&] {
         const std::lock_guard guard(*lock);
@@ -261,9 +262,15 @@ TEST(CompilerAPIService, HeaderLinesInLaterSegmentsAreWaitedFor)
     EXPECT_EQ(split.body, routeBody(CompilerAPIRoute::pack, QStringLiteral("status")));
 }
 
+// Time-outs shortened so that no test waits out the real ones.
+CompilerAPIConnectionTimeouts shortTimeouts()
+{
+    return {100, 100, 100};
+}
+
 TEST(CompilerAPIService, AnUnfinishedRequestIsJudgedAtTheTimeOut)
 {
-    auto started = startService();
+    auto started = startService(QStringLiteral("sidebar"), fixedToken, 0, 0, shortTimeouts());
     struct Case {
         QByteArray sent;
         int code;
@@ -289,7 +296,7 @@ TEST(CompilerAPIService, SilentConnectionsNeitherBlockOthersNorStayOpen)
         limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    auto started = startService();
+    auto started = startService(QStringLiteral("sidebar"), fixedToken, 0, 0, shortTimeouts());
     std::vector<int> silent;
     for (int i = 0; i < 500; ++i) {
         const int fd = test::connectLoopback(started->port());
@@ -340,7 +347,7 @@ TEST(CompilerAPIService, AtTheConnectionCapASilentClientMakesRoomAndABusyOneDoes
     const int newer = test::connectLoopback(started->port());
     ASSERT_GE(oldest, 0);
     ASSERT_GE(newer, 0);
-    test::processEventsFor(50);
+    ASSERT_TRUE(test::processEventsUntil([&] { return started->service->openConnectionCount() == 2; }));
     // A third client takes the oldest silent one's place.
     EXPECT_EQ(test::get(started->port(), "/health").statusCode, 200);
     EXPECT_TRUE(closedWithoutAnswer(oldest, 2000ms));
@@ -389,7 +396,7 @@ TEST(CompilerAPIService, ALargeRequestIsJudgedOnItsFirst16KiB)
 // on it instead of holding the connection and the answer for as long as the client lives.
 TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
 {
-    auto started = startService();
+    auto started = startService(QStringLiteral("sidebar"), fixedToken, 0, 0, shortTimeouts());
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     // A small receive window, set before connecting, keeps the kernel from taking the answer in.
@@ -409,7 +416,8 @@ TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
         pollfd descriptor{fd, POLLIN, 0};
         return ::poll(&descriptor, 1, 0) > 0;
     }));
-    test::processEventsFor(CompilerAPIConnection::writeTimeoutMilliseconds + 1500);
+    // The server gives up on the client, which has read nothing.
+    ASSERT_TRUE(test::processEventsUntil([&] { return started->service->openConnectionCount() == 0; }));
 
     // What the server had handed to the kernel still arrives, then the connection ends.
     qsizetype received = 0;
@@ -489,7 +497,7 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
                            QStringLiteral("Listening on 127.0.0.1:%1 http://127.0.0.1:%1/v1/compiler").arg(port)}));
     // A start while listening changes nothing.
     started->service->start();
-    test::processEventsFor(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(started->statuses.size(), 4);
     EXPECT_EQ(test::get(port, "/health").statusCode, 200);
 
@@ -519,7 +527,8 @@ TEST(CompilerAPIService, DestroyingTheServiceWhileRequestsArriveIsSafe)
                     test::exchangeOnThisThread({port, {request}, 0ms, false, 300ms});
             });
         }
-        test::processEventsFor(30);
+        // The service goes while requests are under way.
+        EXPECT_TRUE(test::processEventsUntil([&] { return started->responder->arrived >= 4; }));
         started.reset();
         stop = true;
         for (std::thread &client : clients)

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace qm {
 namespace {
 
@@ -70,26 +66,23 @@ TEST(FileTree, RootThatIsNoFolderGivesNothing)
 
 TEST(FileTree, EntryCapEndsTheWalkWithoutReadingTheRestOfAHugeTree)
 {
-    // 100 folders of 1,000 files each: 100,000 files.
+    // 100 folders of 1,000 files each: 100,000 files, listed by a lister of its own
+    // that notes which folders the walk reads (the root is a real, empty folder).
     const QString root = test::makeTempFolder("huge");
-    for (int folder = 0; folder < 100; ++folder) {
-        const QByteArray folderPath =
-            QFile::encodeName(root) + "/d" + QByteArray::number(folder).rightJustified(2, '0');
-        ASSERT_EQ(::mkdir(folderPath.constData(), 0755), 0);
-        for (int file = 0; file < 1000; ++file) {
-            const QByteArray filePath = folderPath + "/f" + QByteArray::number(file).rightJustified(4, '0');
-            const int fd = ::open(filePath.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            ASSERT_GE(fd, 0);
-            ::close(fd);
-        }
-    }
-
     QStringList readFolders;
-    const FileTreeDirectoryLister counting = [&](const QString &directory) {
+    const FileTreeDirectoryLister huge = [&](const QString &directory) {
         readFolders.append(directory);
-        return listFileTreeDirectory(directory);
+        QList<FileTreeDirectoryItem> items;
+        if (directory == root) {
+            for (int folder = 99; folder >= 0; --folder)
+                items.append({QStringLiteral("d%1").arg(folder, 2, 10, QLatin1Char('0')), true});
+        } else {
+            for (int file = 999; file >= 0; --file)
+                items.append({QStringLiteral("f%1").arg(file, 4, 10, QLatin1Char('0')), false});
+        }
+        return std::optional(items);
     };
-    const QList<FileTreeEntry> entries = buildFileTree(root, 6, 2500, counting);
+    const QList<FileTreeEntry> entries = buildFileTree(root, 6, 2500, huge);
     ASSERT_EQ(entries.size(), 2500);
     // d00, its 1,000 files, d01, its 1,000 files, d02 and the first 497 of its files.
     EXPECT_EQ(entries.last(), (FileTreeEntry{"d02/f0496", "f0496", 1, false}));
