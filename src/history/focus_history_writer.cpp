@@ -57,6 +57,12 @@ bool FocusHistoryWriter::hasUnwrittenChanges() const
     return m_writing || !m_pending.isEmpty();
 }
 
+bool FocusHistoryWriter::isWriting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writing;
+}
+
 void FocusHistoryWriter::mergeOlder(Batch &newer, Batch older)
 {
     for (auto it = older.spans.begin(); it != older.spans.end(); ++it) {

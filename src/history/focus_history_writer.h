@@ -47,6 +47,8 @@ public:
     bool flush();
     // Something handed over is not written yet (queued, being written, or failed).
     bool hasUnwrittenChanges() const;
+    // A write is under way (it may be waiting for the database's lock).
+    bool isWriting() const;
 
 private:
     struct Batch {

@@ -115,6 +115,16 @@ bool waitFor(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 5000);
 }
 
+// Lets what is under way end and what is queued run, until nothing is left: a build in
+// flight, its delivery, and any poll those start. For checks that nothing else happens.
+void settle(AgentContextMonitorService &monitor)
+{
+    do {
+        ASSERT_TRUE(waitFor([&] { return !monitor.isPolling(); }));
+        QCoreApplication::sendPostedEvents();
+    } while (monitor.isPolling());
+}
+
 class AgentContextMonitorTest : public ::testing::Test {
 protected:
     // Focuses a tmux pane in `project` (the application store announces the change).
@@ -219,7 +229,7 @@ TEST_F(AgentContextMonitorTest, WithoutAnAgentInThePaneTimerPollsWaitThePassiveI
     ASSERT_TRUE(waitForBuilds(3));
     EXPECT_TRUE(builds.calls().last().force);
     EXPECT_EQ(builds.calls().last().projectPath, "/work/web");
-    QTest::qWait(50);
+    settle(m);
     EXPECT_EQ(builds.count(), 3);
 
     // With an agent in the focused pane every tick polls.
@@ -256,13 +266,13 @@ TEST_F(AgentContextMonitorTest, ContextChangesDuringABuildBecomeOneForcedPollAft
     bool eventLoopRan = false;
     QTimer::singleShot(0, [&] { eventLoopRan = true; });
     ASSERT_TRUE(waitFor([&] { return eventLoopRan; }));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(m.isPolling());
     EXPECT_EQ(builds.count(), 1);
 
     builds.release();
     ASSERT_TRUE(waitForBuilds(2));
-    QTest::qWait(50);
+    settle(m);
     const QList<BuildCall> calls = builds.calls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_FALSE(calls[0].force);
@@ -291,7 +301,7 @@ TEST_F(AgentContextMonitorTest, SnapshotBuiltForAProjectNoLongerCurrentIsDropped
     m.start();
     ASSERT_TRUE(waitFor([&] { return builds.count() == 1; }));
     focusPane(QStringLiteral("%2"), QStringLiteral("/work/web"));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     builds.release();
     ASSERT_TRUE(waitForBuilds(2));
     const BuildCall second = builds.calls().last();
@@ -308,7 +318,7 @@ TEST_F(AgentContextMonitorTest, SnapshotBuiltForAProjectNoLongerCurrentIsDropped
     ASSERT_EQ(fixture.store->currentProjectPath(), std::nullopt);
     builds.release();
     ASSERT_TRUE(waitFor([&] { return !m.isPolling(); }));
-    QTest::qWait(20);
+    settle(m);
     EXPECT_EQ(builds.count(), 3);
     EXPECT_EQ(applied, QStringList({"build 2 for /work/web"}));
     EXPECT_EQ(m.lastSnapshotFingerprint(), 2);
@@ -324,7 +334,7 @@ TEST_F(AgentContextMonitorTest, BuildRunningAtStopStillAppliesAndADestroyedMonit
     m.start();
     ASSERT_TRUE(waitFor([&] { return builds.count() == 1; }));
     focusPane(QStringLiteral("%2"), QStringLiteral("/work/api"));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     m.stop();
     builds.release();
     // The forced poll asked for before stop() still runs, and starts no timer.
@@ -332,7 +342,7 @@ TEST_F(AgentContextMonitorTest, BuildRunningAtStopStillAppliesAndADestroyedMonit
     EXPECT_TRUE(builds.calls().last().force);
     EXPECT_EQ(claudeStatus(), "build 2 for /work/api");
     EXPECT_FALSE(m.isRunning());
-    QTest::qWait(50);
+    settle(m);
     EXPECT_EQ(builds.count(), 2);
 
     builds.hold();
@@ -358,7 +368,7 @@ TEST_F(AgentContextMonitorTest, SuspensionStopsItAndWakingPollsAtOnce)
     coordinator.suspend(QStringLiteral("screens_sleep"));
     EXPECT_FALSE(shared->isRunning());
     focusPane(QStringLiteral("%2"), QStringLiteral("/work/api"));
-    QTest::qWait(20);
+    settle(*shared);
     EXPECT_EQ(builds.count(), 1) << "no focus observer while suspended";
 
     coordinator.resume();
@@ -385,12 +395,12 @@ TEST_F(AgentContextMonitorTest, WithoutAgentModulesNothingPollsButAFocusChangeSt
 
     AgentContextMonitorService &m = makeMonitor({0.01, 120});
     m.start();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m.lastPollAttemptAt(), std::nullopt);
     EXPECT_EQ(AgentContext::recentCodexFiles(sessions, cutoff).size(), 0) << "unforced polls leave the cache";
 
     focusPane(QStringLiteral("%2"), QStringLiteral("/work/api"));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(AgentContext::recentCodexFiles(sessions, cutoff).size(), 1);
     EXPECT_EQ(m.lastPollAttemptAt(), std::nullopt);
     EXPECT_EQ(builds.count(), 0);

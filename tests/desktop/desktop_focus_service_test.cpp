@@ -291,7 +291,8 @@ TYPED_TEST(DesktopFocusServiceTest, AReadThatEndsAfterTheApplicationLeftIsDroppe
     this->reader->release.release(10);
     ASSERT_TRUE(test::processEventsUntil([&] { return this->reader->reads >= 1; }));
     QThreadPool::globalInstance()->waitForDone();
-    test::processEventsFor(50);
+    // The finished read's result is queued to the service: deliver it.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(this->record->reasons(),
               (QStringList{this->profile.foregroundReason, this->profile.backgroundedReason}));
 }

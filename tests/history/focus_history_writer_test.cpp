@@ -2,8 +2,6 @@
 
 #include "history/focus_history_writer.h"
 
-#include <QtCore/QThread>
-
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -25,7 +23,7 @@ TEST(FocusHistoryWriter, AFailedWriteIsKeptAndGoesOutUnderNewerChanges)
     writer.submit({span(uuid(2), 3, std::nullopt, s), span(uuid(3), 5, std::nullopt, s)}, {uuid(1)});
     // Handed over while the first write waits for the lock, so it fails under these:
     // the newer copies win, and a span deleted since is not brought back.
-    QThread::msleep(100);
+    ASSERT_TRUE(test::waitUntil([&] { return writer.isWriting(); }));
     writer.submit({span(uuid(2), 3, 4, s)}, {uuid(3)});
     EXPECT_FALSE(writer.flush());
     EXPECT_TRUE(writer.hasUnwrittenChanges());
