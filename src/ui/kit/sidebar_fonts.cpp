@@ -100,22 +100,29 @@ namespace qm {
 
 SidebarFontSpec SidebarFontSpec::display(double size, QFont::Weight weight)
 {
-    return {Kind::display, size, weight, std::nullopt};
+    return {Kind::display, size, weight, std::nullopt, false};
 }
 
 SidebarFontSpec SidebarFontSpec::mono(double size, QFont::Weight weight, std::optional<QuillmarshMonospaceScope> scope)
 {
-    return {Kind::mono, size, weight, scope};
+    return {Kind::mono, size, weight, scope, false};
 }
 
 SidebarFontSpec SidebarFontSpec::system(double size, QFont::Weight weight)
 {
-    return {Kind::system, size, weight, std::nullopt};
+    return {Kind::system, size, weight, std::nullopt, false};
 }
 
 SidebarFontSpec SidebarFontSpec::fixed(double size, QFont::Weight weight)
 {
-    return {Kind::fixed, size, weight, std::nullopt};
+    return {Kind::fixed, size, weight, std::nullopt, false};
+}
+
+SidebarFontSpec SidebarFontSpec::struckOut(bool struck) const
+{
+    SidebarFontSpec spec = *this;
+    spec.strikeOut = struck;
+    return spec;
 }
 
 double sidebarFontPixelSize(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment)
@@ -133,8 +140,10 @@ bool sidebarFontIsMonospaced(const SidebarFontSpec &spec, const SidebarEnvironme
     return manager.usesMonospace(spec.scope ? spec.scope : environment.monospaceScope);
 }
 
-QFont sidebarFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
-                  const ThemeManager &manager)
+namespace {
+
+QFont unstruckFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+                   const ThemeManager &manager)
 {
     const double size = sidebarFontPixelSize(spec, environment);
     switch (spec.kind) {
@@ -150,6 +159,16 @@ QFont sidebarFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &e
         return Theme::displayFont(size, spec.weight, 1.0, manager);
     }
     return Theme::displayFont(size, spec.weight, 1.0, manager);
+}
+
+} // namespace
+
+QFont sidebarFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+                  const ThemeManager &manager)
+{
+    QFont font = unstruckFont(spec, environment, manager);
+    font.setStrikeOut(spec.strikeOut);
+    return font;
 }
 
 QFont sidebarFont(const SidebarFontSpec &spec, const QWidget *context, const ThemeManager &manager)

@@ -38,6 +38,7 @@ struct SidebarFontSpec {
     QFont::Weight weight = QFont::Normal;
     // Mono only: the text's own scope; none defers to the environment's.
     std::optional<QuillmarshMonospaceScope> scope;
+    bool strikeOut = false;
 
     static SidebarFontSpec display(double size, QFont::Weight weight = QFont::Normal);
     static SidebarFontSpec mono(double size, QFont::Weight weight = QFont::Normal,
@@ -45,6 +46,8 @@ struct SidebarFontSpec {
     static SidebarFontSpec system(double size, QFont::Weight weight = QFont::Normal);
     // Also the fixed mono font and the icon font: the same font.
     static SidebarFontSpec fixed(double size, QFont::Weight weight = QFont::Normal);
+    // The same font, struck through.
+    SidebarFontSpec struckOut(bool struck = true) const;
 
     bool operator==(const SidebarFontSpec &) const = default;
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/text_fitting.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QTextLayout>
 #include <algorithm>
 
 namespace qm {
@@ -55,6 +56,30 @@ SingleLineText fitSingleLine(const QString &text, const QFont &font, double widt
 QString elidedLine(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
 {
     return QFontMetricsF(font).elidedText(oneLine(text), mode, width);
+}
+
+QString elidedToLines(const QString &text, const QFont &font, double width, int lines)
+{
+    if (lines <= 0 || width <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<std::pair<int, int>> ranges;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ranges.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    if (ranges.size() <= lines)
+        return text;
+    const int lastStart = ranges[lines - 1].first;
+    QString kept = text.left(lastStart);
+    // The last shown line holds the rest, cut to the width.
+    kept += QFontMetricsF(font).elidedText(text.mid(lastStart).simplified(), Qt::ElideRight, width);
+    return kept;
 }
 
 } // namespace qm

@@ -18,6 +18,10 @@ struct SingleLineText {
 };
 SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale);
 
+// The text wrapped at `width` onto at most `lines` lines, the last one cut at the end
+// with an ellipsis when the text needs more.
+QString elidedToLines(const QString &text, const QFont &font, double width, int lines);
+
 // The text at `font` cut at the end (or in the middle) to `width`, on one line.
 QString elidedLine(const QString &text, const QFont &font, double width, Qt::TextElideMode mode = Qt::ElideRight);
 
