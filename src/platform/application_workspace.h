@@ -39,6 +39,9 @@ public:
     virtual QList<RunningApplication> runningApplications() const = 0;
     // The title of the active window; empty when there is none.
     virtual QString frontmostWindowTitle() const = 0;
+    // The window server's number of the active window; none when no window is active or
+    // the desktop does not say.
+    virtual std::optional<quint32> frontmostWindowID() const { return std::nullopt; }
     // The desktop's windows, to move other applications' windows aside; null where
     // there is no window manager to ask.
     virtual DesktopWindows *desktopWindows() const { return nullptr; }

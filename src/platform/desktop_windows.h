@@ -19,6 +19,8 @@ struct DesktopWindow {
     QRect frame;
     // An ordinary top-level window (not a dialog, menu, toolbar or utility window).
     bool isNormal = true;
+    // Mapped and shown (not minimised or withdrawn).
+    bool isViewable = true;
 
     bool operator==(const DesktopWindow &) const = default;
 };

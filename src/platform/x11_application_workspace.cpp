@@ -193,6 +193,13 @@ QList<RunningApplication> X11ApplicationWorkspace::runningApplications() const
     return applications;
 }
 
+std::optional<quint32> X11ApplicationWorkspace::frontmostWindowID() const
+{
+    if (!m_connection || m_activeWindow == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return m_activeWindow;
+}
+
 DesktopWindows *X11ApplicationWorkspace::desktopWindows() const
 {
     return m_desktopWindows.get();

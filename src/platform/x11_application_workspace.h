@@ -29,6 +29,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     QList<RunningApplication> runningApplications() const override;
     QString frontmostWindowTitle() const override;
+    std::optional<quint32> frontmostWindowID() const override;
     DesktopWindows *desktopWindows() const override;
 
 private:

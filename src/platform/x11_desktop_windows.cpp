@@ -24,6 +24,7 @@ struct WindowRequests {
     xcb_get_property_cookie_t extents;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
+    xcb_get_window_attributes_cookie_t attributes;
 };
 
 } // namespace
@@ -84,6 +85,8 @@ struct X11DesktopWindows::Connection {
         xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection(), requests.geometry, nullptr);
         xcb_translate_coordinates_reply_t *origin =
             xcb_translate_coordinates_reply(connection(), requests.origin, nullptr);
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(connection(), requests.attributes, nullptr);
         std::optional<DesktopWindow> result;
         const bool onThisDesktop = !desktop || *desktop == allDesktops || !currentDesktop || *desktop == *currentDesktop;
         const bool isBackground = type && (*type == ewmh._NET_WM_WINDOW_TYPE_DESKTOP || *type == ewmh._NET_WM_WINDOW_TYPE_DOCK);
@@ -96,10 +99,12 @@ struct X11DesktopWindows::Connection {
                                  geometry->height + int(extents.top + extents.bottom));
             // Without a type, a window that belongs to another is a dialog.
             window.isNormal = type ? *type == ewmh._NET_WM_WINDOW_TYPE_NORMAL : !isTransient;
+            window.isViewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             result = window;
         }
         std::free(geometry);
         std::free(origin);
+        std::free(attributes);
         return result;
     }
 };
@@ -153,7 +158,8 @@ QList<DesktopWindow> X11DesktopWindows::windowsOnCurrentDesktop() const
                             xcb_ewmh_get_wm_window_type(&c.ewmh, window),
                             xcb_get_property(c.connection(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
                             xcb_ewmh_get_frame_extents(&c.ewmh, window), xcb_get_geometry(c.connection(), window),
-                            xcb_translate_coordinates(c.connection(), window, c.root(), 0, 0)});
+                            xcb_translate_coordinates(c.connection(), window, c.root(), 0, 0),
+                            xcb_get_window_attributes(c.connection(), window)});
     }
     xcb_ewmh_get_windows_reply_wipe(&stacking);
     for (const WindowRequests &request : requests) {

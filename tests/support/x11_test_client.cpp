@@ -1,6 +1,9 @@
 #include "support/x11_test_client.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +69,46 @@ quint32 X11TestClient::createWindow(const QString &windowClass, const QRect &geo
     xcb_map_window(m_connection, window);
     xcb_flush(m_connection);
     return window;
+}
+
+void X11TestClient::click(const QPoint &at, quint8 button)
+{
+    // XTEST's FakeInput, sent by hand: the extension's headers are not needed for one request.
+    static xcb_extension_t xtest{"XTEST", 0};
+    const auto fakeInput = [&](quint8 type, quint8 detail) {
+        struct {
+            quint8 major = 0, minor = 2;
+            quint16 length = 9;
+            quint8 type, detail;
+            quint16 pad0 = 0;
+            quint32 time = 0, root;
+            quint32 pad1 = 0, pad2 = 0;
+            qint16 rootX, rootY;
+            quint32 pad3 = 0;
+            quint16 pad4 = 0;
+            quint8 pad5 = 0, deviceID = 0;
+        } request;
+        static_assert(sizeof request == 36);
+        request.type = type;
+        request.detail = detail;
+        request.root = m_root;
+        request.rootX = qint16(at.x());
+        request.rootY = qint16(at.y());
+        // xcb uses the two parts before the request itself.
+        iovec parts[3] = {{}, {}, {&request, sizeof request}};
+        const xcb_protocol_request_t protocol{1, &xtest, 2, 1};
+        xcb_send_request(m_connection, 0, parts + 2, &protocol);
+    };
+    fakeInput(XCB_MOTION_NOTIFY, 0);
+    fakeInput(XCB_BUTTON_PRESS, button);
+    fakeInput(XCB_BUTTON_RELEASE, button);
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::iconify(quint32 window)
+{
+    constexpr quint32 iconicState = 3;
+    sendToRoot(window, "WM_CHANGE_STATE", {iconicState, 0, 0, 0, 0});
 }
 
 void X11TestClient::sendToRoot(quint32 window, const char *type, const quint32 (&data)[5])

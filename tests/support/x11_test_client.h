@@ -5,6 +5,7 @@
 // what the window manager did to any window.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
 #include <optional>
@@ -26,6 +27,10 @@ public:
     // with a _NET_WM_PID when `pid` is given.
     quint32 createWindow(const QString &windowClass, const QRect &geometry = QRect(100, 100, 300, 200),
                          std::optional<quint32> pid = std::nullopt);
+    // Presses and releases a pointer button at the root position, as a user would (XTEST).
+    void click(const QPoint &at, quint8 button = 1);
+    // Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
+    void iconify(quint32 window);
     // Asks the window manager to show the window on another desktop.
     void moveToDesktop(quint32 window, quint32 desktop);
     // Asks the window manager, as a pager would, to activate the window.
