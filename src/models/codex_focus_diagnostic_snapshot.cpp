@@ -1,11 +1,20 @@
 #include "models/codex_focus_diagnostic_snapshot.h"
 
+#include "base/private_data_folder.h"
 #include "base/regular_file_reading.h"
 #include "models/json_coding.h"
 #include "models/strict_json_reader.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace qm {
 
@@ -83,6 +92,34 @@ std::optional<CodexFocusDiagnosticSnapshot> CodexFocusDiagnosticSnapshot::read(c
     if (!object)
         return std::nullopt;
     return fromJson(*object);
+}
+
+std::optional<QString> writeDiagnosticSnapshot(const CodexFocusDiagnosticSnapshot &snapshot, const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!PrivateDataFolder::makeFolder(folder))
+        return QStringLiteral("Cannot create the folder ") + folder;
+    const QByteArray bytes = prettyJson(snapshot.toJson());
+    // QTemporaryFile makes its file 0600 before a byte is written.
+    QTemporaryFile file(folder + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return file.errorString();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    file.setAutoRemove(false);
+    return std::nullopt;
+}
+
+std::optional<QString> writeDiagnosticSnapshots(const CodexFocusDiagnosticSnapshot &snapshot, const QString &directory)
+{
+    if (std::optional<QString> error =
+            writeDiagnosticSnapshot(snapshot, directory + u'/' + CodexFocusDiagnosticSnapshot::fileName))
+        return error;
+    if (snapshot.refreshReason == u"codex_poll")
+        return std::nullopt;
+    return writeDiagnosticSnapshot(snapshot, directory + u'/' + CodexFocusDiagnosticSnapshot::interactiveFileName);
 }
 
 } // namespace qm

@@ -40,4 +40,16 @@ struct CodexFocusDiagnosticSnapshot {
     bool operator==(const CodexFocusDiagnosticSnapshot &) const = default;
 };
 
+// Writes the snapshot as the file at `path` (pretty-printed, keys sorted, dates as ISO
+// 8601), creating its folder first. The file is readable by the user only (it holds
+// the draft being typed): a private temporary file beside it, renamed over it. The
+// reason of a failure; nothing on success.
+std::optional<QString> writeDiagnosticSnapshot(const CodexFocusDiagnosticSnapshot &snapshot, const QString &path);
+
+// Writes "codex-focus-diagnostics.json" in `directory`, then, unless the refresh was a
+// fallback poll ("codex_poll"), the same snapshot as
+// "codex-focus-interactive-diagnostics.json". A failure of the first file leaves the
+// second one alone.
+std::optional<QString> writeDiagnosticSnapshots(const CodexFocusDiagnosticSnapshot &snapshot, const QString &directory);
+
 } // namespace qm
