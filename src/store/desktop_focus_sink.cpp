@@ -31,6 +31,27 @@ private:
     SidebarStore &m_store;
 };
 
+class StoreCodexFocusSink : public CodexFocusSink {
+public:
+    explicit StoreCodexFocusSink(SidebarStore &store) : m_store(store) {}
+
+    void updateDesktopState(bool frontmost, const std::optional<CodexWindowContext> &context,
+                            const QString &enteredBecause) override
+    {
+        m_store.updateCodexState(frontmost, context, enteredBecause);
+    }
+    void updateDiagnostics(bool accessibilityTrusted, const QString &resolverStatusText) override
+    {
+        m_store.updateCodexDiagnostics(accessibilityTrusted, resolverStatusText);
+    }
+    std::optional<CodexWindowContext> focusedWindow() const override { return m_store.desktopFocus().codexFocusedWindow; }
+    bool isFrontmost() const override { return m_store.desktopFocus().isCodexFrontmost; }
+    bool isDemoModeEnabled() const override { return m_store.dashboard().isDemoModeEnabled; }
+
+private:
+    SidebarStore &m_store;
+};
+
 class T3CodeFocusSink : public DesktopFocusSink<T3CodeWindowContext> {
 public:
     explicit T3CodeFocusSink(SidebarStore &store) : m_store(store) {}
@@ -56,6 +77,11 @@ private:
 std::unique_ptr<DesktopFocusSink<ClaudeDesktopWindowContext>> makeClaudeDesktopFocusSink(SidebarStore &store)
 {
     return std::make_unique<ClaudeDesktopFocusSink>(store);
+}
+
+std::unique_ptr<CodexFocusSink> makeCodexFocusSink(SidebarStore &store)
+{
+    return std::make_unique<StoreCodexFocusSink>(store);
 }
 
 std::unique_ptr<DesktopFocusSink<T3CodeWindowContext>> makeT3CodeFocusSink(SidebarStore &store)

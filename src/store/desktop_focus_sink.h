@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/codex_window_context.h"
+
 #include <QtCore/QString>
 #include <memory>
 #include <optional>
@@ -27,8 +29,19 @@ public:
     virtual bool isDemoModeEnabled() const = 0;
 };
 
+// Codex's hand-overs: its resolver status text goes with whether other applications'
+// windows may be read, and the service reads back whether the store shows Codex in front.
+class CodexFocusSink : public DesktopFocusSink<CodexWindowContext> {
+public:
+    // Use updateDiagnostics(), which carries the trust along.
+    void setResolverStatusText(const QString &text) override { updateDiagnostics(false, text); }
+    virtual void updateDiagnostics(bool accessibilityTrusted, const QString &resolverStatusText) = 0;
+    virtual bool isFrontmost() const = 0;
+};
+
 // The sidebar store's sinks.
 std::unique_ptr<DesktopFocusSink<ClaudeDesktopWindowContext>> makeClaudeDesktopFocusSink(SidebarStore &store);
+std::unique_ptr<CodexFocusSink> makeCodexFocusSink(SidebarStore &store);
 std::unique_ptr<DesktopFocusSink<T3CodeWindowContext>> makeT3CodeFocusSink(SidebarStore &store);
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "api/compiler_api_service.h"
 #include "app/monitor_suspension_coordinator.h"
 #include "desktop/claudedesktop/claude_desktop_focus_service.h"
+#include "desktop/codex/codex_focus_service.h"
 #include "desktop/desktop_focus_services.h"
 #include "desktop/t3code/t3_code_focus_service.h"
 #include "store/dashboard_state.h"
@@ -189,25 +190,30 @@ TEST(CompilerAPIServiceRuntime, TheFocusServicesRunOnlyWithTheSwitchBetweenTheOt
     on.workspace.bringToFront(test::runningApplication(ClaudeDesktopFocusService::applicationID));
     on.runtime->start();
     const Monitors &monitors = on.runtime->monitorSuspensionCoordinator()->monitors();
-    ASSERT_EQ(monitors.size(), 4u);
+    ASSERT_EQ(monitors.size(), 5u);
     EXPECT_EQ(monitors[0].get(), static_cast<SuspendableMonitor *>(&on.runtime->tmuxMonitorService()));
-    EXPECT_EQ(monitors[3].get(), static_cast<SuspendableMonitor *>(&on.runtime->agentContextMonitorService()));
+    EXPECT_EQ(monitors[4].get(), static_cast<SuspendableMonitor *>(&on.runtime->agentContextMonitorService()));
     EXPECT_EQ(monitors[1], services->claudeDesktop);
-    EXPECT_EQ(monitors[2], services->t3Code);
+    EXPECT_EQ(monitors[2], services->codex);
+    EXPECT_EQ(monitors[3], services->t3Code);
     EXPECT_TRUE(services->claudeDesktop->isPolling());
+    EXPECT_TRUE(services->codex->isObservingWorkspace());
     EXPECT_EQ(on.runtime->store().desktopFocus().isClaudeDesktopFrontmost, true);
 
     // Sleep stops them with the other monitors; waking starts them again.
     on.storeFixture.events.post(Event::screensDidSleep);
     ASSERT_TRUE(test::processEventsUntil([&] { return on.workspace.observerCount() == 0; }));
     EXPECT_FALSE(services->claudeDesktop->isPolling());
+    EXPECT_FALSE(services->codex->isObservingWorkspace());
     on.storeFixture.events.post(Event::screensDidWake);
-    ASSERT_TRUE(test::processEventsUntil([&] { return on.workspace.observerCount() == 2; })); // one per service
+    ASSERT_TRUE(test::processEventsUntil([&] { return on.workspace.observerCount() == 3; })); // one per service
     EXPECT_TRUE(services->claudeDesktop->isPolling());
+    EXPECT_TRUE(services->codex->isObservingWorkspace());
 
     on.runtime->stop();
     EXPECT_EQ(on.workspace.observerCount(), 0);
     EXPECT_FALSE(services->claudeDesktop->isPolling());
+    EXPECT_FALSE(services->codex->isFollowingClicks());
 }
 
 TEST(CompilerAPIServiceRuntime, RetriesATakenPortUntilItIsFree)

@@ -18,6 +18,12 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
     QList<RunningApplication> runningApplications() const override { return m_running; }
     QString frontmostWindowTitle() const override { return {}; }
+    std::optional<quint32> frontmostWindowID() const override { return activeWindow; }
+    DesktopWindows *desktopWindows() const override { return windows; }
+
+    // What the desktop says of the windows; nothing unless the test sets them.
+    std::optional<quint32> activeWindow;
+    DesktopWindows *windows = nullptr;
 
     void launch(const RunningApplication &application);
     // Launches it when needed; none stands for the desktop or a native Wayland window.
