@@ -12,6 +12,7 @@
 #include "support/codex_test_threads.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
+#include "support/wait_until.h"
 #include "support/xvfb_session.h"
 
 #include <QtCore/QProcess>
@@ -97,11 +98,16 @@ TEST(CodexWindowOverAtspi, AQtWindowOfClassCodexIsReadAndMatchedToItsThread)
             && frontmost->processIdentifier == codex.pid();
     }));
 
+    // The window registers its tree a moment after it shows; until then Codex would be
+    // "Waiting for Codex application" until its next activation or click.
+    const auto accessibility = std::make_shared<AtspiApplicationAccessibility>();
+    ASSERT_TRUE(test::waitUntil([&] { return accessibility->application(codex.pid(), QDeadlineTimer(2000)).has_value(); }));
+
     test::StoreFixture storeFixture;
     SidebarStore &store = storeFixture.application();
     CodexFocusService::Dependencies d;
     d.workspace = &workspace;
-    d.accessibility = std::make_shared<AtspiApplicationAccessibility>();
+    d.accessibility = accessibility;
     d.database = std::make_shared<const CodexDatabase>(threads.path());
     d.globalStatePath = folder + QStringLiteral("/global-state.json");
     d.homeDirectory = folder + QStringLiteral("/home");
