@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -16,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <mutex>
 #include <netinet/in.h>
@@ -330,14 +332,16 @@ TEST(CompilerAPIService, SilentConnectionsNeitherBlockOthersNorStayOpen)
         ::close(fd);
 }
 
-// Whether the server closed `fd` within `wait` without sending a byte.
+// Whether the server closed `fd` within `wait` without sending a byte (a reset, when
+// it closed with our request unread, counts too).
 bool closedWithoutAnswer(int fd, std::chrono::milliseconds wait)
 {
     pollfd descriptor{fd, POLLIN, 0};
     if (::poll(&descriptor, 1, int(wait.count())) <= 0)
         return false;
     char byte = 0;
-    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    const ssize_t count = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno == ECONNRESET);
 }
 
 TEST(CompilerAPIService, AtTheConnectionCapASilentClientMakesRoomAndABusyOneDoesNot)
@@ -353,6 +357,9 @@ TEST(CompilerAPIService, AtTheConnectionCapASilentClientMakesRoomAndABusyOneDoes
     EXPECT_TRUE(closedWithoutAnswer(oldest, 2000ms));
     ::close(oldest);
     ::close(newer);
+    // The server answers the close of `newer` (an empty request) before it lets go of it:
+    // until then that connection holds a place that no client can take.
+    ASSERT_TRUE(test::processEventsUntil([&] { return started->service->openConnectionCount() == 0; }));
 
     // Two requests waiting for their answers fill the cap: a third client is closed at
     // once, and the two are answered once the answers can be made.
@@ -365,16 +372,29 @@ TEST(CompilerAPIService, AtTheConnectionCapASilentClientMakesRoomAndABusyOneDoes
     const QByteArray request = "GET /v1/compiler HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAuthorization + "\r\n";
     std::vector<std::thread> waiting;
     QList<int> codes(2, 0);
+    bool released = false;
+    // Whatever fails below, the waiting clients are let go and joined.
+    const auto finish = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        for (std::thread &thread : waiting)
+            thread.join();
+    });
     for (int i = 0; i < 2; ++i)
         waiting.emplace_back([&, i] { codes[i] = test::exchangeOnThisThread({started->port(), {request}}).statusCode; });
     ASSERT_TRUE(test::processEventsUntil([&] { return started->responder->arrived == 2; }));
+    // It asks for /health, which any client it let in would have answered at once.
     const int refused = test::connectLoopback(started->port());
     ASSERT_GE(refused, 0);
-    EXPECT_TRUE(closedWithoutAnswer(refused, 2000ms));
+    const QByteArray health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ::send(refused, health.constData(), size_t(health.size()), MSG_NOSIGNAL);
+    EXPECT_TRUE(closedWithoutAnswer(refused, 30s));
     ::close(refused);
+    released = true;
     release.set_value();
     for (std::thread &thread : waiting)
         thread.join();
+    waiting.clear();
     EXPECT_EQ(codes, (QList<int>{200, 200}));
 }
 
