@@ -219,6 +219,8 @@ TYPED_TEST(DesktopFocusServiceTest, OurOwnWindowKeepsTheFocusWhileTheApplication
     const QStringList statusTexts = this->record->statusTexts;
 
     this->workspace.bringToFront(this->ourselves);
+    // A tick's read may still be running: it ends unheard, and is not counted below.
+    QThreadPool::globalInstance()->waitForDone();
     const int reads = this->reader->reads;
     test::processEventsFor(200);
     EXPECT_TRUE(this->record->handOvers.isEmpty());
