@@ -19,6 +19,8 @@ TEST(FocusHistoryWriter, AFailedWriteIsKeptAndGoesOutUnderNewerChanges)
     FocusHistoryWriter writer(database);
 
     auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    // The writer makes its index at start: that lock is a moment's.
+    other->setBusyTimeout(30000);
     ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")));
     writer.submit({span(uuid(2), 3, std::nullopt, s), span(uuid(3), 5, std::nullopt, s)}, {uuid(1)});
     // Handed over while the first write waits for the lock, so it fails under these:
