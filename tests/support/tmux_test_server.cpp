@@ -64,7 +64,7 @@ QString TmuxTestServer::newSession(const QString &name, const QString &folder, c
                                                    QStringLiteral("-y"), QStringLiteral("48"), QStringLiteral("-P"),
                                                    QStringLiteral("-F"), QStringLiteral("#{pane_id}")},
                                                   command));
-    return result.succeeded() ? result.stdout.trimmed() : QString();
+    return readyPane(result);
 }
 
 QString TmuxTestServer::newWindow(const QString &folder, const QString &command)
@@ -73,7 +73,30 @@ QString TmuxTestServer::newWindow(const QString &folder, const QString &command)
                                                    m_sessionName + u':', QStringLiteral("-c"), folder, QStringLiteral("-P"),
                                                    QStringLiteral("-F"), QStringLiteral("#{pane_id}")},
                                                   command));
-    return result.succeeded() ? result.stdout.trimmed() : QString();
+    return readyPane(result);
+}
+
+QString TmuxTestServer::splitWindow(const QString &folder, const QString &target)
+{
+    QStringList arguments{QStringLiteral("split-window"), QStringLiteral("-d")};
+    if (!target.isEmpty())
+        arguments << QStringLiteral("-t") << target;
+    arguments << QStringLiteral("-c") << folder << QStringLiteral("-P") << QStringLiteral("-F") << QStringLiteral("#{pane_id}");
+    return readyPane(tmux(arguments));
+}
+
+QString TmuxTestServer::readyPane(const CommandResult &created) const
+{
+    if (!created.succeeded())
+        return QString();
+    const QString paneID = created.stdout.trimmed();
+    // Until the pane's process runs on its terminal, tmux has no current folder for it.
+    waitUntil([&] {
+        const CommandResult path = tmux({QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"),
+                                         paneID, QStringLiteral("#{pane_current_path}")});
+        return !path.succeeded() || !path.stdout.trimmed().isEmpty();
+    });
+    return paneID;
 }
 
 QString TmuxTestServer::attachClient(const QString &session)

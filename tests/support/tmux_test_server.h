@@ -34,9 +34,12 @@ public:
     // One format of one pane ("#{pane_pid}", "#{pane_current_command}"...); empty on failure.
     QString paneFormat(const QString &paneID, const QString &format) const;
 
-    // Another detached session or window; the new pane's id (empty on failure).
+    // Another detached session, window or pane (beside `target`, the current pane when
+    // empty); the new pane's id (empty on failure). Each returns once tmux knows the
+    // pane's current folder, which it reads from the pane's process once that runs.
     QString newSession(const QString &name, const QString &folder, const QString &command = QString());
     QString newWindow(const QString &folder, const QString &command = QString());
+    QString splitWindow(const QString &folder, const QString &target = QString());
 
     // Attaches a client with a terminal of its own to `session` and waits until tmux
     // lists it; the client's tty (empty on failure).
@@ -46,6 +49,9 @@ public:
     CommandResult tmux(const QStringList &arguments) const;
 
 private:
+    // The new pane's id from a command's output, once its folder is known (or it ended).
+    QString readyPane(const CommandResult &created) const;
+
     QString m_sessionName;
     QString m_firstPaneID;
     std::vector<std::unique_ptr<QProcess>> m_clients;

@@ -262,8 +262,7 @@ TEST(TmuxIntegrationHooks, SelectingAPaneWritesTheContextFileThatTheReaderAccept
     test::TmuxTestServer server(first, "work");
     const QString tty = server.attachClient("work");
     ASSERT_FALSE(tty.isEmpty());
-    const QString secondPane = server.tmux({"split-window", "-d", "-t", server.firstPaneID(), "-c", second, "-P", "-F", "#{pane_id}"})
-                                   .stdout.trimmed();
+    const QString secondPane = server.splitWindow(second, server.firstPaneID());
     ASSERT_FALSE(secondPane.isEmpty());
 
     EXPECT_EQ(installOrMigrate().message, installedAndReloaded);
@@ -294,7 +293,7 @@ TEST(TmuxIntegrationHooks, StatusFollowsTheRunningServerFromNotLoadedToHealthy)
     test::TmuxTestServer server(test::makeTempFolder(), "work");
     ASSERT_FALSE(server.attachClient("work").isEmpty());
     // tmux runs no hook for selecting the pane that is already active.
-    const QString otherPane = server.tmux({"split-window", "-d", "-P", "-F", "#{pane_id}"}).stdout.trimmed();
+    const QString otherPane = server.splitWindow(test::makeTempFolder());
 
     const TmuxIntegrationStatus none = detectStatus();
     EXPECT_EQ(none.state, State::notInstalled);

@@ -63,11 +63,9 @@ bool containsLineStartingWith(const QStringList &lines, const QString &prefix)
 }
 
 // A second pane in `folder`, beside the session's first one; its id.
-QString splitPane(const test::TmuxTestServer &server, const QString &folder)
+QString splitPane(test::TmuxTestServer &server, const QString &folder)
 {
-    return server
-        .tmux({"split-window", "-d", "-t", server.sessionName() + u':', "-c", folder, "-P", "-F", "#{pane_id}"})
-        .stdout.trimmed();
+    return server.splitWindow(folder, server.sessionName() + u':');
 }
 
 // Selects `paneID` and waits until the hook has rewritten the hook-context file. The
