@@ -124,7 +124,7 @@ X11ApplicationWorkspace::X11ApplicationWorkspace(const QByteArray &displayName, 
 {
     m_noActiveWindowTimer.setSingleShot(true);
     m_noActiveWindowTimer.setInterval(noActiveWindowDelay);
-    connect(&m_noActiveWindowTimer, &QTimer::timeout, this, &X11ApplicationWorkspace::reportFrontmost);
+    connect(&m_noActiveWindowTimer, &QTimer::timeout, this, &X11ApplicationWorkspace::reportNoActiveWindow);
     if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     auto c = std::make_unique<Connection>();
@@ -279,6 +279,17 @@ void X11ApplicationWorkspace::processEvents()
     }
     if (m_connection && (activeChanged || desktopChanged || clientsChanged))
         drainLater();
+}
+
+void X11ApplicationWorkspace::reportNoActiveWindow()
+{
+    // A busy event loop can run this timer before the notice of the window that took the
+    // focus meanwhile: only what the server holds now counts.
+    if (m_connection) {
+        refreshActiveWindow();
+        drainLater();
+    }
+    reportFrontmost();
 }
 
 void X11ApplicationWorkspace::reportFrontmost()

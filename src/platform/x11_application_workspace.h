@@ -38,6 +38,8 @@ private:
     void refreshActiveWindow();
     // Announces a change of the frontmost application process.
     void reportFrontmost();
+    // The time without an active window ran out.
+    void reportNoActiveWindow();
     // Reads the client list; the applications that lost their last window.
     QList<RunningApplication> refreshClients();
 
