@@ -55,8 +55,7 @@ struct WindowManagerFixture {
     {
         SidebarPanel *panel = controller->panel(edge);
         const QRect wanted = screens.qtGeometryForFrame(panel->frame());
-        return processEventsUntil([&] { return x.isViewable(window(edge)) && x.rootGeometry(window(edge)) == wanted; },
-                                  10000);
+        return processEventsUntil([&] { return x.isViewable(window(edge)) && x.rootGeometry(window(edge)) == wanted; });
     }
 };
 
@@ -103,7 +102,7 @@ TEST(PanelWindowManager, EachEdgeAndPlacementGetsItsFrame)
     c.setSidebarEdge(bottom);
     ASSERT_TRUE(f.placedAsAsked(bottom));
     EXPECT_EQ(f.x.rootGeometry(f.window(bottom)), QRect(0, 400, 1280, 400));
-    EXPECT_TRUE(processEventsUntil([&] { return !f.x.isViewable(f.window(left)); }, 10000));
+    EXPECT_TRUE(processEventsUntil([&] { return !f.x.isViewable(f.window(left)); }));
 
     c.setWindowPlacement(SidebarWindowPlacement::freeFloating);
     ASSERT_TRUE(f.placedAsAsked(right));
@@ -119,10 +118,10 @@ TEST(PanelWindowManager, SwitchingDesktopsKeepsThePanelShown)
     ASSERT_TRUE(f.placedAsAsked(right));
     const quint32 start = f.x.currentDesktop().value_or(0);
     f.x.switchToDesktop(start + 1);
-    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start + 1; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start + 1; }));
     EXPECT_TRUE(f.placedAsAsked(right));
     f.x.switchToDesktop(start);
-    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.currentDesktop() == start; }));
     EXPECT_TRUE(f.placedAsAsked(right));
 }
 
@@ -137,17 +136,17 @@ TEST(PanelWindowManager, ActivatingAnotherWindowAppliesTheFilter)
     c.setAppFilterEnabled(true);
 
     const quint32 other = f.x.createWindow(QStringLiteral("Xclock"));
-    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(other); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(other); }));
     f.x.activate(other);
-    ASSERT_TRUE(processEventsUntil([&] { return c.isTucked(right); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return c.isTucked(right); }));
     EXPECT_EQ(f.workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("Xclock"));
     EXPECT_TRUE(f.placedAsAsked(right));
     EXPECT_EQ(f.x.rootGeometry(f.window(right)).width(), 34);
 
     const quint32 terminal = f.x.createWindow(QStringLiteral("XTerm"));
-    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(terminal); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.isViewable(terminal); }));
     f.x.activate(terminal);
-    ASSERT_TRUE(processEventsUntil([&] { return !c.isTucked(right); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isTucked(right); }));
     EXPECT_TRUE(f.placedAsAsked(right));
     EXPECT_EQ(f.x.rootGeometry(f.window(right)).width(), 400);
 }
@@ -165,14 +164,23 @@ TEST(X11ApplicationWorkspace, ReportsApplicationChangesOnlyWithTheirLogicalIDs)
     ASSERT_TRUE(workspace.isConnected());
     test::X11TestClient x(test::XvfbSession::displayName());
     QSignalSpy activations(&workspace, &ApplicationWorkspace::didActivateApplication);
+    const auto activated = [&] {
+        QStringList ids;
+        for (const QList<QVariant> &signal : std::as_const(activations))
+            ids.append(signal.at(0).value<RunningApplication>().bundleIdentifier);
+        return ids.join(u' ');
+    };
     const quint32 first = x.createWindow(QStringLiteral("kitty"));
     const quint32 second = x.createWindow(QStringLiteral("kitty"));
     const quint32 other = x.createWindow(QStringLiteral("Alacritty"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return x.isViewable(first) && x.isViewable(second) && x.isViewable(other); },
-                                         10000));
+    // openbox gives each new window the focus as it takes it on, the last one keeps it; an
+    // activation asked for before then could be undone by that.
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return x.isViewable(first) && x.isViewable(second) && x.isViewable(other) && x.activeWindow() == other;
+    }));
     const auto activate = [&](quint32 window) {
         x.activate(window);
-        return test::processEventsUntil([&] { return x.activeWindow() == window; }, 10000);
+        return test::processEventsUntil([&] { return x.activeWindow() == window; });
     };
     ASSERT_TRUE(activate(first));
     // The workspace hears of the activation on its own connection, after the client.
@@ -180,18 +188,18 @@ TEST(X11ApplicationWorkspace, ReportsApplicationChangesOnlyWithTheirLogicalIDs)
         [&] {
             const auto frontmost = workspace.frontmostApplication();
             return frontmost && frontmost->bundleIdentifier == QStringLiteral("net.kovidgoyal.kitty");
-        },
-        10000));
+        }));
     EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("net.kovidgoyal.kitty"));
     EXPECT_EQ(workspace.frontmostApplication()->localizedName, QStringLiteral("kitty"));
     const qsizetype afterFirst = activations.size();
 
     ASSERT_TRUE(activate(second));
     test::processEventsFor(100);
-    EXPECT_EQ(activations.size(), afterFirst) << "another window of the same application is not an activation";
+    EXPECT_EQ(activations.size(), afterFirst) << "another window of the same application is not an activation: "
+                                              << activated().toStdString();
 
     ASSERT_TRUE(activate(other));
-    ASSERT_TRUE(test::processEventsUntil([&] { return activations.size() == afterFirst + 1; }, 10000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return activations.size() == afterFirst + 1; }));
     EXPECT_EQ(activations.last().at(0).value<RunningApplication>().bundleIdentifier, QStringLiteral("org.alacritty"));
 
     QStringList running;
@@ -204,9 +212,13 @@ TEST(X11ApplicationWorkspace, ReportsApplicationChangesOnlyWithTheirLogicalIDs)
     QWidget own;
     own.setWindowTitle(QStringLiteral("Own window"));
     own.show();
+    // The window manager only activates a window it has taken on.
+    ASSERT_TRUE(test::processEventsUntil([&] { return x.isViewable(quint32(own.winId())); }));
     ASSERT_TRUE(activate(quint32(own.winId())));
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] { return workspace.frontmostApplication()->bundleIdentifier == quillmarshApplicationID; }, 10000));
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const auto frontmost = workspace.frontmostApplication();
+        return frontmost && frontmost->bundleIdentifier == quillmarshApplicationID;
+    }));
     EXPECT_EQ(workspace.frontmostWindowTitle(), QStringLiteral("Own window"));
 }
 

@@ -79,14 +79,14 @@ struct NudgeFixture {
     }
     bool hasFrame(quint32 window, const QRect &expected)
     {
-        return processEventsUntil([&] { return frame(window) == expected; }, 10000);
+        return processEventsUntil([&] { return frame(window) == expected; });
     }
 
     // A decorated window of another process (or of `pid`), its outer frame at `outer`.
     quint32 place(const QRect &outer, quint32 pid = otherProcess)
     {
         const quint32 id = x.createWindow(QStringLiteral("Other"), outer, pid);
-        EXPECT_TRUE(processEventsUntil([&] { return frame(id).has_value(); }, 10000)) << "not managed";
+        EXPECT_TRUE(processEventsUntil([&] { return frame(id).has_value(); })) << "not managed";
         workspace.desktopWindows()->setWindowFrame(id, outer);
         EXPECT_TRUE(hasFrame(id, outer)) << "placed at " << frame(id).value_or(QRect()).x();
         return id;
@@ -125,7 +125,7 @@ TEST(ScreenSpaceReserverX11, TuckedEdgesOurWindowsAndOtherDesktopsNeverMove)
     const quint32 ours = f.place(QRect(1000, 100, 800, 500), quint32(::getpid()));
     const quint32 elsewhere = f.place(QRect(1000, 200, 800, 500));
     f.x.moveToDesktop(elsewhere, 1);
-    ASSERT_TRUE(processEventsUntil([&] { return !f.frame(elsewhere); }, 10000)) << "still on this desktop";
+    ASSERT_TRUE(processEventsUntil([&] { return !f.frame(elsewhere); })) << "still on this desktop";
     const QRect elsewhereBefore = f.x.rootGeometry(elsewhere);
     const quint32 reaching = f.place(QRect(1000, 300, 800, 500));
 
