@@ -1,6 +1,7 @@
 #include "ui/viewer/viewer_window_controller.h"
 
 #include "platform/gui/desktop_actions.h"
+#include "ui/app/app_foregrounding.h"
 #include "ui/kit/themed_window_chrome.h"
 #include "ui/viewer/viewer_root_view.h"
 
@@ -8,8 +9,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QVBoxLayout>
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QMainWindow>
 
 namespace qm {
 
@@ -64,31 +64,26 @@ void ViewerWindowController::show(const ViewerContent &content)
     auto *root = new ViewerRootView(content, [controller = QPointer(this)] {
         if (controller)
             controller->closeWindow();
-    }, environment, m_window);
+    }, environment);
     // The view shown before may be the one asking for this (a link in a Markdown file),
     // so it goes once that call has returned.
-    if (m_rootView) {
-        m_rootView->hide();
-        m_rootView->setParent(nullptr);
-        m_rootView->deleteLater();
+    if (QWidget *previous = m_window->takeCentralWidget()) {
+        previous->hide();
+        previous->deleteLater();
     }
     m_rootView = root;
-    m_window->layout()->addWidget(root);
+    m_window->setCentralWidget(root);
 
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    // Forward as the shell brings its windows: after the main menu's pass, carrying the menu.
+    AppForegrounding::showWindow(m_window);
 }
 
-QWidget *ViewerWindowController::makeWindow(const ViewerContent &content)
+QMainWindow *ViewerWindowController::makeWindow(const ViewerContent &content)
 {
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    auto *window = new QMainWindow(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("viewerWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setMinimumSize(minimumWidth, minimumHeight);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     configureThemedWindowChrome(window);
     const QSize size = content.defaultWindowSize();
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());

@@ -8,6 +8,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QMainWindow;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -43,12 +44,12 @@ public:
     ViewerRootView *rootView() const;
 
 private:
-    QWidget *makeWindow(const ViewerContent &content);
+    QMainWindow *makeWindow(const ViewerContent &content);
     void closeWindow();
 
     DesktopActions &m_actions;
     std::function<std::optional<QString>()> m_focusedProjectPath;
-    QPointer<QWidget> m_window;
+    QPointer<QMainWindow> m_window;
     QPointer<ViewerRootView> m_rootView;
 };
 

@@ -1,3 +1,4 @@
+#include "ui/app/app_foregrounding.h"
 #include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/numbered_text_view.h"
 #include "ui/viewer/viewer_code_view.h"
@@ -15,6 +16,7 @@
 #include "ui/view_grabs.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QToolButton>
@@ -91,6 +93,19 @@ TEST_F(ViewerWindowTest, NewWindowsAreSizedForTheirContentAndVisibleOnesAreReuse
     controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
     EXPECT_NE(controller.window(), minimised.data());
     EXPECT_EQ(controller.window()->size(), QSize(1180, 760));
+}
+
+// The main menu's pass runs for the viewer as for the shell's windows, so the window
+// carries the main menu and its shortcuts.
+TEST_F(ViewerWindowTest, ComesForwardThroughTheShellWithTheMainMenu)
+{
+    QList<QWidget *> passes;
+    AppForegrounding::setMenuCustomizationPass([&passes](QWidget *window) { passes.append(window); });
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 4e5f6a7 2025-03-15 Next"), std::nullopt));
+    AppForegrounding::setMenuCustomizationPass({});
+    EXPECT_EQ(passes, QList<QWidget *>({controller.window(), controller.window()}));
+    EXPECT_TRUE(qobject_cast<QMainWindow *>(controller.window()));
 }
 
 TEST_F(ViewerWindowTest, OnlyAFileBringsAnInitialSearchText)
