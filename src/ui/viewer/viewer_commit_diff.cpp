@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_commit_diff.h"
 
+#include "base/background_work.h"
 #include "platform/gui/desktop_actions.h"
 #include "probes/commit_details.h"
 #include "ui/theme/theme.h"
@@ -12,8 +13,6 @@
 #include "ui/viewer/viewer_search_field.h"
 #include "ui/viewer/viewer_style.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFutureWatcher>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
@@ -120,13 +119,10 @@ QWidget *ViewerCommitDiff::makeStatusMessage(const QString &text)
 void ViewerCommitDiff::startLoading()
 {
     m_body->addWidget(new ViewerProgressIndicator(QStringLiteral("Loading diff..."), this));
-    auto *watcher = new QFutureWatcher<CommitDiffResult>(this);
-    connect(watcher, &QFutureWatcher<CommitDiffResult>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        showResult(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(
-        [hash = *m_hash, root = *m_gitRoot] { return loadCommitDiff(hash, root, viewerCommandRunner()); }));
+    // Closing the view ends the git commands that still run for it.
+    auto *work = new BackgroundWork(nullptr, this);
+    work->run([hash = *m_hash, root = *m_gitRoot] { return loadCommitDiff(hash, root, viewerCommandRunner()); },
+              [this](const CommitDiffResult &result) { showResult(result); });
 }
 
 void ViewerCommitDiff::showResult(const CommitDiffResult &result)

@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_file_diff.h"
 
+#include "base/background_work.h"
 #include "platform/gui/desktop_actions.h"
 #include "probes/git_status.h"
 #include "ui/theme/theme.h"
@@ -15,8 +16,6 @@
 #include "ui/viewer/viewer_segmented_picker.h"
 #include "ui/viewer/viewer_text.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFutureWatcher>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
@@ -129,13 +128,10 @@ void ViewerFileDiff::startLoading()
         showDiff(noGitRootText);
         return;
     }
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        showDiff(watcher->result());
-    });
-    watcher->setFuture(
-        QtConcurrent::run([entry = m_entry, root = m_gitRoot] { return loadViewerFileDiff(entry, root); }));
+    // Closing the view ends a git that still runs for it.
+    auto *work = new BackgroundWork(nullptr, this);
+    work->run([entry = m_entry, root = m_gitRoot] { return loadViewerFileDiff(entry, root); },
+              [this](const QString &diff) { showDiff(diff); });
 }
 
 void ViewerFileDiff::showDiff(const QString &diff)

@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_file_reader.h"
 
+#include "base/background_work.h"
 #include "base/last_path_component.h"
 #include "models/viewer_content.h"
 #include "platform/gui/desktop_actions.h"
@@ -15,8 +16,6 @@
 #include "ui/viewer/viewer_segmented_picker.h"
 #include "ui/viewer/viewer_text.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFutureWatcher>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -90,12 +89,9 @@ QWidget *ViewerFileReader::makeToolbar(Options options)
 
 void ViewerFileReader::startReading()
 {
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        showContent(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([path = m_filePath] { return readViewerFile(path); }));
+    auto *work = new BackgroundWork(nullptr, this);
+    work->run([path = m_filePath] { return readViewerFile(path); },
+              [this](const QString &content) { showContent(content); });
 }
 
 void ViewerFileReader::showContent(const QString &content)
