@@ -27,6 +27,7 @@
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/viewer/viewer_window_controller.h"
 
 #include <QtCore/QFutureWatcher>
 
@@ -83,6 +84,9 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     }
 
     m_store = d.makeStore();
+    // Links in a Markdown file open the focused project's files in the viewer, no others.
+    ViewerWindowController::shared().setFocusedProjectPathProvider(
+        [store = m_store.get()] { return store->currentProjectPath(); });
     // One collapse state for every panel.
     m_collapseState = std::make_unique<SidebarCollapseState>(d.userDefaults);
 
@@ -140,6 +144,7 @@ SidebarApplicationRuntime::~SidebarApplicationRuntime()
 {
     shutdown();
     AppForegrounding::setMenuCustomizationPass({});
+    ViewerWindowController::shared().setFocusedProjectPathProvider({});
     // The panels (and the shortcuts on them) go before the menus.
     m_panelController.reset();
 }
