@@ -82,13 +82,23 @@ struct NudgeFixture {
         return processEventsUntil([&] { return frame(window) == expected; });
     }
 
+    static std::string describe(const std::optional<QRect> &frame)
+    {
+        if (!frame)
+            return "nowhere";
+        return QStringLiteral("%1, %2, %3 x %4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height()).toStdString();
+    }
+
     // A decorated window of another process (or of `pid`), its outer frame at `outer`.
     quint32 place(const QRect &outer, quint32 pid = otherProcess)
     {
         const quint32 id = x.createWindow(QStringLiteral("Other"), outer, pid);
-        EXPECT_TRUE(processEventsUntil([&] { return frame(id).has_value(); })) << "not managed";
+        // openbox lists a window before it tells the size of its decorations, which a
+        // frame is measured with.
+        EXPECT_TRUE(processEventsUntil([&] { return frame(id).has_value() && x.hasProperty(id, "_NET_FRAME_EXTENTS"); }))
+            << "not managed";
         workspace.desktopWindows()->setWindowFrame(id, outer);
-        EXPECT_TRUE(hasFrame(id, outer)) << "placed at " << frame(id).value_or(QRect()).x();
+        EXPECT_TRUE(hasFrame(id, outer)) << "placed at " << describe(frame(id));
         return id;
     }
 };
