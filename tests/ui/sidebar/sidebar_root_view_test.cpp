@@ -139,7 +139,10 @@ TEST_F(SidebarRootViewTest, TheBaseTextSizeFollowsTheEdgesSizeAndTheModuleCardsT
     settle();
     EXPECT_EQ(SidebarEnvironment::values(view).baseFontSize, 14);
     EXPECT_EQ(SidebarEnvironment::values(view).moduleFontOffset, 0);
+    // The store's defaults: tool calls −2, the Agent Brief −3, the file tree −1.
     EXPECT_EQ(SidebarEnvironment::values(card(M::toolCallTimeline)->section()).moduleFontOffset, -2);
+    EXPECT_EQ(SidebarEnvironment::values(card(M::agentEditableModule)).moduleFontOffset, -3);
+    EXPECT_EQ(SidebarEnvironment::values(card(M::fileTree)).moduleFontOffset, -1);
     EXPECT_EQ(SidebarEnvironment::values(card(M::fileTree)).monospaceScope, QuillmarshMonospaceScope::fileExplorer);
     EXPECT_EQ(SidebarEnvironment::values(card(M::gitStatus)).monospaceScope, QuillmarshMonospaceScope::gitMetadata);
     EXPECT_FALSE(SidebarEnvironment::values(card(M::sessions)).monospaceScope);
