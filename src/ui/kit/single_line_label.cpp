@@ -89,12 +89,12 @@ QString SingleLineLabel::displayedText() const
 {
     if (m_elideMode != Qt::ElideRight && m_minimumScale >= 1)
         return elidedLine(m_text, spacedFont(), contentsRect().width(), m_elideMode);
-    return fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale).text;
+    return fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale, m_elideMode).text;
 }
 
 QFont SingleLineLabel::displayedFont() const
 {
-    return fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale).font;
+    return fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale, m_elideMode).font;
 }
 
 QSize SingleLineLabel::sizeHint() const
@@ -124,9 +124,24 @@ void SingleLineLabel::paintEvent(QPaintEvent *)
                          elidedLine(m_text, spacedFont(), contentsRect().width(), m_elideMode));
         return;
     }
-    const SingleLineText fitted = fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale);
+    const SingleLineText fitted =
+        fitSingleLine(m_text, spacedFont(), contentsRect().width(), m_minimumScale, m_elideMode);
     painter.setFont(fitted.font);
     painter.drawText(contentsRect(), int(m_alignment), fitted.text);
+}
+
+void applySidebarSingleLine(SingleLineLabel *label, double minimumScale)
+{
+    label->setMinimumScale(minimumScale);
+    label->setElideMode(Qt::ElideRight);
+}
+
+void applySidebarHeaderLine(SingleLineLabel *label, Qt::TextElideMode mode)
+{
+    label->setMinimumScale(0.62);
+    label->setElideMode(mode);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setSizePolicy(QSizePolicy::Expanding, label->sizePolicy().verticalPolicy());
 }
 
 } // namespace qm

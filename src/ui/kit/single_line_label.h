@@ -53,4 +53,11 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// The sidebar's one-line treatments. A single-line label: shrinks to `minimumScale`,
+// then is cut at the end.
+void applySidebarSingleLine(SingleLineLabel *label, double minimumScale);
+// A header line: shrinks to 62 %, then is cut where `mode` says; it takes all the
+// width it is offered, its text at the leading edge.
+void applySidebarHeaderLine(SingleLineLabel *label, Qt::TextElideMode mode);
+
 } // namespace qm

@@ -29,7 +29,8 @@ QFont scaledFont(const QFont &font, double factor)
     return result;
 }
 
-SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale)
+SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale,
+                             Qt::TextElideMode mode)
 {
     const QString line = oneLine(text);
     const double natural = QFontMetricsF(font).horizontalAdvance(line);
@@ -49,7 +50,7 @@ SingleLineText fitSingleLine(const QString &text, const QFont &font, double widt
     }
     if (advance <= width)
         return {shrunk, line, advance};
-    const QString cut = metrics.elidedText(line, Qt::ElideRight, width);
+    const QString cut = metrics.elidedText(line, mode, width);
     return {shrunk, cut, metrics.horizontalAdvance(cut)};
 }
 

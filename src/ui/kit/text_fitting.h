@@ -10,13 +10,15 @@ QFont scaledFont(const QFont &font, double factor);
 
 // How a label keeps to one line: the text at its font when it fits `width`; otherwise
 // the font shrunk until it fits, but not below `minimumScale` of its size, and what
-// still does not fit cut at the end with an ellipsis. Line breaks count as spaces.
+// still does not fit cut with an ellipsis (at the end, or where `mode` says). Line
+// breaks count as spaces.
 struct SingleLineText {
     QFont font;
     QString text;
     double width = 0; // of `text` in `font`
 };
-SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale);
+SingleLineText fitSingleLine(const QString &text, const QFont &font, double width, double minimumScale,
+                             Qt::TextElideMode mode = Qt::ElideRight);
 
 // The text wrapped at `width` onto at most `lines` lines, the last one cut at the end
 // with an ellipsis when the text needs more.

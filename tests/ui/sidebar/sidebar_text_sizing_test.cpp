@@ -132,5 +132,22 @@ TEST_F(SidebarFontsTest, ASetFontFollowsItsEnvironmentItsParentAndARestyle)
     EXPECT_EQ(single->textFont().families().value(0), QStringLiteral("DejaVu Serif"));
 }
 
+TEST_F(SidebarFontsTest, AHeaderLineShrinksTo62PercentThenCutsWhereItsModeSays)
+{
+    SingleLineLabel line(QStringLiteral("/Users/dev/work/a-project-with-a-long-name/src/components/header"));
+    line.setTextFont(sidebarFont(SidebarFontSpec::system(13), &line, *theme));
+    applySidebarHeaderLine(&line, Qt::ElideMiddle);
+    line.resize(120, 20);
+    EXPECT_NEAR(pixels(line.displayedFont()) / pixels(line.textFont()), 0.62, 0.02);
+    const QString shown = line.displayedText();
+    const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(ellipsis, 0);
+    EXPECT_LT(ellipsis, shown.size() - 1) << "cut in the middle";
+    EXPECT_EQ(line.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+
+    applySidebarSingleLine(&line, 0.72);
+    EXPECT_TRUE(line.displayedText().endsWith(QChar(0x2026)));
+}
+
 } // namespace
 } // namespace qm
