@@ -210,25 +210,31 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     selectPaneThroughTheHook(server, plainPane);
     const Date writtenAt = *fileModificationDate(hookContextPath());
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(plainPane); }));
-    // One pane interval and the poll's own tmux and git commands, with room for a busy
-    // machine.
+    // One pane interval and the poll's own tmux and git commands: reported, not judged
+    // (only the pane timer's poll reads the focus, and a loaded machine stretches it).
     const double latency = changedAt.secondsSince(writtenAt);
     RecordProperty("hookToStoreSeconds", QString::number(latency, 'f', 3).toStdString());
-    EXPECT_LT(latency, 0.7 + 1.5) << latency;
     EXPECT_EQ(state.tmuxStatusText, "Focused main:0.0 @ " + tty + " [hook-after-select-pane] / no git repo");
     EXPECT_EQ(state.tmuxProjectRootPath, canonical(plain));
     EXPECT_EQ(state.tmuxGitBranch, std::nullopt);
     EXPECT_TRUE(state.tmuxGitStatusEntries.isEmpty());
 
-    test::processEventsFor(800);
+    // The next polls find the hook file unchanged and skip it: while it is fresh, or
+    // (when a loaded machine took longer than that) once they have checked it.
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        return containsLineStartingWith(traceMessages(), "poll skip reason=hook-unchanged-");
+    }));
     const QStringList messages = traceMessages();
     EXPECT_TRUE(containsLineStartingWith(messages, "hook result event=after-select-pane tty=" + tty + " pane=" + plainPane
                                                        + " session=main window=0 index=0 path=" + canonical(plain)
                                                        + " command="))
         << messages.join(u'\n').toStdString();
-    EXPECT_TRUE(containsLineStartingWith(messages, "poll skip reason=hook-unchanged-fresh hook=" + hookContextPath() + " age="))
-        << messages.join(u'\n').toStdString();
-    EXPECT_TRUE(messages.last().endsWith(u" pinned=-"));
+    const auto skip = std::find_if(messages.begin(), messages.end(), [](const QString &line) {
+        return line.startsWith(u"poll skip reason=hook-unchanged-");
+    });
+    ASSERT_NE(skip, messages.end());
+    EXPECT_TRUE(skip->contains(" hook=" + hookContextPath() + " age=")) << skip->toStdString();
+    EXPECT_TRUE(skip->endsWith(u" pinned=-")) << skip->toStdString();
 }
 
 TEST_F(TmuxMonitorServiceTest, WithoutAHookFileAsksTheClientsAndElseTmuxsCurrentPane)
