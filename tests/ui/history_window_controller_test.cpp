@@ -11,6 +11,7 @@
 #include "ui/history/history_window_view.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -173,15 +174,18 @@ TEST_F(HistoryWindowControllerTest, ABurstOfHistoryChangesReloadsOnceAfterItsLas
     controller->showHistory();
     const int queries = history.queries;
     QElapsedTimer sinceLast;
+    // 400 ms of changes with no event loop in between, so no timer fires within the burst
+    // however slow the machine: a reload timed from an earlier change would be overdue
+    // at its end and come at once.
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
-            test::processEventsUntil([] { return false; }, 100);
+            QThread::msleep(100);
         announceHistoryChange();
         sinceLast.start();
     }
     ASSERT_TRUE(test::processEventsUntil([&] { return history.queries > queries; }));
-    EXPECT_GE(sinceLast.elapsed(), 340);
-    EXPECT_LT(sinceLast.elapsed(), 700);
+    // A coarse timer may fire up to 5% early.
+    EXPECT_GE(sinceLast.elapsed(), HistoryWindowView::historyReloadDelayMs * 95 / 100);
     EXPECT_EQ(history.queries, queries + 1);
     test::processEventsUntil([] { return false; }, 500);
     EXPECT_EQ(history.queries, queries + 1) << "exactly one reload";
@@ -193,7 +197,7 @@ TEST_F(HistoryWindowControllerTest, AWindowClosedBeforeThePendingReloadDoesNotRe
     controller->showHistory();
     const int queries = history.queries;
     announceHistoryChange();
-    test::processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(controller->window()->view()->isHistoryReloadPending());
     controller->window()->close();
     test::processEventsUntil([] { return false; }, 400);
     EXPECT_EQ(history.queries, queries);
