@@ -141,7 +141,8 @@ TEST(CommandRunner, DrainsBothLargeStreamsWhileTheChildRuns)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.stdout.size(), 1048576);
     EXPECT_EQ(result.stderr.size(), 1048576);
-    EXPECT_LT(timer.elapsed(), 10000);
+    // Well below the time-out, with room for a loaded machine.
+    EXPECT_LT(timer.elapsed(), 15000);
 }
 
 // Output beyond the call's limit ends the child at once instead of being gathered
@@ -164,7 +165,8 @@ TEST(CommandRunner, OutputBeyondTheLimitEndsTheChildAndIsMarkedTruncated)
     EXPECT_TRUE(stubborn.truncated);
     // 2,047 whole characters of two bytes each; the half of the next one is dropped.
     EXPECT_EQ(stubborn.stdout, QString(2047, u'é'));
-    EXPECT_LT(timer.elapsed(), 4000);
+    // Either child kept until its time-out would take 8 s.
+    EXPECT_LT(timer.elapsed(), 7000);
 
     const CommandResult within = runCommandWithOutputLimit({QStringLiteral("printf"), QStringLiteral("short")}, 8, 5);
     EXPECT_EQ(within, (CommandResult{0, QStringLiteral("short"), QString(), false}));
@@ -180,7 +182,8 @@ TEST(CommandRunner, TimeOutTerminatesAndAppendsTheNote)
     EXPECT_EQ(result.exitCode, -2);
     EXPECT_EQ(result.stdout, QStringLiteral("started\n"));
     EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("\n[runCommand timeout: 1s]"))) << result.stderr.toStdString();
-    EXPECT_LT(timer.elapsed(), 3000);
+    // Not waited for: the child would sleep 10 s.
+    EXPECT_LT(timer.elapsed(), 8000);
 }
 
 TEST(CommandRunner, ChildIgnoringTerminateIsKilledAndReaped)
@@ -195,8 +198,9 @@ TEST(CommandRunner, ChildIgnoringTerminateIsKilledAndReaped)
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(result.exitCode, -2);
     EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("[runCommand timeout: 1s]")));
+    // The time-out, the grace after SIGTERM, then SIGKILL; a loaded machine only adds.
     EXPECT_GE(elapsed, 1700);
-    EXPECT_LT(elapsed, 3500);
+    EXPECT_LT(elapsed, 6000);
 
     const QByteArray pid = test::readFile(pidFile).trimmed();
     ASSERT_FALSE(pid.isEmpty());

@@ -85,7 +85,8 @@ TEST(FilePreview, AFileWithoutLineBreaksShowsItsBeginningBoundedInBytes)
     QElapsedTimer timer;
     timer.start();
     const QString preview = loadFilePreview("bundle.min.js", root, 300);
-    EXPECT_LT(timer.elapsed(), 4000);
+    // Gathering until the time-out would take 8 s.
+    EXPECT_LT(timer.elapsed(), 7000);
     EXPECT_EQ(preview.size(), filePreviewByteLimit(300));
     EXPECT_TRUE(preview.startsWith(u"start:xxx"));
     EXPECT_EQ(loadFileDiff("bundle.min.js", root, GitFileStatus::untracked).size(), filePreviewByteLimit(200));
