@@ -32,4 +32,9 @@ SidebarDemoModeScenario nextSidebarDemoModeScenario(SidebarDemoModeScenario scen
     return SidebarDemoModeScenario::launch;
 }
 
+QString demoModeRefusedEditText()
+{
+    return QStringLiteral("Demo mode is on: changes are not saved.");
+}
+
 } // namespace qm

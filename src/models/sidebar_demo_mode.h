@@ -14,11 +14,8 @@ std::optional<SidebarDemoModeScenario> sidebarDemoModeScenarioFromRawValue(QStri
 // launch, agency, dataOps, then launch again.
 SidebarDemoModeScenario nextSidebarDemoModeScenario(SidebarDemoModeScenario scenario);
 
-// The live state that demo mode puts aside while it shows example data. Demo mode
-// itself (its data and the fields it replaces) is not built yet, so there is nothing
-// to keep; the record marks that a backup was taken.
-struct SidebarDemoModeBackup {
-    bool operator==(const SidebarDemoModeBackup &) const = default;
-};
+// What an edit of a writable module answers while demo mode is on: the modules show
+// example data, and nothing of it may reach their files.
+QString demoModeRefusedEditText();
 
 } // namespace qm
