@@ -1,5 +1,7 @@
 #include "models/agent_editable_module_write.h"
 
+#include "models/sidebar_demo_mode.h"
+
 namespace qm {
 
 AgentEditableModuleAuditAction auditAction(AgentEditableModuleWriteMode mode)
@@ -28,6 +30,8 @@ QString AgentEditableModuleWriteError::description() const
         return QStringLiteral("Patch writes require non-empty match and replacement text.");
     case Kind::patchTargetNotFound:
         return QStringLiteral("Patch target was not found in the current module content.");
+    case Kind::demoModeActive:
+        return demoModeRefusedEditText();
     }
     return QString();
 }

@@ -25,7 +25,15 @@ struct AgentEditableModuleWriteRequest {
 };
 
 struct AgentEditableModuleWriteError {
-    enum class Kind { revisionConflict, noProjectContext, writesDisabled, invalidPatch, patchTargetNotFound };
+    enum class Kind {
+        revisionConflict,
+        noProjectContext,
+        writesDisabled,
+        invalidPatch,
+        patchTargetNotFound,
+        // Demo mode shows example records; nothing may be written while it is on.
+        demoModeActive,
+    };
 
     Kind kind = Kind::noProjectContext;
     std::optional<qint64> expected; // revisionConflict only

@@ -3,6 +3,7 @@
 #include "base/characters.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
+#include "models/sidebar_demo_mode.h"
 #include "writable/agent_editable_module_naming.h"
 #include "writable/writable_files.h"
 
@@ -138,7 +139,7 @@ bool AgentEditableModuleStore::normalizeAgentEditableModuleRecordsIfNeeded()
 
 void AgentEditableModuleStore::persistAgentEditableModuleConfiguration()
 {
-    if (!m_configPath)
+    if (!m_configPath || m_suspendedForDemoMode)
         return;
     const AgentEditableModuleConfigPayload payload{AgentEditableModuleConfigPayload::currentVersion, m_records,
                                                    m_selection, m_auditLog};
@@ -226,6 +227,8 @@ AgentEditableModuleStore::applyAgentEditableModuleWrite(const AgentEditableModul
 {
     using Error = AgentEditableModuleWriteError;
     const auto refuse = [](Error error) { return AgentEditableModuleWriteResult{std::nullopt, error}; };
+    if (m_suspendedForDemoMode)
+        return refuse(Error::of(Error::Kind::demoModeActive));
 
     const std::optional<QString> projectPath = currentProjectPath();
     const std::optional<QString> key = resolvedAgentEditableModuleProjectKey(projectPath);
@@ -323,6 +326,8 @@ void AgentEditableModuleStore::publishEmptyState()
 
 void AgentEditableModuleStore::syncAgentEditableModuleForCurrentProject()
 {
+    if (m_suspendedForDemoMode)
+        return;
     refreshAgentEditableModuleCurrentProjectFromDiskIfNeeded();
 
     const std::optional<QString> projectPath = currentProjectPath();
@@ -472,6 +477,10 @@ void AgentEditableModuleStore::persistRepoLocalAgentBriefIfNeeded(const AgentEdi
 
 void AgentEditableModuleStore::answerRepoLocalStateApproval(ProjectLocalState::ApprovalStatus status)
 {
+    if (m_suspendedForDemoMode) {
+        emit editRefused(demoModeRefusedEditText());
+        return;
+    }
     const std::optional<QString> projectPath = currentProjectPath();
     if (!projectPath)
         return;
@@ -521,6 +530,8 @@ void AgentEditableModuleStore::startAgentEditableModulePolling()
 
 void AgentEditableModuleStore::pollAgentEditableModuleConfiguration()
 {
+    if (m_suspendedForDemoMode)
+        return;
     const std::optional<QString> fingerprint = currentAgentEditableModuleFileFingerprint();
     if (fingerprint == m_lastKnownFingerprint)
         return;

@@ -124,8 +124,17 @@ public:
     void pollAgentEditableModuleConfiguration();
     std::optional<QString> currentAgentEditableModuleFileFingerprint() const;
 
+    // While demo mode shows an example brief, nothing is published, read or written:
+    // writes are refused (demoModeActive), the approval answer too, and the watcher and
+    // the poll wait; the first poll after the suspension takes over what changed.
+    void setSuspendedForDemoMode(bool suspended) { m_suspendedForDemoMode = suspended; }
+    bool isSuspendedForDemoMode() const { return m_suspendedForDemoMode; }
+
 signals:
     void changed(qm::AgentEditableModuleStore::Field field);
+    // An approval answer was refused; the message says why (writes report it in
+    // their result).
+    void editRefused(const QString &message);
 
 private:
     std::optional<QString> currentProjectPath() const;
@@ -153,6 +162,7 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_pollTimer = nullptr;
     std::optional<QString> m_lastKnownFingerprint;
+    bool m_suspendedForDemoMode = false;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
+#include "models/sidebar_demo_mode.h"
 #include "writable/writable_files.h"
 
 namespace qm {
@@ -37,6 +38,14 @@ std::optional<QString> CommandStagingStore::currentProjectKey() const
     return standardizedPath(*path);
 }
 
+bool CommandStagingStore::refusesEdits()
+{
+    if (!m_suspendedForDemoMode)
+        return false;
+    emit editRefused(demoModeRefusedEditText());
+    return true;
+}
+
 void CommandStagingStore::loadCommandStagingConfiguration()
 {
     if (!m_configPath)
@@ -57,6 +66,8 @@ void CommandStagingStore::loadCommandStagingConfiguration()
 void CommandStagingStore::addCommandStagingItem(const QString &title, const QString &content,
                                                 CommandStagingItemKind kind)
 {
+    if (refusesEdits())
+        return;
     const std::optional<QString> key = currentProjectKey();
     if (!key)
         return;
@@ -76,6 +87,8 @@ void CommandStagingStore::addCommandStagingItem(const QString &title, const QStr
 
 void CommandStagingStore::deleteCommandStagingItem(const QUuid &id)
 {
+    if (refusesEdits())
+        return;
     const std::optional<QString> key = currentProjectKey();
     if (!key || !m_items.contains(*key))
         return;
@@ -96,6 +109,8 @@ void CommandStagingStore::store(const QString &key, QList<CommandStagingItem> it
 
 void CommandStagingStore::syncCommandStagingForCurrentProject()
 {
+    if (m_suspendedForDemoMode)
+        return;
     const std::optional<QString> key = currentProjectKey();
     QList<CommandStagingItem> items = key ? m_items.value(*key) : QList<CommandStagingItem>();
     if (items == m_published)
@@ -106,7 +121,7 @@ void CommandStagingStore::syncCommandStagingForCurrentProject()
 
 void CommandStagingStore::persistCommandStagingConfiguration()
 {
-    if (!m_configPath)
+    if (!m_configPath || m_suspendedForDemoMode)
         return;
     const PersistedCommandStagingConfiguration configuration{PersistedCommandStagingConfiguration::currentVersion,
                                                              m_items};

@@ -47,11 +47,20 @@ public:
 
     void syncCommandStagingForCurrentProject();
 
+    // While demo mode shows example items, nothing is published, read or written, and
+    // every edit is refused with demoModeRefusedEditText().
+    void setSuspendedForDemoMode(bool suspended) { m_suspendedForDemoMode = suspended; }
+    bool isSuspendedForDemoMode() const { return m_suspendedForDemoMode; }
+
 signals:
     void changed(qm::CommandStagingStore::Field field);
+    // An edit was refused; the message says why.
+    void editRefused(const QString &message);
 
 private:
     std::optional<QString> currentProjectKey() const;
+    // True (and the refusal announced) while suspended.
+    bool refusesEdits();
     void store(const QString &key, QList<CommandStagingItem> items);
     void persistCommandStagingConfiguration();
 
@@ -60,6 +69,7 @@ private:
     Clock m_clock;
     CommandStagingItemsByProject m_items;
     QList<CommandStagingItem> m_published;
+    bool m_suspendedForDemoMode = false;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
+#include "models/sidebar_demo_mode.h"
 #include "writable/writable_files.h"
 
 namespace qm {
@@ -37,6 +38,14 @@ std::optional<QString> ProjectChecklistStore::currentProjectKey() const
     return standardizedPath(*path);
 }
 
+bool ProjectChecklistStore::refusesEdits()
+{
+    if (!m_suspendedForDemoMode)
+        return false;
+    emit editRefused(demoModeRefusedEditText());
+    return true;
+}
+
 void ProjectChecklistStore::loadProjectChecklistConfiguration()
 {
     if (!m_configPath)
@@ -56,6 +65,8 @@ void ProjectChecklistStore::loadProjectChecklistConfiguration()
 
 void ProjectChecklistStore::addProjectChecklistItem(const QString &title)
 {
+    if (refusesEdits())
+        return;
     const std::optional<QString> key = currentProjectKey();
     if (!key)
         return;
@@ -73,6 +84,8 @@ void ProjectChecklistStore::addProjectChecklistItem(const QString &title)
 
 void ProjectChecklistStore::toggleProjectChecklistItem(const QUuid &id)
 {
+    if (refusesEdits())
+        return;
     const std::optional<QString> key = currentProjectKey();
     if (!key)
         return;
@@ -87,6 +100,8 @@ void ProjectChecklistStore::toggleProjectChecklistItem(const QUuid &id)
 
 void ProjectChecklistStore::deleteProjectChecklistItem(const QUuid &id)
 {
+    if (refusesEdits())
+        return;
     const std::optional<QString> key = currentProjectKey();
     if (!key || !m_items.contains(*key))
         return;
@@ -108,6 +123,8 @@ void ProjectChecklistStore::store(const QString &key, QList<ProjectChecklistItem
 
 void ProjectChecklistStore::syncProjectChecklistForCurrentProject()
 {
+    if (m_suspendedForDemoMode)
+        return;
     const std::optional<QString> key = currentProjectKey();
     QList<ProjectChecklistItem> items = key ? m_items.value(*key) : QList<ProjectChecklistItem>();
     if (items == m_published)
@@ -118,7 +135,7 @@ void ProjectChecklistStore::syncProjectChecklistForCurrentProject()
 
 void ProjectChecklistStore::persistProjectChecklistConfiguration()
 {
-    if (!m_configPath)
+    if (!m_configPath || m_suspendedForDemoMode)
         return;
     const PersistedProjectChecklistConfiguration configuration{PersistedProjectChecklistConfiguration::currentVersion,
                                                                m_items};

@@ -49,11 +49,20 @@ public:
 
     void syncProjectChecklistForCurrentProject();
 
+    // While demo mode shows example lists, nothing is published, read or written, and
+    // every edit is refused with demoModeRefusedEditText().
+    void setSuspendedForDemoMode(bool suspended) { m_suspendedForDemoMode = suspended; }
+    bool isSuspendedForDemoMode() const { return m_suspendedForDemoMode; }
+
 signals:
     void changed(qm::ProjectChecklistStore::Field field);
+    // An edit was refused; the message says why.
+    void editRefused(const QString &message);
 
 private:
     std::optional<QString> currentProjectKey() const;
+    // True (and the refusal announced) while suspended.
+    bool refusesEdits();
     void store(const QString &key, QList<ProjectChecklistItem> items);
     void persistProjectChecklistConfiguration();
 
@@ -62,6 +71,7 @@ private:
     Clock m_clock;
     ProjectChecklistItemsByProject m_items;
     QList<ProjectChecklistItem> m_published;
+    bool m_suspendedForDemoMode = false;
 };
 
 } // namespace qm
