@@ -1,5 +1,6 @@
 #include "store/sidebar_store.h"
 
+#include "demo/sidebar_demo_mode_backup.h"
 #include "history/focus_history_store.h"
 #include "platform/user_idle_time.h"
 #include "platform/workspace_session_events.h"
@@ -195,6 +196,9 @@ const DashboardState &SidebarStore::dashboard() const
 
 void SidebarStore::noteChanged(Field field)
 {
+    // Live values written aside while demo mode shows its own: nothing shown changed.
+    if (m_writingLiveState && isDemoModeField(field))
+        return;
     m_pendingFields.insert(field);
     // A write outside any operation (none is known) is announced on its own.
     if (m_operationDepth == 0)
@@ -286,33 +290,6 @@ void SidebarStore::setSidebarWidth(double width, SidebarEdge edge)
         assign<Field::BottomSidebarHeight>(width);
         return;
     }
-}
-
-// Demo mode's example data and the fields it replaces come with the demo-mode work;
-// until then it keeps the flag, the scenario and the marker that a backup was taken.
-void SidebarStore::enableDemoMode()
-{
-    const Operation operation(*this);
-    if (!m_demoModeBackup)
-        m_demoModeBackup = SidebarDemoModeBackup{};
-    // The next update then computes its previous focus afresh.
-    m_cachedActiveFocusComputation.reset();
-}
-
-void SidebarStore::restoreFromDemoMode()
-{
-    const Operation operation(*this);
-    m_demoModeBackup.reset();
-    m_cachedActiveFocusComputation.reset();
-    refreshStatuses();
-}
-
-void SidebarStore::cycleDemoModeScenario()
-{
-    const Operation operation(*this);
-    assign<Field::DemoModeScenario>(nextSidebarDemoModeScenario(m_state->demoModeScenario));
-    if (!m_state->isDemoModeEnabled)
-        assign<Field::IsDemoModeEnabled>(true);
 }
 
 } // namespace qm

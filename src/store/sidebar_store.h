@@ -16,6 +16,12 @@
 // and scenario, `usePerProjectModules` (rewrites project-modules.json) and
 // `tmuxSessionPanes` (asks for the cross-project activity).
 //
+// Demo mode (sidebar_store_demo.cpp) shows example data in 72 fields and keeps the
+// live values aside. The tmux, agent and desktop results are dropped meanwhile; the
+// writers that still run (a git scan under way, the idle detection, the compiler API's
+// status) write the live values aside instead, unannounced. The writable modules show
+// an overlay while their stores rest, refusing edits and touching no file.
+//
 // The fields live in groups (tmux_project_state.h, module_layout_state.h, ...): a
 // reader includes this header and the groups it reads.
 //
@@ -26,8 +32,8 @@
 // for today's git activity when the session panes are assigned.
 //
 // The operations are spread over files by concern: sidebar_store.cpp (construction,
-// observation, demo mode, panel sizes), _dashboard, _layout, _writable, _focus, _idle,
-// _tmux, _desktop and _activity.
+// observation, panel sizes), _dashboard, _layout, _writable, _focus, _idle, _tmux,
+// _desktop, _activity and _demo.
 
 #include "base/date.h"
 #include "models/agent_editable_module_models.h"
@@ -65,6 +71,8 @@ struct DailyProjectActivityRecord;
 struct SidebarStoreState;
 struct AgentContextState;
 struct DashboardState;
+struct SidebarDemoModeBackup;
+struct SidebarDemoModeWritableModules;
 struct DesktopFocusState;
 struct FocusTrackingState;
 struct GlobalActivityState;
@@ -130,7 +138,8 @@ public:
     {
         return m_cachedActiveFocusComputation;
     }
-    const std::optional<SidebarDemoModeBackup> &demoModeBackup() const { return m_demoModeBackup; }
+    // The live values put aside while demo mode is on; null otherwise.
+    const SidebarDemoModeBackup *demoModeBackup() const { return m_demoModeBackup.get(); }
     // The throttles, the scan and its queued request behind the cross-project activity.
     const GlobalActivityRefresh &globalActivityRefresh() const { return *m_globalActivityRefresh; }
     // The layout files and their pending writes.
@@ -140,7 +149,8 @@ public:
     AgentEditableModuleStore &agentEditableModules() const { return *m_agentEditableModules; }
     ProjectChecklistStore &projectChecklist() const { return *m_projectChecklist; }
     CommandStagingStore &commandStaging() const { return *m_commandStaging; }
-    // The current project's writable-module state, as the last sync published it.
+    // The current project's writable-module state, as the last sync published it (the
+    // example records while demo mode is on).
     const QList<AgentEditableModuleRecord> &agentEditableModuleRecords() const;
     const std::optional<QUuid> &selectedAgentEditableModuleID() const;
     const std::optional<AgentEditableModuleRecord> &agentEditableModuleRecord() const;
@@ -181,7 +191,12 @@ public:
     {
         static_assert(isExternallyWritable(F), "this field changes only through the store's operations");
         const Operation operation(*this);
-        assign<F>(std::move(value));
+        if constexpr (isLiveSourceField(F)) {
+            const LiveStateScope live(*this);
+            assign<F>(std::move(value));
+        } else {
+            assign<F>(std::move(value));
+        }
     }
 
     // An in-place change (`++token`, `flag = !flag`): always announced.
@@ -286,10 +301,14 @@ public:
     QList<DailyProjectActivityRecord> dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const;
     bool hasPendingGlobalGitActivityRequest() const;
 
-    // --- Demo mode ---
+    // --- Demo mode (written through IsDemoModeEnabled and DemoModeScenario) ---
 
+    // Puts the live values aside unless they already are, then shows the example data
+    // set of the current scenario.
     void enableDemoMode();
+    // Writes the live values back and shows the writable stores' own values again.
     void restoreFromDemoMode();
+    // The next scenario, and demo mode on.
     void cycleDemoModeScenario();
 
 signals:
@@ -326,6 +345,33 @@ private:
         SidebarStore &m_store;
     };
 
+    // Fields that processes outside the user's reach write (the compiler API's status,
+    // the desktop resolvers): while demo mode is on their writes go to the live values.
+    static constexpr bool isLiveSourceField(Field field)
+    {
+        return field == Field::CompilerAPIStatusText || field == Field::CompilerAPIBaseURL
+            || field == Field::ClaudeDesktopResolverStatusText || field == Field::T3CodeResolverStatusText;
+    }
+
+    // While demo mode is on, makes the live values the store's state for the scope of an
+    // operation that writes live results: its writes of the demo fields land aside,
+    // unannounced, and it reads live values. Nothing while demo mode is off.
+    class LiveStateScope {
+    public:
+        explicit LiveStateScope(SidebarStore &store) : m_store(store), m_entered(store.enterLiveState()) {}
+        ~LiveStateScope()
+        {
+            if (m_entered)
+                m_store.leaveLiveState();
+        }
+        LiveStateScope(const LiveStateScope &) = delete;
+        LiveStateScope &operator=(const LiveStateScope &) = delete;
+
+    private:
+        SidebarStore &m_store;
+        bool m_entered;
+    };
+
     static constexpr bool hasAfterWriteRule(Field field)
     {
         return field == Field::IsDemoModeEnabled || field == Field::DemoModeScenario
@@ -347,13 +393,29 @@ private:
     template <Field F>
     bool assign(SidebarStoreFieldType<F> value)
     {
+        if constexpr (hasAfterWriteRule(F)) {
+            auto &stored = slot<F>();
+            const bool same = detail::sameFieldValue(stored, value);
+            stored = std::move(value);
+            runAfterWriteRule(F, !same);
+            if (!same)
+                noteChanged(F);
+            return !same;
+        } else {
+            return assignWithoutRule<F>(std::move(value));
+        }
+    }
+
+    // The same without the field's after-write rule: demo mode's writes, which must
+    // change no state outside its fields.
+    template <Field F>
+    bool assignWithoutRule(SidebarStoreFieldType<F> value)
+    {
         auto &stored = slot<F>();
         const bool same = detail::sameFieldValue(stored, value);
         // Also when equal: where equality ignores part of a record, the new value's
         // part is kept.
         stored = std::move(value);
-        if constexpr (hasAfterWriteRule(F))
-            runAfterWriteRule(F, !same);
         if (!same)
             noteChanged(F);
         return !same;
@@ -390,6 +452,8 @@ private:
     void announceForwardedChanges();
 
     void runAfterWriteRule(Field field, bool valueChanged);
+    // One of the 72 fields demo mode replaces.
+    static bool isDemoModeField(Field field);
     Date now() const { return m_clock(); }
 
     // Construction (sidebar_store.cpp, _layout, _writable, _idle).
@@ -424,6 +488,20 @@ private:
     void updateDesktopState(bool frontmost, const std::optional<Context> &context, const QString &enteredBecause);
     void loseDesktopFocus(FocusSourceKind application);
 
+    // Idle detection (sidebar_store_idle.cpp).
+    void resumeActiveFocusForUserActivity();
+
+    // Demo mode (sidebar_store_demo.cpp).
+    void applyDemoModeSnapshot(Date now);
+    bool enterLiveState();
+    void leaveLiveState();
+    void swapLiveState();
+    // The example writable modules while demo mode shows them, else null.
+    const SidebarDemoModeWritableModules *shownDemoWritableModules() const;
+    // Shows `modules` in place of the writable stores' values (none: the stores' again),
+    // announcing what the modules then show differently.
+    void showDemoWritableModules(std::unique_ptr<SidebarDemoModeWritableModules> modules);
+
     // Cross-project activity (sidebar_store_activity.cpp).
     void applyGlobalGitActivitySnapshot(const GlobalGitActivitySnapshot &snapshot, const QString &dateRangeLabel);
     // The stored range; one labelled "today" first moves on to the current day.
@@ -445,7 +523,12 @@ private:
     CommandStagingStore *m_commandStaging;
 
     std::optional<ActiveFocusComputation> m_cachedActiveFocusComputation;
-    std::optional<SidebarDemoModeBackup> m_demoModeBackup;
+    std::unique_ptr<SidebarDemoModeBackup> m_demoModeBackup;
+    std::unique_ptr<SidebarDemoModeWritableModules> m_demoWritableModules;
+    // A LiveStateScope holds the live values in the state.
+    bool m_writingLiveState = false;
+    // The user came back while demo mode was on: the focus span opens when it ends.
+    bool m_resumesFocusAfterDemoMode = false;
 
     int m_operationDepth = 0;
     Fields m_pendingFields;

@@ -69,6 +69,8 @@ void SidebarStore::applyGlobalGitActivitySnapshot(const GlobalGitActivitySnapsho
                                                   const QString &dateRangeLabel)
 {
     const Operation operation(*this);
+    // A scan that was under way when demo mode began brings live values.
+    const LiveStateScope live(*this);
     assign<Field::GlobalGitActivityProjects>(snapshot.projects);
     assign<Field::GlobalGitRecentCommits>(snapshot.recentCommits);
     recomputeGlobalProjectActivities(true);
@@ -110,6 +112,7 @@ GlobalGitActivityDateRange SidebarStore::currentGlobalGitActivityDateRange()
 void SidebarStore::syncGlobalSessionFocusSummaries(bool force)
 {
     const Operation operation(*this);
+    const LiveStateScope live(*this);
     Throttle &throttle = m_globalActivityRefresh->sessionFocusSummarySyncs;
     const Date current = now();
     if (force)
@@ -124,6 +127,7 @@ void SidebarStore::syncGlobalSessionFocusSummaries(bool force)
 void SidebarStore::recomputeGlobalProjectActivities(bool force)
 {
     const Operation operation(*this);
+    const LiveStateScope live(*this);
     Throttle &throttle = m_globalActivityRefresh->projectActivityRecomputes;
     const Date current = now();
     if (force)

@@ -19,11 +19,14 @@ double SidebarStore::currentSystemIdleDuration() const
 void SidebarStore::pollUserActivityState()
 {
     const Operation operation(*this);
+    // Behind demo mode's example the user still comes and goes: the live values follow.
+    const LiveStateScope live(*this);
     const double idle = currentSystemIdleDuration();
     if (idle >= focusIdleThreshold) {
         if (focusTracking().isUserIdle)
             return;
         assign<Field::IsUserIdle>(true);
+        m_resumesFocusAfterDemoMode = false;
         // The span ends when the threshold was crossed, not when the poll noticed.
         const Date current = now();
         m_focusHistoryStore->suspendActiveFocus(current.addingSeconds(-(idle - focusIdleThreshold)),
@@ -32,19 +35,30 @@ void SidebarStore::pollUserActivityState()
         if (!focusTracking().isUserIdle)
             return;
         assign<Field::IsUserIdle>(false);
-        assign<Field::SinceLastFocusSummary>(m_focusHistoryStore->resumeActiveFocus(
-            sinceLastFocusSnapshot(), QStringLiteral("user_active"), now()));
+        // Demo mode records nothing while it is on; the live focus resumes when it ends.
+        if (m_demoModeBackup)
+            m_resumesFocusAfterDemoMode = true;
+        else
+            resumeActiveFocusForUserActivity();
     }
     reloadSinceLastFocusHistory();
     syncGlobalSessionFocusSummaries(true);
 }
 
+void SidebarStore::resumeActiveFocusForUserActivity()
+{
+    assign<Field::SinceLastFocusSummary>(
+        m_focusHistoryStore->resumeActiveFocus(sinceLastFocusSnapshot(), QStringLiteral("user_active"), now()));
+}
+
 void SidebarStore::suspendForWorkspaceInactivity(const QString &reason)
 {
     const Operation operation(*this);
+    const LiveStateScope live(*this);
     if (focusTracking().isUserIdle)
         return;
     assign<Field::IsUserIdle>(true);
+    m_resumesFocusAfterDemoMode = false;
     m_focusHistoryStore->suspendActiveFocus(now(), reason);
     reloadSinceLastFocusHistory();
     syncGlobalSessionFocusSummaries(true);

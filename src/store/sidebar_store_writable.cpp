@@ -4,6 +4,7 @@
 
 #include "store/sidebar_store.h"
 
+#include "demo/sidebar_demo_mode_backup.h"
 #include "writable/agent_editable_module_store.h"
 #include "writable/command_staging_store.h"
 #include "writable/project_checklist_store.h"
@@ -57,6 +58,9 @@ void SidebarStore::connectWritableModuleStores()
 
 void SidebarStore::forwardWritableModuleChange(Field field)
 {
+    // Demo mode shows its own records in these fields; the stores' are not shown.
+    if (m_demoWritableModules && isDemoModeField(field))
+        return;
     if (m_operationDepth > 0) {
         m_pendingFields.insert(field);
         return;
@@ -72,41 +76,59 @@ void SidebarStore::forwardWritableModuleChange(Field field)
 void SidebarStore::announceForwardedChanges()
 {
     const Operation operation(*this);
-    m_pendingFields |= std::exchange(m_forwardedFields, Fields());
+    // Demo mode may have begun since: then its records are what these fields show.
+    std::exchange(m_forwardedFields, Fields()).forEach([this](Field field) {
+        if (!(m_demoWritableModules && isDemoModeField(field)))
+            m_pendingFields.insert(field);
+    });
 }
 
 const QList<AgentEditableModuleRecord> &SidebarStore::agentEditableModuleRecords() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->agentEditableModuleRecords;
     return m_agentEditableModules->agentEditableModuleRecords();
 }
 
 const std::optional<QUuid> &SidebarStore::selectedAgentEditableModuleID() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->selectedAgentEditableModuleID;
     return m_agentEditableModules->selectedAgentEditableModuleID();
 }
 
 const std::optional<AgentEditableModuleRecord> &SidebarStore::agentEditableModuleRecord() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->agentEditableModuleRecord;
     return m_agentEditableModules->agentEditableModuleRecord();
 }
 
 const QList<AgentEditableModuleAuditEntry> &SidebarStore::agentEditableModuleAuditEntries() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->agentEditableModuleAuditEntries;
     return m_agentEditableModules->agentEditableModuleAuditEntries();
 }
 
 bool SidebarStore::shouldPromptForRepoLocalStateApproval() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->shouldPromptForRepoLocalStateApproval;
     return m_agentEditableModules->shouldPromptForRepoLocalStateApproval();
 }
 
 const QList<ProjectChecklistItem> &SidebarStore::projectChecklistItems() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->projectChecklistItems;
     return m_projectChecklist->projectChecklistItems();
 }
 
 const QList<CommandStagingItem> &SidebarStore::commandStagingItems() const
 {
+    if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
+        return demo->commandStagingItems;
     return m_commandStaging->commandStagingItems();
 }
 
