@@ -5,6 +5,7 @@
 // is built.
 
 #include "app/filterable_app.h"
+#include "models/sidebar_demo_mode.h"
 #include "models/sidebar_placement.h"
 #include "platform/screen_provider.h"
 
@@ -13,6 +14,12 @@
 #include <optional>
 
 namespace qm {
+
+// Demo mode as the store holds it.
+struct DemoModeMenuState {
+    bool isEnabled = false;
+    SidebarDemoModeScenario scenario = SidebarDemoModeScenario::launch;
+};
 
 struct SidebarMenuState {
     bool hasPanelController = true;
@@ -31,6 +38,8 @@ struct SidebarMenuState {
     // Whether the filterable application's id is in the filter list.
     bool filterListsApp = false;
     bool appFilterEnabled = false;
+    // None without a store (nothing to show demo data in).
+    std::optional<DemoModeMenuState> demoMode;
     bool includeUpdates = false;
     bool canCheckForUpdates = false;
 

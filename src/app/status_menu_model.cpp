@@ -42,6 +42,27 @@ void appendFilterItems(MenuItems &menu, const SidebarMenuState &state)
     menu.append(MenuItem::separator());
 }
 
+// A checkable "Demo Mode" and the data sets, each named by its raw value (they have no
+// titles of their own), the chosen one checked also while demo mode is off.
+void appendDemoModeItems(MenuItems &menu, const SidebarMenuState &state)
+{
+    if (!state.demoMode)
+        return;
+    MenuItem toggle = MenuItem::command(QStringLiteral("Demo Mode"), toggleDemoModeAction);
+    toggle.checked = state.demoMode->isEnabled;
+    menu.append(toggle);
+    MenuItems datasets;
+    for (SidebarDemoModeScenario scenario :
+         {SidebarDemoModeScenario::launch, SidebarDemoModeScenario::agency, SidebarDemoModeScenario::dataOps}) {
+        MenuItem item = MenuItem::command(rawValue(scenario), selectDemoDatasetAction);
+        item.representedObject = rawValue(scenario);
+        item.checked = state.demoMode->scenario == scenario;
+        datasets.append(item);
+    }
+    menu.append(MenuItem::menu(QStringLiteral("Demo Data Set"), datasets));
+    menu.append(MenuItem::separator());
+}
+
 } // namespace
 
 MenuItems build(const SidebarMenuState &state)
@@ -58,6 +79,7 @@ MenuItems build(const SidebarMenuState &state)
         menu.append(monitorPreferenceMenu(state));
     menu.append(MenuItem::separator());
     appendFilterItems(menu, state);
+    appendDemoModeItems(menu, state);
     for (QuillmarshMenuCommand command : QuillmarshMenuCommands::statusMenuCommands(state.includeUpdates)) {
         if (command == QuillmarshMenuCommand::quit)
             menu.append(MenuItem::separator());

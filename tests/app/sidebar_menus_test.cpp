@@ -97,6 +97,23 @@ TEST(StatusMenuModel, ItemsFollowTheState)
         EXPECT_EQ(titles(StatusMenuModel::build(c.state)), c.head + tail) << c.name;
 }
 
+TEST(StatusMenuModel, DemoModeItemsWithAStore)
+{
+    SidebarMenuState state = oneScreen();
+    state.demoMode = DemoModeMenuState{false, SidebarDemoModeScenario::agency};
+    const MenuItems menu = StatusMenuModel::build(state);
+    EXPECT_EQ(titles(menu), QStringList({"Hide Sidebar", "Tuck Sidebar", "-", "Demo Mode", "Demo Data Set>", "-"}) + tail);
+    EXPECT_EQ(menu[3].action, StatusMenuModel::toggleDemoModeAction);
+    const MenuItems &datasets = *menu[4].submenu;
+    EXPECT_EQ(titles(datasets), QStringList({"launch", "agency [x]", "dataOps"}));
+    for (const MenuItem &item : datasets) {
+        EXPECT_EQ(item.action, StatusMenuModel::selectDemoDatasetAction);
+        EXPECT_EQ(item.representedObject, item.title);
+    }
+    state.demoMode->isEnabled = true;
+    EXPECT_TRUE(StatusMenuModel::build(state)[3].checked);
+}
+
 TEST(StatusMenuModel, MonitorChoicesCarryTheirIdsAndMarkTheCurrentOne)
 {
     const MenuItems menu = StatusMenuModel::build(twoScreens(2));

@@ -109,7 +109,7 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     m_panelController = std::make_unique<SidebarPanelController>(*m_store, true, std::move(panel));
 
     m_statusMenuController = std::make_unique<StatusMenuController>(*m_panelController, AppUpdateController::shared(),
-                                                                    d.workspace, m_windowActions);
+                                                                    d.workspace, m_windowActions, m_store.get());
 
     m_monitors.push_back(d.makeTmuxMonitor(*m_store));
     if (d.makeDesktopFocusServices) {

@@ -5,6 +5,8 @@
 #include "app/shell_window_actions.h"
 #include "app/sidebar_view_commands.h"
 #include "app/status_menu_model.h"
+#include "store/dashboard_state.h"
+#include "store/sidebar_store.h"
 #include "ui/app/menu_items_view.h"
 #include "ui/kit/symbol_icon.h"
 #include "ui/panel/sidebar_panel_controller.h"
@@ -20,8 +22,8 @@ namespace qm {
 
 StatusMenuController::StatusMenuController(SidebarPanelController &panelController, AppUpdateController &updates,
                                            ApplicationWorkspace *workspace, const ShellWindowActions &actions,
-                                           QObject *parent)
-    : QObject(parent), m_panelController(&panelController), m_updates(updates), m_actions(actions),
+                                           SidebarStore *store, QObject *parent)
+    : QObject(parent), m_panelController(&panelController), m_store(store), m_updates(updates), m_actions(actions),
       m_frontmost(workspace)
 {
     m_menu = new QMenu();
@@ -72,6 +74,8 @@ SidebarMenuState StatusMenuController::menuState(const std::optional<ScreenDescr
 {
     SidebarMenuState state;
     state.includeUpdates = m_updates.isConfigured();
+    if (m_store)
+        state.demoMode = DemoModeMenuState{m_store->dashboard().isDemoModeEnabled, m_store->dashboard().demoModeScenario};
     state.canCheckForUpdates = m_updates.canCheckForUpdates();
     SidebarPanelController *panel = m_panelController;
     state.hasPanelController = panel != nullptr;
@@ -134,6 +138,12 @@ void StatusMenuController::perform(const MenuItem &item)
         removeCommandFrontmostAppFromFilter();
     else if (action == toggleAppFilterAction)
         toggleAppFilter();
+    else if (action == toggleDemoModeAction)
+        toggleDemoMode();
+    else if (action == selectDemoDatasetAction)
+        selectDemoDataset(item.representedObject.value_or(QString()));
+    else if (action == cycleDemoDatasetAction)
+        cycleDemoDataset();
     else if (action == QuillmarshMenuCommands::statusMenuAction(QuillmarshMenuCommand::setup))
         ShellWindowActions::run(m_actions.showSetup);
     else if (action == QuillmarshMenuCommands::statusMenuAction(QuillmarshMenuCommand::settings))
@@ -210,6 +220,43 @@ void StatusMenuController::toggleAppFilter()
     if (!m_panelController)
         return;
     m_panelController->setAppFilterEnabled(!m_panelController->appFilterEnabled());
+    rebuildMenuLater();
+}
+
+void StatusMenuController::showSidebar()
+{
+    if (m_panelController)
+        m_panelController->showSidebar();
+}
+
+void StatusMenuController::toggleDemoMode()
+{
+    if (!m_store)
+        return;
+    m_store->set<SidebarStoreField::IsDemoModeEnabled>(!m_store->dashboard().isDemoModeEnabled);
+    if (m_store->dashboard().isDemoModeEnabled)
+        showSidebar();
+    rebuildMenuLater();
+}
+
+void StatusMenuController::selectDemoDataset(const QString &rawValue)
+{
+    const std::optional<SidebarDemoModeScenario> scenario = sidebarDemoModeScenarioFromRawValue(rawValue);
+    if (!m_store || !scenario)
+        return;
+    m_store->set<SidebarStoreField::DemoModeScenario>(*scenario);
+    if (!m_store->dashboard().isDemoModeEnabled)
+        m_store->set<SidebarStoreField::IsDemoModeEnabled>(true);
+    showSidebar();
+    rebuildMenuLater();
+}
+
+void StatusMenuController::cycleDemoDataset()
+{
+    if (!m_store)
+        return;
+    m_store->cycleDemoModeScenario();
+    showSidebar();
     rebuildMenuLater();
 }
 

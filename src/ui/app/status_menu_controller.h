@@ -4,7 +4,8 @@
 // menu rebuilt from the current state each time it is about to open (also on a left
 // click): show or hide the sidebar, tuck it, move it to another monitor, choose the
 // monitor preference, add the last frontmost application to the terminal-app filter
-// or remove it, switch the filter, open Setup, History or Settings, and quit. Where
+// or remove it, switch the filter, switch demo mode and its data set, open Setup,
+// History or Settings, and quit. Where
 // the desktop has no tray, nothing shows and the operations still work for the main
 // menu's sidebar commands.
 
@@ -25,6 +26,7 @@ namespace qm {
 class AppUpdateController;
 class ApplicationWorkspace;
 class SidebarPanelController;
+class SidebarStore;
 struct ShellWindowActions;
 
 class StatusMenuController : public QObject {
@@ -36,10 +38,11 @@ public:
         bool isFiltered = false;
     };
 
-    // `actions` is read whenever an item runs, so windows made later are found.
+    // `actions` is read whenever an item runs, so windows made later are found. Without
+    // a store there are no demo-mode items.
     StatusMenuController(SidebarPanelController &panelController, AppUpdateController &updates,
                          ApplicationWorkspace *workspace, const ShellWindowActions &actions,
-                         QObject *parent = nullptr);
+                         SidebarStore *store = nullptr, QObject *parent = nullptr);
     ~StatusMenuController() override;
 
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
@@ -66,11 +69,21 @@ public:
     // With the last frontmost application: unlists it; the filter stays on.
     void removeCommandFrontmostAppFromFilter();
     void toggleAppFilter();
+    // Demo mode on or off; turned on, the sidebar shows.
+    void toggleDemoMode();
+    // Shows the data set a raw value names ("launch", "agency", "dataOps"), turning demo
+    // mode on; any other text does nothing.
+    void selectDemoDataset(const QString &rawValue);
+    // The next data set, demo mode on.
+    void cycleDemoDataset();
 
 private:
     void rebuildMenuLater();
 
+    void showSidebar();
+
     QPointer<SidebarPanelController> m_panelController;
+    QPointer<SidebarStore> m_store;
     AppUpdateController &m_updates;
     const ShellWindowActions &m_actions;
     FilterableFrontmostAppTracker m_frontmost;

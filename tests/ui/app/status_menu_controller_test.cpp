@@ -3,6 +3,9 @@
 
 #include "app/app_update_controller.h"
 #include "app/shell_window_actions.h"
+#include "app/status_menu_model.h"
+#include "store/dashboard_state.h"
+#include "store/tmux_project_state.h"
 #include "platform/application_aliases.h"
 #include "ui/app/about_panel.h"
 #include "ui/app/app_foregrounding.h"
@@ -56,12 +59,13 @@ struct TrayFixture : test::PanelFixture {
     QStringList opened;
     std::unique_ptr<StatusMenuController> tray;
 
-    StatusMenuController &makeTray()
+    StatusMenuController &makeTray(bool withStore = false)
     {
         make();
         controller->showSidebar();
         actions.showHistory = [this] { opened.append(QStringLiteral("history")); };
-        tray = std::make_unique<StatusMenuController>(*controller, updates, &workspace, actions);
+        tray = std::make_unique<StatusMenuController>(*controller, updates, &workspace, actions,
+                                                      withStore ? &store : nullptr);
         return *tray;
     }
     QStringList menu()
@@ -165,6 +169,47 @@ TEST(StatusMenuController, VisibilityTuckAndWindowItems)
     f.choose(QStringLiteral("Settings..."));
     f.choose(QStringLiteral("History..."));
     EXPECT_EQ(f.opened, QStringList{"history"});
+}
+
+TEST(StatusMenuController, DemoModeItemsSwitchTheStoreAndShowTheSidebar)
+{
+    TrayFixture f;
+    f.makeTray(true);
+    const QStringList items = f.menu();
+    const qsizetype at = items.indexOf(QStringLiteral("Demo Mode"));
+    ASSERT_GE(at, 0) << items.join(u',').toStdString();
+    EXPECT_EQ(items.mid(at, 3), QStringList({"Demo Mode", "Demo Data Set>", "-"}));
+    EXPECT_EQ(items.mid(at + 3), tail);
+    f.controller->hideSidebar();
+    f.choose(QStringLiteral("Demo Mode"));
+    EXPECT_TRUE(f.store.dashboard().isDemoModeEnabled);
+    EXPECT_TRUE(f.controller->isVisible()) << "turned on, the sidebar shows";
+    EXPECT_TRUE(f.menu().contains(QStringLiteral("Demo Mode [x]")));
+
+    QMenu *datasets = find(f.tray->menu(), QStringLiteral("Demo Data Set"))->menu();
+    ASSERT_TRUE(datasets);
+    EXPECT_EQ(entries(datasets), QStringList({"launch [x]", "agency", "dataOps"}));
+    find(datasets, QStringLiteral("dataOps"))->trigger();
+    f.settle();
+    EXPECT_EQ(f.store.dashboard().demoModeScenario, SidebarDemoModeScenario::dataOps);
+    EXPECT_EQ(f.store.tmuxProject().tmuxStatusText, "Demo focus: warehouse-sync:1.1");
+
+    // Another represented object does nothing.
+    MenuItem bogus = MenuItem::command(QStringLiteral("x"), StatusMenuModel::selectDemoDatasetAction);
+    bogus.representedObject = QStringLiteral("DataOps");
+    f.tray->perform(bogus);
+    EXPECT_EQ(f.store.dashboard().demoModeScenario, SidebarDemoModeScenario::dataOps);
+
+    f.choose(QStringLiteral("Demo Mode"));
+    EXPECT_FALSE(f.store.dashboard().isDemoModeEnabled);
+    // Choosing a data set while off turns demo mode on; cycling moves on.
+    f.controller->hideSidebar();
+    f.tray->selectDemoDataset(QStringLiteral("agency"));
+    EXPECT_TRUE(f.store.dashboard().isDemoModeEnabled);
+    EXPECT_TRUE(f.controller->isVisible());
+    f.tray->perform(MenuItem::command(QString(), StatusMenuModel::cycleDemoDatasetAction));
+    EXPECT_EQ(f.store.dashboard().demoModeScenario, SidebarDemoModeScenario::dataOps);
+    EXPECT_TRUE(f.store.dashboard().isDemoModeEnabled);
 }
 
 TEST(MainMenuController, ThePassShapesTheApplicationMenuAndItsShortcutsReachThePanels)
