@@ -112,6 +112,8 @@ void SidebarStore::refreshSinceLastFocusState(bool forceGlobalSync)
 void SidebarStore::takeInLoadedFocusHistory()
 {
     const Operation operation(*this);
+    // A load that ends while demo mode is on concerns the live focus.
+    const LiveStateScope live(*this);
     if (m_tracksFocusHistory)
         refreshSinceLastFocusState(true);
 }

@@ -13,6 +13,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,34 @@ TEST_F(DemoModeTest, ResultsOfTheMonitorsAreDroppedAndTheHeadlessStoreSwitchesTo
     EXPECT_EQ(store.state().tmuxFocusedPane->paneID, "%42");
     store.set<Field::IsDemoModeEnabled>(false);
     EXPECT_FALSE(store.state().tmuxFocusedPane);
+}
+
+TEST_F(DemoModeTest, AHistoryLoadedMeanwhileConcernsTheLiveFocus)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    fixture.historyLoading = FocusHistoryStore::Loading::inBackground;
+    fixture.historyLoadingPool = &pool;
+    SidebarStore &store = fixture.application();
+    store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), project), project));
+    store.set<Field::IsDemoModeEnabled>(true);
+
+    test::ChangeSpy spy(store);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.history->isLoaded(); }, 30000));
+    for (const SidebarStoreFields &fields : spy.announcements())
+        EXPECT_FALSE(announcesADemoField(fields)) << fields.names().toStdString();
+    EXPECT_EQ(store.state().sinceLastFocusHistory.size(), 4) << "the example returns stay";
+    ASSERT_FALSE(fixture.history->spans().isEmpty());
+    const FocusSpan &open = fixture.history->spans().last();
+    EXPECT_EQ(open.startSnapshot.projectPath, project);
+    EXPECT_EQ(open.endSnapshot ? open.endSnapshot->projectPath : project, project);
+    store.set<Field::IsDemoModeEnabled>(false);
+    if (const std::optional<SinceLastFocusSummary> &summary = store.focusTracking().sinceLastFocusSummary) {
+        EXPECT_EQ(summary->projectPath, project);
+    }
 }
 
 // Live writers still running: a scan under way, the user's return and the API's
