@@ -22,8 +22,10 @@ constexpr int trustCheckTimeoutMs = 1000;
 
 } // namespace
 
-AtspiApplicationAccessibility::AtspiApplicationAccessibility(double pixelsPerPoint, QObject *parent)
-    : ApplicationAccessibility(parent), m_pixelsPerPoint(pixelsPerPoint > 0 ? pixelsPerPoint : 1)
+AtspiApplicationAccessibility::AtspiApplicationAccessibility(double pixelsPerPoint,
+                                                             std::function<QDBusConnection()> sessionBus, QObject *parent)
+    : ApplicationAccessibility(parent), m_pixelsPerPoint(pixelsPerPoint > 0 ? pixelsPerPoint : 1),
+      m_sessionBus(sessionBus ? std::move(sessionBus) : [] { return QDBusConnection::sessionBus(); })
 {
 }
 
@@ -62,7 +64,7 @@ std::optional<QDBusConnection> AtspiApplicationAccessibility::accessibilityBus(c
     if (std::optional<QDBusConnection> connection = connectedAccessibilityBus())
         return connection;
     QList<QVariant> reply;
-    AtspiCall address(QDBusConnection::sessionBus(), deadline, a11yBusService, a11yBusPath, a11yBusService,
+    AtspiCall address(m_sessionBus(), deadline, a11yBusService, a11yBusPath, a11yBusService,
                       QStringLiteral("GetAddress"));
     if (address.wait(&reply) != AccessibilityError::success || reply.value(0).toString().isEmpty())
         return std::nullopt;
@@ -89,7 +91,7 @@ std::optional<QDBusConnection> AtspiApplicationAccessibility::accessibilityBus(c
 bool AtspiApplicationAccessibility::isProcessTrusted()
 {
     const QDeadlineTimer deadline(trustCheckTimeoutMs);
-    AtspiCall enabled(QDBusConnection::sessionBus(), deadline, a11yBusService, a11yBusPath,
+    AtspiCall enabled(m_sessionBus(), deadline, a11yBusService, a11yBusPath,
                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
                       {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
     QList<QVariant> reply;

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 #include <QtDBus/QDBusConnection>
 
+#include <functional>
 #include <mutex>
 
 class QDBusMessage;
@@ -24,7 +25,9 @@ class AtspiApplicationAccessibility : public ApplicationAccessibility {
     Q_OBJECT
 public:
     // `pixelsPerPoint`: the display's scale, by which screen extents are divided.
-    explicit AtspiApplicationAccessibility(double pixelsPerPoint = 1, QObject *parent = nullptr);
+    // `sessionBus`: where org.a11y.Bus is asked; the user's session bus when empty.
+    explicit AtspiApplicationAccessibility(double pixelsPerPoint = 1, std::function<QDBusConnection()> sessionBus = {},
+                                           QObject *parent = nullptr);
     ~AtspiApplicationAccessibility() override;
 
     bool isProcessTrusted() override;
@@ -50,6 +53,7 @@ private:
     bool connectSignals(const QString &bus, bool connect);
 
     const double m_pixelsPerPoint;
+    const std::function<QDBusConnection()> m_sessionBus;
     mutable std::mutex m_mutex;
     // Guarded by m_mutex.
     QString m_connectionName;

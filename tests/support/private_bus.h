@@ -15,6 +15,7 @@ public:
     PrivateBus &operator=(const PrivateBus &) = delete;
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    const QString &address() const { return m_address; }
     // A new connection to the bus under `name`, closed with the bus.
     QDBusConnection connect(const QString &name);
 
