@@ -7,42 +7,7 @@
 #endif
 
 #ifdef QM_TEST_DBUS_SESSION
-#include <QtCore/QDir>
-
-#include <cstdlib>
-#include <cstring>
-#include <unistd.h>
-#include <vector>
-
-namespace {
-
-// Runs the tests again inside a session bus of their own (dbus-run-session), whose
-// accessibility bus keeps its socket and settings in a private folder: they never
-// touch the user's buses or files. Listing the tests needs none. Returns only when
-// dbus-run-session cannot be run; the tests that need the bus then skip.
-void reexecuteInPrivateSessionBus(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return;
-    }
-    if (qEnvironmentVariableIsSet("QM_TEST_IN_DBUS_SESSION"))
-        return;
-    QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/qm-atspi-XXXXXX";
-    if (!mkdtemp(runtime.data()))
-        return;
-    qputenv("QM_TEST_IN_DBUS_SESSION", runtime);
-    qputenv("XDG_RUNTIME_DIR", runtime);
-    qputenv("GSETTINGS_BACKEND", "memory");
-    std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    execvp(arguments[0], arguments.data());
-    qunsetenv("QM_TEST_IN_DBUS_SESSION");
-}
-
-} // namespace
+#include "support/private_session_bus.h"
 #endif
 
 #ifdef QM_TEST_GUI
@@ -56,7 +21,8 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv)
 {
 #ifdef QM_TEST_DBUS_SESSION
-    reexecuteInPrivateSessionBus(argc, argv);
+    // Accessibility tests run inside a session bus of their own.
+    qm::test::reexecuteInPrivateSessionBus(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     qm::test::setUpTestEnvironment();
@@ -88,8 +54,7 @@ int main(int argc, char **argv)
 #endif
     qm::test::tearDownTestEnvironment();
 #ifdef QM_TEST_DBUS_SESSION
-    if (const QByteArray runtime = qgetenv("QM_TEST_IN_DBUS_SESSION"); runtime.contains("/qm-atspi-"))
-        QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    qm::test::removePrivateSessionBusFolder();
 #endif
     return result;
 }

@@ -191,15 +191,14 @@ void CodexFocusService::stopObservingCodex(bool clearFocus, const QString &reaso
 
 void CodexFocusService::handleClick(const std::optional<QPoint> &location)
 {
+    // The first shown window that holds the point decides: ours, Codex's or another's.
+    const std::optional<DesktopWindow> window = location ? windowAt(*location) : std::nullopt;
     // A press on our own windows is no click in another application.
-    if (location) {
-        const std::optional<DesktopWindow> window = windowAt(*location);
-        if (window && window->processIdentifier == QCoreApplication::applicationPid())
-            return;
-    }
+    if (window && window->processIdentifier == QCoreApplication::applicationPid())
+        return;
     bool wanted = isCodexFrontmost();
     if (!wanted && location && (m_observedApplication || isCodexApplicationRunning()))
-        wanted = isPointInsideCodexWindow(*location);
+        wanted = isCodexWindow(window);
     if (!wanted)
         return;
     m_pendingPointerLocation = location;
@@ -376,21 +375,16 @@ std::optional<DesktopWindow> CodexFocusService::windowAt(const QPoint &point) co
     return std::nullopt;
 }
 
-bool CodexFocusService::isPointInsideCodexWindow(const QPoint &point) const
+bool CodexFocusService::isCodexWindow(const std::optional<DesktopWindow> &window) const
 {
-    if (!m_workspace)
+    // Codex's menus and panels are no click into its window, nor is a window over it.
+    if (!window || !window->isNormal || !m_workspace)
         return false;
-    QList<qint64> codexProcesses;
-    for (const RunningApplication &application : m_workspace->runningApplications()) {
-        if (application.bundleIdentifier == applicationID && application.processIdentifier != 0)
-            codexProcesses.append(application.processIdentifier);
-    }
-    if (codexProcesses.isEmpty())
-        return false;
-    // The first window that holds the point decides: a click on a window over Codex is
-    // no click in Codex, nor is one on Codex's menus and panels.
-    const std::optional<DesktopWindow> window = windowAt(point);
-    return window && window->isNormal && codexProcesses.contains(window->processIdentifier);
+    const QList<RunningApplication> running = m_workspace->runningApplications();
+    return std::any_of(running.begin(), running.end(), [&](const RunningApplication &application) {
+        return application.bundleIdentifier == applicationID && application.processIdentifier != 0
+            && application.processIdentifier == window->processIdentifier;
+    });
 }
 
 std::optional<quint32> CodexFocusService::codexWindowNumber(qint64 processIdentifier) const

@@ -116,7 +116,8 @@ private:
     bool isCodexApplicationRunning() const;
     // The topmost shown window containing the point (desktop pixels).
     std::optional<DesktopWindow> windowAt(const QPoint &point) const;
-    bool isPointInsideCodexWindow(const QPoint &point) const;
+    // An ordinary window of a running Codex process.
+    bool isCodexWindow(const std::optional<DesktopWindow> &window) const;
     std::optional<quint32> codexWindowNumber(qint64 processIdentifier) const;
 
     bool writesToStore() const;
