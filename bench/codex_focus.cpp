@@ -9,6 +9,7 @@
 // handing it to the worker, taking the result back and applying it), measured as the
 // main thread's CPU time. Target: <= 2 ms.
 
+#include "base/scheduler.h"
 #include "desktop/codex/codex_database.h"
 #include "desktop/codex/codex_focus_service.h"
 #include "desktop/codex/codex_window_classification.h"
