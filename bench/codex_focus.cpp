@@ -197,7 +197,7 @@ void RefreshMainThread(benchmark::State &state)
     workspace.bringToFront(test::runningApplication(CodexFocusService::applicationID, codexProcess));
     const auto settle = [&](int refreshes) {
         while (service.refreshCount() < refreshes || service.isReading())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     settle(1);
     for (auto _ : state) {
