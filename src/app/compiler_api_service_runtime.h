@@ -36,7 +36,7 @@ class WorkspaceSessionEvents;
 // its port is taken, and writes every listener status change to standard error as one
 // "Compiler API service: <status>[ <base URL>]" line.
 //
-// The desktop agent focus services (Claude Desktop, T3 Code) run only when
+// The desktop agent focus services (Claude Desktop, Codex, T3 Code) run only when
 // QUILLMARSH_COMPILER_API_FOCUS_SERVICES asks for them, between the tmux monitor and the
 // agent context monitor.
 //

@@ -55,7 +55,7 @@ class SidebarApplicationRuntime : public QObject {
 public:
     static constexpr quint16 compilerAPIPort = 44111;
 
-    // The desktop agent applications' focus services (Claude Desktop, T3 Code, ...),
+    // The desktop agent applications' focus services (Claude Desktop, Codex, T3 Code),
     // made after the tmux monitor, started and stopped after it in list order, and
     // suspended with the other monitors.
     using DesktopFocusServicesFactory =
