@@ -218,6 +218,7 @@ TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)
 TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
 {
     test::StoreHarness h;
+    h.busyTimeoutMilliseconds = 50;
     auto &store = h.open(Recording::recordsFocus, 2);
     const Date t0 = Date::fromReferenceSeconds(800000000);
     store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);

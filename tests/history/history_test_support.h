@@ -135,6 +135,10 @@ struct StoreHarness {
     std::unique_ptr<DailyProjectActivityStore> daily;
     std::unique_ptr<FocusHistoryStore> store;
     Date clock = Date::fromReferenceSeconds(800000000);
+    // The application's: the store's writer makes its index at start, and a load that
+    // imports JSON copies meanwhile waits for that lock. A test that holds the lock
+    // itself shortens it.
+    int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
 
     FocusHistoryStore::Configuration configuration(FocusHistoryStore::Recording recording =
                                                        FocusHistoryStore::Recording::recordsFocus)
@@ -145,7 +149,7 @@ struct StoreHarness {
         c.recording = recording;
         c.userDefaults = defaults;
         c.clock = [this] { return clock; };
-        c.busyTimeoutMilliseconds = 50;
+        c.busyTimeoutMilliseconds = busyTimeoutMilliseconds;
         return c;
     }
 
