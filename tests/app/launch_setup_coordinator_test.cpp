@@ -92,7 +92,7 @@ TEST(LaunchSetupCoordinator, FirstLaunchSetsTheFlagBeforeShowingAndTheNextLaunch
     SetupFixture f;
     f.schedule(State::tmuxMissing);
     EXPECT_TRUE(f.log.isEmpty()) << "presented before the delay";
-    ASSERT_TRUE(test::processEventsUntil([&] { return !f.log.isEmpty(); }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !f.log.isEmpty(); }));
     EXPECT_EQ(f.log, QStringList{"show, flag 1"});
     // Detection ran on a worker, never on the main thread.
     EXPECT_NE(f.detectionThread.load(), QThread::currentThreadId());
@@ -100,7 +100,7 @@ TEST(LaunchSetupCoordinator, FirstLaunchSetsTheFlagBeforeShowingAndTheNextLaunch
     ASSERT_TRUE(settled(f.context));
     f.detectionThread = nullptr;
     f.schedule(State::tmuxMissing);
-    ASSERT_TRUE(test::processEventsUntil([&] { return f.detectionThread.load() != nullptr; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.detectionThread.load() != nullptr; }));
     ASSERT_TRUE(settled(f.context));
     EXPECT_EQ(f.log.size(), 1);
 }
@@ -127,7 +127,7 @@ TEST(LaunchSetupCoordinator, AResultArrivingAfterTheContextWentIsDropped)
         release.acquire();
         return status(State::partial);
     });
-    ASSERT_TRUE(test::processEventsUntil([&] { return started.available() > 0; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return started.available() > 0; }));
     context.reset();
     release.release();
     QThreadPool::globalInstance()->waitForDone();

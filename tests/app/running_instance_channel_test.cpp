@@ -41,7 +41,7 @@ TEST(RunningInstanceChannel, ASecondLaunchReachesTheFirst)
     int reopens = 0;
     QObject::connect(&first, &RunningInstanceChannel::reopenRequested, [&] { ++reopens; });
     EXPECT_TRUE(RunningInstanceChannel::notifyRunningInstance(name));
-    EXPECT_TRUE(test::processEventsUntil([&] { return reopens == 1; }, 5000));
+    EXPECT_TRUE(test::processEventsUntil([&] { return reopens == 1; }));
 
     // While the first listens, nobody else can take the name.
     RunningInstanceChannel second;

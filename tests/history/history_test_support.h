@@ -117,9 +117,10 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-// Runs the event loop until the condition holds or the time is up.
+// Runs the event loop until the condition holds or the time is up (as generous as the
+// shared waits: a loaded machine is slow, and a wait that succeeds returns at once).
 template <typename Condition>
-bool waitUntil(Condition condition, int milliseconds = 5000)
+bool waitUntil(Condition condition, int milliseconds = 30000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -10,7 +10,7 @@ PrivateBus::PrivateBus()
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                     QStringLiteral("--address=unix:path=") + socket, QStringLiteral("--print-address")});
-    if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
+    if (m_daemon.waitForStarted(30000) && m_daemon.waitForReadyRead(30000))
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 

@@ -113,7 +113,7 @@ QString TmuxTestServer::attachClient(const QString &session)
     client->setProcessEnvironment(environment);
     client->start(QStringLiteral("script"), {QStringLiteral("-qfc"), QStringLiteral("tmux attach-session -t '") + session + u'\'',
                                              QStringLiteral("/dev/null")});
-    if (!client->waitForStarted(5000))
+    if (!client->waitForStarted(30000))
         return QString();
     m_clients.push_back(std::move(client));
     QString tty;

@@ -169,7 +169,7 @@ TEST_F(ScrollChromeTest, AutoHiddenScrollersShowAfterScrollingThenHideAgain)
     m_area.verticalScrollBar()->setValue(30);
     EXPECT_TRUE(verticalShown(c));
     EXPECT_GT(c->verticalScroller()->knobRect().top(), 0);
-    EXPECT_TRUE(test::processEventsUntil([&] { return !verticalShown(c); }, 5000));
+    EXPECT_TRUE(test::processEventsUntil([&] { return !verticalShown(c); }));
 }
 
 TEST_F(ScrollChromeTest, DraggingTheKnobScrollsTheArea)

@@ -156,7 +156,7 @@ TEST(SidebarApplicationRuntime, StartUpAndShutdownRunInOrder)
     EXPECT_EQ(f.state().compilerAPIStatusText, QStringLiteral("Checking for dedicated service..."));
 
     // No dedicated service: the listener opens here.
-    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Listening")); }, 10000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Listening")); }));
     EXPECT_TRUE(f.state().compilerAPIStatusText.startsWith(QStringLiteral("Listening on 127.0.0.1:")));
 
     f.log.clear();
@@ -245,7 +245,7 @@ TEST(SidebarApplicationRuntime, AnotherModeOnThePortIsNoDedicatedService)
     f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
     f.runtime->start();
     // The port is taken by the other instance, so the own listener starts and fails.
-    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Starting...")); }, 10000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Starting...")); }));
 }
 
 TEST(SidebarApplicationRuntime, ReleasingTheFallbackWhileTheProbeWaitsLeavesTheProbeWithoutEffect)
@@ -291,7 +291,7 @@ TEST(SidebarApplicationRuntime, ASecondLaunchShowsTheHiddenSidebar)
     ASSERT_FALSE(runtime.panelController().isVisible());
 
     ASSERT_TRUE(RunningInstanceChannel::notifyRunningInstance(name));
-    EXPECT_TRUE(test::processEventsUntil([&] { return runtime.panelController().isVisible(); }, 5000));
+    EXPECT_TRUE(test::processEventsUntil([&] { return runtime.panelController().isVisible(); }));
 }
 
 TEST(SidebarApplicationRuntime, TheHistoryWindowCarriesTheMainMenu)
