@@ -2,6 +2,7 @@
 
 #include "platform/accessible_element.h"
 
+#include <QtCore/QThread>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
@@ -26,6 +27,9 @@ AtspiCall::AtspiCall(const QDBusConnection &connection, const QDeadlineTimer &de
     if (remaining == 0)
         return;
     const int timeout = remaining < 0 ? longestWaitMs : int(std::clamp<qint64>(remaining, 1, longestWaitMs));
+    m_deadline = deadline;
+    if (remaining > 0 && remaining <= longestWaitMs)
+        m_timeoutAtDeadlineMs = timeout;
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     m_call = connection.asyncCall(message, timeout);
@@ -36,8 +40,16 @@ int AtspiCall::wait(QList<QVariant> *arguments)
     if (!m_call)
         return m_error;
     m_call->waitForFinished();
-    if (m_call->isError())
-        return errorCode(m_call->error());
+    if (m_call->isError()) {
+        const int code = errorCode(m_call->error());
+        // D-Bus times calls out on a coarse timer, which may end one up to 5% before the
+        // deadline it was given: a call that waited out the read's time leaves none to the
+        // calls after it.
+        const qint64 left = m_deadline.remainingTime();
+        if (code == AccessibilityError::cannotComplete && left > 0 && left <= m_timeoutAtDeadlineMs / 20 + 2)
+            QThread::msleep(quint64(left));
+        return code;
+    }
     if (arguments)
         *arguments = m_call->reply().arguments();
     return AccessibilityError::success;

@@ -41,6 +41,9 @@ public:
 
 private:
     std::optional<QDBusPendingCall> m_call;
+    QDeadlineTimer m_deadline;
+    // The call's time-out when it ends at the deadline (not at longestWaitMs), else 0.
+    int m_timeoutAtDeadlineMs = 0;
     // Why nothing was sent.
     int m_error = -25204;
 };
