@@ -22,6 +22,8 @@ struct MenuItem {
     std::optional<QString> representedObject;
     bool enabled = true;
     bool checked = false;
+    // Drawn as a switch also while off (a checked item always is).
+    bool checkable = false;
     std::optional<QList<MenuItem>> submenu;
 
     static MenuItem separator(std::optional<QString> representedObject = std::nullopt)

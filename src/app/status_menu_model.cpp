@@ -49,6 +49,7 @@ void appendDemoModeItems(MenuItems &menu, const SidebarMenuState &state)
     if (!state.demoMode)
         return;
     MenuItem toggle = MenuItem::command(QStringLiteral("Demo Mode"), toggleDemoModeAction);
+    toggle.checkable = true;
     toggle.checked = state.demoMode->isEnabled;
     menu.append(toggle);
     MenuItems datasets;
@@ -56,6 +57,7 @@ void appendDemoModeItems(MenuItems &menu, const SidebarMenuState &state)
          {SidebarDemoModeScenario::launch, SidebarDemoModeScenario::agency, SidebarDemoModeScenario::dataOps}) {
         MenuItem item = MenuItem::command(rawValue(scenario), selectDemoDatasetAction);
         item.representedObject = rawValue(scenario);
+        item.checkable = true;
         item.checked = state.demoMode->scenario == scenario;
         datasets.append(item);
     }

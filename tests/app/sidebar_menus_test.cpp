@@ -104,6 +104,7 @@ TEST(StatusMenuModel, DemoModeItemsWithAStore)
     const MenuItems menu = StatusMenuModel::build(state);
     EXPECT_EQ(titles(menu), QStringList({"Hide Sidebar", "Tuck Sidebar", "-", "Demo Mode", "Demo Data Set>", "-"}) + tail);
     EXPECT_EQ(menu[3].action, StatusMenuModel::toggleDemoModeAction);
+    EXPECT_TRUE(menu[3].checkable) << "a switch also while off";
     const MenuItems &datasets = *menu[4].submenu;
     EXPECT_EQ(titles(datasets), QStringList({"launch", "agency [x]", "dataOps"}));
     for (const MenuItem &item : datasets) {

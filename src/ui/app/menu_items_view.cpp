@@ -29,9 +29,9 @@ void addItem(QWidget *menu, const MenuItem &item, const MenuItemTrigger &trigger
     auto *action = new QAction(item.title, menu);
     action->setObjectName(item.representedObject ? item.action + u'|' + *item.representedObject : item.action);
     action->setEnabled(item.enabled);
-    if (item.checked) {
+    if (item.checked || item.checkable) {
         action->setCheckable(true);
-        action->setChecked(true);
+        action->setChecked(item.checked);
     }
     if (!item.shortcut.isEmpty())
         action->setShortcut(QKeySequence(item.shortcut, QKeySequence::PortableText));

@@ -180,6 +180,7 @@ TEST(StatusMenuController, DemoModeItemsSwitchTheStoreAndShowTheSidebar)
     ASSERT_GE(at, 0) << items.join(u',').toStdString();
     EXPECT_EQ(items.mid(at, 3), QStringList({"Demo Mode", "Demo Data Set>", "-"}));
     EXPECT_EQ(items.mid(at + 3), tail);
+    EXPECT_TRUE(find(f.tray->menu(), QStringLiteral("Demo Mode"))->isCheckable());
     f.controller->hideSidebar();
     f.choose(QStringLiteral("Demo Mode"));
     EXPECT_TRUE(f.store.dashboard().isDemoModeEnabled);
