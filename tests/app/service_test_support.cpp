@@ -2,20 +2,11 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
 #include <csignal>
 
 namespace qm::test {
-
-quint16 freeLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress(QHostAddress::LocalHost), 0))
-        return 0;
-    return server.serverPort();
-}
 
 HttpAnswer httpGet(quint16 port, const QByteArray &path, const QString &token, int timeoutMs)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/loopback_port.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -9,9 +11,6 @@
 #include <functional>
 
 namespace qm::test {
-
-// A loopback port that was free a moment ago (bound to port 0, then released).
-quint16 freeLoopbackPort();
 
 // One GET to 127.0.0.1:`port` over a real connection, waiting on this thread; with a
 // bearer token when one is given. Status 0 when nothing came back in time.

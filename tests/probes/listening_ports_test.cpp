@@ -1,12 +1,12 @@
 #include "probes/dev_processes.h"
 #include "probes/listening_ports.h"
 
+#include "support/loopback_port.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QProcess>
 #include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -142,17 +142,10 @@ TEST(ListeningPorts, FailuresGiveEmptyListsOrNoProjectRelation)
     EXPECT_TRUE(DevProcesses::loadDevProcesses("/src/app", nothing).isEmpty());
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // `python3 -m http.server` serving `folder` on a free loopback port.
 class HttpServer {
 public:
-    explicit HttpServer(const QString &folder) : m_port(freePort())
+    explicit HttpServer(const QString &folder) : m_port(test::freeLoopbackPort())
     {
         m_process.setWorkingDirectory(folder);
         m_process.start(QStringLiteral("python3"), {"-m", "http.server", QString::number(m_port), "--bind", "127.0.0.1",

@@ -8,13 +8,12 @@
 #include "store/desktop_focus_state.h"
 #include "store/sidebar_store.h"
 #include "support/event_loop_wait.h"
+#include "support/loopback_port.h"
 #include "support/store_test_support.h"
 #include "support/xvfb_session.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -103,13 +102,6 @@ TEST(DesktopFocusWindowManager, AFrontWindowOfClassClaudeIsClaudeDesktopUntilItQ
     }));
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.serverPort();
-}
-
 TEST(DesktopFocusWindowManager, TheHeadlessServiceFollowsClaudeDesktopOnlyWithTheSwitch)
 {
     QM_REQUIRE_XTERM();
@@ -120,7 +112,7 @@ TEST(DesktopFocusWindowManager, TheHeadlessServiceFollowsClaudeDesktopOnlyWithTh
     for (const bool on : {false, true}) {
         test::StoreFixture storeFixture;
         CompilerAPIServiceRuntime::Configuration c;
-        c.environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_PORT"), QString::number(freePort()));
+        c.environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_PORT"), QString::number(test::freeLoopbackPort()));
         if (on)
             c.environment.insert(QStringLiteral("QUILLMARSH_COMPILER_API_FOCUS_SERVICES"), QStringLiteral("1"));
         c.store = storeFixture.configuration(false);
