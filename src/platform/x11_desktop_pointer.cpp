@@ -75,8 +75,13 @@ X11DesktopPointer::X11DesktopPointer(const QByteArray &displayName, QObject *par
         xcb_input_event_mask_t head;
         uint32_t mask;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-    xcb_input_xi_select_events(c->connection, c->root, 1, &selection.head);
-    xcb_flush(c->connection);
+    // Waited for: once this returns the server reports every press (a request only sent
+    // could still wait in the server's queue behind other clients' clicks), and a
+    // selection the server refused means no monitoring.
+    const Reply<xcb_generic_error_t> refused(
+        xcb_request_check(c->connection, xcb_input_xi_select_events_checked(c->connection, c->root, 1, &selection.head)));
+    if (refused)
+        return;
 
     c->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c->connection), QSocketNotifier::Read);
     connect(c->notifier.get(), &QSocketNotifier::activated, this, &X11DesktopPointer::processEvents);
