@@ -367,6 +367,9 @@ void SidebarSection::ensureBody()
     if (!m_body)
         return;
     m_body->setParent(this);
+    // A body is built apart from the card: what it built before it came here restyles
+    // for the card's text size and scope.
+    SidebarEnvironment::announceChange(m_body);
     m_layout->addWidget(m_body);
     m_body->show();
 }

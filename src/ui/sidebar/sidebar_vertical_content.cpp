@@ -3,6 +3,7 @@
 #include "store/dashboard_state.h"
 #include "store/desktop_focus_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -77,6 +78,8 @@ SidebarVerticalContent::SidebarVerticalContent(SidebarRootState &root, const Sid
     m_list = new SidebarModuleList(root, registry);
     m_list->setLayoutDirection(Qt::LeftToRight);
     m_scroller->setWidget(m_list);
+    // The list made its cards before it came under the panel: they restyle for its text size.
+    SidebarEnvironment::announceChange(m_list);
     m_stack->addWidget(m_scroller);
     sidebarScrollViewChrome(m_scroller, false, true);
 
