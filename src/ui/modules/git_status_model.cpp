@@ -14,9 +14,9 @@ QString plural(qint64 count, const QString &noun)
     return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-GitWorktreeRow worktreeRow(const GitWorktreeEntry &worktree)
+GitWorktreeRowModel worktreeRow(const GitWorktreeEntry &worktree)
 {
-    GitWorktreeRow row{worktree, worktree.isDetached ? QStringLiteral("detached") : worktree.branchName.value_or(QStringLiteral("unknown")), {}};
+    GitWorktreeRowModel row{worktree, worktree.isDetached ? QStringLiteral("detached") : worktree.branchName.value_or(QStringLiteral("unknown")), {}};
     if (!worktree.isAvailable) {
         row.trailing.append({worktree.errorSummary.value_or(QStringLiteral("Unavailable")), {ThemeColorRole::orange}});
         return row;
@@ -76,11 +76,6 @@ double maxGitStatusHeight(double usableHeight)
     if (usableHeight < 260)
         return 280;
     return std::clamp(0.6 * usableHeight, 280.0, 620.0);
-}
-
-double gitStatusUsableHeight(double visibleHeight, SidebarEdge edge, double topPadding, double bottomPadding)
-{
-    return edge == SidebarEdge::bottom ? visibleHeight : visibleHeight - topPadding - bottomPadding;
 }
 
 GitStatusBodyHeights gitStatusBodyHeights(qsizetype shownRows, double maxHeight, std::optional<double> storedHeight)
@@ -167,7 +162,7 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
             largest = std::max(largest, stat->additions + stat->deletions);
     }
     for (const GitStatusEntry &entry : shown) {
-        GitStatusFileRow row{entry, gitDiffFileName(entry.fileName), {}, {}, {}, {}};
+        GitStatusFileRowModel row{entry, gitDiffFileName(entry.fileName), {}, {}, {}, {}};
         const auto stat = stats.constFind(entry.fileName);
         const bool hasCounts = stat != stats.cend() && (stat->additions >= 1 || stat->deletions >= 1);
         if (hasCounts) {

@@ -4,7 +4,6 @@
 // the subtitle, the summary and filter lines, the changed-file rows with their counts,
 // badges and bars, the worktree block, the body heights and the context menus.
 
-#include "models/sidebar_edge.h"
 #include "models/tmux_models.h"
 #include "ui/theme/theme_color.h"
 
@@ -20,12 +19,10 @@ namespace qm {
 // ("main [ahead 2]" gives "main"); absent when nothing is left.
 std::optional<QString> cleanBranchName(const std::optional<QString> &branch);
 
-// The greatest height of the card's list: 280 for a usable screen height below 260, else
-// 0.6 of it held within 280 and 620.
+// The greatest height of the card's list for the panel's usable screen height (the
+// visible height less the side panel's insets): 280 below 260, else 0.6 of it held
+// within 280 and 620.
 double maxGitStatusHeight(double usableHeight);
-// The height of the panels' screen that the card may use: the visible height less the
-// side panel's top and bottom insets (the bottom panel has none).
-double gitStatusUsableHeight(double visibleHeight, SidebarEdge edge, double topPadding, double bottomPadding);
 
 struct GitStatusBodyHeights {
     static constexpr double minHeight = 44;
@@ -50,7 +47,7 @@ GitDiffFileName gitDiffFileName(const QString &path);
 // The badge of a status ("Modified", "Staged", ...).
 QString gitStatusBadgeText(GitFileStatus status);
 
-struct GitStatusFileRow {
+struct GitStatusFileRowModel {
     GitStatusEntry entry;
     GitDiffFileName name;
     // "+12" and "-3", each only for a count of 1 or more; both absent means the badge.
@@ -59,10 +56,10 @@ struct GitStatusFileRow {
     std::optional<QString> badge;
     // The bar's green and red shares of the full width, when the row has one.
     std::optional<std::pair<double, double>> bar;
-    bool operator==(const GitStatusFileRow &) const = default;
+    bool operator==(const GitStatusFileRowModel &) const = default;
 };
 
-struct GitWorktreeRow {
+struct GitWorktreeRowModel {
     GitWorktreeEntry entry;
     // "detached", the branch, or "unknown".
     QString name;
@@ -73,7 +70,7 @@ struct GitWorktreeRow {
     };
     // Available: "↑2", "↓1", "3 dirty" or "clean"; otherwise the error or "Unavailable".
     QList<Part> trailing;
-    bool operator==(const GitWorktreeRow &) const = default;
+    bool operator==(const GitWorktreeRowModel &) const = default;
 };
 
 struct GitStatusModel {
@@ -87,13 +84,13 @@ struct GitStatusModel {
     QString filterTitle;
     QString filterCount;
     std::optional<QString> filterToggle;
-    QList<GitStatusFileRow> rows;
+    QList<GitStatusFileRowModel> rows;
     // "Detached HEAD · abc1234"; "main also checked out in 2 other worktrees".
     std::optional<QString> detachedHead;
     std::optional<QString> alsoCheckedOut;
     // The collapsible "Worktrees" list: two or more worktrees, or one unavailable.
     bool showsWorktreeList = false;
-    QList<GitWorktreeRow> worktrees;
+    QList<GitWorktreeRowModel> worktrees;
     std::optional<QString> currentBranch;
     std::optional<QString> currentWorktreePath;
 };

@@ -112,7 +112,7 @@ TEST(GitStatusModel, WorktreeBlockNamesDetachedHeadsOtherCheckoutsAndTheList)
     EXPECT_FALSE(modelWith({worktree("/r", QStringLiteral("main"), true)}).showsWorktreeList);
     const GitStatusModel unavailable = modelWith({worktree("/r", QStringLiteral("main"), true, false)});
     EXPECT_TRUE(unavailable.showsWorktreeList);
-    EXPECT_EQ(unavailable.worktrees[0].trailing, (QList<GitWorktreeRow::Part>{{QStringLiteral("Unavailable"), {ThemeColorRole::orange}}}));
+    EXPECT_EQ(unavailable.worktrees[0].trailing, (QList<GitWorktreeRowModel::Part>{{QStringLiteral("Unavailable"), {ThemeColorRole::orange}}}));
 
     GitWorktreeEntry detached = worktree("/r", std::nullopt, true);
     detached.headShort = QStringLiteral("abc1234");
@@ -130,9 +130,9 @@ TEST(GitStatusModel, WorktreeBlockNamesDetachedHeadsOtherCheckoutsAndTheList)
     EXPECT_TRUE(model.showsWorktreeList);
     EXPECT_EQ(model.worktrees[0].name, QStringLiteral("detached"));
     EXPECT_EQ(model.worktrees[1].trailing,
-              (QList<GitWorktreeRow::Part>{{QStringLiteral("↑2"), {ThemeColorRole::green}},
+              (QList<GitWorktreeRowModel::Part>{{QStringLiteral("↑2"), {ThemeColorRole::green}},
                                            {QStringLiteral("3 dirty"), {ThemeColorRole::orange}}}));
-    EXPECT_EQ(model.worktrees[2].trailing, (QList<GitWorktreeRow::Part>{{QStringLiteral("clean"), {ThemeColorRole::text3}}}));
+    EXPECT_EQ(model.worktrees[2].trailing, (QList<GitWorktreeRowModel::Part>{{QStringLiteral("clean"), {ThemeColorRole::text3}}}));
     EXPECT_EQ(modelWith({worktree("/r", QStringLiteral("main"), true), third}).alsoCheckedOut,
               QStringLiteral("main also checked out in 1 other worktree"));
 }
@@ -153,8 +153,6 @@ TEST(GitStatusHeights, ListHeightFollowsTheScreenAndTheRows)
     const std::pair<double, double> maxima[] = {{900, 540}, {259, 280}, {400, 280}, {1200, 620}};
     for (const auto &[usable, expected] : maxima)
         EXPECT_DOUBLE_EQ(maxGitStatusHeight(usable), expected) << usable;
-    EXPECT_DOUBLE_EQ(gitStatusUsableHeight(900, SidebarEdge::left, 20, 30), 850);
-    EXPECT_DOUBLE_EQ(gitStatusUsableHeight(900, SidebarEdge::bottom, 20, 30), 900);
 
     EXPECT_DOUBLE_EQ(gitStatusBodyHeights(1, 540, std::nullopt).defaultHeight, 62);
     EXPECT_DOUBLE_EQ(gitStatusBodyHeights(10, 540, std::nullopt).defaultHeight, 368);
