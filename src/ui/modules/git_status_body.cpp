@@ -7,6 +7,7 @@
 #include "ui/kit/module_action_pill.h"
 #include "ui/kit/module_subheading.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status_file_row.h"
@@ -191,9 +192,18 @@ void GitStatusBody::refreshFilterRow()
     m_filterToggle->show();
 }
 
+bool GitStatusBody::event(QEvent *event)
+{
+    if (event->type() == SidebarEnvironment::changeEventType())
+        m_observation->schedule();
+    return QWidget::event(event);
+}
+
 void GitStatusBody::refreshRows()
 {
     m_rowsLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 2));
+    // Worked out once for all rows: the environment is the card's.
+    const GitStatusFileRowFonts fonts = GitStatusFileRowFonts::in(this, m_root.theme());
     const qsizetype count = m_model.rows.size();
     while (m_rows.size() < count) {
         auto *row = new GitStatusFileRow(m_root.theme(), m_rowsContainer);
@@ -207,6 +217,7 @@ void GitStatusBody::refreshRows()
     for (qsizetype index = 0; index < m_rows.size(); ++index) {
         GitStatusFileRow *row = m_rows[index];
         if (index < count) {
+            row->setFonts(fonts);
             row->setRow(m_model.rows[index]);
             row->show();
         } else {

@@ -21,8 +21,8 @@ QT_END_NAMESPACE
 namespace qm {
 
 class CollapsibleSubheading;
-class ColoredTextLine;
 class GitStatusFileRow;
+class ColoredTextLine;
 class ModuleActionPill;
 class ModuleSubheading;
 class ResizableSidebarModuleContent;
@@ -53,6 +53,10 @@ public:
     // A changed file's menu items, on its real path inside the repository (read from
     // disk, so made when the menu opens).
     QList<GitStatusMenuItem> fileMenuItems(const GitStatusEntry &entry) const;
+
+protected:
+    // A new text size or monospace scope around the card reaches the rows.
+    bool event(QEvent *event) override;
 
 private:
     void refresh();

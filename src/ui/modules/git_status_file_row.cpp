@@ -1,6 +1,5 @@
 #include "ui/modules/git_status_file_row.h"
 
-#include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/theme/theme.h"
@@ -28,29 +27,65 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+// Shaped once and drawn as often as the row paints.
+QStaticText staticText(const QString &text, const QFont &font)
+{
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.prepare(QTransform(), font);
+    return shaped;
+}
+
+// Draws `text` in `font` centred on the line from `top` that is `height` high.
+void drawCentred(QPainter &painter, double x, double top, double height, const QStaticText &text, const QFont &font)
+{
+    const double textHeight = QFontMetricsF(font).height();
+    painter.setFont(font);
+    painter.drawStaticText(QPointF(x, top + (height - textHeight) / 2), text);
+}
+
 } // namespace
 
+GitStatusFileRowFonts GitStatusFileRowFonts::in(const QWidget *context, const ThemeManager &manager)
+{
+    return {sidebarFont(SidebarFontSpec::mono(10, QFont::Normal), context, manager),
+            sidebarFont(SidebarFontSpec::mono(10, QFont::DemiBold), context, manager),
+            sidebarFont(SidebarFontSpec::mono(10, QFont::Medium), context, manager),
+            sidebarFont(SidebarFontSpec::mono(9, QFont::Medium), context, manager)};
+}
+
 GitStatusFileRow::GitStatusFileRow(const ThemeManager &manager, QWidget *parent)
-    : QAbstractButton(parent), m_manager(manager)
+    : QAbstractButton(parent), m_manager(manager), m_fonts(GitStatusFileRowFonts::in(this, manager))
 {
     setObjectName(QStringLiteral("gitStatusFileRow"));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    updateFonts();
+}
+
+void GitStatusFileRow::invalidate()
+{
+    m_measures.reset();
+    m_fitted.width = -1;
+    updateGeometry();
+    update();
+}
+
+void GitStatusFileRow::setFonts(const GitStatusFileRowFonts &fonts)
+{
+    if (fonts == m_fonts)
+        return;
+    m_fonts = fonts;
+    invalidate();
 }
 
 void GitStatusFileRow::setRow(const GitStatusFileRowModel &row)
 {
-    // The fonts follow the theme's settings, which the card's refresh comes with.
-    updateFonts();
     if (row == m_row)
         return;
-    const bool heightChanged = row.bar.has_value() != m_row.bar.has_value() || row.badge.has_value() != m_row.badge.has_value();
     m_row = row;
     setAccessibleName(accessibleText());
-    if (heightChanged)
-        updateGeometry();
-    update();
+    invalidate();
 }
 
 QString GitStatusFileRow::accessibleText() const
@@ -65,89 +100,88 @@ QString GitStatusFileRow::accessibleText() const
     return m_row.entry.fileName + QStringLiteral(", ") + trailing.join(u' ');
 }
 
-void GitStatusFileRow::updateFonts()
+const GitStatusFileRow::Measures &GitStatusFileRow::measures() const
 {
-    Fonts fonts{sidebarFont(SidebarFontSpec::mono(10, QFont::Normal), this, m_manager),
-                sidebarFont(SidebarFontSpec::mono(10, QFont::DemiBold), this, m_manager),
-                sidebarFont(SidebarFontSpec::mono(10, QFont::Medium), this, m_manager),
-                sidebarFont(SidebarFontSpec::mono(9, QFont::Medium), this, m_manager)};
-    if (fonts.folder == m_fonts.folder && fonts.name == m_fonts.name && fonts.counts == m_fonts.counts
-        && fonts.badge == m_fonts.badge)
-        return;
-    m_fonts = fonts;
-    updateGeometry();
-    update();
-}
-
-bool GitStatusFileRow::event(QEvent *event)
-{
-    if (event->type() == SidebarEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
-        updateFonts();
-    return QAbstractButton::event(event);
-}
-
-double GitStatusFileRow::badgeHeight() const
-{
-    return QFontMetricsF(m_fonts.badge).height() + 2 * badgeVerticalPadding;
-}
-
-double GitStatusFileRow::firstLineHeight() const
-{
-    const double text = QFontMetricsF(m_fonts.name).height();
-    return std::max(text, m_row.badge ? badgeHeight() : QFontMetricsF(m_fonts.counts).height());
-}
-
-double GitStatusFileRow::trailingWidth() const
-{
+    if (m_measures)
+        return *m_measures;
+    Measures measures;
+    const QFontMetricsF name(m_fonts.name);
+    measures.badgeHeight = QFontMetricsF(m_fonts.badge).height() + 2 * badgeVerticalPadding;
+    measures.lineHeight =
+        std::max(name.height(), m_row.badge ? measures.badgeHeight : QFontMetricsF(m_fonts.counts).height());
+    // The shaped texts' widths, not a second shaping.
     if (m_row.badge) {
-        return 2 * badgeHorizontalPadding + badgeDot + badgeDotSpacing
-            + QFontMetricsF(m_fonts.badge).horizontalAdvance(*m_row.badge);
+        measures.badge = staticText(*m_row.badge, m_fonts.badge);
+        measures.trailingWidth = 2 * badgeHorizontalPadding + badgeDot + badgeDotSpacing + measures.badge.size().width();
+    } else {
+        if (m_row.additions) {
+            measures.additions = staticText(*m_row.additions, m_fonts.counts);
+            measures.trailingWidth += measures.additions.size().width();
+        }
+        if (m_row.deletions) {
+            measures.deletions = staticText(*m_row.deletions, m_fonts.counts);
+            measures.trailingWidth += measures.deletions.size().width();
+        }
+        if (m_row.additions && m_row.deletions)
+            measures.trailingWidth += countsSpacing;
     }
-    const QFontMetricsF metrics(m_fonts.counts);
-    double width = 0;
-    if (m_row.additions)
-        width += metrics.horizontalAdvance(*m_row.additions);
-    if (m_row.deletions)
-        width += metrics.horizontalAdvance(*m_row.deletions);
-    if (m_row.additions && m_row.deletions)
-        width += countsSpacing;
-    return width;
+    m_measures = std::move(measures);
+    return *m_measures;
 }
 
-GitStatusFileRow::Layout GitStatusFileRow::layoutNow() const
+const GitStatusFileRow::Fitted &GitStatusFileRow::fitted() const
 {
-    Layout layout;
-    const double room = std::max(0.0, width() - 2 * horizontalInset - trailingWidth() - nameGap);
-    if (m_row.name.folder.isEmpty()) {
-        layout.name = elidedLine(m_row.name.name, m_fonts.name, room, Qt::ElideMiddle);
-    } else {
-        // The name keeps its room first; the folder takes what is left, cut at its start.
-        layout.name = elidedLine(m_row.name.name, m_fonts.name, room);
-        const double left = room - QFontMetricsF(m_fonts.name).horizontalAdvance(layout.name);
-        if (left > 0)
-            layout.folder = elidedLine(m_row.name.folder, m_fonts.folder, left, Qt::ElideLeft);
+    if (m_fitted.width == width())
+        return m_fitted;
+    const Measures &sizes = measures();
+    Fitted fitted;
+    fitted.width = width();
+    Layout &layout = fitted.layout;
+    const double room = std::max(0.0, width() - 2 * horizontalInset - sizes.trailingWidth - nameGap);
+    // The name keeps its room first; the folder takes what is left, cut at its start.
+    layout.name = elidedLine(m_row.name.name, m_fonts.name, room,
+                             m_row.name.folder.isEmpty() ? Qt::ElideMiddle : Qt::ElideRight);
+    fitted.name = staticText(layout.name, m_fonts.name);
+    const double left = room - fitted.name.size().width();
+    if (!m_row.name.folder.isEmpty() && left > 0) {
+        layout.folder = elidedLine(m_row.name.folder, m_fonts.folder, left, Qt::ElideLeft);
+        fitted.folder = staticText(layout.folder, m_fonts.folder);
+        fitted.folderWidth = fitted.folder.size().width();
     }
     if (m_row.bar) {
         const double track = std::max(0.0, width() - 2 * horizontalInset);
         layout.greenWidth = track * m_row.bar->first;
         layout.redWidth = track * m_row.bar->second;
     }
-    return layout;
+    m_fitted = std::move(fitted);
+    return m_fitted;
+}
+
+GitStatusFileRow::Layout GitStatusFileRow::layoutNow() const
+{
+    return fitted().layout;
 }
 
 QSize GitStatusFileRow::sizeHint() const
 {
-    double height = 2 * verticalInset + firstLineHeight();
+    const Measures &sizes = measures();
+    double height = 2 * verticalInset + sizes.lineHeight;
     if (m_row.bar)
         height += lineSpacing + barHeight;
-    const double width = 2 * horizontalInset + QFontMetricsF(m_fonts.name).horizontalAdvance(m_row.entry.fileName)
-        + nameGap + trailingWidth();
+    // The list gives every row its own width; the path is cut to what is left.
+    const double width = 2 * horizontalInset + nameGap + sizes.trailingWidth;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
 QSize GitStatusFileRow::minimumSizeHint() const
 {
     return QSize(0, sizeHint().height());
+}
+
+void GitStatusFileRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    m_fitted.width = -1;
 }
 
 void GitStatusFileRow::contextMenuEvent(QContextMenuEvent *event)
@@ -163,59 +197,52 @@ void GitStatusFileRow::paintEvent(QPaintEvent *)
     if (isDown())
         painter.setOpacity(0.5);
     const ThemeDefinition &theme = m_manager.current();
-    const Layout layout = layoutNow();
-    const double lineHeight = firstLineHeight();
-    const QRectF line(horizontalInset, verticalInset, std::max(0.0, width() - 2 * horizontalInset), lineHeight);
+    const Measures &sizes = measures();
+    const Fitted &path = fitted();
+    const double lineTop = verticalInset;
+    const double lineHeight = sizes.lineHeight;
+    const double left = horizontalInset;
+    const double right = std::max(left, width() - horizontalInset);
 
-    double x = line.left();
-    if (!layout.folder.isEmpty()) {
-        painter.setFont(m_fonts.folder);
-        painter.setPen(withOpacity(theme.text3, 0.6));
-        painter.drawText(QRectF(x, line.top(), line.right() - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, layout.folder);
-        x += QFontMetricsF(m_fonts.folder).horizontalAdvance(layout.folder);
-    }
-    painter.setFont(m_fonts.name);
+    painter.setPen(withOpacity(theme.text3, 0.6));
+    drawCentred(painter, left, lineTop, lineHeight, path.folder, m_fonts.folder);
     painter.setPen(withOpacity(theme.text1, 0.9));
-    painter.drawText(QRectF(x, line.top(), std::max(0.0, line.right() - x), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     layout.name);
+    drawCentred(painter, left + path.folderWidth, lineTop, lineHeight, path.name, m_fonts.name);
 
-    double trailing = line.right() - trailingWidth();
+    double trailing = right - sizes.trailingWidth;
     if (m_row.badge) {
         const QColor status = Theme::gitStatusColor(m_row.entry.status, m_manager);
-        const double height = badgeHeight();
-        const QRectF capsule(trailing, line.center().y() - height / 2, trailingWidth(), height);
+        const double height = sizes.badgeHeight;
+        const QRectF capsule(trailing, lineTop + (lineHeight - height) / 2, sizes.trailingWidth, height);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(status, 0.08));
         painter.drawRoundedRect(capsule, height / 2, height / 2);
         painter.setBrush(status);
         painter.drawEllipse(QRectF(capsule.left() + badgeHorizontalPadding, capsule.center().y() - badgeDot / 2,
                                    badgeDot, badgeDot));
-        painter.setFont(m_fonts.badge);
         painter.setPen(status);
-        const double textLeft = capsule.left() + badgeHorizontalPadding + badgeDot + badgeDotSpacing;
-        painter.drawText(QRectF(textLeft, capsule.top(), capsule.right() - textLeft, height),
-                         Qt::AlignLeft | Qt::AlignVCenter, *m_row.badge);
+        drawCentred(painter, capsule.left() + badgeHorizontalPadding + badgeDot + badgeDotSpacing, capsule.top(), height,
+                    sizes.badge, m_fonts.badge);
     } else {
-        painter.setFont(m_fonts.counts);
-        const QFontMetricsF metrics(m_fonts.counts);
-        for (const auto &[text, color] : {std::pair{m_row.additions, theme.green}, std::pair{m_row.deletions, theme.red}}) {
-            if (!text)
-                continue;
-            painter.setPen(color);
-            painter.drawText(QRectF(trailing, line.top(), metrics.horizontalAdvance(*text) + 1, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, *text);
-            trailing += metrics.horizontalAdvance(*text) + countsSpacing;
+        if (m_row.additions) {
+            painter.setPen(theme.green);
+            drawCentred(painter, trailing, lineTop, lineHeight, sizes.additions, m_fonts.counts);
+            trailing += sizes.additions.size().width() + countsSpacing;
+        }
+        if (m_row.deletions) {
+            painter.setPen(theme.red);
+            drawCentred(painter, trailing, lineTop, lineHeight, sizes.deletions, m_fonts.counts);
         }
     }
 
     if (m_row.bar) {
-        const QRectF track(horizontalInset, line.bottom() + lineSpacing, line.width(), barHeight);
+        const QRectF track(left, lineTop + lineHeight + lineSpacing, right - left, barHeight);
         QPainterPath shape;
         shape.addRoundedRect(track, 1.5, 1.5);
         painter.fillPath(shape, withOpacity(theme.text1, 0.06));
         painter.setClipPath(shape);
-        painter.fillRect(QRectF(track.left(), track.top(), layout.greenWidth, barHeight), theme.green);
-        painter.fillRect(QRectF(track.left() + layout.greenWidth, track.top(), layout.redWidth, barHeight),
+        painter.fillRect(QRectF(track.left(), track.top(), path.layout.greenWidth, barHeight), theme.green);
+        painter.fillRect(QRectF(track.left() + path.layout.greenWidth, track.top(), path.layout.redWidth, barHeight),
                          withOpacity(theme.red, 0.85));
     }
 }

@@ -8,11 +8,25 @@
 
 #include "ui/modules/git_status_model.h"
 
+#include <QtGui/QStaticText>
 #include <QtWidgets/QAbstractButton>
+#include <optional>
 
 namespace qm {
 
 class ThemeManager;
+
+// The fonts of a row, the same for every row of a card: its body works them out once.
+struct GitStatusFileRowFonts {
+    QFont folder;
+    QFont name;
+    QFont counts;
+    QFont badge;
+
+    // The fonts in `context`'s sidebar environment.
+    static GitStatusFileRowFonts in(const QWidget *context, const ThemeManager &manager);
+    bool operator==(const GitStatusFileRowFonts &) const = default;
+};
 
 class GitStatusFileRow : public QAbstractButton {
     Q_OBJECT
@@ -26,12 +40,13 @@ public:
     GitStatusFileRow(const ThemeManager &manager, QWidget *parent = nullptr);
 
     void setRow(const GitStatusFileRowModel &row);
+    void setFonts(const GitStatusFileRowFonts &fonts);
     const GitStatusFileRowModel &row() const { return m_row; }
     // "docs/notes/plan.txt, +12 -3" or "docs/notes/plan.txt, Modified".
     QString accessibleText() const;
 
     // The parts as laid out at the present width: the folder and name shown, and the
-    // bar's green and red widths (for tests and the painter).
+    // bar's green and red widths.
     struct Layout {
         QString folder;
         QString name;
@@ -49,23 +64,35 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Fonts {
-        QFont folder;
-        QFont name;
-        QFont counts;
-        QFont badge;
+    // What the row's texts measure with its fonts, worked out once per row and fonts.
+    struct Measures {
+        double lineHeight = 0;
+        double badgeHeight = 0;
+        double trailingWidth = 0;
+        QStaticText additions;
+        QStaticText deletions;
+        QStaticText badge;
     };
-    void updateFonts();
-    double firstLineHeight() const;
-    double trailingWidth() const;
-    double badgeHeight() const;
+    // The path as cut for the present width, shaped once per width.
+    struct Fitted {
+        int width = -1;
+        Layout layout;
+        QStaticText folder;
+        QStaticText name;
+        double folderWidth = 0;
+    };
+    const Measures &measures() const;
+    const Fitted &fitted() const;
+    void invalidate();
 
     const ThemeManager &m_manager;
     GitStatusFileRowModel m_row;
-    Fonts m_fonts;
+    GitStatusFileRowFonts m_fonts;
+    mutable std::optional<Measures> m_measures;
+    mutable Fitted m_fitted;
 };
 
 } // namespace qm

@@ -69,15 +69,16 @@ GitWorktreeRow::GitWorktreeRow(const GitWorktreeRowModel &row, const ThemeManage
     m_name = label(row.name, SidebarFontSpec::display(11),
                    ThemeColor{worktree.isAvailable ? ThemeColorRole::text1 : ThemeColorRole::text3, 1}, manager, this);
     m_name->setObjectName(QStringLiteral("worktreeName"));
-    lead->addWidget(m_name, 1);
+    lead->addWidget(m_name);
     if (worktree.headShort) {
         auto *head = label(*worktree.headShort, SidebarFontSpec::mono(10, QFont::Medium), ThemeColor{ThemeColorRole::text3, 1},
                            manager, this);
         head->setObjectName(QStringLiteral("worktreeHead"));
         lead->addWidget(head);
     }
+    // The head follows the name; the gap opens after it.
+    lead->addStretch(1);
     line->addLayout(lead, 1);
-    line->addSpacing(0);
     // Counts in the metadata font; an error in the display font.
     const SidebarFontSpec trailingFont = worktree.isAvailable ? SidebarFontSpec::mono(9, QFont::Medium)
                                                               : SidebarFontSpec::display(10);

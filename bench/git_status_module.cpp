@@ -1,0 +1,210 @@
+// The Git Status card in a real (off-screen) panel, only that card enabled and open,
+// in a temporary HOME:
+//   SixtyEntriesChange: a tmux poll brings 60 other status entries with their line
+//       counts; the card's body refreshes and the card is painted.   Target < 5 ms.
+//       Counter: the body's refreshes per change (1).
+//   UnreadStoreField: a store field the card does not read changes. Counter: the
+//       card's refreshes (0); nothing is painted.
+//   BuildOpenCard: the card's body built for 60 entries (as when it opens) and painted.
+
+#include "models/tmux_models.h"
+#include "platform/application_workspace.h"
+#include "platform/gui/qt_screen_provider.h"
+#include "platform/user_defaults.h"
+#include "store/dashboard_state.h"
+#include "store/sidebar_store.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/view_observation.h"
+#include "ui/modules/git_status_body.h"
+#include "ui/modules/git_status_module.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
+#include "ui/panel/sidebar_panel_controller.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_module_card.h"
+#include "ui/sidebar/sidebar_module_list.h"
+#include "ui/sidebar/sidebar_root_view.h"
+#include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace qm;
+
+class QuietWorkspace : public ApplicationWorkspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    QList<RunningApplication> runningApplications() const override { return {}; }
+    QString frontmostWindowTitle() const override { return {}; }
+};
+
+TmuxIntegrationStatus installed()
+{
+    TmuxIntegrationStatus status;
+    status.state = TmuxIntegrationStatus::State::installed;
+    return status;
+}
+
+const QString projectRoot = QStringLiteral("/work/app");
+
+// 60 changed files under src/, their names and counts shifted by `variant`.
+TmuxPollResult sixtyEntries(int variant)
+{
+    TmuxPollResult result;
+    result.pane = TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("%1"),
+                                  projectRoot, QStringLiteral("zsh"), DetectedBinary::unknown};
+    result.projectRootPath = projectRoot;
+    result.gitRootPath = projectRoot;
+    result.gitBranch = QStringLiteral("main");
+    QList<GitStatusEntry> entries;
+    QList<GitDiffStatEntry> stats;
+    for (int index = 0; index < 60; ++index) {
+        const QString name = QStringLiteral("src/module%1/file_%2.cpp").arg(index % 7).arg(index + variant);
+        entries.append({name, index % 9 == 0 ? GitFileStatus::untracked : GitFileStatus::modified, {}});
+        if (index % 5 != 0)
+            stats.append({name, (index * 7 + variant) % 90 + 1, (index * 3) % 20});
+    }
+    result.gitStatusEntries = entries;
+    result.gitDiffStats = stats;
+    result.gitWorktreeSnapshot = GitWorktreeSnapshot{};
+    result.statusText = QStringLiteral("Following %1");
+    return result;
+}
+
+struct Bench {
+    QTemporaryDir home;
+    std::unique_ptr<SidebarStore> store;
+    std::unique_ptr<QtScreenProvider> screens;
+    QuietWorkspace workspace;
+    MemoryPanelEdgePaddings paddings;
+    std::unique_ptr<SidebarCollapseState> collapse;
+    SidebarModuleRegistry registry;
+    std::unique_ptr<SidebarPanelController> controller;
+    SidebarModuleCard *card = nullptr;
+
+    Bench()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
+        for (SidebarModuleID module : store->enabledModulesForCurrentProject())
+            store->setModule(module, false);
+        store->setModule(SidebarModuleID::gitStatus, true);
+        screens = std::make_unique<QtScreenProvider>();
+        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
+        collapse->loadIfNeeded();
+        for (const QString &key : collapse->collapsedSections())
+            collapse->toggleSection(key);
+        registry.registerModule(SidebarModuleID::gitStatus, [](const SidebarModuleContext &context) {
+            return new GitStatusModuleView(context, GitStatusCardServices{nullptr, {}});
+        });
+
+        SidebarPanelController::Dependencies dependencies;
+        dependencies.screens = screens.get();
+        dependencies.workspace = &workspace;
+        dependencies.edgePaddings = &paddings;
+        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
+        dependencies.makeRootView = [this](SidebarPanelController &panels, SidebarEdge edge) -> QWidget * {
+            SidebarRootView::Dependencies root;
+            root.state.collapseState = collapse.get();
+            root.state.detectTmuxStatus = installed;
+            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
+            root.registry = &registry;
+            return new SidebarRootView(panels, *store, edge, ThemeManager::shared(), std::move(root));
+        };
+        controller = std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
+        controller->showSidebar();
+        auto *root = qobject_cast<SidebarRootView *>(controller->panel(SidebarEdge::right)->content());
+        while (!root->state().values().hasLoadedTmuxIntegrationStatus)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        store->applyTmuxPollResult(sixtyEntries(0));
+        QCoreApplication::processEvents();
+        card = root->mainContent()->moduleList()->card(SidebarModuleID::gitStatus);
+    }
+
+    GitStatusBody *body() const { return qobject_cast<GitStatusBody *>(card->section()->body()); }
+};
+
+// Made on first use and gone before the application.
+std::unique_ptr<Bench> instance;
+
+Bench &bench()
+{
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
+}
+
+void paint(QWidget &widget)
+{
+    static QImage canvas;
+    if (canvas.size() != widget.size())
+        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&canvas);
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
+void SixtyEntriesChange(benchmark::State &state)
+{
+    Bench &b = bench();
+    paint(*b.card);
+    const int before = b.body()->observation()->refreshCount();
+    int changes = 0;
+    for (auto _ : state) {
+        b.store->applyTmuxPollResult(sixtyEntries(++changes % 2));
+        QCoreApplication::processEvents();
+        paint(*b.card);
+    }
+    state.counters["refreshesPerChange"] = double(b.body()->observation()->refreshCount() - before) / changes;
+}
+BENCHMARK(SixtyEntriesChange)->Unit(benchmark::kMillisecond);
+
+void UnreadStoreField(benchmark::State &state)
+{
+    Bench &b = bench();
+    const int before = b.body()->observation()->refreshCount();
+    int changes = 0;
+    for (auto _ : state) {
+        b.store->set<SidebarStoreField::PendingTaskTitle>(QStringLiteral("task %1").arg(++changes));
+        QCoreApplication::processEvents();
+    }
+    state.counters["refreshes"] = double(b.body()->observation()->refreshCount() - before);
+}
+BENCHMARK(UnreadStoreField)->Unit(benchmark::kMicrosecond);
+
+void BuildOpenCard(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.collapse->toggleSection(QStringLiteral("gitStatus"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        b.collapse->toggleSection(QStringLiteral("gitStatus"));
+        QCoreApplication::processEvents();
+        paint(*b.card);
+    }
+}
+BENCHMARK(BuildOpenCard)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    instance.reset();
+    return 0;
+}
