@@ -22,7 +22,9 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -189,6 +191,18 @@ TEST_F(GitStatusModuleTest, RowsOpenTheirDiffAndMenusActOnRealPaths)
     EXPECT_EQ(cardTitles, QStringList({QStringLiteral("Copy Branch feature"), QStringLiteral("Copy Repo Path ") + root,
                                        QStringLiteral("Reveal Repo ") + root, QStringLiteral("Copy Worktree Path ") + root,
                                        QStringLiteral("Reveal Worktree ") + root}));
+
+    // A right click beside the rows opens the card's menu.
+    QString shownMenu;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shownMenu = popup->objectName();
+            popup->close();
+        }
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), body()->filterRow()->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(body()->filterRow(), &click);
+    EXPECT_EQ(shownMenu, QStringLiteral("gitStatusCardMenu"));
 }
 
 TEST_F(GitStatusModuleTest, TheListIsAsTallAsItsRowsOrTheStoredHeightWithinTheScreensShare)
