@@ -24,6 +24,7 @@
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/theme_edge_paddings.h"
+#include "ui/settings/settings_window_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/theme/theme_manager.h"
@@ -65,6 +66,7 @@ SidebarApplicationRuntime::Dependencies SidebarApplicationRuntime::Dependencies:
     d.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
     d.detectPanelTmuxStatus = d.detectTmuxStatus;
     d.applyTheme = [] { ThemeManager::shared().applyTheme(); };
+    d.settingsServices = SettingsServices::application();
     return d;
 }
 
@@ -120,7 +122,29 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
 
     m_compilerAPIService = d.makeCompilerAPIService(*m_store, d.compilerAPIPort);
 
-    // The Settings and share-card windows come with their own controllers.
+    SettingsWindowController::Dependencies settings;
+    settings.store = m_store.get();
+    settings.panelController = m_panelController.get();
+    settings.services = d.settingsServices;
+    // An install's last step may come after this object is gone (a test's runtime).
+    settings.services.releaseCompilerAPIFallbackForInstall = [self = QPointer(this)] {
+        if (self)
+            self->releaseCompilerAPIFallbackForInstall();
+    };
+    settings.services.startCompilerAPIListenerUnlessDedicatedServiceOwnsPort = [self = QPointer(this)] {
+        if (self && !self->m_shutDown)
+            self->startCompilerAPIListenerUnlessDedicatedServiceOwnsPort();
+    };
+    m_settingsWindowController = std::make_unique<SettingsWindowController>(std::move(settings));
+    SettingsWindowController::setShared(m_settingsWindowController.get());
+    m_windowActions.showSetup = [controller = m_settingsWindowController.get()] {
+        controller->showSettings(SettingsPage::setup);
+    };
+    m_windowActions.showSettings = [controller = m_settingsWindowController.get()] {
+        controller->showSettings(SettingsPage::general);
+    };
+
+    // The share-card window comes with its own controller.
     HistoryWindowController::Dependencies history;
     history.history = &m_store->focusHistoryStore();
     history.userDefaults = d.userDefaults;
@@ -145,6 +169,8 @@ SidebarApplicationRuntime::~SidebarApplicationRuntime()
     shutdown();
     AppForegrounding::setMenuCustomizationPass({});
     ViewerWindowController::shared().setFocusedProjectPathProvider({});
+    // The Settings window reads the panel controller; it goes first.
+    m_settingsWindowController.reset();
     // The panels (and the shortcuts on them) go before the menus.
     m_panelController.reset();
 }

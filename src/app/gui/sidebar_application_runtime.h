@@ -9,11 +9,11 @@
 // collapse state, the panel controller with its preferences file (each panel's content
 // is a SidebarRootView), the tray menu, the tmux monitor (application profile), the
 // desktop focus services, the agent context monitor (6 s, passively 120 s), the API
-// service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the History window's
-// controller (no window yet), the main menu. start() applies the theme, shows the
-// sidebar, starts the monitors (tmux, desktop focus, agent context), lets the
-// suspension coordinator watch sleep and session changes, probes for a dedicated
-// service, schedules Setup and the menu passes.
+// service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the Settings and
+// History windows' controllers (no windows yet), the main menu. start() applies the
+// theme, shows the sidebar, starts the monitors (tmux, desktop focus, agent context),
+// lets the suspension coordinator watch sleep and session changes, probes for a
+// dedicated service, schedules Setup and the menu passes.
 // shutdown() cancels the pending probe and passes, stops the coordinator, the
 // monitors, closes the open focus span ("app_quit") and stops the listener.
 //
@@ -24,6 +24,7 @@
 #include "base/suspendable_monitor.h"
 #include "platform/user_defaults.h"
 #include "tmux/tmux_integration_status.h"
+#include "ui/settings/settings_services.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
@@ -39,6 +40,7 @@ namespace qm {
 class AboutPanel;
 class ApplicationWorkspace;
 class HistoryWindowController;
+class SettingsWindowController;
 class CompilerAPIService;
 class MainMenuController;
 class MonitorSuspensionCoordinator;
@@ -86,6 +88,9 @@ public:
         std::chrono::milliseconds launchSetupDelay{800};
         MainMenuCustomizationSchedule::Sleep menuSleep = MainMenuCustomizationSchedule::timerSleep;
         std::function<void()> applyTheme;
+        // What the Settings window runs (tmux, systemctl, the Accessibility request);
+        // nothing when left empty. The shell adds its own listener hand-over.
+        SettingsServices settingsServices;
 
         // The real objects of the application.
         static Dependencies application();
@@ -115,6 +120,7 @@ public:
     SidebarStore &store() const { return *m_store; }
     SidebarPanelController &panelController() const { return *m_panelController; }
     StatusMenuController &statusMenuController() const { return *m_statusMenuController; }
+    SettingsWindowController &settingsWindowController() const { return *m_settingsWindowController; }
     HistoryWindowController &historyWindowController() const { return *m_historyWindowController; }
     MainMenuController &mainMenuController() const { return *m_mainMenuController; }
     CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
@@ -137,6 +143,7 @@ private:
     std::unique_ptr<StatusMenuController> m_statusMenuController;
     std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;
     std::unique_ptr<CompilerAPIService> m_compilerAPIService;
+    std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     std::unique_ptr<HistoryWindowController> m_historyWindowController;
     std::unique_ptr<MainMenuController> m_mainMenuController;
     std::unique_ptr<MonitorSuspensionCoordinator> m_monitorSuspensionCoordinator;

@@ -18,6 +18,10 @@
 #include "ui/history/history_window_controller.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel_controller.h"
+#include "ui/settings/settings_view.h"
+#include "ui/settings/settings_view_model.h"
+#include "ui/settings/settings_window.h"
+#include "ui/settings/settings_window_controller.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
@@ -309,20 +313,46 @@ TEST(SidebarApplicationRuntime, TheHistoryWindowCarriesTheMainMenu)
     EXPECT_EQ(bar->actions().first()->text(), QStringLiteral("Quillmarsh"));
 }
 
-TEST(SidebarApplicationRuntime, LaunchSetupWaitsForTheSettingsWindow)
+TEST(SidebarApplicationRuntime, TheFirstLaunchOpensSettingsOnSetupAndTheMenusOpenIt)
 {
     RuntimeFixture f;
-    SidebarApplicationRuntime::Dependencies d = f.dependencies();
-    int detections = 0;
-    d.detectTmuxStatus = [&] {
-        ++detections;
-        return TmuxIntegrationStatus::unknown();
-    };
-    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
-    f.runtime->start();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(detections, 0);
-    EXPECT_FALSE(f.storeFixture.defaults.contains(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup")));
+    SidebarApplicationRuntime &runtime = f.make();
+    EXPECT_EQ(SettingsWindowController::shared(), &runtime.settingsWindowController());
+    EXPECT_EQ(runtime.settingsWindowController().window(), nullptr) << "no window before it is asked for";
+    runtime.start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return runtime.settingsWindowController().window() != nullptr; }));
+    SettingsWindow *window = runtime.settingsWindowController().window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->content()->model().selectedPage(), SettingsPage::setup);
+    EXPECT_TRUE(f.storeFixture.defaults.boolean(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup")));
+    EXPECT_TRUE(window->findChild<QMenuBar *>(QStringLiteral("mainMenu"))) << "it carries the main menu";
+
+    ShellWindowActions::run(runtime.windowActions().showSettings);
+    EXPECT_EQ(runtime.settingsWindowController().window(), window);
+    EXPECT_EQ(window->content()->model().selectedPage(), SettingsPage::general);
+    ShellWindowActions::run(runtime.windowActions().showSetup);
+    EXPECT_EQ(window->content()->model().selectedPage(), SettingsPage::setup);
+}
+
+TEST(SidebarApplicationRuntime, TheSettingsWindowHandsThePortOverThroughTheShell)
+{
+    RuntimeFixture f;
+    // Not a first launch: no Setup of its own replaces the window's content meanwhile.
+    f.storeFixture.defaults.setValue(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup"), true);
+    SidebarApplicationRuntime &runtime = f.make();
+    runtime.start();
+    const auto listening = [&] { return f.state().compilerAPIStatusText.startsWith(u"Listening on "); };
+    ASSERT_TRUE(test::processEventsUntil(listening));
+    ShellWindowActions::run(runtime.windowActions().showSetup);
+    SettingsViewModel &model = runtime.settingsWindowController().window()->content()->model();
+    // Without services the install does nothing and fails, as an unusable one would.
+    model.runCompilerAPIServiceAction(SettingsViewModel::CompilerAPIServiceAction::install);
+    EXPECT_TRUE(f.log.contains(QStringLiteral("api Stopped")));
+    EXPECT_EQ(f.state().compilerAPIStatusText, u"Starting dedicated service...");
+    EXPECT_EQ(f.state().compilerAPIBaseURL, std::nullopt);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningCompilerAPIServiceAction(); }));
+    EXPECT_TRUE(test::processEventsUntil(listening)) << "after a failed install the application serves the API again";
+    EXPECT_TRUE(f.state().compilerAPIBaseURL.has_value());
 }
 
 } // namespace
