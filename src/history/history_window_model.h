@@ -168,6 +168,8 @@ public:
     void exportSelectedEntry(ExportFormat format);
     // The filters an export describes.
     HistoryExportFilters exportFilters() const;
+    // Whether a shown banner is still waiting for its dismissal.
+    bool isBannerDismissalPending() const { return m_bannerDismissTimer.isActive(); }
 
 signals:
     void changed(qm::HistoryWindowModel::Fields fields);

@@ -460,23 +460,22 @@ TEST_F(HistoryWindowExport, TheBannerClearsAfterTheLastOutcomeOrAtAReload)
 {
     h->setSelectedEventFilter(HistoryEventFilter::goals);
     h->exportFilteredTimeline(HistoryExportFormat::json);
-    QElapsedTimer sinceLast;
-    QThread::msleep(250); // part of the 400 ms delay passes
-    QCoreApplication::processEvents();
     ASSERT_TRUE(h->exportError());
+    EXPECT_TRUE(h->isBannerDismissalPending());
+    // Part of the 400 ms delay passes; without the event loop the dismissal cannot run.
+    QThread::msleep(250);
     h->exportFilteredTimeline(HistoryExportFormat::json); // a new outcome restarts the delay
+    QElapsedTimer sinceLast;
     sinceLast.start();
     ASSERT_TRUE(test::waitUntil([this] { return !h->exportError(); }, 30000));
     EXPECT_GE(sinceLast.elapsed(), 300); // not the ~150 ms left of the first delay
+    EXPECT_FALSE(h->isBannerDismissalPending());
 
     h->exportFilteredTimeline(HistoryExportFormat::json);
     ASSERT_TRUE(h->exportError());
     h->reload(base);
     EXPECT_EQ(h->exportError(), std::nullopt);
-    QThread::msleep(450); // the cancelled dismissal does not fire later
-    QCoreApplication::processEvents();
-    h->setSelectedEventFilter(HistoryEventFilter::goals);
-    EXPECT_EQ(h->exportError(), std::nullopt);
+    EXPECT_FALSE(h->isBannerDismissalPending()) << "the reload cancels the dismissal";
 }
 
 } // namespace

@@ -172,38 +172,40 @@ TEST_F(HistoryWindowControllerTest, ABurstOfHistoryChangesReloadsOnceAfterItsLas
 {
     auto controller = makeController();
     controller->showHistory();
+    HistoryWindowView *view = controller->window()->view();
     const int queries = history.queries;
-    QElapsedTimer sinceLast;
-    // 400 ms of changes with no event loop in between, so no timer fires within the burst
-    // however slow the machine: a reload timed from an earlier change would be overdue
-    // at its end and come at once.
+    // Five changes 0.1 s apart. The event loop does not run in between, so no pending
+    // reload can fire early however slow the machine is: each change restarts the wait.
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
             QThread::msleep(100);
         announceHistoryChange();
-        sinceLast.start();
+        EXPECT_TRUE(view->isHistoryReloadPending());
     }
-    ASSERT_TRUE(test::processEventsUntil([&] { return history.queries > queries; }));
-    // A coarse timer may fire up to 5% early.
-    EXPECT_GE(sinceLast.elapsed(), HistoryWindowView::historyReloadDelayMs * 95 / 100);
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    EXPECT_EQ(history.queries, queries);
+    ASSERT_TRUE(test::processEventsUntil([&] { return history.queries > queries; }, 30000));
+    EXPECT_GE(sinceLast.elapsed(), HistoryWindowView::historyReloadDelayMs * 95 / 100); // a timer may run a little early
     EXPECT_EQ(history.queries, queries + 1);
-    test::processEventsUntil([] { return false; }, 500);
-    EXPECT_EQ(history.queries, queries + 1) << "exactly one reload";
+    EXPECT_FALSE(view->isHistoryReloadPending()) << "exactly one reload";
 }
 
 TEST_F(HistoryWindowControllerTest, AWindowClosedBeforeThePendingReloadDoesNotReload)
 {
     auto controller = makeController();
     controller->showHistory();
+    HistoryWindowView *view = controller->window()->view();
     const int queries = history.queries;
     announceHistoryChange();
-    ASSERT_TRUE(controller->window()->view()->isHistoryReloadPending());
+    ASSERT_TRUE(view->isHistoryReloadPending());
+    QThread::msleep(200); // without the event loop: the reload cannot fire meanwhile
     controller->window()->close();
-    test::processEventsUntil([] { return false; }, 400);
+    EXPECT_FALSE(view->isHistoryReloadPending());
+    QCoreApplication::processEvents();
     EXPECT_EQ(history.queries, queries);
-    EXPECT_FALSE(controller->window()->view()->isHistoryReloadPending());
     announceHistoryChange();
-    EXPECT_FALSE(controller->window()->view()->isHistoryReloadPending()) << "a closed window waits for its showing";
+    EXPECT_FALSE(view->isHistoryReloadPending()) << "a closed window waits for its showing";
 }
 
 TEST_F(HistoryWindowControllerTest, RangeSourcesAndRefreshReadTheHistoryAtOnceAndTypingNever)
