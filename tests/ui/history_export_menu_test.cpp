@@ -14,6 +14,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,29 @@ TEST_F(HistoryExportMenuTest, OffersTheSelectedItemOnlyWhileThereIsOneInTheWords
     model.setTimelineMode(HistoryTimelineMode::focus);
     menu.rebuild();
     EXPECT_EQ(titles(menu), current);
+}
+
+TEST_F(HistoryExportMenuTest, TheFixedToolbarHoldsTheExportMenuThenRefresh)
+{
+    HistoryWindow window(modelDependencies(), theme(), UserDefaults(QDir::homePath() + QStringLiteral("/bar.conf")));
+    window.resize(960, 660);
+    window.show();
+    QToolBar *toolbar = window.toolbar();
+    EXPECT_FALSE(toolbar->isMovable());
+    EXPECT_FALSE(toolbar->isFloatable());
+    QToolButton *exportButton = window.exportButton();
+    EXPECT_EQ(exportButton->text(), u"Export");
+    EXPECT_EQ(exportButton->accessibleName(), u"Export");
+    EXPECT_EQ(exportButton->menu(), window.exportMenu());
+    EXPECT_EQ(exportButton->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(window.refreshButton()->text(), u"Refresh");
+    EXPECT_LT(exportButton->geometry().right(), window.refreshButton()->geometry().left());
+    EXPECT_TRUE(exportButton->isVisible() && window.refreshButton()->isVisible());
+
+    history.entries = test::sampleHistory(now);
+    const int queries = history.queries;
+    window.refreshButton()->click();
+    EXPECT_EQ(history.queries, queries + 1) << "Refresh reads the history at once";
 }
 
 TEST_F(HistoryExportMenuTest, ItemsExportAndTheBannerShowsOneOutcomeInItsColour)

@@ -5,7 +5,6 @@
 #include "ui/kit/symbol_icon.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -44,7 +43,7 @@ HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::buildToolbar(const ThemeManager &theme)
 {
-    auto *toolbar = new QToolBar(QStringLiteral("History"), this);
+    auto *toolbar = m_toolbar = new QToolBar(QStringLiteral("History"), this);
     toolbar->setObjectName(QStringLiteral("HistoryToolbar"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
@@ -56,11 +55,13 @@ void HistoryWindow::buildToolbar(const ThemeManager &theme)
     toolbar->addWidget(spacer);
 
     m_exportMenu = new HistoryExportMenu(m_view->model(), this);
-    m_exportButton = new QPushButton(QStringLiteral("Export"), toolbar);
+    m_exportButton = new QToolButton(toolbar);
     m_exportButton->setObjectName(QStringLiteral("HistoryExportButton"));
+    m_exportButton->setText(QStringLiteral("Export"));
     m_exportButton->setAccessibleName(QStringLiteral("Export"));
     m_exportButton->setToolTip(QStringLiteral("Export"));
-    m_exportButton->setFlat(true);
+    m_exportButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_exportButton->setPopupMode(QToolButton::InstantPopup);
     m_exportButton->setFocusPolicy(Qt::NoFocus);
     m_exportButton->setMenu(m_exportMenu);
     toolbar->addWidget(m_exportButton);
@@ -71,6 +72,7 @@ void HistoryWindow::buildToolbar(const ThemeManager &theme)
     m_refreshButton->setAccessibleName(QStringLiteral("Refresh"));
     m_refreshButton->setToolTip(QStringLiteral("Refresh"));
     m_refreshButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_refreshButton->setFocusPolicy(Qt::NoFocus);
     // The toolbar belongs to the window chrome, whose colours are fixed at creation.
     m_refreshButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise"), theme.current().text2));
     toolbar->addWidget(m_refreshButton);

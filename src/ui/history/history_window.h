@@ -8,7 +8,7 @@
 #include <QtWidgets/QMainWindow>
 
 QT_BEGIN_NAMESPACE
-class QPushButton;
+class QToolBar;
 class QToolButton;
 QT_END_NAMESPACE
 
@@ -35,7 +35,8 @@ public:
 
     HistoryWindowView *view() const { return m_view; }
     HistoryExportMenu *exportMenu() const { return m_exportMenu; }
-    QPushButton *exportButton() const { return m_exportButton; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QToolButton *exportButton() const { return m_exportButton; }
     QToolButton *refreshButton() const { return m_refreshButton; }
 
     // The frame saved by an earlier run, if any.
@@ -54,7 +55,8 @@ private:
     UserDefaults m_defaults;
     HistoryWindowView *m_view;
     HistoryExportMenu *m_exportMenu = nullptr;
-    QPushButton *m_exportButton = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolButton *m_exportButton = nullptr;
     QToolButton *m_refreshButton = nullptr;
     QTimer m_saveFrame;
 };
