@@ -7,6 +7,8 @@
 #include "ui/history/history_window_view.h"
 #include "ui/kit/single_line_label.h"
 
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,46 @@ TEST_F(HistoryFiltersSidebarTest, SourcesAreTheThreeVisibleOnesAndTheLastSelecte
     row(QStringLiteral("HistoryFilterEvent:commits"))->click();
     EXPECT_EQ(model().selectedEventFilter(), HistoryEventFilter::commits);
     EXPECT_EQ(history.queries, queries + 1);
+}
+
+// Assistive tools "toggle" checkable controls, which would flip the row without asking
+// the model; a toggle chooses through the model like a click.
+TEST_F(HistoryFiltersSidebarTest, AssistiveToolsChooseThroughTheModel)
+{
+    open(test::sampleHistory(now));
+    const auto act = [](QWidget *widget, const QString &action) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+        accessible->actionInterface()->doAction(action);
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+
+    act(row(QStringLiteral("HistoryFilterRange:allTime")), toggle);
+    EXPECT_EQ(model().selectedDateRange(), HistoryDateRangePreset::allTime);
+    EXPECT_EQ(rowsNamed(QStringLiteral("HistoryFilterRange:")),
+              (QStringList{"Today", "Last 7 Days", "Last 30 Days", "Last 90 Days", "All Time *"}));
+    HistoryPillRowButton *allTime = row(QStringLiteral("HistoryFilterRange:allTime"));
+    act(allTime, toggle); // the chosen range stays chosen
+    EXPECT_EQ(model().selectedDateRange(), HistoryDateRangePreset::allTime);
+    EXPECT_TRUE(row(QStringLiteral("HistoryFilterRange:allTime"))->isChecked());
+
+    act(row(QStringLiteral("HistoryFilterSource:tmux")), toggle);
+    EXPECT_FALSE(model().selectedSources().contains(FocusSourceKind::tmux));
+    act(row(QStringLiteral("HistoryFilterEvent:tools")), toggle);
+    EXPECT_EQ(model().selectedEventFilter(), HistoryEventFilter::tools);
+    EXPECT_TRUE(row(QStringLiteral("HistoryFilterEvent:tools"))->isChecked());
+
+    auto *actions = m_view->findChild<QAbstractButton *>(QStringLiteral("HistoryModeButton:actions"));
+    auto *focus = m_view->findChild<QAbstractButton *>(QStringLiteral("HistoryModeButton:focus"));
+    ASSERT_TRUE(actions && focus);
+    act(actions, toggle);
+    EXPECT_EQ(model().timelineMode(), HistoryTimelineMode::actions);
+    EXPECT_TRUE(actions->isChecked());
+    EXPECT_FALSE(focus->isChecked());
+    act(actions, toggle);
+    EXPECT_EQ(model().timelineMode(), HistoryTimelineMode::actions);
+    EXPECT_TRUE(actions->isChecked());
 }
 
 } // namespace

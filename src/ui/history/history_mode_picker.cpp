@@ -1,6 +1,7 @@
 #include "ui/history/history_mode_picker.h"
 
 #include "ui/history/history_backgrounds.h"
+#include "ui/history/history_choice_button.h"
 #include "ui/history/history_style.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/theme/theme_manager.h"
@@ -15,15 +16,14 @@
 namespace qm {
 
 // One mode: its title on a capsule filled with the input colour while it is current.
-class HistoryModeButton : public QAbstractButton {
+class HistoryModeButton : public HistoryChoiceButton {
 public:
     HistoryModeButton(HistoryTimelineMode mode, const ThemeManager &manager, QWidget *parent)
-        : QAbstractButton(parent), m_mode(mode), m_manager(manager)
+        : HistoryChoiceButton(parent), m_mode(mode), m_manager(manager)
     {
         setText(displayTitle(mode));
         setObjectName(QStringLiteral("HistoryModeButton:") + rawValue(mode));
         setAccessibleName(text());
-        setCheckable(true);
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -31,7 +31,7 @@ public:
 
     QFont labelFont() const
     {
-        return HistoryStyle::display(m_manager, 10, isChecked() ? QFont::DemiBold : QFont::Medium);
+        return HistoryStyle::display(m_manager, 10, isChosen() ? QFont::DemiBold : QFont::Medium);
     }
 
     QSize sizeHint() const override
@@ -41,8 +41,6 @@ public:
     }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent *) override
     {
         const ThemeDefinition &theme = m_manager.current();
@@ -50,7 +48,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (isDown())
             painter.setOpacity(0.5);
-        if (isChecked()) {
+        if (isChosen()) {
             QPainterPath capsule;
             capsule.addRoundedRect(rect(), height() / 2.0, height() / 2.0);
             painter.fillPath(capsule, theme.inputBg);
@@ -58,7 +56,7 @@ protected:
         const QRect label = rect().adjusted(10, 4, -10, -4);
         const SingleLineText fitted = fitSingleLine(text(), labelFont(), label.width(), 0.7);
         painter.setFont(fitted.font);
-        painter.setPen(isChecked() ? theme.text1 : theme.text3);
+        painter.setPen(isChosen() ? theme.text1 : theme.text3);
         painter.drawText(rect(), Qt::AlignCenter, fitted.text);
     }
 
@@ -89,7 +87,7 @@ void HistoryModePicker::setMode(HistoryTimelineMode mode)
 {
     m_mode = mode;
     for (HistoryModeButton *button : m_buttons)
-        button->setChecked(button->mode() == mode);
+        button->setChosen(button->mode() == mode);
     refresh();
 }
 

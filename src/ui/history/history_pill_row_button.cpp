@@ -9,11 +9,10 @@
 namespace qm {
 
 HistoryPillRowButton::HistoryPillRowButton(bool selected, const ThemeManager &manager, QWidget *parent)
-    : QAbstractButton(parent), m_manager(manager), m_layout(new QHBoxLayout(this)), m_selected(selected)
+    : HistoryChoiceButton(parent), m_manager(manager), m_layout(new QHBoxLayout(this))
 {
     setFocusPolicy(Qt::NoFocus);
-    setCheckable(true);
-    setChecked(selected);
+    setChosen(selected);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_layout->setContentsMargins(10, 6, 10, 6);
@@ -38,7 +37,7 @@ QSize HistoryPillRowButton::minimumSizeHint() const
 void HistoryPillRowButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    HistoryBackgrounds::paintPillRow(painter, rect(), m_selected, m_hovering, m_manager.current());
+    HistoryBackgrounds::paintPillRow(painter, rect(), isChosen(), m_hovering, m_manager.current());
 }
 
 void HistoryPillRowButton::enterEvent(QEnterEvent *event)

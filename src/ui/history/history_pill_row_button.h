@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtWidgets/QAbstractButton>
+#include "ui/history/history_choice_button.h"
 
 QT_BEGIN_NAMESPACE
 class QHBoxLayout;
@@ -13,12 +13,12 @@ class ThemeManager;
 // A selectable row of the filters column: its content in a row padded 10 px at the
 // sides and 6 px above and below, on the pill-row chrome (selection and hover fills).
 // Clicks anywhere on the row count; it takes no keyboard focus.
-class HistoryPillRowButton : public QAbstractButton {
+class HistoryPillRowButton : public HistoryChoiceButton {
     Q_OBJECT
 public:
     HistoryPillRowButton(bool selected, const ThemeManager &manager, QWidget *parent = nullptr);
 
-    bool isSelectedRow() const { return m_selected; }
+    bool isSelectedRow() const { return isChosen(); }
     bool isHovering() const { return m_hovering; }
     // Where the row's content goes; added widgets let clicks through to the row.
     QHBoxLayout *contentLayout() const { return m_layout; }
@@ -28,8 +28,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    // The row shows the model's choice: a click asks the model, it does not toggle.
-    void nextCheckState() override {}
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -37,7 +35,6 @@ protected:
 private:
     const ThemeManager &m_manager;
     QHBoxLayout *m_layout;
-    bool m_selected;
     bool m_hovering = false;
 };
 
