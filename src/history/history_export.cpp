@@ -265,6 +265,24 @@ HistoryExportData markdownData(const QString &header, const QList<Record> &recor
     return {std::move(*bytes), std::nullopt};
 }
 
+// Appends a record's document with every line indented as an element of the payload's
+// array. Raw line feeds occur only between tokens (strings escape theirs).
+void appendIndented(QByteArray &out, QByteArrayView element)
+{
+    constexpr QByteArrayView indent("        ");
+    qsizetype from = 0;
+    while (true) {
+        out.append(indent);
+        const qsizetype lineFeed = element.indexOf('\n', from);
+        if (lineFeed < 0) {
+            out.append(element.sliced(from));
+            return;
+        }
+        out.append(element.sliced(from, lineFeed + 1 - from));
+        from = lineFeed + 1;
+    }
+}
+
 // The payload's JSON: QJsonDocument writes keys sorted and slashes plain. The records
 // are encoded apart, a range at a time, and spliced into the array where the whole
 // document would have them, with the same indentation: one document of thousands of
@@ -279,13 +297,11 @@ HistoryExportData jsonData(QJsonObject header, QLatin1StringView key, const QLis
     const auto chunks = encodeInRanges(records, [&records](qsizetype from, qsizetype to) -> std::optional<QByteArray> {
         QByteArray text;
         for (qsizetype i = from; i < to; ++i) {
-            QByteArray element = QJsonDocument(records[i].toJson(JsonDateStyle::Iso8601)).toJson(QJsonDocument::Indented);
-            element.chop(1); // the document's final line feed
-            // Raw line feeds occur only between tokens (strings escape theirs).
-            element.replace('\n', QByteArrayLiteral("\n        "));
+            const QByteArray element =
+                QJsonDocument(records[i].toJson(JsonDateStyle::Iso8601)).toJson(QJsonDocument::Indented);
             if (i > from)
                 text.append(",\n");
-            text.append("        ").append(element);
+            appendIndented(text, QByteArrayView(element).chopped(1)); // without the final line feed
         }
         return text;
     });
