@@ -114,6 +114,20 @@ int startConnection(quint16 port)
     return fd;
 }
 
+// Connections the kernel holds for 127.0.0.1:`port`'s listener until it accepts them
+// (-1 when there is no such listener).
+int acceptQueueLength(quint16 port)
+{
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : test::readFile(QStringLiteral("/proc/net/tcp")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl, local address, remote address, state (0A: listening), tx_queue:rx_queue
+        if (fields.size() > 4 && fields[1] == local && fields[3] == "0A")
+            return fields[4].split(':').value(1).toInt(nullptr, 16);
+    }
+    return -1;
+}
+
 // More connections held open than the service has descriptors (its limit set to 1,024,
 // soft and hard) neither end it nor keep another client from /health.
 TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
@@ -140,7 +154,9 @@ TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
         ASSERT_GE(fd, 0) << i;
         flood.push_back(fd);
     }
-    QThread::msleep(200);
+    // Once the service has taken in what the kernel queued for it, a new client finds
+    // room in the queue (connections the full queue turned away come back later).
+    ASSERT_TRUE(test::waitUntil([&] { return acceptQueueLength(port) == 0; })) << acceptQueueLength(port);
 
     QElapsedTimer elapsed;
     elapsed.start();
