@@ -112,7 +112,10 @@ void SystemDesktopActions::openWebAddress(const QUrl &url)
 
 void SystemDesktopActions::copyText(const QString &text)
 {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    // Cleared first, so no other format of the previous content stays beside the text.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear(QClipboard::Clipboard);
+    clipboard->setText(text, QClipboard::Clipboard);
 }
 
 } // namespace qm

@@ -135,6 +135,14 @@ TEST(SidebarSymbols, EverySymbolTheSidebarDrawsHasAPicture)
     QStringList names{QStringLiteral("chevron.right"), QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle"),
                       QStringLiteral("list.bullet.rectangle"), QStringLiteral("icloud.fill"),
                       QStringLiteral("text.bubble.fill"), QStringLiteral("terminal.fill")};
+    // The header, the panel controls, the tuck tab and the setup screen.
+    for (const char *name :
+         {"sparkles", "macwindow", "bolt.horizontal.circle.fill", "chevron.left.forwardslash.chevron.right", "terminal",
+          "ellipsis", "globe", "paintpalette.fill", "magnifyingglass", "gear", "chevron.left", "chevron.up",
+          "chevron.down", "hand.point.left.fill", "hand.point.right.fill", "hand.point.up.fill",
+          "hand.point.down.fill", "hand.draw", "arrow.up.and.down", "arrow.down.right", "wrench.and.screwdriver.fill",
+          "exclamationmark.triangle.fill", "xmark.circle.fill", "circle.dashed"})
+        names.append(QString::fromLatin1(name));
     for (SidebarViewMode mode : kAllSidebarViewModes)
         names.append(symbolName(mode));
     for (const QString &name : names)
