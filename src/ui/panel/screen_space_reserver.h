@@ -47,6 +47,9 @@ public:
     std::optional<FloatingWindowNudgeProposal> floatingNudgeProposal();
     // The floating pass in `direction`, or in the proposed one when absent.
     void nudgeFloatingWindowsOnce(std::optional<FloatingWindowNudgeDirection> direction);
+    // Whether the window manager moves other windows on request: the trust the push
+    // buttons read.
+    bool canMoveWindows() const;
 
 private:
     struct FloatingInputs {
@@ -56,7 +59,6 @@ private:
         QList<FloatingWindowNudgeCandidate> candidates;
     };
     std::optional<FloatingInputs> floatingInputs();
-    bool canMoveWindows() const;
     QList<DesktopApplication> applications() const;
     WindowNudging::ReservedWidths reservedWidths(const QList<SidebarEdge> &edges) const;
     QRectF placementFrame(const DesktopWindow &window) const;

@@ -101,6 +101,11 @@ void SidebarPanelController::activeSpaceDidChange()
 
 // --- Moving other windows aside ---
 
+bool SidebarPanelController::isAccessibilityTrusted() const
+{
+    return m_screenSpaceReserver->canMoveWindows();
+}
+
 void SidebarPanelController::nudgeWindowsOnce(SidebarEdge edge)
 {
     if (m_windowPlacement == SidebarWindowPlacement::freeFloating) {

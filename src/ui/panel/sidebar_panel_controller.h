@@ -182,6 +182,9 @@ public:
     // --- Moving other windows aside ---
 
     ScreenSpaceReserver *screenSpaceReserver() const { return m_screenSpaceReserver.get(); }
+    // Whether other applications' windows can be moved (the window manager moves them on
+    // request); asked afresh each time, without any prompt.
+    bool isAccessibilityTrusted() const;
     // One push for the panel at `edge`; in free-floating placement the floating pass.
     void nudgeWindowsOnce(SidebarEdge edge);
     // Free-floating placement only: the floating pass, then a new proposal.

@@ -6,7 +6,10 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
+#include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/grouped_module_header.h"
+#include "ui/sidebar/sidebar_landscape_column.h"
+#include "ui/sidebar/sidebar_landscape_layout.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_card_spec.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -19,13 +22,27 @@
 
 namespace qm {
 
-SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModuleRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_root(root), m_registry(registry)
+SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModuleRegistry &registry, Layout layout,
+                                     QWidget *parent)
+    : QWidget(parent), m_root(root), m_registry(registry), m_layoutKind(layout)
 {
     setObjectName(QStringLiteral("moduleSections"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(14, 12, 14, 20);
-    m_layout->setAlignment(Qt::AlignTop);
+    if (layout == Layout::landscape) {
+        m_layout = new QHBoxLayout(this);
+        const int inset = SidebarLandscapeMetrics::rowInset;
+        m_layout->setContentsMargins(inset, inset, inset, inset);
+        m_layout->setSpacing(SidebarLandscapeMetrics::columnSpacing);
+        m_layout->setAlignment(Qt::AlignLeft);
+        setLayoutDirection(Qt::LeftToRight);
+        m_footerColumn = new SidebarLandscapeColumn(root.theme(), this);
+        m_footerColumn->setObjectName(QStringLiteral("landscapeFooterColumn"));
+        m_footerColumn->setTopInset(SidebarLandscapeMetrics::footerTopInset);
+        m_layout->addWidget(m_footerColumn);
+    } else {
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(14, 12, 14, 20);
+        m_layout->setAlignment(Qt::AlignTop);
+    }
 
     m_projectGitHeader = new GroupedModuleHeader(QStringLiteral("Project Git"), QStringLiteral("Focused repo"),
                                                  root.theme(), this);
@@ -120,28 +137,91 @@ void SidebarModuleList::updateEmptyCard()
         m_emptyHint->setText(emptyViewHint(tab));
 }
 
+QList<SidebarLandscapeColumn *> SidebarModuleList::shownColumns() const
+{
+    QList<SidebarLandscapeColumn *> shown;
+    for (SidebarLandscapeColumn *column : m_columns) {
+        if (!column->isHidden())
+            shown.append(column);
+    }
+    return shown;
+}
+
 void SidebarModuleList::refresh()
 {
-    m_layout->setSpacing(int(m_root.theme().settings().sectionSpacing));
+    const int spacing = int(m_root.theme().settings().sectionSpacing);
     const QList<QWidget *> items = itemsForSelectedView();
     if (items.contains(m_emptyCard))
         updateEmptyCard();
-    if (items != m_order) {
-        for (QWidget *item : std::as_const(m_order)) {
-            if (!items.contains(item)) {
-                m_layout->removeWidget(item);
-                item->hide();
-            }
-        }
-        // Cards keep their widgets; only their places in the layout change.
-        for (QWidget *item : items)
-            m_layout->removeWidget(item);
-        for (QWidget *item : items)
-            m_layout->addWidget(item);
-        m_order = items;
+    for (QWidget *item : std::as_const(m_order)) {
+        if (!items.contains(item))
+            item->hide();
     }
+    if (m_layoutKind == Layout::landscape) {
+        for (SidebarLandscapeColumn *column : std::as_const(m_columns))
+            column->setSpacing(spacing);
+        m_footerColumn->setSpacing(spacing);
+        placeInColumns(items);
+    } else {
+        m_layout->setSpacing(spacing);
+        placeInColumn(items);
+    }
+    m_order = items;
     for (QWidget *item : items)
         item->show();
+}
+
+void SidebarModuleList::placeInColumn(const QList<QWidget *> &items)
+{
+    if (items == m_order)
+        return;
+    for (QWidget *item : std::as_const(m_order))
+        m_layout->removeWidget(item);
+    // Cards keep their widgets; only their places in the layout change.
+    for (QWidget *item : items)
+        m_layout->removeWidget(item);
+    for (QWidget *item : items)
+        m_layout->addWidget(item);
+}
+
+void SidebarModuleList::placeInColumns(const QList<QWidget *> &items)
+{
+    QList<QWidget *> modules = items;
+    QList<QWidget *> footer;
+    if (m_footer && modules.removeOne(m_footer))
+        footer.append(m_footer);
+    m_modulesPerColumn = landscapeModulesPerColumn(m_root.panelController().bottomPanelHeight());
+    // The Git tab's groups and the empty card stand in one column.
+    const bool oneColumn =
+        m_root.values().selectedSidebarView == SidebarViewMode::git || modules.contains(m_emptyCard);
+    const QList<QList<QWidget *>> groups =
+        oneColumn ? QList<QList<QWidget *>>{modules} : landscapeModuleGroups(modules, m_modulesPerColumn);
+
+    const SidebarLandscapeColumnWidths widths = SidebarLandscapeColumnWidths::forWidth(m_root.currentSidebarWidth());
+    while (m_columns.size() < groups.size()) {
+        auto *column = new SidebarLandscapeColumn(m_root.theme(), this);
+        column->setObjectName(QStringLiteral("landscapeColumn:%1").arg(m_columns.size()));
+        column->setSpacing(int(m_root.theme().settings().sectionSpacing));
+        m_layout->insertWidget(int(m_columns.size()), column);
+        m_columns.append(column);
+    }
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        SidebarLandscapeColumn *column = m_columns.at(i);
+        column->setItems(i < groups.size() ? groups.at(i) : QList<QWidget *>{});
+        column->setFixedWidth(qRound(widths.module));
+        column->setVisible(i < groups.size());
+    }
+    m_footerColumn->setItems(footer);
+    m_footerColumn->setFixedWidth(qRound(widths.footer));
+}
+
+void SidebarModuleList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The bottom panel's height is read, not observed: a new height regroups the cards.
+    if (m_layoutKind == Layout::landscape
+        && landscapeModulesPerColumn(m_root.panelController().bottomPanelHeight()) != m_modulesPerColumn)
+        refresh();
 }
 
 } // namespace qm

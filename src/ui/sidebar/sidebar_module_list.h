@@ -7,6 +7,12 @@
 // Git" (Git Activity). A tab without modules shows its empty card; the footer row ends
 // the list. Padded 14 on both sides, 12 at the top and 20 at the bottom; the theme's
 // section spacing between the items.
+//
+// On the bottom edge the list is a row of columns instead (landscape): the Git tab's
+// groups or the empty card in one column, the cards otherwise in runs of two (three on
+// a bottom panel at least 560 high) per column, then a column with the footer; the
+// columns have the widths of the screen's visible width, the row is inset 8 and its
+// columns are 10 apart, always left to right.
 
 #include "models/sidebar_module_id.h"
 
@@ -15,14 +21,15 @@
 #include <map>
 
 QT_BEGIN_NAMESPACE
+class QBoxLayout;
 class QLabel;
-class QVBoxLayout;
 QT_END_NAMESPACE
 
 namespace qm {
 
 class GroupedModuleHeader;
 class SidebarModuleCard;
+class SidebarLandscapeColumn;
 class SidebarModuleRegistry;
 class SidebarRootState;
 class SidebarSection;
@@ -30,7 +37,10 @@ class SidebarSection;
 class SidebarModuleList : public QWidget {
     Q_OBJECT
 public:
-    SidebarModuleList(SidebarRootState &root, const SidebarModuleRegistry &registry, QWidget *parent = nullptr);
+    enum class Layout { column, landscape };
+
+    SidebarModuleList(SidebarRootState &root, const SidebarModuleRegistry &registry, Layout layout = Layout::column,
+                      QWidget *parent = nullptr);
 
     // The module's card; null until it was first shown.
     SidebarModuleCard *card(SidebarModuleID module) const;
@@ -40,17 +50,29 @@ public:
     // footer).
     QList<QWidget *> shownItems() const { return m_order; }
     SidebarSection *emptyCard() const { return m_emptyCard; }
+    // Landscape: the shown module columns, left to right, and the footer column.
+    QList<SidebarLandscapeColumn *> shownColumns() const;
+    SidebarLandscapeColumn *footerColumn() const { return m_footerColumn; }
 
     void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     SidebarModuleCard *cardFor(SidebarModuleID module);
     QList<QWidget *> itemsForSelectedView();
     void updateEmptyCard();
+    void placeInColumn(const QList<QWidget *> &items);
+    void placeInColumns(const QList<QWidget *> &items);
 
     SidebarRootState &m_root;
     const SidebarModuleRegistry &m_registry;
-    QVBoxLayout *m_layout;
+    const Layout m_layoutKind;
+    QBoxLayout *m_layout;
+    QList<SidebarLandscapeColumn *> m_columns;
+    SidebarLandscapeColumn *m_footerColumn = nullptr;
+    int m_modulesPerColumn = 0;
     std::map<SidebarModuleID, SidebarModuleCard *> m_cards;
     GroupedModuleHeader *m_projectGitHeader;
     GroupedModuleHeader *m_globalGitHeader;

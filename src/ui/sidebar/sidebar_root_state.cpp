@@ -1,20 +1,21 @@
 #include "ui/sidebar/sidebar_root_state.h"
 
-#include "base/background_work.h"
+#include "base/timer_scheduler.h"
 #include "store/dashboard_state.h"
 #include "store/desktop_focus_state.h"
 #include "store/focus_tracking_state.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
-#include "tmux/tmux_integration_manager.h"
 #include "ui/kit/module_height_rules.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_panel_controls_model.h"
+#include "ui/sidebar/tmux_integration_setup.h"
 #include "ui/sidebar/tmux_setup_screen_rule.h"
+#include "ui/theme/theme_catalog.h"
 #include "ui/theme/theme_manager.h"
 #include "writable/agent_editable_module_store.h"
 
-#include <QtCore/QThreadPool>
 #include <cmath>
 
 namespace qm {
@@ -68,18 +69,6 @@ double bottomPadding(const ThemeManager &theme, SidebarEdge edge)
     return 0;
 }
 
-// The tmux checks run tmux child processes: a pool of their own keeps them from
-// starving the global one.
-QThreadPool *tmuxCheckPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return pool;
-}
-
 } // namespace
 
 const SidebarStoreFields &SidebarRootState::projectPathFields()
@@ -96,7 +85,8 @@ SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &
       m_theme(theme),
       m_collapse(dependencies.collapseState ? dependencies.collapseState : &SidebarCollapseState::shared()),
       m_dependencies(std::move(dependencies)),
-      m_tmuxCheck(std::make_unique<BackgroundWork>(tmuxCheckPool())),
+      m_ownScheduler(m_dependencies.scheduler ? nullptr : std::make_unique<TimerScheduler>()),
+      m_scheduler(m_dependencies.scheduler ? m_dependencies.scheduler : m_ownScheduler.get()),
       m_lastSidebarWidth(store.sidebarWidth(edge)),
       m_lastProjectPath(store.currentProjectPath()),
       m_lastPanePath(panePath(store)),
@@ -107,8 +97,9 @@ SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &
       m_lastTopPadding(topPadding(theme, edge)),
       m_lastBottomPadding(bottomPadding(theme, edge))
 {
-    if (!m_dependencies.detectTmuxStatus)
-        m_dependencies.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
+    m_tmuxSetup = std::make_unique<TmuxIntegrationSetup>(
+        *this, TmuxIntegrationSetup::Operations{m_dependencies.detectTmuxStatus, m_dependencies.installTmuxIntegration,
+                                                m_dependencies.uninstallTmuxIntegration});
     if (!m_dependencies.refreshGlobalGitActivity) {
         m_dependencies.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
                                                          bool forceRefresh) {
@@ -275,6 +266,15 @@ bool SidebarRootState::isEditingModuleFontControls(SidebarModuleID module) const
     return m_values.isModuleReorderMode || m_values.moduleScopedEditModule == module;
 }
 
+void SidebarRootState::toggleModuleReorderMode()
+{
+    const bool reordering = !m_values.isModuleReorderMode;
+    set<SidebarRootField::IsModuleReorderMode>(reordering);
+    if (!reordering)
+        set<SidebarRootField::DraggingModule>(std::nullopt);
+    set<SidebarRootField::ModuleScopedEditModule>(std::nullopt);
+}
+
 void SidebarRootState::toggleModuleScopedEdit(SidebarModuleID module)
 {
     if (m_values.moduleScopedEditModule == module)
@@ -334,19 +334,79 @@ void SidebarRootState::refreshGlobalGitActivityForSelectedRange(bool forceRefres
 
 void SidebarRootState::refreshTmuxIntegrationStatus()
 {
-    // A newer check supersedes the running one: only the latest may apply its status,
-    // so a slow old one cannot bring the setup screen back after an install.
-    m_tmuxCheck->cancel();
-    m_tmuxCheck->run(m_dependencies.detectTmuxStatus,
-                     [this](const TmuxIntegrationStatus &status) { applyTmuxIntegrationStatus(status); });
+    m_tmuxSetup->refresh();
 }
 
-void SidebarRootState::applyTmuxIntegrationStatus(const TmuxIntegrationStatus &status)
+void SidebarRootState::runTmuxIntegrationAction(TmuxIntegrationAction action)
 {
-    set<SidebarRootField::TmuxIntegrationStatus>(status);
-    set<SidebarRootField::HasLoadedTmuxIntegrationStatus>(true);
-    if (tmuxIntegrationNeedsAttention(status))
-        m_store.clearTmuxContextForSetupState();
+    m_tmuxSetup->run(action);
+}
+
+void SidebarRootState::verifyTmuxIntegration()
+{
+    m_tmuxSetup->verify();
+}
+
+// --- Toolbar ---
+
+void SidebarRootState::cycleToolbarTheme()
+{
+    showThemeChangedToast(m_theme.cycleToolbarTheme());
+}
+
+void SidebarRootState::selectToolbarTheme(const QString &themeID)
+{
+    m_theme.setSelectedThemeID(themeID);
+    const ThemeDefinition *theme = ThemeCatalog::find(themeID);
+    showThemeChangedToast(theme ? theme->name : themeID);
+}
+
+void SidebarRootState::showThemeChangedToast(const QString &themeName)
+{
+    const QUuid token = QUuid::createUuid();
+    set<SidebarRootField::ThemeChangeMessageID>(token);
+    set<SidebarRootField::ThemeChangeMessage>(QStringLiteral("Theme Changed To: ") + themeName);
+    // Every toast schedules its own hide; only the latest toast's hide finds its token.
+    m_scheduler->callAfter(std::chrono::milliseconds(1400), [self = QPointer(this), token] {
+        if (self && self->m_values.themeChangeMessageID == token)
+            self->set<SidebarRootField::ThemeChangeMessage>(std::nullopt);
+    });
+}
+
+void SidebarRootState::showSettings() const
+{
+    if (m_dependencies.showSettings)
+        m_dependencies.showSettings();
+}
+
+// --- Tuck tab ---
+
+bool SidebarRootState::isAccessibilityTrusted() const
+{
+    return m_panelController.isAccessibilityTrusted();
+}
+
+double SidebarRootState::currentTuckDragAvailableHeight() const
+{
+    const auto screen = m_panelController.pinnedScreen();
+    const double visible = screen ? screen->visibleFrame.height() : 0;
+    return SidebarPanelControls::tuckDragAvailableHeight(visible, topPadding(m_theme, m_edge),
+                                                         bottomPadding(m_theme, m_edge));
+}
+
+void SidebarRootState::dragTuckTab(double translation)
+{
+    if (m_edge == SidebarEdge::bottom)
+        return;
+    const double start = m_values.tuckDragStartFraction.value_or(m_panelController.tuckTabVerticalFraction());
+    set<SidebarRootField::TuckDragStartFraction>(start);
+    m_panelController.setTuckTabVerticalFraction(
+        SidebarPanelControls::draggedTuckFraction(start, translation, currentTuckDragAvailableHeight()));
+}
+
+void SidebarRootState::endTuckTabDrag()
+{
+    set<SidebarRootField::TuckDragStartFraction>(std::nullopt);
 }
 
 void SidebarRootState::syncAgentEditableModuleDraft()

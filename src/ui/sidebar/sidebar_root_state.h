@@ -21,6 +21,7 @@
 
 #include "models/sidebar_edge.h"
 #include "store/sidebar_store_field.h"
+#include "tmux/tmux_integration_manager.h"
 #include "ui/sidebar/sidebar_root_values.h"
 
 #include <QtCore/QObject>
@@ -30,8 +31,10 @@
 
 namespace qm {
 
-class BackgroundWork;
+class Scheduler;
 class SidebarCollapseState;
+class TmuxIntegrationSetup;
+enum class TmuxIntegrationAction;
 class SidebarPanelController;
 class SidebarStore;
 class ThemeManager;
@@ -39,9 +42,15 @@ class ThemeManager;
 struct SidebarRootStateDependencies {
     // The process's collapse state when null.
     SidebarCollapseState *collapseState = nullptr;
-    // The tmux integration check, run off the main thread; the real detection when
-    // empty.
+    // The tmux integration check, install and removal, run off the main thread; the
+    // manager's own when empty.
     std::function<TmuxIntegrationStatus()> detectTmuxStatus;
+    std::function<TmuxIntegrationActionResult()> installTmuxIntegration;
+    std::function<TmuxIntegrationActionResult()> uninstallTmuxIntegration;
+    // The clock of the theme toast; timers on the main thread when null.
+    Scheduler *scheduler = nullptr;
+    // Opens the Settings window on its General page; nothing when empty.
+    std::function<void()> showSettings;
     // The time the date ranges are counted from; the clock when empty.
     std::function<QDateTime()> now;
     // Asks for the cross-project activity of a range (an explicit request); the store's
@@ -106,6 +115,10 @@ public:
 
     // --- Edit modes and text sizes ---
 
+    // The header's edit button: reorder mode on or off; off also ends a drag. Either way
+    // no module stays in its own edit mode.
+    void toggleModuleReorderMode();
+
     // Every module but Since Last Focus, in reorder mode or its own edit mode.
     bool shouldShowModuleFontControls(SidebarModuleID module) const;
     bool isEditingModuleFontControls(SidebarModuleID module) const;
@@ -131,6 +144,33 @@ public:
     void refreshGlobalGitActivityForSelectedRange(bool forceRefresh);
     // Starts a detection and returns; only the latest started one applies its result.
     void refreshTmuxIntegrationStatus();
+    // The setup screen's buttons: install or repair, uninstall, and verify.
+    void runTmuxIntegrationAction(TmuxIntegrationAction action);
+    void verifyTmuxIntegration();
+    TmuxIntegrationSetup &tmuxIntegrationSetup() const { return *m_tmuxSetup; }
+
+    // --- Toolbar ---
+
+    // The theme button: the next theme of the cycle, confirmed by the toast.
+    void cycleToolbarTheme();
+    // A theme chosen from the theme button's menu, also the one already selected.
+    void selectToolbarTheme(const QString &themeID);
+    // Shows "Theme Changed To: <name>" for 1.4 s after the latest change; a newer toast
+    // replaces an older one, whose pending hide then does nothing.
+    void showThemeChangedToast(const QString &themeName);
+    void showSettings() const;
+
+    // --- Tuck tab ---
+
+    // Whether other applications' windows can be moved: the push buttons need it.
+    bool isAccessibilityTrusted() const;
+    // The height the tab travels over on its edge: the visible height less the edge's
+    // paddings and the tab (at least 1).
+    double currentTuckDragAvailableHeight() const;
+    // A change of the tab's drag, `translation` points down from where it began; the
+    // bottom edge's tab does not move.
+    void dragTuckTab(double translation);
+    void endTuckTabDrag();
     // Copies the selected writable module's content and name into the drafts.
     void syncAgentEditableModuleDraft();
 
@@ -140,7 +180,6 @@ signals:
 private:
     void installReactions();
     void storeDidChange(const SidebarStoreFields &fields);
-    void applyTmuxIntegrationStatus(const TmuxIntegrationStatus &status);
 
     SidebarStore &m_store;
     SidebarPanelController &m_panelController;
@@ -149,7 +188,9 @@ private:
     SidebarCollapseState *m_collapse;
     Dependencies m_dependencies;
     SidebarRootValues m_values;
-    std::unique_ptr<BackgroundWork> m_tmuxCheck;
+    std::unique_ptr<Scheduler> m_ownScheduler;
+    Scheduler *m_scheduler;
+    std::unique_ptr<TmuxIntegrationSetup> m_tmuxSetup;
 
     // Last values seen by the reactions.
     double m_lastSidebarWidth;

@@ -8,7 +8,10 @@
 #include "ui/panel/sidebar_panel_chrome.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_module_view.h"
+#include "ui/sidebar/sidebar_landscape_content.h"
+#include "ui/sidebar/sidebar_tuck_tab.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/sidebar/theme_change_toast.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
 
@@ -29,9 +32,14 @@ SidebarRootView::SidebarRootView(SidebarPanelController &controller, SidebarStor
 
     const SidebarModuleRegistry &registry =
         dependencies.registry ? *dependencies.registry : SidebarModuleRegistry::shared();
-    m_mainContent = new SidebarVerticalContent(m_state, registry, this);
+    if (edge == SidebarEdge::bottom)
+        m_mainContent = new SidebarLandscapeContent(m_state, registry, dependencies.desktop, this);
+    else
+        m_mainContent = new SidebarVerticalContent(m_state, registry, dependencies.desktop, this);
+    m_tuckTab = new SidebarTuckTab(m_state, this);
     m_chrome = new SidebarPanelChrome(controller, edge, &theme, this);
     m_chrome->raiseOverContent();
+    m_toast = new ThemeChangeToast(m_state, this);
 
     // A burst of theme settings restyles the panel once.
     m_restyle = new CoalescedRefresh([this] { restyle(); }, this);
@@ -53,7 +61,11 @@ void SidebarRootView::restyle()
 void SidebarRootView::updateTucked()
 {
     // The tuck tab takes the content's place while tucked.
-    m_mainContent->setVisible(!m_state.panelController().isTucked(edge()));
+    const bool tucked = m_state.panelController().isTucked(edge());
+    m_mainContent->setVisible(!tucked);
+    m_tuckTab->setVisible(tucked);
+    if (tucked)
+        m_toast->hide();
     update();
 }
 
@@ -61,6 +73,7 @@ void SidebarRootView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_mainContent->setGeometry(rect());
+    m_tuckTab->setGeometry(rect());
 }
 
 void SidebarRootView::showEvent(QShowEvent *event)

@@ -5,9 +5,10 @@
 // panel's state object (SidebarRootState, handed to every module view), sets the base
 // text size of its subtree from the theme's size for its edge, and draws the panel:
 // the panel background clipped to the corner rule (rounded away from the docked edge,
-// all round when floating), the column of header, tabs and modules, and over them the
-// outline and the resize handles (SidebarPanelChrome). A tucked panel shows only its
-// background strip until the tuck tab exists.
+// all round when floating), the content (one column on the side edges and floating,
+// the landscape layout on the bottom edge), and over them the outline and the resize
+// handles (SidebarPanelChrome) and the theme toast. A tucked panel shows only its tuck
+// tab.
 //
 // Coming on screen loads the collapse state, starts the tmux integration check and the
 // rest of SidebarRootState::didAppear; the pointer entering or leaving tells the panel
@@ -22,17 +23,22 @@
 namespace qm {
 
 class CoalescedRefresh;
+class DesktopActions;
+class SidebarMainContent;
 class SidebarModuleRegistry;
 class SidebarPanelChrome;
 class SidebarPanelController;
 class SidebarStore;
-class SidebarVerticalContent;
+class SidebarTuckTab;
+class ThemeChangeToast;
 class ThemeManager;
 
 struct SidebarRootViewDependencies {
     SidebarRootStateDependencies state;
     // The application's module views when null.
     const SidebarModuleRegistry *registry = nullptr;
+    // What the header and the setup screen copy goes through; the desktop's when null.
+    DesktopActions *desktop = nullptr;
 };
 
 class SidebarRootView : public QWidget {
@@ -46,8 +52,10 @@ public:
 
     SidebarRootState &state() { return m_state; }
     SidebarEdge edge() const { return m_state.edge(); }
-    SidebarVerticalContent *mainContent() const { return m_mainContent; }
+    SidebarMainContent *mainContent() const { return m_mainContent; }
     SidebarPanelChrome *chrome() const { return m_chrome; }
+    SidebarTuckTab *tuckTab() const { return m_tuckTab; }
+    ThemeChangeToast *themeToast() const { return m_toast; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,8 +69,10 @@ private:
     void updateTucked();
 
     SidebarRootState m_state;
-    SidebarVerticalContent *m_mainContent;
+    SidebarMainContent *m_mainContent;
+    SidebarTuckTab *m_tuckTab;
     SidebarPanelChrome *m_chrome;
+    ThemeChangeToast *m_toast;
     CoalescedRefresh *m_restyle;
 };
 

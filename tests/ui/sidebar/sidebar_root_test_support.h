@@ -4,6 +4,9 @@
 #include "ui/theme_test_support.h"
 
 #include "support/event_loop_wait.h"
+#include "support/fake_desktop_windows.h"
+#include "support/manual_scheduler.h"
+#include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_view.h"
@@ -22,7 +25,9 @@ inline TmuxIntegrationStatus installedStatus()
 
 // Panels whose content is the real root view, over fake screens (1440 × 875), a theme
 // manager and user defaults of their own, a tmux check that answers `tmuxStatus` at
-// once, and a module registry of the test's. The cross-project refreshes are recorded.
+// once, and a module registry of the test's. The cross-project refreshes, the tmux
+// installs and removals and what is copied are recorded; the theme toast runs on a
+// clock the test moves; other windows are the test's (movable unless it says not).
 struct RootFixture : PanelFixture {
     QString folder = makeTempFolder(QStringLiteral("root"));
     std::unique_ptr<ThemeManager> theme = makeThemeManager(themeEnvironment(folder));
@@ -37,6 +42,14 @@ struct RootFixture : PanelFixture {
         bool force;
     };
     QList<Refresh> refreshes;
+    std::atomic<int> installs{0};
+    std::atomic<int> uninstalls{0};
+    TmuxIntegrationActionResult actionResult{true, QStringLiteral("Tmux integration installed.")};
+    // Runs on the worker at the start of each install or removal.
+    std::function<void()> duringAction;
+    test::ManualScheduler scheduler;
+    test::RecordingDesktopActions desktop;
+    test::FakeDesktopWindows windows;
 
     SidebarRootView::Dependencies rootDependencies()
     {
@@ -48,7 +61,19 @@ struct RootFixture : PanelFixture {
         };
         d.state.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
                                                   bool force) { refreshes.append({range, label, force}); };
+        d.state.installTmuxIntegration = [this] {
+            if (duringAction)
+                duringAction();
+            ++installs;
+            return actionResult;
+        };
+        d.state.uninstallTmuxIntegration = [this] {
+            ++uninstalls;
+            return TmuxIntegrationActionResult{true, QStringLiteral("Tmux integration removed.")};
+        };
+        d.state.scheduler = &scheduler;
         d.registry = &registry;
+        d.desktop = &desktop;
         return d;
     }
 
@@ -60,6 +85,7 @@ struct RootFixture : PanelFixture {
         dependencies.workspace = &workspace;
         dependencies.edgePaddings = &paddings;
         dependencies.preferencesPath = preferencesPath;
+        dependencies.desktopWindows = &windows;
         dependencies.makeRootView = [this](SidebarPanelController &c, SidebarEdge edge) -> QWidget * {
             return new SidebarRootView(c, store, edge, *theme, rootDependencies());
         };

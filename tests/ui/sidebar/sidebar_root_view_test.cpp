@@ -12,7 +12,7 @@
 #include "ui/sidebar/scoped_module_font_size_controls.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
-#include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/sidebar/sidebar_main_content.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
 
 #include <QtCore/QMimeData>
@@ -96,7 +96,9 @@ TEST_F(SidebarRootViewTest, ThePanelHandlesByPlacement)
     shown(right);
     const auto handles = [&](SidebarEdge edge) {
         QMap<QString, std::pair<QRect, SidebarResizeHandleKind>> visible;
-        for (auto *handle : f.controller->panel(edge)->findChildren<SidebarResizeHandle *>()) {
+        // The panel's own handles, not the header's move handles.
+        QWidget *root = f.controller->panel(edge)->content();
+        for (auto *handle : root->findChildren<SidebarResizeHandle *>(Qt::FindDirectChildrenOnly)) {
             if (handle->isVisible())
                 visible.insert(handle->objectName(), {handle->geometry(), handle->kind()});
         }
@@ -342,7 +344,7 @@ TEST_F(SidebarRootViewTest, TheSetupScreenTakesTheModulesPlaceWhileTmuxNeedsSetu
 {
     f.tmuxStatus.state = TmuxIntegrationStatus::State::notInstalled;
     shown(right);
-    SidebarVerticalContent *content = view->mainContent();
+    SidebarMainContent *content = view->mainContent();
     EXPECT_TRUE(content->showsSetupScreen());
     EXPECT_FALSE(list()->isVisible());
     select(Mode::global);
