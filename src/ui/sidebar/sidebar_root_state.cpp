@@ -8,6 +8,7 @@
 #include "store/tmux_project_state.h"
 #include "ui/kit/module_height_rules.h"
 #include "ui/panel/sidebar_panel_controller.h"
+#include "ui/settings/settings_window_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_panel_controls_model.h"
 #include "ui/sidebar/tmux_integration_setup.h"
@@ -375,8 +376,13 @@ void SidebarRootState::showThemeChangedToast(const QString &themeName)
 
 void SidebarRootState::showSettings() const
 {
-    if (m_dependencies.showSettings)
+    if (m_dependencies.showSettings) {
         m_dependencies.showSettings();
+        return;
+    }
+    // Nothing before the application made its controller.
+    if (SettingsWindowController *settings = SettingsWindowController::shared())
+        settings->showSettings(SettingsPage::general);
 }
 
 // --- Tuck tab ---

@@ -49,7 +49,8 @@ struct SidebarRootStateDependencies {
     std::function<TmuxIntegrationActionResult()> uninstallTmuxIntegration;
     // The clock of the theme toast; timers on the main thread when null.
     Scheduler *scheduler = nullptr;
-    // Opens the Settings window on its General page; nothing when empty.
+    // Opens the Settings window on its General page; the application's Settings window
+    // when empty.
     std::function<void()> showSettings;
     // The time the date ranges are counted from; the clock when empty.
     std::function<QDateTime()> now;
@@ -158,6 +159,7 @@ public:
     // Shows "Theme Changed To: <name>" for 1.4 s after the latest change; a newer toast
     // replaces an older one, whose pending hide then does nothing.
     void showThemeChangedToast(const QString &themeName);
+    // The Settings window on its General page.
     void showSettings() const;
 
     // --- Tuck tab ---

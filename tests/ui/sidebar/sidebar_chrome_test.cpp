@@ -224,7 +224,10 @@ TEST_F(SidebarChromeTest, ToolbarClusterByWidthAndEdgeAndTheLockFollowsTheFilter
     EXPECT_EQ(search->toolTip(), QStringLiteral("Search project context"));
     QTest::mouseClick(search, Qt::LeftButton);
     EXPECT_TRUE(state().values().isGlobalSearchPresented);
-    EXPECT_TRUE(toolbar()->button(SidebarToolbarButton::settings)->toolTip().isEmpty());
+    QAbstractButton *settings = toolbar()->button(SidebarToolbarButton::settings);
+    EXPECT_TRUE(settings->toolTip().isEmpty());
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_EQ(f.settingsShown, 1);
 
     shown(left);
     QTest::mouseClick(toolbar()->shelfToggle(), Qt::LeftButton);

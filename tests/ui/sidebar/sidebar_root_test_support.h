@@ -45,6 +45,7 @@ struct RootFixture : PanelFixture {
     std::atomic<int> installs{0};
     std::atomic<int> uninstalls{0};
     TmuxIntegrationActionResult actionResult{true, QStringLiteral("Tmux integration installed.")};
+    int settingsShown = 0;
     // Runs on the worker at the start of each install or removal.
     std::function<void()> duringAction;
     test::ManualScheduler scheduler;
@@ -72,6 +73,7 @@ struct RootFixture : PanelFixture {
             return TmuxIntegrationActionResult{true, QStringLiteral("Tmux integration removed.")};
         };
         d.state.scheduler = &scheduler;
+        d.state.showSettings = [this] { ++settingsShown; };
         d.registry = &registry;
         d.desktop = &desktop;
         return d;
