@@ -18,6 +18,7 @@ SidebarHeader::SidebarHeader(SidebarRootState &root, DesktopActions *desktop, QW
     : QWidget(parent), m_root(root)
 {
     setObjectName(QStringLiteral("sidebarHeader"));
+    setAccessibleName(QStringLiteral("Header"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(4);
@@ -27,6 +28,7 @@ SidebarHeader::SidebarHeader(SidebarRootState &root, DesktopActions *desktop, QW
 
     m_fontSizeRow = new QWidget(this);
     m_fontSizeRow->setObjectName(QStringLiteral("headerFontSizeRow"));
+    m_fontSizeRow->setAccessibleName(QStringLiteral("Sidebar text size"));
     auto *row = new QHBoxLayout(m_fontSizeRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

@@ -23,6 +23,7 @@ namespace Controls = SidebarPanelControls;
 SidebarHeaderControls::SidebarHeaderControls(SidebarRootState &root, QWidget *parent) : QWidget(parent), m_root(root)
 {
     setObjectName(QStringLiteral("headerControlRow"));
+    setAccessibleName(QStringLiteral("Panel controls"));
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(4);

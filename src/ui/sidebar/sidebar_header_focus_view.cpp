@@ -81,6 +81,7 @@ SidebarHeaderFocusView::SidebarHeaderFocusView(SidebarRootState &root, DesktopAc
     : QWidget(parent), m_root(root), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("headerFocusView"));
+    setAccessibleName(QStringLiteral("Focus"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -63,6 +63,7 @@ QString themeHelp(const ThemeManager &theme)
 SidebarHeaderToolbar::SidebarHeaderToolbar(SidebarRootState &root, QWidget *parent) : QWidget(parent), m_root(root)
 {
     setObjectName(QStringLiteral("headerToolbarShelf"));
+    setAccessibleName(QStringLiteral("Toolbar"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -75,6 +76,7 @@ SidebarHeaderToolbar::SidebarHeaderToolbar(SidebarRootState &root, QWidget *pare
 
     m_cluster = new QWidget(this);
     m_cluster->setObjectName(QStringLiteral("headerControlCluster"));
+    m_cluster->setAccessibleName(QStringLiteral("Toolbar controls"));
     m_clusterLayout = new QHBoxLayout(m_cluster);
     m_clusterLayout->setContentsMargins(0, 0, 0, 0);
     m_clusterLayout->setSpacing(4);

@@ -24,6 +24,7 @@ SidebarLandscapeContent::SidebarLandscapeContent(SidebarRootState &root, const S
 
     m_headerColumn = new QWidget(this);
     m_headerColumn->setObjectName(QStringLiteral("landscapeHeaderColumn"));
+    m_headerColumn->setAccessibleName(QStringLiteral("Header column"));
     auto *headerLayout = new QVBoxLayout(m_headerColumn);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(0);

@@ -36,6 +36,7 @@ SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModule
         setLayoutDirection(Qt::LeftToRight);
         m_footerColumn = new SidebarLandscapeColumn(root.theme(), this);
         m_footerColumn->setObjectName(QStringLiteral("landscapeFooterColumn"));
+        m_footerColumn->setAccessibleName(QStringLiteral("Footer"));
         m_footerColumn->setTopInset(SidebarLandscapeMetrics::footerTopInset);
         m_layout->addWidget(m_footerColumn);
     } else {
@@ -201,6 +202,7 @@ void SidebarModuleList::placeInColumns(const QList<QWidget *> &items)
     while (m_columns.size() < groups.size()) {
         auto *column = new SidebarLandscapeColumn(m_root.theme(), this);
         column->setObjectName(QStringLiteral("landscapeColumn:%1").arg(m_columns.size()));
+        column->setAccessibleName(QStringLiteral("Modules column %1").arg(m_columns.size() + 1));
         column->setSpacing(int(m_root.theme().settings().sectionSpacing));
         m_layout->insertWidget(int(m_columns.size()), column);
         m_columns.append(column);

@@ -2,6 +2,9 @@
 
 #include "store/dashboard_state.h"
 #include "store/tmux_project_state.h"
+#include "ui/sidebar/tmux_integration_setup.h"
+
+#include <QtCore/QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,31 @@ TEST_F(SidebarRootStateTest, OnlyTheLatestTmuxCheckAppliesItsStatus)
     ASSERT_TRUE(test::processEventsUntil([&] { return s->shouldShowTmuxSetupScreen(); }));
     EXPECT_FALSE(f.store.tmuxProject().tmuxFocusedPane);
     EXPECT_EQ(f.store.tmuxProject().tmuxStatusText, QStringLiteral("Waiting for tmux setup..."));
+}
+
+TEST_F(SidebarRootStateTest, AnInstallBeforeTheFirstCheckCameBackShowsTheModules)
+{
+    // The first check hangs; the install's own check replaces it, and counts as loaded.
+    QSemaphore gate;
+    std::atomic<int> calls{0};
+    f.tmuxStatus = test::installedStatus();
+    SidebarRootState::Dependencies d = f.rootDependencies().state;
+    d.detectTmuxStatus = [&] {
+        if (++calls == 1)
+            gate.acquire();
+        return f.tmuxStatus;
+    };
+    f.make();
+    SidebarRootState s(f.store, *f.controller, right, *f.theme, d);
+    s.refreshTmuxIntegrationStatus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return calls == 1; }));
+    s.runTmuxIntegrationAction(TmuxIntegrationAction::installOrRepair);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !s.values().isRunningTmuxIntegrationAction; }));
+    EXPECT_TRUE(s.values().hasLoadedTmuxIntegrationStatus);
+    EXPECT_FALSE(s.shouldShowTmuxSetupScreen());
+    EXPECT_EQ(s.values().tmuxIntegrationMessage, QStringLiteral("Tmux integration installed."));
+    gate.release();
+    s.tmuxIntegrationSetup().waitForDone();
 }
 
 } // namespace
