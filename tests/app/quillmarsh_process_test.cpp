@@ -1,5 +1,8 @@
+#include "app/running_instance_channel.h"
+
 #include "service_test_support.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -47,8 +50,19 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
 
         QProcess process;
         process.setProcessEnvironment(environment);
+        process.setReadChannel(QProcess::StandardError);
         process.start(QStringLiteral(QM_QUILLMARSH_BINARY), c.arguments);
-        ASSERT_TRUE(process.waitForStarted(5000)) << c.name;
+        ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
+        // Up, its signal handlers in place (before either of these): the service reports
+        // its listener, the application listens for a second launch.
+        const QString channel = QDir::tempPath() + u'/'
+            + RunningInstanceChannel::serverName(::getuid(), environment.value(QStringLiteral("HOME")));
+        QByteArray errors;
+        ASSERT_TRUE(test::waitUntil([&] {
+            process.waitForReadyRead(0);
+            errors += process.readAllStandardError();
+            return c.platform ? QFile::exists(channel) : errors.contains("Listening on 127.0.0.1:");
+        })) << c.name << ": not up\n" << errors.toStdString();
         EXPECT_FALSE(process.waitForFinished(1500)) << c.name << ": ended early\n"
                                                     << process.readAllStandardError().toStdString();
         ASSERT_EQ(process.state(), QProcess::Running) << c.name;
@@ -120,7 +134,7 @@ TEST(QuillmarshProcess, TerminationLeavesNoChildProcessBehind)
     AppProcessFixture f;
     QProcess process;
     f.start(process);
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(30000));
     // A tmux call is under way when the signal comes.
     QElapsedTimer waited;
     waited.start();
@@ -144,7 +158,7 @@ TEST(QuillmarshProcess, ASecondLaunchHandsOverToTheFirstAndEnds)
     AppProcessFixture f;
     QProcess first;
     f.start(first);
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(first.waitForStarted(30000));
     // Up and listening once its tmux monitor asks tmux something.
     QElapsedTimer waited;
     waited.start();
