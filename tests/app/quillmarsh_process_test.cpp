@@ -83,7 +83,9 @@ struct AppProcessFixture {
 
     AppProcessFixture()
     {
-        const QString script = QStringLiteral("#!/bin/sh\ntouch \"%1/tmux-started\"\nexec sleep 60\n").arg(bin);
+        // The mark is made by the shell itself: a `touch` child could still be exiting
+        // when the application ends the script, and be left behind as an orphan.
+        const QString script = QStringLiteral("#!/bin/sh\n: > \"%1/tmux-started\"\nexec sleep 60\n").arg(bin);
         test::writeFile(bin + QStringLiteral("/tmux"), script.toUtf8());
         QFile::setPermissions(bin + QStringLiteral("/tmux"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
