@@ -1,0 +1,269 @@
+// The chrome around the sidebar's module list, with real (off-screen) panels and all 15
+// selectable modules enabled:
+//   HeaderRefreshOnPaneChange: the focused pane moves to another project; the events
+//       it causes are handled and the header is painted.                Target < 3 ms.
+//   ThemeClickToRepaintedPanel: a click on the toolbar's theme button, its events
+//       handled and the whole panel painted.                            Target < 50 ms.
+//   LandscapeLayoutOf15Cards: a bottom panel's 15 cards regrouped from two to three a
+//       column (and back), laid out and painted.                        Target < 20 ms.
+//   InstallStall: "Install Hooks" against a `tmux` that sleeps 4 s on every call; the
+//       longest time the main thread did not come round to a 1 ms timer while the install
+//       and the detection after it ran (counter stallMs).               Target < 50 ms.
+//   IdleStall: the same measure over an idle event loop, for comparison.
+// Every file lives in a temporary HOME. The machine is shared: figures vary with its load.
+
+#include "platform/application_workspace.h"
+#include "platform/gui/qt_screen_provider.h"
+#include "models/tmux_models.h"
+#include "platform/user_defaults.h"
+#include "store/sidebar_store.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
+#include "ui/panel/sidebar_panel_controller.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_header.h"
+#include "ui/sidebar/sidebar_header_controls.h"
+#include "ui/sidebar/sidebar_header_toolbar.h"
+#include "ui/sidebar/sidebar_main_content.h"
+#include "ui/sidebar/sidebar_module_view.h"
+#include "ui/sidebar/sidebar_root_view.h"
+#include "ui/sidebar/tmux_integration_setup.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace qm;
+
+class QuietWorkspace : public ApplicationWorkspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    QList<RunningApplication> runningApplications() const override { return {}; }
+    QString frontmostWindowTitle() const override { return {}; }
+};
+
+TmuxIntegrationStatus installed()
+{
+    TmuxIntegrationStatus status;
+    status.state = TmuxIntegrationStatus::State::installed;
+    return status;
+}
+
+struct Bench {
+    QTemporaryDir home;
+    std::unique_ptr<SidebarStore> store;
+    std::unique_ptr<QtScreenProvider> screens;
+    QuietWorkspace workspace;
+    MemoryPanelEdgePaddings paddings;
+    std::unique_ptr<SidebarCollapseState> collapse;
+    SidebarModuleRegistry registry;
+
+    Bench()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
+        for (SidebarModuleID module : selectableSidebarModules())
+            store->setModule(module, true);
+        screens = std::make_unique<QtScreenProvider>();
+        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
+        collapse->loadIfNeeded();
+        for (const QString &key : collapse->collapsedSections())
+            collapse->toggleSection(key);
+    }
+
+    std::unique_ptr<SidebarPanelController> make(std::function<void(SidebarRootView::Dependencies &)> adjust = {})
+    {
+        SidebarPanelController::Dependencies dependencies;
+        dependencies.screens = screens.get();
+        dependencies.workspace = &workspace;
+        dependencies.edgePaddings = &paddings;
+        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
+        dependencies.makeRootView = [this, adjust](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
+            SidebarRootView::Dependencies root;
+            root.state.collapseState = collapse.get();
+            root.state.detectTmuxStatus = installed;
+            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
+            root.registry = &registry;
+            if (adjust)
+                adjust(root);
+            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
+        };
+        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
+    }
+};
+
+Bench &bench()
+{
+    static Bench instance;
+    return instance;
+}
+
+SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge = SidebarEdge::right)
+{
+    if (edge != controller.sidebarEdge())
+        controller.setSidebarEdge(edge);
+    controller.showSidebar();
+    auto *root = qobject_cast<SidebarRootView *>(controller.panel(edge)->content());
+    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return root;
+}
+
+void paint(QWidget &widget)
+{
+    static QImage canvas;
+    if (canvas.size() != widget.size())
+        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&canvas);
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
+TmuxPollResult paneIn(int project)
+{
+    TmuxPollResult result;
+    result.pane = TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("%1"),
+                                  QStringLiteral("/work/project%1/src").arg(project), QStringLiteral("claude"),
+                                  DetectedBinary::claudeCode};
+    result.projectRootPath = QStringLiteral("/work/project%1").arg(project);
+    result.gitRootPath = result.projectRootPath;
+    result.gitBranch = QStringLiteral("feature-%1").arg(project);
+    result.statusText = QStringLiteral("Following %1").arg(project);
+    return result;
+}
+
+void HeaderRefreshOnPaneChange(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller);
+    QWidget *header = root->mainContent()->header();
+    paint(*root);
+    int project = 0;
+    for (auto _ : state) {
+        bench().store->applyTmuxPollResult(paneIn(++project % 2));
+        QCoreApplication::processEvents();
+        paint(*header);
+    }
+}
+BENCHMARK(HeaderRefreshOnPaneChange)->Unit(benchmark::kMillisecond);
+
+void ThemeClickToRepaintedPanel(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller);
+    root->state().set<SidebarRootField::IsHeaderToolbarExpanded>(true);
+    QCoreApplication::processEvents();
+    QAbstractButton *theme = root->mainContent()->header()->controls()->toolbar()->button(SidebarToolbarButton::theme);
+    paint(*root);
+    for (auto _ : state) {
+        theme->click();
+        QCoreApplication::processEvents();
+        paint(*root);
+    }
+}
+BENCHMARK(ThemeClickToRepaintedPanel)->Unit(benchmark::kMillisecond);
+
+void LandscapeLayoutOf15Cards(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller, SidebarEdge::bottom);
+    paint(*root);
+    bool tall = false;
+    for (auto _ : state) {
+        tall = !tall;
+        controller->applyBottomPanelHeight(tall ? 600 : 400);
+        QCoreApplication::processEvents();
+        paint(*root);
+    }
+    controller->setSidebarEdge(SidebarEdge::right);
+}
+BENCHMARK(LandscapeLayoutOf15Cards)->Unit(benchmark::kMillisecond);
+
+// The longest gap between two ticks of a 1 ms timer over 6 s of an idle event loop: what
+// the machine's load alone makes of the stall figure below.
+void IdleStall(benchmark::State &state)
+{
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, double(now - last));
+            last = now;
+        });
+        tick.start();
+        while (clock.elapsed() < 6000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        tick.stop();
+    }
+    state.counters["stallMs"] = longest;
+}
+BENCHMARK(IdleStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void InstallStall(benchmark::State &state)
+{
+    // A tmux that answers after 4 s, first on the PATH.
+    QTemporaryDir tools;
+    const QString fake = tools.path() + QStringLiteral("/tmux");
+    QFile script(fake);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nsleep 4\necho 'tmux 3.4'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ':' + path);
+
+    auto controller = bench().make([](SidebarRootView::Dependencies &root) { root.state.detectTmuxStatus = {}; });
+    SidebarRootView *root = shownRoot(*controller);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, double(now - last));
+            last = now;
+        });
+        tick.start();
+        root->state().runTmuxIntegrationAction(TmuxIntegrationAction::installOrRepair);
+        while (root->state().values().isRunningTmuxIntegrationAction)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        tick.stop();
+    }
+    state.counters["stallMs"] = longest;
+    qputenv("PATH", path);
+}
+BENCHMARK(InstallStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
