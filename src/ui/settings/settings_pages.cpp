@@ -1,6 +1,7 @@
 #include "ui/settings/settings_pages.h"
 
 #include "ui/settings/compiler_api_service_controls.h"
+#include "ui/settings/panel_behavior_card.h"
 #include "ui/settings/compiler_api_settings_section.h"
 #include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_page_scaffold.h"
@@ -23,6 +24,8 @@ SettingsPageScaffold *build(SettingsPage page, const SettingsPageContext &contex
         buildSetupTab(*scaffold, context);
         break;
     case SettingsPage::general:
+        buildGeneralTab(*scaffold, context);
+        break;
     case SettingsPage::appearance:
     case SettingsPage::history:
     case SettingsPage::modules:
@@ -47,6 +50,14 @@ void startUp(SettingsPage page, const SettingsPageContext &context)
     case SettingsPage::modules:
         break;
     }
+}
+
+void buildGeneralTab(SettingsPageScaffold &page, const SettingsPageContext &context)
+{
+    // Windows made without a panel (tests of single pages) have no panel to set.
+    if (context.panelController)
+        page.addCard(new PanelBehaviorCard(context, *context.panelController));
+    page.addCard(new TmuxIntegrationSummaryCard(context));
 }
 
 void buildSetupTab(SettingsPageScaffold &page, const SettingsPageContext &context)

@@ -18,6 +18,9 @@ SettingsPageScaffold *build(SettingsPage page, const SettingsPageContext &contex
 // The page's start-up task: the status refreshes it starts on coming on screen.
 void startUp(SettingsPage page, const SettingsPageContext &context);
 
+// The General page: the panel's behaviour, the tmux summary and, in terminal-app
+// mode, the terminal applications.
+void buildGeneralTab(SettingsPageScaffold &page, const SettingsPageContext &context);
 // The Setup page: the checklist, the tmux integration, the background service and the
 // compiler API cards.
 void buildSetupTab(SettingsPageScaffold &page, const SettingsPageContext &context);
