@@ -56,33 +56,57 @@ bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivi
 
 } // namespace
 
+DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const QString &filePath)
+{
+    Counts counts;
+    const FileContents contents = readWholeFile(filePath);
+    if (contents.status == FileContents::Status::missing)
+        return counts;
+    const auto object =
+        contents.status == FileContents::Status::read ? parseJsonObject(contents.bytes) : std::nullopt;
+    const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
+    if (!state) {
+        // It may hold days the focus history no longer has: the first write keeps it aside.
+        counts.unreadFileInPlace = true;
+        return counts;
+    }
+    // A file that repeats a record id keeps the last of them.
+    for (const DailyProjectActivityRecord &record : state->records)
+        counts.recordsByID.insert(record.id(), record);
+    counts.ingestedSpanIDs.reserve(state->ingestedSpanIDs.size());
+    for (const QString &id : state->ingestedSpanIDs) {
+        if (const auto uuid = normalizedUuidString(id))
+            counts.ingestedSpanIDs.insert(*uuid);
+    }
+    return counts;
+}
+
 DailyProjectActivityStore::DailyProjectActivityStore(QString filePath, Writes writes, int writeDelayMilliseconds,
-                                                     QObject *parent)
+                                                     QObject *parent, Reading reading)
     : QObject(parent), m_filePath(std::move(filePath)), m_writes(writes)
 {
     m_writePool.setMaxThreadCount(1);
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(writeDelayMilliseconds);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] { write(); });
+    if (reading == Reading::atOnce)
+        readIfNeeded();
+}
 
-    const FileContents contents = readWholeFile(m_filePath);
-    if (contents.status == FileContents::Status::missing)
+void DailyProjectActivityStore::readIfNeeded()
+{
+    if (m_read)
         return;
-    const auto object =
-        contents.status == FileContents::Status::read ? parseJsonObject(contents.bytes) : std::nullopt;
-    const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
-    if (!state) {
-        // It may hold days the focus history no longer has: the first write keeps it aside.
-        m_unreadFileInPlace = true;
-        return;
-    }
-    // A file that repeats a record id keeps the last of them.
-    for (const DailyProjectActivityRecord &record : state->records)
-        m_recordsByID.insert(record.id(), record);
-    for (const QString &id : state->ingestedSpanIDs) {
-        if (const auto uuid = normalizedUuidString(id))
-            m_ingestedSpanIDs.insert(*uuid);
-    }
+    takeCounts(Counts::read(m_filePath), false);
+}
+
+void DailyProjectActivityStore::takeCounts(Counts counts, bool counted)
+{
+    m_counts = std::move(counts);
+    m_unreadFileInPlace = m_counts.unreadFileInPlace;
+    m_read = true;
+    if (counted)
+        writeNow();
 }
 
 DailyProjectActivityStore::~DailyProjectActivityStore()
@@ -90,10 +114,11 @@ DailyProjectActivityStore::~DailyProjectActivityStore()
     flush();
 }
 
-DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes)
+DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes, Reading reading)
 {
-    static DailyProjectActivityStore *store = [writes] {
-        auto *created = new DailyProjectActivityStore(defaultFilePath(), writes);
+    static DailyProjectActivityStore *store = [writes, reading] {
+        auto *created =
+            new DailyProjectActivityStore(defaultFilePath(), writes, defaultWriteDelayMilliseconds, nullptr, reading);
         // A change still waiting for its write goes out when the application quits.
         if (QCoreApplication *application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
@@ -126,7 +151,7 @@ QList<DailyProjectActivityStore::Piece> DailyProjectActivityStore::splitSpan(Dat
     return pieces;
 }
 
-bool DailyProjectActivityStore::count(const FocusSpan &span)
+bool DailyProjectActivityStore::Counts::count(const FocusSpan &span)
 {
     if (!span.endedAt)
         return false;
@@ -134,7 +159,7 @@ bool DailyProjectActivityStore::count(const FocusSpan &span)
     if (!start.projectPath || start.projectPath->isEmpty())
         return false;
     // Checked before the path work: at start every retained span passes through here.
-    if (m_ingestedSpanIDs.contains(span.id))
+    if (ingestedSpanIDs.contains(span.id))
         return false;
     const QString path = standardizedPath(*start.projectPath);
     std::optional<QString> projectID = normalizedProjectID(start.projectID);
@@ -147,14 +172,14 @@ bool DailyProjectActivityStore::count(const FocusSpan &span)
         const QString key = dayKey + u'|' + identity;
         const QString pathKey = dayKey + u'|' + path;
         std::optional<DailyProjectActivityRecord> record;
-        if (auto found = m_recordsByID.find(key); found != m_recordsByID.end()) {
+        if (auto found = recordsByID.find(key); found != recordsByID.end()) {
             record = *found;
-            m_recordsByID.erase(found);
+            recordsByID.erase(found);
         } else if (pathKey != key) {
             // A record made while the project had no known id moves to the id key.
-            if (auto byPath = m_recordsByID.find(pathKey); byPath != m_recordsByID.end()) {
+            if (auto byPath = recordsByID.find(pathKey); byPath != recordsByID.end()) {
                 record = *byPath;
-                m_recordsByID.erase(byPath);
+                recordsByID.erase(byPath);
             }
         }
         if (!record)
@@ -170,15 +195,16 @@ bool DailyProjectActivityStore::count(const FocusSpan &span)
         }
         if (!record->lastUnfocusedAt || *record->lastUnfocusedAt < *span.endedAt)
             record->lastUnfocusedAt = span.endedAt;
-        m_recordsByID.insert(key, *record);
+        recordsByID.insert(key, *record);
     }
-    m_ingestedSpanIDs.insert(span.id);
+    ingestedSpanIDs.insert(span.id);
     return true;
 }
 
 bool DailyProjectActivityStore::ingestClosedSpan(const FocusSpan &span)
 {
-    if (!count(span))
+    readIfNeeded();
+    if (!m_counts.count(span))
         return false;
     if (m_writes == Writes::duringRun)
         m_writeTimer.start();
@@ -207,7 +233,7 @@ void DailyProjectActivityStore::write()
     // copies that share the containers' data (the next change detaches them, usually
     // long after the write has ended).
     const quint64 generation = ++m_writeGeneration;
-    m_writePool.start([this, generation, records = m_recordsByID, ids = m_ingestedSpanIDs] {
+    m_writePool.start([this, generation, records = m_counts.recordsByID, ids = m_counts.ingestedSpanIDs] {
         // A newer state queued behind this one makes this one moot.
         if (generation != m_writeGeneration.load())
             return;
@@ -223,7 +249,7 @@ void DailyProjectActivityStore::write()
 DailyProjectActivitySnapshot DailyProjectActivityStore::snapshot(Date dayContaining) const
 {
     DailyProjectActivitySnapshot result{LocalCalendar::dayKey(dayContaining), {}};
-    for (const DailyProjectActivityRecord &record : m_recordsByID) {
+    for (const DailyProjectActivityRecord &record : m_counts.recordsByID) {
         if (record.dayKey == result.dayKey)
             result.records.append(record);
     }

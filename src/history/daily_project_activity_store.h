@@ -21,31 +21,58 @@ namespace qm {
 // crash loses nothing (the spans the focus history may prune or cap away before the
 // next start are counted already). A store that does not write during the run (the
 // background service, which records no focus) keeps what it counts in memory only.
+//
+// Over a long history the file holds a hundred thousand span ids: a store made with
+// Reading::later leaves it to the focus history's load on a worker, which reads it,
+// counts the spans not counted yet and hands the result over (takeCounts). Until then
+// the store answers from nothing counted.
 class DailyProjectActivityStore : public QObject {
     Q_OBJECT
 public:
     enum class Writes { duringRun, atStartOnly };
+    enum class Reading { atOnce, later };
     static constexpr int defaultWriteDelayMilliseconds = 2000;
 
+    // What the store has counted, as plain values that any thread can build.
+    struct Counts {
+        QHash<QString, DailyProjectActivityRecord> recordsByID;
+        QSet<QString> ingestedSpanIDs;
+        // The file was there but could not be read or decoded.
+        bool unreadFileInPlace = false;
+
+        // The file's counts; none when it is missing or unreadable.
+        static Counts read(const QString &filePath);
+        // Counts one closed span; true when it was counted now.
+        bool count(const FocusSpan &span);
+    };
+
     DailyProjectActivityStore(QString filePath, Writes writes = Writes::duringRun,
-                              int writeDelayMilliseconds = defaultWriteDelayMilliseconds, QObject *parent = nullptr);
+                              int writeDelayMilliseconds = defaultWriteDelayMilliseconds, QObject *parent = nullptr,
+                              Reading reading = Reading::atOnce);
     ~DailyProjectActivityStore() override;
 
     // The process's store over ~/.quillmarsh/daily-project-activity.json, created on first
-    // use with the given write mode (later calls ignore it).
-    static DailyProjectActivityStore &shared(Writes writes = Writes::duringRun);
+    // use with the given modes (later calls ignore them).
+    static DailyProjectActivityStore &shared(Writes writes = Writes::duringRun, Reading reading = Reading::atOnce);
     static QString defaultFilePath();
 
     const QString &filePath() const { return m_filePath; }
+    // False while the file is left for takeCounts.
+    bool isRead() const { return m_read; }
+    // Takes counts read and brought up to date elsewhere, in place of reading the file;
+    // `counted` says that spans were counted since the file was read (it is then
+    // written at once).
+    void takeCounts(Counts counts, bool counted);
 
     // The start-up catch-up: counts every closed span not counted yet and writes the file
     // at once when any was.
     template <typename Spans = QList<FocusSpan>>
     void ingestClosedSpansIfNeeded(const Spans &spans)
     {
+        readIfNeeded();
         bool counted = false;
         for (const FocusSpan &span : spans) {
-            if (span.endedAt && count(span))
+            if (span.endedAt && m_counts.count(span))
                 counted = true;
         }
         if (counted)
@@ -61,8 +88,8 @@ public:
     void flush();
     bool hasPendingWrite() const { return m_writeTimer.isActive(); }
 
-    const QHash<QString, DailyProjectActivityRecord> &recordsByID() const { return m_recordsByID; }
-    const QSet<QString> &ingestedSpanIDs() const { return m_ingestedSpanIDs; }
+    const QHash<QString, DailyProjectActivityRecord> &recordsByID() const { return m_counts.recordsByID; }
+    const QSet<QString> &ingestedSpanIDs() const { return m_counts.ingestedSpanIDs; }
 
     // The pieces of [start, end) cut at local midnights: (day start, seconds).
     struct Piece {
@@ -73,15 +100,15 @@ public:
     static QList<Piece> splitSpan(Date startedAt, Date endedAt);
 
 private:
-    bool count(const FocusSpan &span);
+    void readIfNeeded();
     void writeNow();
     // Writes the current state on the write thread; returns at once.
     void write();
 
     QString m_filePath;
     Writes m_writes;
-    QHash<QString, DailyProjectActivityRecord> m_recordsByID;
-    QSet<QString> m_ingestedSpanIDs;
+    Counts m_counts;
+    bool m_read = false;
     QTimer m_writeTimer;
     // The file was there but could not be read or decoded; only the write thread clears it.
     bool m_unreadFileInPlace = false;

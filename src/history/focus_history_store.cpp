@@ -45,6 +45,8 @@ struct FocusHistoryStore::LoadedSpans {
     QHash<QString, int> projectIDCounts;
     std::optional<Date> oldestClosedEndBound;
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
+    std::optional<DailyProjectActivityStore::Counts> daily;
+    bool dailyCounted = false; // spans were counted into `daily` since its file was read
 
     void append(FocusSpan span)
     {
@@ -66,9 +68,11 @@ FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recordi
     configuration.folderPath = QuillmarshStoragePaths::quillmarshDirectoryPath();
     configuration.legacyFolderPath = QuillmarshStoragePaths::legacyMorvendaleDirectoryPath();
     configuration.recording = recording;
-    configuration.dailyProjectActivityStore = &DailyProjectActivityStore::shared(
-        recording == Recording::recordsFocus ? DailyProjectActivityStore::Writes::duringRun
-                                             : DailyProjectActivityStore::Writes::atStartOnly);
+    // The recording store's load on a worker reads the daily file too.
+    configuration.dailyProjectActivityStore = recording == Recording::recordsFocus
+        ? &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::duringRun,
+                                             DailyProjectActivityStore::Reading::later)
+        : &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::atStartOnly);
     configuration.loading = recording == Recording::recordsFocus ? Loading::inBackground : Loading::atOnce;
     return configuration;
 }
@@ -113,9 +117,15 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
     if (configuration.loading == Loading::inBackground && m_recording == Recording::recordsFocus) {
         m_loaded = false;
         m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
+        std::optional<QString> dailyFilePath;
+        if (m_dailyProjectActivityStore && !m_dailyProjectActivityStore->isRead())
+            dailyFilePath = m_dailyProjectActivityStore->filePath();
         m_loading->run(
-            [jsonPath = m_jsonPath, recoveryPaths, database = m_database.get(), retention] {
-                return loadFromDisk(jsonPath, recoveryPaths, *database, retention, nullptr);
+            [jsonPath = m_jsonPath, recoveryPaths, database = m_database.get(), retention, dailyFilePath] {
+                LoadedSpans loaded = loadFromDisk(jsonPath, recoveryPaths, *database, retention, nullptr);
+                if (dailyFilePath)
+                    countDailyActivity(loaded, *dailyFilePath, retention);
+                return loaded;
             },
             [this, now](LoadedSpans loaded) { finishLoading(std::move(loaded), now); });
         return;
@@ -161,6 +171,31 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const QString &js
     return loaded;
 }
 
+void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath,
+                                           const Retention &retention)
+{
+    DailyProjectActivityStore::Counts counts = DailyProjectActivityStore::Counts::read(dailyFilePath);
+    // The spans the retention keeps: the closed ones that end at the cut-off or later,
+    // and the open ones, of which the newest `hardMaxCount`.
+    const std::optional<Date> cutoff = retentionCutoff(retention.policy, retention.now);
+    const auto survivesAge = [&](const FocusSpan &span) { return !cutoff || !span.endedAt || *span.endedAt >= *cutoff; };
+    const qsizetype aged = std::count_if(loaded.spans.begin(), loaded.spans.end(), survivesAge);
+    qsizetype overCap = std::max<qsizetype>(0, aged - std::max(retention.hardMaxCount, 0));
+    bool counted = false;
+    for (const FocusSpan &span : loaded.spans) {
+        if (!survivesAge(span))
+            continue;
+        if (overCap > 0) {
+            --overCap;
+            continue;
+        }
+        if (span.endedAt && counts.count(span))
+            counted = true;
+    }
+    loaded.daily = std::move(counts);
+    loaded.dailyCounted = counted;
+}
+
 void FocusHistoryStore::adoptSpans(LoadedSpans loaded)
 {
     m_spans = std::move(loaded.spans);
@@ -176,11 +211,17 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const bool inBackground = !m_loaded;
     if (m_reading)
         m_dataVersion = loaded.dataVersion;
+    std::optional<DailyProjectActivityStore::Counts> daily = std::move(loaded.daily);
+    const bool dailyCounted = loaded.dailyCounted;
     adoptSpans(std::move(loaded));
     m_loaded = true;
     applyRetentionPolicy(loadedAt);
-    if (m_dailyProjectActivityStore)
-        m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
+    if (m_dailyProjectActivityStore) {
+        if (daily && !m_dailyProjectActivityStore->isRead())
+            m_dailyProjectActivityStore->takeCounts(std::move(*daily), dailyCounted);
+        else
+            m_dailyProjectActivityStore->ingestClosedSpansIfNeeded(m_spans);
+    }
     for (const std::function<void()> &operation : std::exchange(m_deferredOperations, {}))
         operation();
     if (inBackground) {

@@ -245,6 +245,9 @@ private:
     static LoadedSpans loadFromDisk(const QString &jsonPath, const QStringList &recoveryJSONPaths,
                                     FocusHistoryDatabase &database, const Retention &retention,
                                     FocusHistoryDatabase::ReadState *readState);
+    // The daily activity file's counts, brought up to date with the closed spans that
+    // the retention keeps (as the catch-up after the load would).
+    static void countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath, const Retention &retention);
     // Takes a load in: retention, the daily activity, then the operations kept meanwhile.
     void finishLoading(LoadedSpans loaded, Date loadedAt);
     void adoptSpans(LoadedSpans loaded);

@@ -192,7 +192,11 @@ TEST(FocusHistoryLoading, ALoadInTheBackgroundEndsLikeALoadAtOnce)
         SCOPED_TRACE(waitedForAtQuit ? "waited for at quit" : "through the event loop");
         test::StoreHarness h;
         seedHistory(h, now);
-        DailyProjectActivityStore daily(h.folder + QStringLiteral("/daily-project-activity.json"));
+        // Its file is read and brought up to date by the load, as the application's is.
+        DailyProjectActivityStore daily(h.folder + QStringLiteral("/daily-project-activity.json"),
+                                        DailyProjectActivityStore::Writes::duringRun,
+                                        DailyProjectActivityStore::defaultWriteDelayMilliseconds, nullptr,
+                                        DailyProjectActivityStore::Reading::later);
         // The load waits behind a task that holds the pool's only thread.
         QThreadPool pool;
         pool.setMaxThreadCount(1);
@@ -222,6 +226,10 @@ TEST(FocusHistoryLoading, ALoadInTheBackgroundEndsLikeALoadAtOnce)
         EXPECT_EQ(withoutNewestID(h.database().loadSpans()), withoutNewestID(atOnce.database().loadSpans()));
         EXPECT_EQ(daily.recordsByID(), atOnce.daily->recordsByID());
         EXPECT_EQ(daily.ingestedSpanIDs(), atOnce.daily->ingestedSpanIDs());
+        daily.flush();
+        atOnce.daily->flush();
+        EXPECT_EQ(DailyProjectActivityStore::Counts::read(daily.filePath()).ingestedSpanIDs,
+                  DailyProjectActivityStore::Counts::read(atOnce.daily->filePath()).ingestedSpanIDs);
     }
 }
 
