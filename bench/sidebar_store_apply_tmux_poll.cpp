@@ -9,7 +9,9 @@
 //              writer (the write itself is off the main thread and not counted).
 //   ChangedWithoutFocusTracking: the same on the headless service's store, which leaves
 //              the focus history alone: the store's own share of the changed case.
-// Target: the median of each well under a millisecond.
+// Target: the median of each well under a millisecond, and of the changed case on the
+// headless store under 100 µs. The counter gives the announcements per poll: one for a
+// poll that changed something, none for an unchanged one.
 
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_store.h"
@@ -98,12 +100,15 @@ void applyPolls(benchmark::State &state, bool changing, bool tracksFocusHistory 
         polls.push_back(makePoll(project, changing ? i : 0));
     bench.store->applyTmuxPollResult(makePoll(project, changing ? kDistinctPolls : 0));
 
+    qint64 announcements = 0;
+    QObject::connect(bench.store.get(), &qm::SidebarStore::changed, [&announcements] { ++announcements; });
     size_t next = 0;
     for (auto _ : state) {
         bench.store->applyTmuxPollResult(polls[next]);
         next = (next + 1) % polls.size();
     }
     benchmark::DoNotOptimize(bench.store->tmuxProject().tmuxFileTree.size());
+    state.counters["announcementsPerPoll"] = double(announcements) / double(state.iterations());
 }
 
 void BM_ApplyUnchangedTmuxPoll(benchmark::State &state)
