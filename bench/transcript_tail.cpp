@@ -121,6 +121,24 @@ void BM_RepeatedPollOfUnchanged200MB(benchmark::State &state)
 }
 BENCHMARK(BM_RepeatedPollOfUnchanged200MB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A transcript line's timestamp read by the transcript reader's own parser and by Qt's
+// ISO 8601 parser (through Date::fromIso8601): every line of a tail has one.
+void BM_TimestampOwnParser(benchmark::State &state)
+{
+    const QString text = QStringLiteral("2025-03-01T09:41:27.512Z");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qm::AgentContext::parseISODate(text));
+}
+BENCHMARK(BM_TimestampOwnParser)->Unit(benchmark::kNanosecond);
+
+void BM_TimestampQtParser(benchmark::State &state)
+{
+    const QString text = QStringLiteral("2025-03-01T09:41:27.512Z");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qm::Date::fromIso8601(text));
+}
+BENCHMARK(BM_TimestampQtParser)->Unit(benchmark::kNanosecond);
+
 // Prints the large/small ratio after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

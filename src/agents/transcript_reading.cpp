@@ -163,6 +163,11 @@ std::optional<QString> trimmedNonEmpty(const QString &text)
     return trimmed;
 }
 
+// Not Date::fromIso8601 (Qt's parser), for two reasons. Every transcript line carries a
+// timestamp, and this reads one in about 25 ns against 250 ns (bench_transcript_tail,
+// BM_Timestamp*). And it reads the internet date-time form alone, as the agents write it,
+// where Qt's also takes a blank for the "T", offsets without a colon and times without
+// seconds, which no transcript holds.
 std::optional<Date> parseISODate(QStringView text)
 {
     // yyyy-MM-ddTHH:mm:ss[.f+](Z|±hh:mm)
