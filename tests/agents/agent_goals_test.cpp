@@ -2,7 +2,6 @@
 #include "agents/transcript_summary_merge.h"
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -158,18 +157,15 @@ TEST(AgentGoals, ObjectiveBetweenTagsReadsWhatThePatternReads)
 }
 
 // A developer message of 250 KB whose objective tags are never closed took the pattern
-// seconds to give up on.
-TEST(AgentGoals, ManyUnclosedObjectiveTagsAreReadQuickly)
+// seconds to give up on (bench_agent_goals times it).
+TEST(AgentGoals, ManyUnclosedObjectiveTagsAreRead)
 {
     QString text = QStringLiteral("Continue working toward the active thread goal. ");
     while (text.size() < 250 * 1024)
         text += QStringLiteral("<objective>keep going ");
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(objectiveBetweenTags(text), std::nullopt);
     text += QStringLiteral("</objective>");
     const std::optional<QString> closed = objectiveBetweenTags(text);
-    EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_TRUE(closed);
     EXPECT_TRUE(closed->startsWith(u"keep going keep going"));
 }

@@ -5,7 +5,6 @@
 #include "support/probe_record_printers.h"
 #include "support/test_files.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
@@ -82,11 +81,8 @@ TEST(FilePreview, AFileWithoutLineBreaksShowsItsBeginningBoundedInBytes)
     QByteArray bundle(64 * 1024 * 1024, 'x');
     bundle.replace(0, 6, "start:");
     writeFile(root + "/bundle.min.js", bundle);
-    QElapsedTimer timer;
-    timer.start();
+    // Gathered whole, it would end at the time-out as "(unable to read file)".
     const QString preview = loadFilePreview("bundle.min.js", root, 300);
-    // Gathering until the time-out would take 8 s.
-    EXPECT_LT(timer.elapsed(), 7000);
     EXPECT_EQ(preview.size(), filePreviewByteLimit(300));
     EXPECT_TRUE(preview.startsWith(u"start:xxx"));
     EXPECT_EQ(loadFileDiff("bundle.min.js", root, GitFileStatus::untracked).size(), filePreviewByteLimit(200));
