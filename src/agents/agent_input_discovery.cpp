@@ -2,6 +2,7 @@
 
 #include "agents/opencode/opencode_config_reader.h"
 #include "agents/opencode/opencode_database.h"
+#include "base/directory_walk.h"
 #include "base/utf8.h"
 
 #include <QtCore/QDir>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace qm::AgentContext {
@@ -26,6 +26,8 @@ constexpr qsizetype codexCacheMaximumRoots = 4;
 constexpr double codexLookBackSeconds = 1209600; // 14 days
 constexpr qsizetype fingerprintCodexFiles = 80;
 constexpr qsizetype fingerprintClaudeFiles = 40;
+// The agents' folders are a few levels deep; the cap bounds the folders held open.
+constexpr int maximumTreeDepth = 32;
 
 bool hasJsonlExtension(QStringView path)
 {
@@ -43,47 +45,6 @@ CodexScanCache &codexScanCache()
 {
     static CodexScanCache cache;
     return cache;
-}
-
-bool walkFolder(const QByteArray &folder, WalkOrder order,
-                const std::function<bool(const QString &, bool)> &visit, bool &stopped)
-{
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return false;
-    struct Entry {
-        QByteArray name;
-        unsigned char type;
-    };
-    std::vector<Entry> entries;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') // hidden entries, "." and ".."
-            continue;
-        entries.push_back({QByteArray(entry->d_name), entry->d_type});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
-        return order == WalkOrder::ascending ? a.name < b.name : b.name < a.name;
-    });
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    for (const Entry &entry : entries) {
-        const QByteArray path = prefix + entry.name;
-        bool isDirectory = entry.type == DT_DIR;
-        if (entry.type == DT_UNKNOWN) {
-            struct stat info;
-            isDirectory = ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (!visit(QFile::decodeName(path), isDirectory)) {
-            stopped = true;
-            return true;
-        }
-        if (isDirectory) {
-            walkFolder(path, order, visit, stopped);
-            if (stopped)
-                return true;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -108,14 +69,6 @@ std::optional<FileAttributes> fileAttributes(const QString &path)
     return attributes;
 }
 
-bool walkTree(const QString &root, WalkOrder order, const std::function<bool(const QString &, bool)> &visit)
-{
-    if (root.isEmpty())
-        return false;
-    bool stopped = false;
-    return walkFolder(QFile::encodeName(root), order, visit, stopped);
-}
-
 QString normalizedPath(QStringView path)
 {
     QStringView trimmed = path.trimmed();
@@ -132,8 +85,9 @@ QStringList collectJSONLFiles(const QStringList &directories, qsizetype maximumC
     };
     QList<Found> found;
     for (const QString &directory : directories) {
-        walkTree(directory, WalkOrder::ascending, [&](const QString &path, bool isDirectory) {
-            if (isDirectory || !hasJsonlExtension(path))
+        walkDirectory(directory, DirectoryWalkOrder::ascending, maximumTreeDepth, [&](const DirectoryWalkEntry &entry) {
+            const QString path = QFile::decodeName(entry.path());
+            if (entry.isDirectory || !hasJsonlExtension(path))
                 return true;
             if (!includeSubagents && path.contains(QLatin1StringView("/subagents/")))
                 return true;
@@ -180,9 +134,11 @@ QList<RecentCodexFile> recentCodexFiles(const QString &sessionsRoot, Date cutoff
     QList<RecentCodexFile> files;
     int examined = 0;
     // Date-named folders walked newest first, so the entry bound keeps the newest files.
-    const bool walked = walkTree(sessionsRoot, WalkOrder::descending, [&](const QString &path, bool isDirectory) {
+    const bool walked = walkDirectory(sessionsRoot, DirectoryWalkOrder::descending, maximumTreeDepth,
+                                      [&](const DirectoryWalkEntry &entry) {
         ++examined;
-        if (!isDirectory && hasJsonlExtension(path)) {
+        const QString path = QFile::decodeName(entry.path());
+        if (!entry.isDirectory && hasJsonlExtension(path)) {
             const auto attributes = fileAttributes(path);
             if (attributes && attributes->isRegularFile) {
                 const Date modifiedAt = attributes->modifiedAt.value_or(distantPast());

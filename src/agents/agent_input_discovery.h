@@ -30,14 +30,6 @@ struct FileAttributes {
 // Follows symbolic links; nullopt when the path cannot be examined.
 std::optional<FileAttributes> fileAttributes(const QString &path);
 
-// Depth-first walk below `root` (the root itself is not visited): hidden entries are
-// skipped and symbolically linked folders are not entered, so a link loop cannot trap
-// it. Each folder's entries come in name order (descending puts the newest of
-// date-named folders first). `visit` gets the entry's path and whether it is a folder,
-// and returns false to end the walk. Returns false when the root cannot be listed.
-enum class WalkOrder { ascending, descending };
-bool walkTree(const QString &root, WalkOrder order, const std::function<bool(const QString &path, bool isDirectory)> &visit);
-
 // Trimmed, and trailing "/" removed while more than one character is left.
 QString normalizedPath(QStringView path);
 

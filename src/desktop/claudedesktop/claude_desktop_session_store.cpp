@@ -1,6 +1,7 @@
 #include "desktop/claudedesktop/claude_desktop_session_store.h"
 
 #include "desktop/claudedesktop/claude_desktop_session_file.h"
+#include "base/directory_walk.h"
 #include "base/last_path_component.h"
 #include "base/standardized_path.h"
 
@@ -11,10 +12,7 @@
 
 #include <algorithm>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -29,48 +27,6 @@ constexpr int maximumWalkDepth = 32;
 bool isSessionFileName(QByteArrayView name)
 {
     return name.startsWith("local_") && name.endsWith(".json");
-}
-
-struct FolderEntry {
-    QByteArray name;
-    struct stat status;
-};
-
-// Visits each folder below `folder` (and itself) with its regular files and their
-// status: hidden entries are skipped and symbolic links neither followed nor entered,
-// so a link loop cannot trap the walk. Entries are examined relative to their folder,
-// which spares the kernel a full path lookup for each of thousands of files.
-template <typename Visit>
-void walkFolders(const QByteArray &folder, Visit &&visit, int depth = 0, int parentDescriptor = AT_FDCWD)
-{
-    if (depth > maximumWalkDepth)
-        return;
-    const QByteArray name = depth == 0 ? folder : folder.mid(folder.lastIndexOf('/') + 1);
-    const int descriptor = ::openat(parentDescriptor, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    DIR *dir = ::fdopendir(descriptor);
-    if (!dir) {
-        ::close(descriptor);
-        return;
-    }
-    QList<FolderEntry> files;
-    QList<QByteArray> folders;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        FolderEntry found{QByteArray(entry->d_name), {}};
-        if (::fstatat(descriptor, entry->d_name, &found.status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(found.status.st_mode))
-            folders.append(std::move(found.name));
-        else if (S_ISREG(found.status.st_mode))
-            files.append(std::move(found));
-    }
-    visit(folder, files);
-    for (const QByteArray &child : std::as_const(folders))
-        walkFolders(folder + '/' + child, visit, depth + 1, descriptor);
-    ::closedir(dir);
 }
 
 } // namespace
@@ -165,20 +121,36 @@ QList<ClaudeDesktopSessionRecord> ClaudeDesktopSessionStore::readSessionRecords(
 {
     const quint64 walk = ++m_walk;
     bool anyChanged = walk == 1;
-    walkFolders(QFile::encodeName(m_sessionsDirectory), [&](const QByteArray &folderPath, const QList<FolderEntry> &entries) {
+    // Each folder's session files with their stamps, in the order the folder lists them;
+    // every folder is noted, also one without any.
+    struct ListedFolder {
         QList<QByteArray> names;
         QList<FileStamp> stamps;
-        for (const FolderEntry &entry : entries) {
-            if (entry.status.st_size <= maximumSessionFileSize && isSessionFileName(entry.name)) {
-                names.append(entry.name);
-                stamps.append(fileStampOf(entry.status));
-            }
-        }
-        CachedSessionFolder &folder = m_sessionFolders[folderPath];
+    };
+    QHash<QByteArray, ListedFolder> listed;
+    const QByteArray root = QFile::encodeName(m_sessionsDirectory);
+    if (walkDirectory(m_sessionsDirectory, DirectoryWalkOrder::asListed, maximumWalkDepth,
+                      [&](const DirectoryWalkEntry &entry) {
+                          if (entry.isDirectory) {
+                              listed[entry.path()];
+                              return true;
+                          }
+                          struct stat status {};
+                          if (isSessionFileName(entry.name) && entry.status(status) && S_ISREG(status.st_mode)
+                              && status.st_size <= maximumSessionFileSize) {
+                              ListedFolder &folder = listed[entry.folder];
+                              folder.names.append(entry.name);
+                              folder.stamps.append(fileStampOf(status));
+                          }
+                          return true;
+                      }))
+        listed[root];
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        CachedSessionFolder &folder = m_sessionFolders[it.key()];
         folder.walk = walk;
-        if (names != folder.names || stamps != folder.stamps)
-            anyChanged |= refreshSessionFolder(folder, folderPath, names, stamps);
-    });
+        if (it->names != folder.names || it->stamps != folder.stamps)
+            anyChanged |= refreshSessionFolder(folder, it.key(), it->names, it->stamps);
+    }
     // Folders that went away leave the cache.
     const qsizetype folders = m_sessionFolders.size();
     m_sessionFolders.removeIf([walk](const auto &folder) { return folder.value().walk != walk; });
