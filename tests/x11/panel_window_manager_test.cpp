@@ -51,11 +51,21 @@ struct WindowManagerFixture {
     quint32 window(SidebarEdge edge) const { return quint32(controller->panel(edge)->winId()); }
 
     // Waits until the window manager shows the panel where the controller put it.
-    bool placedAsAsked(SidebarEdge edge)
+    ::testing::AssertionResult placedAsAsked(SidebarEdge edge)
     {
         SidebarPanel *panel = controller->panel(edge);
         const QRect wanted = screens.qtGeometryForFrame(panel->frame());
-        return processEventsUntil([&] { return x.isViewable(window(edge)) && x.rootGeometry(window(edge)) == wanted; });
+        if (processEventsUntil([&] { return x.isViewable(window(edge)) && x.rootGeometry(window(edge)) == wanted; }))
+            return ::testing::AssertionSuccess();
+        const QRect at = x.rootGeometry(window(edge));
+        return ::testing::AssertionFailure()
+            << "wanted " << text(wanted) << ", " << (x.isViewable(window(edge)) ? "shown" : "not shown") << " at "
+            << text(at) << " on desktop " << x.cardinal(window(edge), "_NET_WM_DESKTOP").value_or(0) << " of "
+            << x.currentDesktop().value_or(0) << ", states " << x.atomNames(window(edge), "_NET_WM_STATE").join(u' ').toStdString();
+    }
+    static std::string text(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
     }
 };
 
