@@ -60,6 +60,11 @@ void SidebarModuleRegistry::registerFooter(SidebarFooterFactory factory)
     m_footer = std::move(factory);
 }
 
+void SidebarModuleRegistry::registerGlobalSearchPane(GlobalSearchPaneFactory factory)
+{
+    m_globalSearchPane = std::move(factory);
+}
+
 SidebarModuleView *SidebarModuleRegistry::makeView(const SidebarModuleContext &context) const
 {
     const auto it = m_factories.find(context.module);

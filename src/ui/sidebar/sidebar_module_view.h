@@ -32,6 +32,7 @@
 // (ui/sidebar/sidebar_module_heights.h).
 
 #include "models/sidebar_module_id.h"
+#include "ui/sidebar/sidebar_overlay_host.h"
 
 #include <QtCore/QObject>
 #include <functional>
@@ -85,11 +86,15 @@ class SidebarModuleRegistry {
 public:
     void registerModule(SidebarModuleID module, SidebarModuleViewFactory factory);
     void registerFooter(SidebarFooterFactory factory);
+    // The pane the header's search button opens over the modules.
+    void registerGlobalSearchPane(GlobalSearchPaneFactory factory);
 
     // The registered view, else the "Not available yet." one.
     SidebarModuleView *makeView(const SidebarModuleContext &context) const;
     bool hasModule(SidebarModuleID module) const;
     QWidget *makeFooter(SidebarRootState &root) const;
+    // None until registered.
+    const GlobalSearchPaneFactory &globalSearchPane() const { return m_globalSearchPane; }
 
     // The application's: filled once by registerSidebarModuleViews.
     static const SidebarModuleRegistry &shared();
@@ -97,6 +102,7 @@ public:
 private:
     std::map<SidebarModuleID, SidebarModuleViewFactory> m_factories;
     SidebarFooterFactory m_footer;
+    GlobalSearchPaneFactory m_globalSearchPane;
 };
 
 // Registers every module view that exists (ui/modules/sidebar_module_views.cpp).

@@ -13,6 +13,7 @@
 #include "models/command_staging_models.h"
 #include "models/commit_summary.h"
 #include "models/global_project_choices.h"
+#include "models/inspector_item.h"
 #include "models/sidebar_module_id.h"
 #include "tmux/tmux_integration_status.h"
 #include "ui/sidebar/sidebar_view_mode.h"
@@ -37,6 +38,7 @@ namespace qm {
     X(HoveredCommitIndex, hoveredCommitIndex, std::optional<qint64>, std::nullopt)                                     \
     X(CommitPopoverIndex, commitPopoverIndex, std::optional<qint64>, std::nullopt)                                     \
     X(CommitSummary, commitSummary, std::optional<CommitSummary>, std::nullopt)                                        \
+    X(ActiveInspector, activeInspector, std::optional<InspectorItem>, std::nullopt)                                    \
     X(InspectorSearchText, inspectorSearchText, QString, QString())                                                    \
     X(IsGlobalSearchPresented, isGlobalSearchPresented, bool, false)                                                   \
     X(IsHeaderToolbarExpanded, isHeaderToolbarExpanded, bool, false)                                                   \

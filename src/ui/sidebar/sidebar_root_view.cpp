@@ -10,10 +10,12 @@
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_landscape_content.h"
 #include "ui/sidebar/sidebar_tuck_tab.h"
+#include "ui/sidebar/sidebar_overlay_host.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 #include "ui/sidebar/theme_change_toast.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/viewer/viewer_window_controller.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -40,6 +42,11 @@ SidebarRootView::SidebarRootView(SidebarPanelController &controller, SidebarStor
     m_chrome = new SidebarPanelChrome(controller, edge, &theme, this);
     m_chrome->raiseOverContent();
     m_toast = new ThemeChangeToast(m_state, this);
+    SidebarOverlayHost::Services overlays{dependencies.desktop, std::move(dependencies.showInViewer),
+                                          registry.globalSearchPane()};
+    if (!overlays.showInViewer)
+        overlays.showInViewer = [](const ViewerContent &content) { ViewerWindowController::shared().show(content); };
+    m_overlays = new SidebarOverlayHost(m_state, this, m_chrome, std::move(overlays));
 
     // A burst of theme settings restyles the panel once.
     m_restyle = new CoalescedRefresh([this] { restyle(); }, this);
@@ -74,6 +81,7 @@ void SidebarRootView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_mainContent->setGeometry(rect());
     m_tuckTab->setGeometry(rect());
+    m_overlays->setArea(rect());
 }
 
 void SidebarRootView::showEvent(QShowEvent *event)

@@ -18,6 +18,7 @@
 #include "ui/sidebar/sidebar_root_state.h"
 
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -25,6 +26,7 @@ namespace qm {
 class CoalescedRefresh;
 class DesktopActions;
 class SidebarMainContent;
+class SidebarOverlayHost;
 class SidebarModuleRegistry;
 class SidebarPanelChrome;
 class SidebarPanelController;
@@ -32,13 +34,18 @@ class SidebarStore;
 class SidebarTuckTab;
 class ThemeChangeToast;
 class ThemeManager;
+struct ViewerContent;
 
 struct SidebarRootViewDependencies {
     SidebarRootStateDependencies state;
     // The application's module views when null.
     const SidebarModuleRegistry *registry = nullptr;
-    // What the header and the setup screen copy goes through; the desktop's when null.
+    // What the header, the setup screen and the inspector copy, reveal and open through;
+    // the desktop's when null.
     DesktopActions *desktop = nullptr;
+    // Where the overlays open files, commits and diffs: the application's viewer window
+    // when empty.
+    std::function<void(const ViewerContent &content)> showInViewer;
 };
 
 class SidebarRootView : public QWidget {
@@ -56,6 +63,7 @@ public:
     SidebarPanelChrome *chrome() const { return m_chrome; }
     SidebarTuckTab *tuckTab() const { return m_tuckTab; }
     ThemeChangeToast *themeToast() const { return m_toast; }
+    SidebarOverlayHost *overlays() const { return m_overlays; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,6 +81,7 @@ private:
     SidebarTuckTab *m_tuckTab;
     SidebarPanelChrome *m_chrome;
     ThemeChangeToast *m_toast;
+    SidebarOverlayHost *m_overlays;
     CoalescedRefresh *m_restyle;
 };
 

@@ -51,6 +51,8 @@ struct RootFixture : PanelFixture {
     test::ManualScheduler scheduler;
     test::RecordingDesktopActions desktop;
     test::FakeDesktopWindows windows;
+    // Where the overlays open files; the application's viewer window when empty.
+    std::function<void(const ViewerContent &content)> showInViewer;
 
     SidebarRootView::Dependencies rootDependencies()
     {
@@ -76,6 +78,7 @@ struct RootFixture : PanelFixture {
         d.state.showSettings = [this] { ++settingsShown; };
         d.registry = &registry;
         d.desktop = &desktop;
+        d.showInViewer = showInViewer;
         return d;
     }
 
