@@ -48,4 +48,24 @@ QString prefixCharacters(QStringView text, qsizetype count)
     return text.left(position).toString();
 }
 
+QString suffixCharacters(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    if (isPlainAscii(text))
+        return text.right(count).toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    finder.toEnd();
+    qsizetype seen = 0;
+    qsizetype position = text.size();
+    while (seen < count) {
+        const qsizetype previous = finder.toPreviousBoundary();
+        if (previous <= 0)
+            return text.toString();
+        position = previous;
+        ++seen;
+    }
+    return text.mid(position).toString();
+}
+
 } // namespace qm

@@ -2,6 +2,12 @@
 // not here draws its card with "Not available yet.".
 
 #include "ui/modules/git_status_module.h"
+#include "ui/modules/agent_config_module.h"
+#include "ui/modules/agent_skills_module.h"
+#include "ui/modules/agent_todo_module.h"
+#include "ui/modules/goal_module.h"
+#include "ui/modules/tool_call_timeline_module.h"
+#include "ui/modules/transcript_summary_module.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 namespace qm {
@@ -11,6 +17,15 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerModule(SidebarModuleID::gitStatus, [](const SidebarModuleContext &context) {
         return new GitStatusModuleView(context, GitStatusCardServices::standard());
     });
+    using M = SidebarModuleID;
+    using C = const SidebarModuleContext &;
+    registry.registerModule(M::agentTodo, [](C c) { return new AgentTodoModuleView(c); });
+    registry.registerModule(M::toolCallTimeline, [](C c) { return new ToolCallTimelineModuleView(c); });
+    registry.registerModule(M::claudeCode, [](C c) { return new TranscriptSummaryModuleView(c, {AgentSessionSource::claudeCode}); });
+    registry.registerModule(M::codex, [](C c) { return new TranscriptSummaryModuleView(c, {AgentSessionSource::codex}); });
+    registry.registerModule(M::agentSkills, [](C c) { return new AgentSkillsModuleView(c, AgentCardServices::standard()); });
+    registry.registerModule(M::agentCLISettings, [](C c) { return new AgentConfigModuleView(c, AgentCardServices::standard()); });
+    registry.registerModule(M::goal, [](C c) { return new GoalModuleView(c); });
 }
 
 } // namespace qm
