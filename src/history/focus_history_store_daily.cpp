@@ -4,6 +4,8 @@
 #include "history/daily_project_activity_store.h"
 #include "writable/project_local_state.h"
 
+#include <algorithm>
+
 namespace qm {
 
 DailyProjectActivitySnapshot FocusHistoryStore::dailyProjectActivitySnapshot(Date dayContaining, Date now)
@@ -27,29 +29,29 @@ DailyProjectActivitySnapshot FocusHistoryStore::dailyProjectActivitySnapshot(Dat
     if (!(duration > 0))
         return base;
 
-    QHash<QString, DailyProjectActivityRecord> byID;
-    for (const DailyProjectActivityRecord &record : std::as_const(base.records))
-        byID.insert(record.id(), record);
+    // The open span's record: the one under its id, else one counted under its path
+    // before the folder had an id (which it takes over), else a new one.
     const QString key = base.dayKey + u'|' + projectID.value_or(*path);
     const QString pathKey = base.dayKey + u'|' + *path;
-    std::optional<DailyProjectActivityRecord> record;
-    if (byID.contains(key))
-        record = byID.take(key);
-    else if (pathKey != key && byID.contains(pathKey))
-        record = byID.take(pathKey);
-    if (!record)
-        record = DailyProjectActivityRecord{base.dayKey, *path, projectID};
-    record->projectPath = *path;
-    record->projectID = projectID;
-    record->totalFocusedSeconds += duration;
-    if (!record->lastFocusedAt || *record->lastFocusedAt < open.startedAt) {
-        record->lastFocusedAt = open.startedAt;
-        record->lastSessionName = start.sessionName;
-        record->lastPaneID = start.paneID;
+    const auto recordWithID = [&base](const QString &id) {
+        return std::find_if(base.records.begin(), base.records.end(),
+                            [&id](const DailyProjectActivityRecord &record) { return record.id() == id; });
+    };
+    auto found = recordWithID(key);
+    if (found == base.records.end() && pathKey != key)
+        found = recordWithID(pathKey);
+    DailyProjectActivityRecord &record = found != base.records.end()
+        ? *found
+        : base.records.emplaceBack(DailyProjectActivityRecord{base.dayKey, *path, projectID});
+    record.projectPath = *path;
+    record.projectID = projectID;
+    record.totalFocusedSeconds += duration;
+    if (!record.lastFocusedAt || *record.lastFocusedAt < open.startedAt) {
+        record.lastFocusedAt = open.startedAt;
+        record.lastSessionName = start.sessionName;
+        record.lastPaneID = start.paneID;
     }
-    byID.insert(key, *record);
 
-    base.records = byID.values();
     sortDailyProjectActivityRecords(base.records);
     return base;
 }
