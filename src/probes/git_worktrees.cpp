@@ -32,26 +32,28 @@ template <typename Lines>
 QList<ListedGitWorktree> parseWorktreeRecords(const Lines &lines, bool exact)
 {
     QList<ListedGitWorktree> worktrees;
-    PartialWorktree partial;
-    auto finish = [&] {
+    auto rawLine = lines.begin();
+    while (rawLine != lines.end()) {
+        PartialWorktree partial;
+        for (; rawLine != lines.end(); ++rawLine) {
+            const QStringView view(*rawLine);
+            const QString line = exact ? view.toString() : view.trimmed().toString();
+            if (line.isEmpty()) {
+                ++rawLine;
+                break;
+            }
+            if (line.startsWith(u"worktree "))
+                partial.path = line.mid(9);
+            else if (line.startsWith(u"HEAD "))
+                partial.head = line.mid(5);
+            else if (line.startsWith(u"branch refs/heads/"))
+                partial.branchName = line.mid(18);
+            else if (line == u"detached")
+                partial.isDetached = true;
+        }
         if (auto worktree = finalized(partial, exact))
             worktrees.append(*worktree);
-        partial = PartialWorktree();
-    };
-    for (const auto &rawLine : lines) {
-        const QString line = exact ? QStringView(rawLine).toString() : QStringView(rawLine).trimmed().toString();
-        if (line.isEmpty())
-            finish();
-        else if (line.startsWith(u"worktree "))
-            partial.path = line.mid(9);
-        else if (line.startsWith(u"HEAD "))
-            partial.head = line.mid(5);
-        else if (line.startsWith(u"branch refs/heads/"))
-            partial.branchName = line.mid(18);
-        else if (line == u"detached")
-            partial.isDetached = true;
     }
-    finish();
     return worktrees;
 }
 
