@@ -25,17 +25,17 @@ TEST_F(HistoryWindowLook, SavesPicturesOfTheSampleHistory)
         window.resize(960, 660);
         window.show();
         window.view()->reload();
-        test::processEventsUntil([] { return false; }, 100);
+        test::processEventsFor(100);
         test::saveGrab(&window, QStringLiteral("history-focus-") + themeID);
         window.view()->model().setTimelineMode(HistoryTimelineMode::actions);
-        test::processEventsUntil([] { return false; }, 100);
+        test::processEventsFor(100);
         test::saveGrab(&window, QStringLiteral("history-actions-") + themeID);
         window.view()->model().setTimelineMode(HistoryTimelineMode::focus);
         window.resize(1300, 760);
-        test::processEventsUntil([] { return false; }, 100);
+        test::processEventsFor(100);
         test::saveGrab(&window, QStringLiteral("history-wide-") + themeID);
         window.view()->model().setSearchQuery(QStringLiteral("zzz"));
-        test::processEventsUntil([] { return false; }, 50);
+        test::processEventsFor(50);
         test::saveGrab(&window, QStringLiteral("history-nomatch-") + themeID);
     }
 }

@@ -1,8 +1,6 @@
 #include "history_window_test_support.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
@@ -88,19 +86,6 @@ QString saveGrab(QWidget *widget, const QString &name)
     const QString path = folder + u'/' + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
-}
-
-bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 QColor grabbedColor(QWidget *widget, QPoint at)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/history_window_test_support.h"
+#include "support/event_loop_wait.h"
 #include "theme_test_support.h"
 
 #include "history/history_window_model.h"
@@ -62,9 +63,6 @@ HistoryTimelineEntry sampleSpan(int serial, Date now, double minutesAgo, double 
 
 // Writes `widget`'s grab to <build>/tests/grabs/<name>.png and returns the path.
 QString saveGrab(QWidget *widget, const QString &name);
-
-// Processes events until `done` holds or `timeoutMs` pass; whether it holds.
-bool processEventsUntil(const std::function<bool()> &done, int timeoutMs = 2000);
 
 // The colour at the centre of `rect` of the widget's grab.
 QColor grabbedColor(QWidget *widget, QPoint at);
