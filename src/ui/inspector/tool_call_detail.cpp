@@ -21,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace qm {
 
@@ -162,10 +163,18 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
     auto *facts = new QVBoxLayout;
     facts->setSpacing(3);
     const QColor source = agentSourceTextColor(entry.source);
-    addFact(facts, QStringLiteral("Source"), GlobalSearchResults::agentLabel(entry.source), &source);
-    addFact(facts, QStringLiteral("Time"), toolCallDetailTimeText(entry.timestamp), nullptr);
+    QList<QLabel *> labels{
+        addFact(facts, QStringLiteral("Source"), GlobalSearchResults::agentLabel(entry.source), &source),
+        addFact(facts, QStringLiteral("Time"), toolCallDetailTimeText(entry.timestamp), nullptr)};
     if (entry.cwd)
-        addFact(facts, QStringLiteral("CWD"), *entry.cwd, nullptr);
+        labels.append(addFact(facts, QStringLiteral("CWD"), *entry.cwd, nullptr));
+    // The values line up; a text size that makes a label wider than the box widens it
+    // rather than cutting the label.
+    int labelWidth = factLabelWidth;
+    for (const QLabel *label : labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setFixedWidth(labelWidth);
     outer->addLayout(facts);
 
     m_copy = new QPushButton(QStringLiteral("Copy Detail"), this);
@@ -178,7 +187,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
     outer->addWidget(m_copy, 0, Qt::AlignLeft);
 }
 
-void ToolCallDetail::addFact(QVBoxLayout *facts, const QString &label, const QString &value, const QColor *color)
+QLabel *ToolCallDetail::addFact(QVBoxLayout *facts, const QString &label, const QString &value, const QColor *color)
 {
     const ThemeDefinition &current = m_theme.current();
     auto *row = new QWidget(this);
@@ -188,7 +197,6 @@ void ToolCallDetail::addFact(QVBoxLayout *facts, const QString &label, const QSt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *title = new QLabel(label, row);
-    title->setFixedWidth(factLabelWidth);
     setSidebarFont(title, SidebarFontSpec::display(10, QFont::Medium), m_theme);
     setTextColor(title, adaptiveSecondary(current.prefersDark));
     // A long folder keeps its start and end on one line.
@@ -201,6 +209,7 @@ void ToolCallDetail::addFact(QVBoxLayout *facts, const QString &label, const QSt
     layout->addWidget(title);
     layout->addWidget(text, 1);
     facts->addWidget(row);
+    return title;
 }
 
 SingleLineLabel *ToolCallDetail::factValue(const QString &label) const

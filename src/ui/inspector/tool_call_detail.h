@@ -53,7 +53,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void addFact(QVBoxLayout *facts, const QString &label, const QString &value, const QColor *color);
+    // Returns the fact's label.
+    QLabel *addFact(QVBoxLayout *facts, const QString &label, const QString &value, const QColor *color);
     QRectF cardRect() const;
 
     ToolCallTimelineEntry m_entry;

@@ -40,6 +40,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,12 @@ protected:
         f.makeWithRootViews();
         view = f.root(SidebarEdge::right);
     }
-    ~AgentCardsTest() override { test::saveGrabIfFailed(view, QStringLiteral("agent-cards")); }
+    ~AgentCardsTest() override
+    {
+        test::saveGrabIfFailed(view, QStringLiteral("agent-cards"));
+        if (!standalone.empty())
+            test::saveGrabIfFailed(&holder, QStringLiteral("agent-cards-beside"));
+    }
 
     static void settle()
     {
@@ -120,11 +126,12 @@ protected:
             if (isSelectable(module))
                 f.store.setModule(module, true);
             else
-                standalone[module] = new SidebarModuleCard(module, root(), f.registry, &holder);
+                holderLayout->addWidget(standalone[module] = new SidebarModuleCard(module, root(), f.registry));
             const QString key = sidebarModuleCardSpec(module, SidebarViewMode::overview)->collapseKey;
             if (f.collapse.isSectionCollapsed(key))
                 f.collapse.toggleSection(key);
         }
+        holderLayout->addStretch(1);
         holder.resize(360, 900);
         holder.show();
         settle();
@@ -181,6 +188,7 @@ protected:
     test::RootFixture f;
     SidebarRootView *view = nullptr;
     QWidget holder;
+    QVBoxLayout *holderLayout = new QVBoxLayout(&holder);
     std::map<M, SidebarModuleCard *> standalone;
     QList<ViewerContent> viewed;
     FakeSearchPanes panes;
@@ -516,6 +524,14 @@ TEST_F(InspectorTest, ShowsTheToolCallAndCopiesIt)
               toolCallDetailStatusColor(ToolCallStatus::failed));
     EXPECT_EQ(detail()->factValue(QStringLiteral("Source"))->text(), "Claude Code");
     EXPECT_FALSE(detail()->factValue(QStringLiteral("CWD"))) << "no folder, no row";
+    // The values line up, and no label is cut at the sidebar's text size.
+    const QList<QLabel *> factLabels{
+        detail()->factValue(QStringLiteral("Source"))->parentWidget()->findChild<QLabel *>(),
+        detail()->factValue(QStringLiteral("Time"))->parentWidget()->findChild<QLabel *>()};
+    for (const QLabel *label : factLabels) {
+        EXPECT_EQ(label->width(), factLabels.first()->width());
+        EXPECT_GE(label->width(), std::max(ToolCallDetail::factLabelWidth, label->sizeHint().width()));
+    }
     // Colours keep 16 bits a channel.
     EXPECT_NEAR(detail()->cardFillColor().alphaF(),
                 f.theme->current().surface.alphaF() * (f.theme->current().isGlass ? 0.82 : 0.98), 1.0 / 65535);
