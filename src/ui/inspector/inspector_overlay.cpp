@@ -107,6 +107,12 @@ InspectorOverlay::InspectorOverlay(SidebarRootState &root, DesktopActions &actio
     observation->fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::InspectorSearchText})
         .theme(theme);
     observation->refreshNow();
+    // The detail takes its colours from the theme when built: a new theme builds it again.
+    auto *restyle = new ViewObservation(this, [this] {
+        if (m_item)
+            buildContent();
+    });
+    restyle->theme(theme);
 }
 
 void InspectorOverlay::syncSearchText()
@@ -126,9 +132,14 @@ void InspectorOverlay::setItem(const InspectorItem &item)
         return;
     m_item = item;
     m_title->setText(item.title());
+    buildContent();
+}
+
+void InspectorOverlay::buildContent()
+{
     delete m_content;
     // The search text takes no part in a tool call's view.
-    m_content = new ToolCallDetail(std::get<InspectorItem::ToolCall>(item.value).entry, m_actions, m_root.theme(),
+    m_content = new ToolCallDetail(std::get<InspectorItem::ToolCall>(m_item->value).entry, m_actions, m_root.theme(),
                                    this);
     m_layout->addWidget(m_content);
     m_content->show();

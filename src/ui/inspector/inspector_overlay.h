@@ -47,6 +47,7 @@ protected:
 
 private:
     void syncSearchText();
+    void buildContent();
 
     SidebarRootState &m_root;
     DesktopActions &m_actions;

@@ -32,6 +32,7 @@
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/theme/theme_catalog.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -541,6 +542,13 @@ TEST_F(InspectorTest, ShowsTheToolCallAndCopiesIt)
 
     detail()->copyButton()->click();
     EXPECT_EQ(f.desktop.calls, QStringList({"copy Bash: ls -la"}));
+
+    // A new theme while it is open: drawn in the new theme's colours.
+    f.theme->setSelectedThemeID(ThemeCatalog::codexLight().id);
+    settle();
+    ASSERT_TRUE(detail());
+    EXPECT_EQ(detail()->nameLabel()->palette().color(QPalette::WindowText), f.theme->current().text1);
+    EXPECT_EQ(detail()->nameLabel()->text(), "Bash");
 
     openCall(call("Edit", "", 2, ToolCallStatus::succeeded, QString()));
     EXPECT_FALSE(detail()->detailLabel());
