@@ -105,6 +105,7 @@ protected:
         f.makeWithRootViews();
         view = f.root(SidebarEdge::right);
     }
+    void TearDown() override { SidebarOverlayHost::setAnimationsEnabled(true); }
     ~AgentCardsTest() override
     {
         test::saveGrabIfFailed(view, QStringLiteral("agent-cards"));
