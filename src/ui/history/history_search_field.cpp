@@ -1,12 +1,12 @@
 #include "ui/history/history_search_field.h"
 
 #include "ui/history/history_style.h"
+#include "ui/kit/input_field_fill.h"
 #include "ui/kit/symbol_icon.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -74,15 +74,8 @@ void HistorySearchField::refresh()
 
 void HistorySearchField::paintEvent(QPaintEvent *)
 {
-    const ThemeDefinition &theme = m_manager.current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(shape, theme.inputBg);
-    QPainterPath edge;
-    edge.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 6.75, 6.75);
-    painter.strokePath(edge, QPen(theme.border, 0.5));
+    paintInputFieldFill(painter, QRectF(rect()), m_manager.current());
 }
 
 } // namespace qm

@@ -1,0 +1,26 @@
+#include "ui/kit/input_field_fill.h"
+
+#include "ui/theme/theme_definition.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+namespace qm {
+
+void paintInputFieldFill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme)
+{
+    constexpr double radius = 7;
+    constexpr double line = 0.5;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.fillPath(shape, theme.inputBg);
+    QPainterPath edge;
+    const double inset = line / 2;
+    edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.strokePath(edge, QPen(theme.border, line));
+    painter.restore();
+}
+
+} // namespace qm
