@@ -8,6 +8,7 @@
 #include "ui/modules/goal_module.h"
 #include "ui/modules/tool_call_timeline_module.h"
 #include "ui/modules/transcript_summary_module.h"
+#include "ui/search/global_search_pane.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 namespace qm {
@@ -26,6 +27,9 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerModule(M::agentSkills, [](C c) { return new AgentSkillsModuleView(c, AgentCardServices::standard()); });
     registry.registerModule(M::agentCLISettings, [](C c) { return new AgentConfigModuleView(c, AgentCardServices::standard()); });
     registry.registerModule(M::goal, [](C c) { return new GoalModuleView(c); });
+    registry.registerGlobalSearchPane([](SidebarStore &store, GlobalSearchPaneHandlers handlers, QWidget *parent) -> QWidget * {
+        return new GlobalSearchPane(store, std::move(handlers.onSelect), std::move(handlers.onClose), parent);
+    });
 }
 
 } // namespace qm
