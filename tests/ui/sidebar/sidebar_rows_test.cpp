@@ -1,5 +1,6 @@
 #include "ui/theme_test_support.h"
 
+#include "ui/kit/hero_panel_style.h"
 #include "ui/kit/info_row.h"
 #include "ui/kit/magnitude_bar.h"
 #include "ui/kit/module_action_pill.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/text_fitting.h"
 #include "ui/sidebar/sidebar_view_mode.h"
 
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -147,6 +149,22 @@ TEST(SidebarSymbols, EverySymbolTheSidebarDrawsHasAPicture)
         names.append(symbolName(mode));
     for (const QString &name : names)
         EXPECT_TRUE(SymbolIcon::exists(name)) << name.toStdString();
+}
+
+TEST_F(SidebarRowsTest, TheHeroPanelIsARoundedSurfaceWithAFaintInnerBorder)
+{
+    QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        HeroPanelStyle::paint(painter, QRectF(0, 0, 60, 40), *theme);
+    }
+    const QColor surface = theme->current().surface;
+    const QColor middle = image.pixelColor(30, 20);
+    EXPECT_NEAR(middle.alphaF(), surface.alphaF() * 0.75, 0.01);
+    EXPECT_NEAR(middle.red(), surface.red(), 2);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
+    EXPECT_NE(image.pixelColor(30, 0), middle) << "the border is drawn on the top edge";
 }
 
 } // namespace
