@@ -129,4 +129,13 @@ QString dateRangeLabel(GlobalProjectDateRange range)
     return {};
 }
 
+std::optional<GlobalProjectDateRange> globalProjectDateRangeFromLabel(QStringView label)
+{
+    for (GlobalProjectDateRange range : kDateRanges) {
+        if (label == dateRangeLabel(range))
+            return range;
+    }
+    return std::nullopt;
+}
+
 } // namespace qm

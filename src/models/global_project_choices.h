@@ -39,5 +39,7 @@ GlobalGitActivityDateRange gitDateRange(GlobalProjectDateRange range, const QDat
                                         const QTimeZone &zone = QTimeZone::systemTimeZone());
 // The label the store keeps with the range: "today", "yesterday", "in 7 days".
 QString dateRangeLabel(GlobalProjectDateRange range);
+// The range a store label names, on an exact match.
+std::optional<GlobalProjectDateRange> globalProjectDateRangeFromLabel(QStringView label);
 
 } // namespace qm

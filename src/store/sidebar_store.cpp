@@ -258,8 +258,7 @@ void SidebarStore::runAfterWriteRule(Field field, bool valueChanged)
             syncGlobalSessionFocusSummaries(false);
         // Also in the headless service: it asks for today's activity once at start, before
         // its tmux monitor has listed any pane, and "today" must follow the calendar.
-        refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), false,
-                                 GlobalGitActivityRefreshSource::sessionPanes);
+        refreshGlobalGitActivityForSessionPanes();
         break;
     default:
         break;

@@ -293,6 +293,9 @@ public:
     void refreshGlobalGitActivity(const std::optional<GlobalGitActivityDateRange> &dateRange,
                                   const QString &dateRangeLabel, bool forceRefresh,
                                   GlobalGitActivityRefreshSource source);
+    // The unforced refresh after a new pane listing: of the period the store shows
+    // ("today", "yesterday", "in 7 days"), worked out again for now.
+    void refreshGlobalGitActivityForSessionPanes();
     // Unforced, at most every 10 seconds.
     void syncGlobalSessionFocusSummaries(bool force);
     // Unforced, at most every 30 seconds.

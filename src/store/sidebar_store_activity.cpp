@@ -7,6 +7,7 @@
 #include "base/local_calendar.h"
 #include "history/focus_history_store.h"
 #include "history/global_git_activity_service.h"
+#include "models/global_project_choices.h"
 #include "store/global_activity_refresh.h"
 #include "store/global_project_activities.h"
 #include "store/sidebar_store_state.h"
@@ -80,6 +81,20 @@ void SidebarStore::applyGlobalGitActivitySnapshot(const GlobalGitActivitySnapsho
 
     if (const std::optional<GlobalActivityRefresh::Request> pending = m_globalActivityRefresh->takePendingRequest())
         refreshGlobalGitActivity(pending->dateRange, pending->dateRangeLabel, pending->forceRefresh, pending->source);
+}
+
+void SidebarStore::refreshGlobalGitActivityForSessionPanes()
+{
+    // The period shown stays: a view of yesterday or of seven days asks for that period
+    // again, worked out for now, instead of being filled with today's activity.
+    const std::optional<GlobalProjectDateRange> shown =
+        globalProjectDateRangeFromLabel(m_state->globalGitActivityDateRangeLabel);
+    if (!shown || *shown == GlobalProjectDateRange::today) {
+        refreshGlobalGitActivity(std::nullopt, todayLabel, false, GlobalGitActivityRefreshSource::sessionPanes);
+        return;
+    }
+    refreshGlobalGitActivity(gitDateRange(*shown, now().toDateTime()), dateRangeLabel(*shown), false,
+                             GlobalGitActivityRefreshSource::sessionPanes);
 }
 
 bool SidebarStore::hasPendingGlobalGitActivityRequest() const

@@ -232,13 +232,55 @@ TEST_F(GlobalGitRefreshTest, ARangeChosenDuringAScanRunsWhenTheScanEnds)
     EXPECT_EQ(store.state().globalGitActivityDateRange, yesterday());
     EXPECT_EQ(store.state().globalGitActivityDateRangeLabel, "yesterday");
     EXPECT_EQ(store.state().globalGitStatusText, "2 commits yesterday across 1 project \u2022 +0 / -0");
+}
 
-    // An accepted session-pane request brings the store back to today.
+TEST_F(GlobalGitRefreshTest, SessionPanesRefreshThePeriodShownWorkedOutForNow)
+{
+    const auto repo = test::GitTestRepository::createAt(fixture.path("app"));
+    commit(repo, sevenDays().since.addingSeconds(3600));
+    commit(repo, yesterday().since.addingSeconds(3600));
+    commit(repo, yesterday().since.addingSeconds(7200));
+    commit(repo, minutesAgo(5));
+    SidebarStore &store = build(true);
+    showPanes(store, {repo.path()});
+    ASSERT_TRUE(finish(store));
+
+    // A view of yesterday stays yesterday's when the panes change.
+    store.refreshGlobalGitActivity(yesterday(), "yesterday", true, Source::manual);
+    ASSERT_TRUE(finish(store));
+    fixture.advance(61);
+    showPanes(store, {repo.path()});
+    ASSERT_TRUE(store.state().globalGitIsRefreshing) << "the pane listing asks again";
+    ASSERT_TRUE(finish(store));
+    EXPECT_EQ(store.state().globalGitActivityDateRangeLabel, "yesterday");
+    EXPECT_EQ(store.state().globalGitActivityDateRange, yesterday());
+    EXPECT_EQ(store.state().globalGitStatusText, "2 commits yesterday across 1 project \u2022 +0 / -0");
+
+    store.refreshGlobalGitActivity(sevenDays(), "in 7 days", true, Source::manual);
+    ASSERT_TRUE(finish(store));
     fixture.advance(61);
     showPanes(store, {repo.path()});
     ASSERT_TRUE(finish(store));
+    EXPECT_EQ(store.state().globalGitActivityDateRangeLabel, "in 7 days");
+    EXPECT_EQ(store.state().globalGitStatusText, "4 commits in 7 days across 1 project \u2022 +0 / -0");
+
+    // The period moves with the calendar: after midnight, seven days end with the new day.
+    const GlobalGitActivityDateRange before = store.state().globalGitActivityDateRange;
+    fixture.clock = before.until->addingSeconds(600);
+    showPanes(store, {repo.path()});
+    ASSERT_TRUE(finish(store));
+    EXPECT_EQ(store.state().globalGitActivityDateRange, sevenDays());
+    EXPECT_EQ(store.state().globalGitActivityDateRange.since, *LocalCalendar::addingDays(before.since, 1));
+    EXPECT_EQ(store.state().globalGitStatusText, "3 commits in 7 days across 1 project \u2022 +0 / -0");
+
+    // A label the store does not know gives today.
+    store.refreshGlobalGitActivity(yesterday(), "last sprint", true, Source::manual);
+    ASSERT_TRUE(finish(store));
+    fixture.advance(61);
+    showPanes(store, {repo.path()});
+    ASSERT_TRUE(finish(store));
+    EXPECT_EQ(store.state().globalGitActivityDateRangeLabel, "today");
     EXPECT_EQ(store.state().globalGitActivityDateRange, today());
-    EXPECT_EQ(store.state().globalGitStatusText, "1 commits today across 1 project \u2022 +0 / -0");
 }
 
 TEST_F(GlobalGitRefreshTest, DemoModeIgnoresEveryRequest)
