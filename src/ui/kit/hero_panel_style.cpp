@@ -1,20 +1,11 @@
 #include "ui/kit/hero_panel_style.h"
 
+#include "ui/kit/row_painting.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
 
 namespace qm {
-
-namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-} // namespace
 
 void HeroPanelStyle::paint(QPainter &painter, const QRectF &rect, const ThemeManager &manager)
 {
@@ -22,11 +13,11 @@ void HeroPanelStyle::paint(QPainter &painter, const QRectF &rect, const ThemeMan
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(theme.surface, fillOpacity));
+    painter.setBrush(RowPainting::withOpacity(theme.surface, fillOpacity));
     painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
     // Half a line in from the edge, so the whole border lies inside the shape.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(theme.text1, borderOpacity), 1));
+    painter.setPen(QPen(RowPainting::withOpacity(theme.text1, borderOpacity), 1));
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
     painter.restore();
 }

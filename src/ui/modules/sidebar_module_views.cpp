@@ -2,6 +2,8 @@
 // not here draws its card with "Not available yet.".
 
 #include "ui/modules/git_status_module.h"
+#include "ui/modules/git_activity_module.h"
+#include "ui/modules/sessions_module.h"
 #include "ui/modules/agent_config_module.h"
 #include "ui/modules/agent_skills_module.h"
 #include "ui/modules/agent_todo_module.h"
@@ -30,6 +32,9 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerGlobalSearchPane([](SidebarStore &store, GlobalSearchPaneHandlers handlers, QWidget *parent) -> QWidget * {
         return new GlobalSearchPane(store, std::move(handlers.onSelect), std::move(handlers.onClose), parent);
     });
+    registry.registerModule(M::sessions, [](C c) { return new SessionsModuleView(c); });
+    registry.registerModule(M::globalGitActivity,
+                            [](C c) { return new GitActivityModuleView(c, GitActivityCardServices::standard()); });
 }
 
 } // namespace qm

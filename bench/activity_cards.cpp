@@ -1,0 +1,318 @@
+// The Sessions and Git Activity cards in a real off-screen panel, both cards open:
+//   SessionPanesChange: a pane listing of 150 panes (alternating with one in which every
+//       pane has another folder) applied; the Sessions card refreshes and paints.
+//       Counter: Git Activity body refreshes per change.              Target < 15 ms.
+//   ProjectRowsRebuild: 40 project rows of 12 commits, 16 file changes and 4 focuses
+//       each, all expanded, built with their details inside the panel, laid out at the
+//       card's width and painted.                                      Target < 25 ms.
+//   SortAndFilter: the visible list of 40 rows (a hidden one left out) sorted, under
+//       each filter and sort mode in turn.                              Target < 1 ms.
+//   CommitHistogram: 5,000 commit times bucketed by hour and by day.   Target < 2 ms.
+// Every file lives in a temporary HOME. The machine may be shared and loaded.
+
+#include "history/global_activity_hero_totals.h"
+#include "history/global_project_list.h"
+#include "platform/application_workspace.h"
+#include "platform/gui/qt_screen_provider.h"
+#include "platform/user_defaults.h"
+#include "store/sidebar_store.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/view_observation.h"
+#include "ui/modules/git_activity_body.h"
+#include "ui/modules/git_activity_model.h"
+#include "ui/modules/global_project_row.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
+#include "ui/panel/sidebar_panel_controller.h"
+#include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_module_card.h"
+#include "ui/sidebar/sidebar_module_list.h"
+#include "ui/sidebar/sidebar_module_view.h"
+#include "ui/sidebar/sidebar_root_view.h"
+#include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace qm;
+using M = SidebarModuleID;
+
+const Date kNow = Date::fromSecondsSince1970(1'750'000'000);
+
+class QuietWorkspace : public ApplicationWorkspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    QList<RunningApplication> runningApplications() const override { return {}; }
+    QString frontmostWindowTitle() const override { return {}; }
+};
+
+TmuxIntegrationStatus installed()
+{
+    TmuxIntegrationStatus status;
+    status.state = TmuxIntegrationStatus::State::installed;
+    return status;
+}
+
+TmuxPollResult paneListing(int variant)
+{
+    TmuxPollResult result;
+    QList<SessionPaneEntry> panes;
+    for (int i = 0; i < 150; ++i) {
+        SessionPaneEntry pane;
+        pane.sessionName = QStringLiteral("session%1").arg(i / 10);
+        pane.windowIndex = QString::number(i % 10 / 3);
+        pane.paneIndex = QString::number(i % 3);
+        pane.paneID = QStringLiteral("%%1").arg(i);
+        pane.currentPath = QStringLiteral("/work/project-%1/variant-%2").arg(i % 17).arg(variant);
+        pane.currentCommand = QStringLiteral("zsh");
+        pane.detectedBinary = DetectedBinary(i % 6);
+        panes.append(pane);
+    }
+    TmuxPaneContext focused;
+    focused.sessionName = panes[7].sessionName;
+    focused.windowIndex = panes[7].windowIndex;
+    focused.paneIndex = panes[7].paneIndex;
+    focused.paneID = panes[7].paneID;
+    focused.currentPath = panes[7].currentPath;
+    result.pane = focused;
+    result.sessionPanes = panes;
+    result.statusText = QStringLiteral("Following %7");
+    result.detectionSource = QStringLiteral("hook");
+    result.updatedAt = kNow;
+    return result;
+}
+
+GlobalProjectActivitySummary project(int index)
+{
+    GlobalProjectActivitySummary p;
+    p.projectPath = QStringLiteral("/work/project%1").arg(index);
+    p.projectName = QStringLiteral("project%1").arg(index);
+    p.branchName = QStringLiteral("feature/branch-%1").arg(index);
+    p.dirtyFileCount = index % 4;
+    p.focusSecondsToday = index % 3 ? 600.0 * index : 0;
+    p.focusSpanCount = index % 5;
+    p.lastFocusedAt = kNow.addingSeconds(-97.0 * index);
+    p.liveSessionCount = index % 2;
+    p.latestSessionLabel = QStringLiteral("main:%1.0").arg(index);
+    p.commitsToday = 12;
+    p.linesAdded = 10 * index;
+    p.linesRemoved = 3 * index;
+    p.githubRepo = QStringLiteral("me/project%1").arg(index);
+    for (int c = 0; c < 12; ++c) {
+        GlobalGitCommitActivity commit;
+        commit.repoPath = p.projectPath;
+        commit.repoName = p.projectName;
+        commit.commitHash = QStringLiteral("%1abcdef0123456789").arg(index * 100 + c, 4, 10, QLatin1Char('0'));
+        commit.subject = QStringLiteral("Commit %1 of project %2 with a subject long enough to wrap in the card").arg(c).arg(index);
+        commit.authoredAt = kNow.addingSeconds(-600.0 * c - index);
+        p.recentCommits.append(commit);
+        p.commitTimestamps.append(commit.authoredAt);
+    }
+    for (int f = 0; f < 16; ++f) {
+        FocusGitActivity change;
+        change.id = QStringLiteral("%1-%2").arg(index).arg(f);
+        change.fileName = f % 5 ? QStringLiteral("src/module%1/file%2.cpp").arg(f % 3).arg(f)
+                                : QStringLiteral("old/name%1.txt -> new/name%1.txt").arg(f);
+        change.status = QStringLiteral("M");
+        change.additions = f;
+        change.deletions = f / 2;
+        p.recentFileChanges.append(change);
+    }
+    for (int e = 0; e < 4; ++e) {
+        SinceLastFocusHistoryEntry entry;
+        entry.id = QStringLiteral("%1-%2").arg(index).arg(e);
+        entry.focusedAt = kNow.addingSeconds(-1800.0 * e);
+        entry.currentSessionName = QStringLiteral("main");
+        entry.currentWindowIndex = QString::number(e);
+        entry.currentPaneIndex = QStringLiteral("0");
+        entry.toolCallDelta = e;
+        entry.gitStatusDelta = 2;
+        p.recentFocuses.append(entry);
+    }
+    return p;
+}
+
+const QList<GlobalProjectActivitySummary> &projects()
+{
+    static const QList<GlobalProjectActivitySummary> list = [] {
+        QList<GlobalProjectActivitySummary> result;
+        for (int i = 0; i < 40; ++i)
+            result.append(project(i));
+        return result;
+    }();
+    return list;
+}
+
+struct Bench {
+    QTemporaryDir home;
+    std::unique_ptr<SidebarStore> store;
+    std::unique_ptr<QtScreenProvider> screens;
+    QuietWorkspace workspace;
+    MemoryPanelEdgePaddings paddings;
+    std::unique_ptr<SidebarCollapseState> collapse;
+    SidebarModuleRegistry registry;
+
+    Bench()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
+        for (M module : selectableSidebarModules())
+            store->setModule(module, module == M::sessions || module == M::globalGitActivity);
+        screens = std::make_unique<QtScreenProvider>();
+        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
+        collapse->loadIfNeeded();
+        for (const QString &key : collapse->collapsedSections())
+            collapse->toggleSection(key);
+        registerSidebarModuleViews(registry);
+    }
+
+    std::unique_ptr<SidebarPanelController> make()
+    {
+        SidebarPanelController::Dependencies dependencies;
+        dependencies.screens = screens.get();
+        dependencies.workspace = &workspace;
+        dependencies.edgePaddings = &paddings;
+        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
+        dependencies.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
+            SidebarRootView::Dependencies root;
+            root.state.collapseState = collapse.get();
+            root.state.detectTmuxStatus = installed;
+            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
+            root.registry = &registry;
+            root.showInViewer = [](const ViewerContent &) {};
+            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
+        };
+        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
+    }
+};
+
+Bench &bench()
+{
+    static Bench instance;
+    return instance;
+}
+
+SidebarRootView *shownRoot(SidebarPanelController &controller)
+{
+    controller.showSidebar();
+    auto *root = qobject_cast<SidebarRootView *>(controller.panel(SidebarEdge::right)->content());
+    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return root;
+}
+
+void paint(QWidget &widget)
+{
+    static QImage canvas;
+    if (canvas.size() != widget.size())
+        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&canvas);
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
+void SessionPanesChange(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller);
+    const TmuxPollResult listings[] = {paneListing(0), paneListing(1)};
+    bench().store->applyTmuxPollResult(listings[1]);
+    QCoreApplication::processEvents();
+    QWidget *card = root->mainContent()->moduleList()->card(M::sessions);
+    auto *activity = qobject_cast<GitActivityBody *>(
+        root->mainContent()->moduleList()->card(M::globalGitActivity)->section()->body());
+    const int activityBefore = activity ? activity->observation()->refreshCount() : 0;
+    int changes = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bench().store->applyTmuxPollResult(listings[changes++ % 2]);
+        QCoreApplication::processEvents();
+        paint(*card);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["activityRefreshesPerChange"] =
+        activity ? double(activity->observation()->refreshCount() - activityBefore) / changes : -1;
+}
+BENCHMARK(SessionPanesChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ProjectRowsRebuild(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller);
+    QWidget *card = root->mainContent()->moduleList()->card(M::globalGitActivity);
+    const int width = std::max(280, card->width() - 40);
+    const GlobalProjectRowFonts fonts = GlobalProjectRowFonts::in(card, root->state().theme());
+    double maxFocus = 0;
+    for (const GlobalProjectActivitySummary &p : projects())
+        maxFocus = std::max(maxFocus, p.focusSecondsToday);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto *container = new QWidget(card);
+        auto *layout = new QVBoxLayout(container);
+        for (const GlobalProjectActivitySummary &p : projects()) {
+            auto *row = new GlobalProjectRow(root->state(), container);
+            row->setRow(globalProjectRowModel(p, maxFocus, GlobalProjectFilterMode::all, kNow), fonts, true,
+                        [&p] { return globalProjectDetailModel(p, kNow); });
+            layout->addWidget(row);
+        }
+        container->setFixedWidth(width);
+        container->resize(width, container->sizeHint().height());
+        layout->activate();
+        paint(*container);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        delete container;
+    }
+}
+BENCHMARK(ProjectRowsRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void SortAndFilter(benchmark::State &state)
+{
+    const QSet<QString> hidden{QStringLiteral("/work/project3/")};
+    int turn = 0;
+    for (auto _ : state) {
+        const auto filter = GlobalProjectFilterMode(turn % 3);
+        const auto sort = GlobalProjectSortMode(turn / 3 % 3);
+        ++turn;
+        const GlobalProjectRows sorted =
+            sortedGlobalProjectActivities(visibleGlobalProjectActivities(projects(), hidden, filter), sort, filter);
+        benchmark::DoNotOptimize(sorted.constData());
+    }
+}
+BENCHMARK(SortAndFilter)->Unit(benchmark::kMicrosecond);
+
+void CommitHistogram(benchmark::State &state)
+{
+    QList<Date> timestamps;
+    for (int i = 0; i < 5000; ++i)
+        timestamps.append(kNow.addingSeconds(-121.0 * i));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(globalActivityCommitHistogram(timestamps, GlobalProjectDateRange::today, kNow));
+        benchmark::DoNotOptimize(globalActivityCommitHistogram(timestamps, GlobalProjectDateRange::sevenDays, kNow));
+    }
+}
+BENCHMARK(CommitHistogram)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

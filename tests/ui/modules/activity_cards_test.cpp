@@ -1,0 +1,270 @@
+#include "ui/sidebar/sidebar_root_test_support.h"
+#include "ui/view_grabs.h"
+
+#include "store/dashboard_state.h"
+#include "store/global_activity_state.h"
+#include "store/tmux_project_state.h"
+#include "ui/kit/sidebar_row_list_view.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/single_line_label.h"
+#include "ui/kit/view_observation.h"
+#include "ui/modules/git_activity_body.h"
+#include "ui/modules/git_activity_module.h"
+#include "ui/modules/global_activity_hero.h"
+#include "ui/modules/global_project_controls.h"
+#include "ui/modules/global_project_detail.h"
+#include "ui/modules/global_project_row.h"
+#include "ui/modules/global_project_subheading.h"
+#include "ui/modules/project_visibility_editor.h"
+#include "ui/modules/session_pane_row_painter.h"
+#include "ui/modules/sessions_module.h"
+#include "ui/sidebar/collapsible_subheading.h"
+#include "ui/sidebar/sidebar_module_card.h"
+#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_list.h"
+#include "ui/sidebar/sidebar_vertical_content.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using M = SidebarModuleID;
+
+class ActivityCardsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GitActivityCardServices services = GitActivityCardServices::standard();
+        services.showShareCard = [this] { ++shares; };
+        services.showHistory = [this] { ++histories; };
+        f.registry.registerModule(M::sessions, [](const SidebarModuleContext &c) { return new SessionsModuleView(c); });
+        f.registry.registerModule(M::globalGitActivity, [services](const SidebarModuleContext &c) {
+            return new GitActivityModuleView(c, services);
+        });
+        f.makeWithRootViews();
+        view = f.root(SidebarEdge::right);
+        for (M module : f.store.enabledModulesForCurrentProject())
+            f.store.setModule(module, false);
+        for (M module : {M::sessions, M::globalGitActivity}) {
+            f.store.setModule(module, true);
+            const QString key = sidebarModuleCardSpec(module, SidebarViewMode::overview)->collapseKey;
+            if (f.collapse.isSectionCollapsed(key))
+                f.collapse.toggleSection(key);
+        }
+        settle();
+    }
+    ~ActivityCardsTest() override { test::saveGrabIfFailed(view, QStringLiteral("activity-cards")); }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    SidebarModuleCard *card(M module) const { return view->mainContent()->moduleList()->card(module); }
+    SidebarSection *section(M module) const { return card(module)->section(); }
+    SessionsBody *sessions() const { return qobject_cast<SessionsBody *>(section(M::sessions)->body()); }
+    GitActivityBody *activity() const { return qobject_cast<GitActivityBody *>(section(M::globalGitActivity)->body()); }
+    SidebarRootState &state() const { return view->state(); }
+    const GlobalActivityState &global() const { return f.store.globalActivity(); }
+    void demo()
+    {
+        f.store.set<SidebarStoreField::IsDemoModeEnabled>(true);
+        settle();
+    }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (GlobalProjectRow *row : activity()->rows())
+            names.append(row->header()->row().projectName);
+        return names;
+    }
+
+    test::RootFixture f;
+    SidebarRootView *view = nullptr;
+    int shares = 0;
+    int histories = 0;
+};
+
+TEST_F(ActivityCardsTest, SessionsWithoutPanesShowNoPaneAndTheAgentsSessions)
+{
+    ASSERT_TRUE(sessions());
+    EXPECT_EQ(section(M::sessions)->subtitle(), std::nullopt);
+    EXPECT_TRUE(sessions()->noPaneLabel()->isVisibleTo(sessions()));
+    EXPECT_EQ(sessions()->noPaneLabel()->text(), "No active tmux pane.");
+    ASSERT_EQ(sessions()->agentValues().size(), 3);
+    for (SingleLineLabel *value : sessions()->agentValues())
+        EXPECT_EQ(value->text(), "none");
+    EXPECT_FALSE(sessions()->paneList()->isVisibleTo(sessions()));
+    EXPECT_FALSE(sessions()->pinRow()->isVisibleTo(sessions()));
+}
+
+TEST_F(ActivityCardsTest, SessionsListEveryPaneFocusedFirstAndFollowFocusDropsThePin)
+{
+    demo();
+    const TmuxProjectState &tmux = f.store.tmuxProject();
+    ASSERT_FALSE(tmux.tmuxSessionPanes.isEmpty());
+    const qsizetype count = tmux.tmuxSessionPanes.size();
+    EXPECT_EQ(section(M::sessions)->subtitle(),
+              QString::number(count) + (count == 1 ? QStringLiteral(" live pane") : QStringLiteral(" live panes")));
+    EXPECT_EQ(sessions()->paneList()->rowCount(), count);
+    EXPECT_TRUE(sessions()->focusedBlock()->isVisibleTo(sessions()));
+    const QList<SessionPaneRowModel> &rows = sessions()->panePainter().rows();
+    ASSERT_TRUE(tmux.tmuxFocusedPane);
+    if (std::any_of(tmux.tmuxSessionPanes.cbegin(), tmux.tmuxSessionPanes.cend(),
+                    [&](const SessionPaneEntry &p) { return p.paneID == tmux.tmuxFocusedPane->paneID; })) {
+        EXPECT_TRUE(rows.first().focused);
+    }
+    EXPECT_GT(sessions()->paneList()->height(), 0);
+
+    const QString pinned = tmux.tmuxSessionPanes.last().paneID;
+    f.store.set<SidebarStoreField::TmuxPinnedPaneID>(pinned);
+    settle();
+    ASSERT_TRUE(sessions()->pinRow()->isVisibleTo(sessions()));
+    EXPECT_EQ(sessions()->findChild<SingleLineLabel *>("sessionsPinnedTo")->text(), "Pinned to " + pinned);
+    EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(), [](const SessionPaneRowModel &r) { return r.pinned; }));
+    QTest::mouseClick(sessions()->followFocusButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.store.tmuxProject().tmuxPinnedPaneID, std::nullopt);
+    EXPECT_FALSE(sessions()->pinRow()->isVisibleTo(sessions()));
+}
+
+TEST_F(ActivityCardsTest, GitActivityWithoutProjectsShowsTheStoresStatus)
+{
+    ASSERT_TRUE(activity());
+    EXPECT_EQ(section(M::globalGitActivity)->subtitle(), std::nullopt);
+    EXPECT_TRUE(activity()->statusLabel()->isVisibleTo(activity()));
+    EXPECT_EQ(activity()->statusLabel()->text(), global().globalGitStatusText);
+    EXPECT_FALSE(activity()->heroPanel()->isVisibleTo(activity()));
+    EXPECT_FALSE(activity()->dateControls()->isVisibleTo(activity()));
+    EXPECT_FALSE(activity()->projects()->isVisibleTo(activity()));
+}
+
+TEST_F(ActivityCardsTest, GitActivityTotalsRangesAndWindowButtons)
+{
+    demo();
+    const qsizetype count = global().globalProjectActivities.size();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(section(M::globalGitActivity)->subtitle(), QString::number(count) + " projects");
+    EXPECT_TRUE(activity()->heroPanel()->isVisibleTo(activity()));
+    EXPECT_FALSE(activity()->statusLabel()->isVisibleTo(activity()));
+    EXPECT_EQ(activity()->rows().size(), count);
+
+    f.refreshes.clear();
+    const QList<GlobalActivityChip *> &ranges = activity()->dateControls()->rangeChips();
+    ASSERT_EQ(ranges.size(), 3);
+    QTest::mouseClick(ranges[1], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(f.refreshes.size(), 1);
+    EXPECT_EQ(f.refreshes[0].label, "yesterday");
+    EXPECT_TRUE(f.refreshes[0].force);
+    EXPECT_TRUE(ranges[1]->isSelected());
+    QTest::mouseClick(ranges[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.refreshes.size(), 1) << "the chosen range again asks for nothing";
+    QTest::mouseClick(ranges[2], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(f.refreshes.size(), 2);
+    EXPECT_EQ(f.refreshes[1].label, "in 7 days");
+    if (activity()->heatStrip()->isVisibleTo(activity())) {
+        EXPECT_EQ(activity()->heatStrip()->model().bars.size(), 7) << "the view's range decides the buckets";
+    }
+
+    QTest::mouseClick(activity()->dateControls()->shareButton(), Qt::LeftButton);
+    QTest::mouseClick(activity()->dateControls()->historyButton(), Qt::LeftButton);
+    EXPECT_EQ(shares, 1);
+    EXPECT_EQ(histories, 1);
+}
+
+TEST_F(ActivityCardsTest, NarrowSidePanelsStackTheControls)
+{
+    demo();
+    f.store.setSidebarWidth(299, SidebarEdge::right);
+    settle();
+    EXPECT_TRUE(activity()->dateControls()->isNarrow());
+    EXPECT_TRUE(activity()->projects()->filterRow()->isNarrow());
+    f.store.setSidebarWidth(300, SidebarEdge::right);
+    settle();
+    EXPECT_FALSE(activity()->dateControls()->isNarrow());
+    EXPECT_FALSE(activity()->projects()->sortRow()->isNarrow());
+}
+
+TEST_F(ActivityCardsTest, RowsExpandAndHidingOneClearsItsExpansion)
+{
+    demo();
+    GlobalProjectRow *row = activity()->rows().first();
+    const QString path = row->projectPath();
+    QTest::mouseClick(row->header(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(state().values().expandedGlobalProjectActivities.contains(path));
+    row = activity()->rows().first();
+    ASSERT_TRUE(row->detail());
+    EXPECT_EQ(row->detail()->today()->findChild<QWidget *>() != nullptr, true);
+
+    const qsizetype count = global().globalProjectActivities.size();
+    emit row->hideRequested(path);
+    settle();
+    EXPECT_FALSE(state().values().expandedGlobalProjectActivities.contains(path));
+    EXPECT_EQ(activity()->rows().size(), count - 1);
+    EXPECT_EQ(section(M::globalGitActivity)->subtitle(),
+              QString::number(count - 1) + " of " + QString::number(count) + " projects");
+    f.store.showGlobalProjectActivity(path);
+    settle();
+    EXPECT_EQ(activity()->rows().size(), count);
+}
+
+TEST_F(ActivityCardsTest, TheVisibilityEditorMovesProjectsBetweenItsSections)
+{
+    demo();
+    QTest::mouseClick(activity()->projects()->visibilityButton(), Qt::LeftButton);
+    settle();
+    auto *editor = view->window()->findChild<ProjectVisibilityEditor *>();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowModality(), Qt::WindowModal);
+    EXPECT_GE(editor->width(), 440);
+    EXPECT_GE(editor->height(), 340);
+    const qsizetype count = global().globalProjectActivities.size();
+    QStringList headings;
+    for (QLabel *heading : editor->findChildren<QLabel *>("projectVisibilityHeading"))
+        headings.append(heading->text());
+    EXPECT_EQ(headings, (QStringList{"Visible (" + QString::number(count) + ")", "Hidden (0)"}));
+    ASSERT_TRUE(editor->findChild<QLabel *>("projectVisibilityEmpty"));
+    EXPECT_EQ(editor->findChild<QLabel *>("projectVisibilityEmpty")->text(), "No hidden projects.");
+
+    QList<QAbstractButton *> eyes = editor->eyeButtons();
+    ASSERT_EQ(eyes.size(), count);
+    EXPECT_TRUE(eyes.first()->accessibleName().startsWith("Hide "));
+    QTest::mouseClick(eyes.first(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(global().hiddenGlobalProjectActivityPaths.size(), 1);
+    eyes = editor->eyeButtons();
+    EXPECT_TRUE(eyes.last()->accessibleName().startsWith("Show "));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(state().values().isProjectVisibilityEditorPresented);
+}
+
+TEST_F(ActivityCardsTest, EachCardRefreshesOnlyForItsOwnFields)
+{
+    demo();
+    const int sessionsBefore = sessions()->observation()->refreshCount();
+    const int activityBefore = activity()->observation()->refreshCount();
+    f.store.hideGlobalProjectActivity(global().globalProjectActivities.first().projectPath);
+    settle();
+    EXPECT_EQ(activity()->observation()->refreshCount(), activityBefore + 1);
+    EXPECT_EQ(sessions()->observation()->refreshCount(), sessionsBefore);
+
+    f.store.set<SidebarStoreField::TmuxPinnedPaneID>(QStringLiteral("%9"));
+    settle();
+    EXPECT_EQ(sessions()->observation()->refreshCount(), sessionsBefore + 1);
+    EXPECT_EQ(activity()->observation()->refreshCount(), activityBefore + 1);
+}
+
+} // namespace
+} // namespace qm
