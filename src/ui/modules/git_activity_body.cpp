@@ -87,6 +87,8 @@ GitActivityBody::GitActivityBody(SidebarRootState &root, const QString &heightKe
     m_rowsLayout = new QVBoxLayout(m_rowsContainer);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
+    // Rows stay together at the top when the box is taller than the list.
+    m_rowsLayout->setAlignment(Qt::AlignTop);
     m_empty = textLine(SidebarFontSpec::display(11), ThemeColorRole::text3, theme, m_rowsContainer);
     m_empty->setObjectName(QStringLiteral("globalProjectEmpty"));
     m_empty->setContentsMargins(0, 1, 0, 0);

@@ -7,6 +7,7 @@
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/symbol_icon.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_activity_body.h"
 #include "ui/modules/git_activity_module.h"
@@ -264,6 +265,16 @@ TEST_F(ActivityCardsTest, EachCardRefreshesOnlyForItsOwnFields)
     settle();
     EXPECT_EQ(sessions()->observation()->refreshCount(), sessionsBefore + 1);
     EXPECT_EQ(activity()->observation()->refreshCount(), activityBefore + 1);
+}
+
+TEST(ActivityCardSymbols, EverySymbolTheCardsDrawExists)
+{
+    QStringList names{QStringLiteral("eye"), QStringLiteral("eye.slash"), QStringLiteral("chevron.right")};
+    for (DetectedBinary binary : {DetectedBinary::claudeCode, DetectedBinary::codex, DetectedBinary::openCode,
+                                  DetectedBinary::geminiCLI, DetectedBinary::t3Code, DetectedBinary::unknown})
+        names.append(sessionAgentPresentation(binary, QStringLiteral("zsh")).symbol);
+    for (const QString &name : names)
+        EXPECT_TRUE(SymbolIcon::exists(name)) << name.toStdString();
 }
 
 } // namespace
