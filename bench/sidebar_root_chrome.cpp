@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -191,26 +192,36 @@ void LandscapeLayoutOf15Cards(benchmark::State &state)
 }
 BENCHMARK(LandscapeLayoutOf15Cards)->Unit(benchmark::kMillisecond);
 
-// The longest gap between two ticks of a 1 ms timer over 6 s of an idle event loop: what
-// the machine's load alone makes of the stall figure below.
+// The longest gap in milliseconds between two ticks of a 1 ms timer from `start` on,
+// while the event loop runs until `done` holds.
+double longestTickGap(const std::function<void()> &start, const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, double(now - last));
+        last = now;
+    });
+    tick.start();
+    start();
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return longest;
+}
+
+// The same gap over 6 s of an idle event loop: what the machine's load alone makes of
+// the stall figure below.
 void IdleStall(benchmark::State &state)
 {
     double longest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, double(now - last));
-            last = now;
-        });
-        tick.start();
-        while (clock.elapsed() < 6000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        tick.stop();
+        longest = std::max(longest, longestTickGap([&clock] { clock.start(); }, [&clock] { return clock.elapsed() >= 6000; }));
     }
     state.counters["stallMs"] = longest;
 }
@@ -233,21 +244,9 @@ void InstallStall(benchmark::State &state)
     SidebarRootView *root = shownRoot(*controller);
     double longest = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, double(now - last));
-            last = now;
-        });
-        tick.start();
-        root->state().runTmuxIntegrationAction(TmuxIntegrationAction::installOrRepair);
-        while (root->state().values().isRunningTmuxIntegrationAction)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        tick.stop();
+        longest = std::max(longest, longestTickGap(
+                                        [root] { root->state().runTmuxIntegrationAction(TmuxIntegrationAction::installOrRepair); },
+                                        [root] { return !root->state().values().isRunningTmuxIntegrationAction; }));
     }
     state.counters["stallMs"] = longest;
     qputenv("PATH", path);

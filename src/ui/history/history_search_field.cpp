@@ -63,12 +63,7 @@ void HistorySearchField::refresh()
                                            devicePixelRatioF()));
     m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), theme.text3, QSize(side, side)));
     m_clear->setIconSize(QSize(side, side));
-    m_edit->setFont(HistoryStyle::display(m_manager, 11));
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, theme.text1);
-    palette.setColor(QPalette::PlaceholderText, theme.text3);
-    m_edit->setPalette(palette);
+    styleInputFieldText(m_edit, HistoryStyle::display(m_manager, 11), theme);
     update();
 }
 

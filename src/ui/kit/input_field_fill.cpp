@@ -4,6 +4,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QLineEdit>
 
 namespace qm {
 
@@ -21,6 +22,16 @@ void paintInputFieldFill(QPainter &painter, const QRectF &rect, const ThemeDefin
     edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     painter.strokePath(edge, QPen(theme.border, line));
     painter.restore();
+}
+
+void styleInputFieldText(QLineEdit *edit, const QFont &font, const ThemeDefinition &theme)
+{
+    edit->setFont(font);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, theme.text1);
+    palette.setColor(QPalette::PlaceholderText, theme.text3);
+    edit->setPalette(palette);
 }
 
 } // namespace qm

@@ -1,11 +1,15 @@
 #pragma once
 
-// The fill behind a plain text field: a rounded rectangle (radius 7) in the theme's
-// input colour, its edge stroked inside with the border colour at half a pixel.
+// A plain text field on a fill of its own: the fill, a rounded rectangle (radius 7) in
+// the theme's input colour, its edge stroked inside with the border colour at half a
+// pixel; the line edit drawn over it in the primary text colour with a tertiary prompt
+// and no background.
 
 #include <QtCore/QRectF>
 
 QT_BEGIN_NAMESPACE
+class QFont;
+class QLineEdit;
 class QPainter;
 QT_END_NAMESPACE
 
@@ -14,5 +18,6 @@ namespace qm {
 struct ThemeDefinition;
 
 void paintInputFieldFill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme);
+void styleInputFieldText(QLineEdit *edit, const QFont &font, const ThemeDefinition &theme);
 
 } // namespace qm

@@ -31,13 +31,7 @@ GlobalSearchField::GlobalSearchField(const ThemeManager &theme, QWidget *parent)
 
 void GlobalSearchField::restyle()
 {
-    const ThemeDefinition &theme = m_theme.current();
-    m_edit->setFont(Theme::displayFont(11, QFont::Normal, std::nullopt, m_theme));
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, theme.text1);
-    palette.setColor(QPalette::PlaceholderText, theme.text3);
-    m_edit->setPalette(palette);
+    styleInputFieldText(m_edit, Theme::displayFont(11, QFont::Normal, std::nullopt, m_theme), m_theme.current());
     update();
 }
 

@@ -74,7 +74,6 @@ bool GlobalSearchPane::showsResults() const
 
 QSize GlobalSearchPane::sizeHint() const
 {
-    // As tall as the host lets it be: the results scroll inside.
     return QSize(QWidget::sizeHint().width(), QWIDGETSIZE_MAX);
 }
 

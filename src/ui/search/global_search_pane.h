@@ -45,7 +45,10 @@ public:
     // Whether the results (not the hints) are shown.
     bool showsResults() const;
 
+    // As tall as the host lets it be, whatever the width: the body scrolls or leaves
+    // room below.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

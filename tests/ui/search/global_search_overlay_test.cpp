@@ -51,8 +51,8 @@ TEST(GlobalSearchOverlay, TheToolbarOpensThePaneAndAPickedFileOpensTheViewer)
     ASSERT_TRUE(pane());
     QLineEdit *field = pane()->header()->field()->lineEdit();
     EXPECT_EQ(view->window()->focusWidget(), field);
-    // The pane asks for all the height there is, not its smallest.
-    EXPECT_GT(view->overlays()->searchOverlay()->height(), view->height() / 2);
+    // The pane asks for all the height there is, not what its hints need.
+    EXPECT_GT(view->overlays()->searchOverlay()->height(), view->height() * 3 / 4);
 
     QTest::keyClicks(field, "demo");
     settle();
