@@ -19,6 +19,7 @@
 #include "ui/search/global_search_results_list.h"
 #include "ui/search/global_search_results_list_model.h"
 #include "ui/search/global_search_row_delegate.h"
+#include "ui/theme/theme_catalog.h"
 #include "ui/theme_test_support.h"
 
 #include <QtCore/QElapsedTimer>
@@ -326,6 +327,23 @@ TEST_F(GlobalSearchPaneTest, ReturnOpensTheFirstResultThatOpensSomethingAndBackC
     QTest::mouseClick(pane->header()->backButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(selections.size(), 1);
+}
+
+TEST_F(GlobalSearchPaneTest, AThemeOrTextSizeChangeRestylesAtOnce)
+{
+    show();
+    type(QStringLiteral("demo"));
+    const int row = rowOf(Kind::result);
+    const int rowHeight = list()->visualRect(rows().index(row)).height();
+    const double fieldSize = QFontInfo(field()->font()).pixelSize();
+
+    theme->setSelectedThemeID(ThemeCatalog::codexLight().id);
+    theme->setFontSize(theme->settings().fontSize * 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->palette().color(QPalette::Text), theme->current().text1);
+    EXPECT_NEAR(QFontInfo(field()->font()).pixelSize(), 2 * fieldSize, 1);
+    EXPECT_GT(list()->visualRect(rows().index(row)).height(), rowHeight * 3 / 2) << "rows measured again";
 }
 
 TEST_F(GlobalSearchPaneTest, HidingDropsTheRepoSearchAndShowingQueuesItAgain)
