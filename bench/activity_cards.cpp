@@ -4,7 +4,10 @@
 //       Counter: Git Activity body refreshes per change.              Target < 15 ms.
 //   ProjectRowsRebuild: 40 project rows of 12 commits, 16 file changes and 4 focuses
 //       each, all expanded, built with their details inside the panel, laid out at the
-//       card's width and painted.                                      Target < 25 ms.
+//       card's width, and the first screenful (900 px) painted.        Target < 25 ms.
+//   ProjectRowsRefresh: the same 40 expanded rows, already built, given rows in which
+//       every commit subject, count and focus time differs (alternating), as a store
+//       change gives them; the rows update in place and paint.        Target < 25 ms.
 //   SortAndFilter: the visible list of 40 rows (a hidden one left out) sorted, under
 //       each filter and sort mode in turn.                              Target < 1 ms.
 //   CommitHistogram: 5,000 commit times bucketed by hour and by day.   Target < 2 ms.
@@ -92,7 +95,7 @@ TmuxPollResult paneListing(int variant)
     return result;
 }
 
-GlobalProjectActivitySummary project(int index)
+GlobalProjectActivitySummary project(int index, int variant = 0)
 {
     GlobalProjectActivitySummary p;
     p.projectPath = QStringLiteral("/work/project%1").arg(index);
@@ -104,7 +107,7 @@ GlobalProjectActivitySummary project(int index)
     p.lastFocusedAt = kNow.addingSeconds(-97.0 * index);
     p.liveSessionCount = index % 2;
     p.latestSessionLabel = QStringLiteral("main:%1.0").arg(index);
-    p.commitsToday = 12;
+    p.commitsToday = 12 + variant;
     p.linesAdded = 10 * index;
     p.linesRemoved = 3 * index;
     p.githubRepo = QStringLiteral("me/project%1").arg(index);
@@ -113,7 +116,10 @@ GlobalProjectActivitySummary project(int index)
         commit.repoPath = p.projectPath;
         commit.repoName = p.projectName;
         commit.commitHash = QStringLiteral("%1abcdef0123456789").arg(index * 100 + c, 4, 10, QLatin1Char('0'));
-        commit.subject = QStringLiteral("Commit %1 of project %2 with a subject long enough to wrap in the card").arg(c).arg(index);
+        commit.subject = QStringLiteral("Commit %1 of project %2 with a subject long enough to wrap in the card (%3)")
+                             .arg(c)
+                             .arg(index)
+                             .arg(variant);
         commit.authoredAt = kNow.addingSeconds(-600.0 * c - index);
         p.recentCommits.append(commit);
         p.commitTimestamps.append(commit.authoredAt);
@@ -142,15 +148,28 @@ GlobalProjectActivitySummary project(int index)
     return p;
 }
 
-const QList<GlobalProjectActivitySummary> &projects()
+const QList<GlobalProjectActivitySummary> &projects(int variant = 0)
 {
-    static const QList<GlobalProjectActivitySummary> list = [] {
+    static const QList<GlobalProjectActivitySummary> lists[2] = {[] {
         QList<GlobalProjectActivitySummary> result;
         for (int i = 0; i < 40; ++i)
-            result.append(project(i));
+            result.append(project(i, 0));
         return result;
-    }();
-    return list;
+    }(), [] {
+        QList<GlobalProjectActivitySummary> result;
+        for (int i = 0; i < 40; ++i)
+            result.append(project(i, 1));
+        return result;
+    }()};
+    return lists[variant % 2];
+}
+
+double maxFocusSeconds(const QList<GlobalProjectActivitySummary> &list)
+{
+    double maximum = 0;
+    for (const GlobalProjectActivitySummary &p : list)
+        maximum = std::max(maximum, p.focusSecondsToday);
+    return maximum;
 }
 
 struct Bench {
@@ -221,6 +240,17 @@ void paint(QWidget &widget)
     benchmark::DoNotOptimize(canvas.constBits());
 }
 
+// What a card's scrolling box shows of a long list: its first screenful.
+void paintScreenful(QWidget &widget)
+{
+    static QImage canvas;
+    const QSize size(widget.width(), std::min(widget.height(), 900));
+    if (canvas.size() != size)
+        canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    widget.render(&canvas, QPoint(), QRegion(QRect(QPoint(), size)));
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
 void SessionPanesChange(benchmark::State &state)
 {
     auto controller = bench().make();
@@ -253,9 +283,7 @@ void ProjectRowsRebuild(benchmark::State &state)
     QWidget *card = root->mainContent()->moduleList()->card(M::globalGitActivity);
     const int width = std::max(280, card->width() - 40);
     const GlobalProjectRowFonts fonts = GlobalProjectRowFonts::in(card, root->state().theme());
-    double maxFocus = 0;
-    for (const GlobalProjectActivitySummary &p : projects())
-        maxFocus = std::max(maxFocus, p.focusSecondsToday);
+    const double maxFocus = maxFocusSeconds(projects());
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -270,12 +298,51 @@ void ProjectRowsRebuild(benchmark::State &state)
         container->setFixedWidth(width);
         container->resize(width, container->sizeHint().height());
         layout->activate();
-        paint(*container);
+        paintScreenful(*container);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         delete container;
     }
 }
 BENCHMARK(ProjectRowsRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ProjectRowsRefresh(benchmark::State &state)
+{
+    auto controller = bench().make();
+    SidebarRootView *root = shownRoot(*controller);
+    QWidget *card = root->mainContent()->moduleList()->card(M::globalGitActivity);
+    const int width = std::max(280, card->width() - 40);
+    const GlobalProjectRowFonts fonts = GlobalProjectRowFonts::in(card, root->state().theme());
+    QWidget container(card);
+    auto *layout = new QVBoxLayout(&container);
+    QList<GlobalProjectRow *> rows;
+    const auto fill = [&](int variant) {
+        const QList<GlobalProjectActivitySummary> &list = projects(variant);
+        const double maxFocus = maxFocusSeconds(list);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const GlobalProjectActivitySummary &p = list[i];
+            rows[i]->setRow(globalProjectRowModel(p, maxFocus, GlobalProjectFilterMode::all, kNow), fonts, true,
+                            [&p] { return globalProjectDetailModel(p, kNow); });
+        }
+        layout->activate();
+        paintScreenful(container);
+    };
+    for (qsizetype i = 0; i < projects().size(); ++i) {
+        rows.append(new GlobalProjectRow(root->state(), &container));
+        layout->addWidget(rows.last());
+    }
+    container.setFixedWidth(width);
+    fill(1);
+    container.resize(width, container.sizeHint().height());
+    int turn = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        fill(turn++);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(ProjectRowsRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void SortAndFilter(benchmark::State &state)
 {
