@@ -10,7 +10,7 @@ namespace qm {
 // the dialog; core code and tests see only this interface.
 class SavePanel {
 public:
-    enum class FileType { plainText, json };
+    enum class FileType { plainText, json, png };
 
     virtual ~SavePanel() = default;
     // The chosen file path, or nothing when the user cancelled.

@@ -25,6 +25,7 @@
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/theme_edge_paddings.h"
 #include "ui/settings/settings_window_controller.h"
+#include "ui/sharecard/share_card_window_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/theme/theme_manager.h"
@@ -144,13 +145,15 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
         controller->showSettings(SettingsPage::general);
     };
 
-    // The share-card window comes with its own controller.
     HistoryWindowController::Dependencies history;
     history.history = &m_store->focusHistoryStore();
     history.userDefaults = d.userDefaults;
     m_historyWindowController = std::make_unique<HistoryWindowController>(std::move(history));
     HistoryWindowController::setShared(m_historyWindowController.get());
     m_windowActions.showHistory = [controller = m_historyWindowController.get()] { controller->showHistory(); };
+
+    m_shareCardWindowController = std::make_unique<ShareCardWindowController>(*m_store);
+    ShareCardWindowController::setShared(m_shareCardWindowController.get());
 
     m_mainMenuController = std::make_unique<MainMenuController>(
         *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },

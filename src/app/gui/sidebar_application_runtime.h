@@ -9,11 +9,11 @@
 // collapse state, the panel controller with its preferences file (each panel's content
 // is a SidebarRootView), the tray menu, the tmux monitor (application profile), the
 // desktop focus services, the agent context monitor (6 s, passively 120 s), the API
-// service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the Settings and
-// History windows' controllers (no windows yet), the main menu. start() applies the
-// theme, shows the sidebar, starts the monitors (tmux, desktop focus, agent context),
-// lets the suspension coordinator watch sleep and session changes, probes for a
-// dedicated service, schedules Setup and the menu passes.
+// service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the Settings,
+// History and Share Activity windows' controllers (no windows yet), the main menu.
+// start() applies the theme, shows the sidebar, starts the monitors (tmux, desktop
+// focus, agent context), lets the suspension coordinator watch sleep and session
+// changes, probes for a dedicated service, schedules Setup and the menu passes.
 // shutdown() cancels the pending probe and passes, stops the coordinator, the
 // monitors, closes the open focus span ("app_quit") and stops the listener.
 //
@@ -41,6 +41,7 @@ class AboutPanel;
 class ApplicationWorkspace;
 class HistoryWindowController;
 class SettingsWindowController;
+class ShareCardWindowController;
 class CompilerAPIService;
 class MainMenuController;
 class MonitorSuspensionCoordinator;
@@ -122,6 +123,7 @@ public:
     StatusMenuController &statusMenuController() const { return *m_statusMenuController; }
     SettingsWindowController &settingsWindowController() const { return *m_settingsWindowController; }
     HistoryWindowController &historyWindowController() const { return *m_historyWindowController; }
+    ShareCardWindowController &shareCardWindowController() const { return *m_shareCardWindowController; }
     MainMenuController &mainMenuController() const { return *m_mainMenuController; }
     CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
     MonitorSuspensionCoordinator *monitorSuspensionCoordinator() const { return m_monitorSuspensionCoordinator.get(); }
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<CompilerAPIService> m_compilerAPIService;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     std::unique_ptr<HistoryWindowController> m_historyWindowController;
+    std::unique_ptr<ShareCardWindowController> m_shareCardWindowController;
     std::unique_ptr<MainMenuController> m_mainMenuController;
     std::unique_ptr<MonitorSuspensionCoordinator> m_monitorSuspensionCoordinator;
     std::unique_ptr<AboutPanel> m_aboutPanel;

@@ -10,7 +10,28 @@ FileDialogSavePanel::FileDialogSavePanel(QWidget *parent) : m_parent(parent) {}
 
 QString FileDialogSavePanel::nameFilter(FileType type)
 {
-    return type == FileType::json ? QStringLiteral("JSON (*.json)") : QStringLiteral("Markdown (*.md)");
+    switch (type) {
+    case FileType::json:
+        return QStringLiteral("JSON (*.json)");
+    case FileType::png:
+        return QStringLiteral("PNG image (*.png)");
+    case FileType::plainText:
+        break;
+    }
+    return QStringLiteral("Markdown (*.md)");
+}
+
+QString FileDialogSavePanel::defaultSuffix(FileType type)
+{
+    switch (type) {
+    case FileType::json:
+        return QStringLiteral("json");
+    case FileType::png:
+        return QStringLiteral("png");
+    case FileType::plainText:
+        break;
+    }
+    return QStringLiteral("md");
 }
 
 std::optional<QString> FileDialogSavePanel::chooseSaveLocation(const QString &suggestedName, FileType type)
@@ -21,7 +42,7 @@ std::optional<QString> FileDialogSavePanel::chooseSaveLocation(const QString &su
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(nameFilter(type));
-    dialog.setDefaultSuffix(type == FileType::json ? QStringLiteral("json") : QStringLiteral("md"));
+    dialog.setDefaultSuffix(defaultSuffix(type));
     dialog.setDirectory(m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder);
     dialog.selectFile(suggestedName);
     dialog.setWindowModality(Qt::WindowModal);

@@ -19,8 +19,10 @@ public:
 
     std::optional<QString> chooseSaveLocation(const QString &suggestedName, FileType type) override;
 
-    // "Markdown (*.md)" or "JSON (*.json)".
+    // "Markdown (*.md)", "JSON (*.json)" or "PNG image (*.png)".
     static QString nameFilter(FileType type);
+    // "md", "json" or "png".
+    static QString defaultSuffix(FileType type);
 
 private:
     QPointer<QWidget> m_parent;

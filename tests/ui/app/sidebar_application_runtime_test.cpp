@@ -22,6 +22,8 @@
 #include "ui/settings/settings_view_model.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/settings_window_controller.h"
+#include "ui/sharecard/share_card_window.h"
+#include "ui/sharecard/share_card_window_controller.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
@@ -311,6 +313,24 @@ TEST(SidebarApplicationRuntime, TheHistoryWindowCarriesTheMainMenu)
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->actions().size(), 1);
     EXPECT_EQ(bar->actions().first()->text(), QStringLiteral("Quillmarsh"));
+}
+
+TEST(SidebarApplicationRuntime, TheShareActivityControllerIsReadyAtStartUpAndOpensOneWindow)
+{
+    RuntimeFixture f;
+    SidebarApplicationRuntime &runtime = f.make();
+    ASSERT_EQ(ShareCardWindowController::shared(), &runtime.shareCardWindowController());
+    EXPECT_EQ(runtime.shareCardWindowController().window(), nullptr) << "no window before it is asked for";
+    runtime.start();
+    ShareCardWindowController::shared()->showShareCard();
+    ShareCardWindow *window = runtime.shareCardWindowController().window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u"Share Activity");
+    EXPECT_EQ(window->objectName(), u"QuillmarshShareCardWindow");
+    EXPECT_TRUE(window->findChild<QMenuBar *>(QStringLiteral("mainMenu"))) << "it carries the main menu";
+    ShareCardWindowController::shared()->showShareCard();
+    EXPECT_EQ(runtime.shareCardWindowController().window(), window);
 }
 
 TEST(SidebarApplicationRuntime, TheFirstLaunchOpensSettingsOnSetupAndTheMenusOpenIt)

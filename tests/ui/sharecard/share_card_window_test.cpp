@@ -1,0 +1,248 @@
+#include "platform/save_panel.h"
+#include "store/dashboard_state.h"
+#include "store/global_activity_state.h"
+#include "support/event_loop_wait.h"
+#include "support/store_test_support.h"
+#include "ui/sharecard/share_card_preview.h"
+#include "ui/sharecard/share_card_window.h"
+#include "ui/sharecard/share_card_window_controller.h"
+#include "ui/sharecard/share_card_window_view.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qm {
+namespace {
+
+using Field = SidebarStoreField;
+
+class RecordingSavePanel : public SavePanel {
+public:
+    std::optional<QString> chooseSaveLocation(const QString &suggestedName, FileType type) override
+    {
+        suggestions.append(suggestedName);
+        types.append(type);
+        return answer;
+    }
+
+    std::optional<QString> answer;
+    QStringList suggestions;
+    QList<FileType> types;
+};
+
+class ShareCardWindowTest : public ::testing::Test {
+protected:
+    ShareCardWindowTest() : store(fixture.application())
+    {
+        // A session pane in a folder, so a refresh has something to scan.
+        TmuxPollResult poll;
+        poll.statusText = u"Waiting for tmux focus..."_s;
+        poll.sessionPanes = {{"main", "1", "0", "%0", fixture.folder, "zsh", DetectedBinary::unknown}};
+        store.applyTmuxPollResult(poll);
+        // The new pane's scan.
+        EXPECT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+    }
+
+    std::unique_ptr<ShareCardWindowController> makeController()
+    {
+        ShareCardWindowView::Dependencies d;
+        d.savePanel = &savePanel;
+        return std::make_unique<ShareCardWindowController>(store, std::move(d));
+    }
+
+    void showDemo()
+    {
+        store.set<Field::DemoModeScenario>(SidebarDemoModeScenario::launch);
+        store.set<Field::IsDemoModeEnabled>(true);
+    }
+
+    // Asks the store for a range as the Git Activity card does, and waits for the scan.
+    void scan(GlobalProjectDateRange range)
+    {
+        store.refreshGlobalGitActivity(gitDateRange(range, QDateTime::currentDateTime()), dateRangeLabel(range), true,
+                                       GlobalGitActivityRefreshSource::manual);
+        ASSERT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+    }
+
+    test::StoreFixture fixture;
+    SidebarStore &store;
+    RecordingSavePanel savePanel;
+};
+
+TEST_F(ShareCardWindowTest, OneFixedWindowKeepsItsChoicesWhenShownAgain)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindow *window = controller->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), u"Share Activity");
+    EXPECT_EQ(window->objectName(), u"QuillmarshShareCardWindow");
+    ShareCardWindowView *view = window->view();
+    EXPECT_EQ(view->size(), QSize(720, 825));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+    EXPECT_EQ(view->selectedStyle(), ShareCardStyle::brand);
+    EXPECT_EQ(view->selectedLayout(), ShareCardLayout::topRepositories);
+    EXPECT_EQ(view->preview()->size(), QSize(540, 675));
+
+    auto *style = view->findChild<QComboBox *>(u"stylePicker"_s);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->itemText(3), u"Glass Light");
+    style->setCurrentIndex(3);
+    emit style->activated(3);
+    window->close();
+    controller->showShareCard();
+    EXPECT_EQ(controller->window(), window);
+    EXPECT_EQ(view->selectedStyle(), ShareCardStyle::glassLight);
+    EXPECT_EQ(style->currentIndex(), 3);
+}
+
+TEST_F(ShareCardWindowTest, TheFirstShowTakesTheSidebarsRangeOver)
+{
+    scan(GlobalProjectDateRange::yesterday);
+    test::ChangeSpy spy(store);
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    EXPECT_EQ(view->selectedRange(), GlobalProjectDateRange::yesterday);
+    EXPECT_EQ(spy.count(Field::GlobalGitIsRefreshing), 1) << "one forced scan of yesterday";
+    EXPECT_EQ(store.globalActivity().globalGitActivityDateRangeLabel, u"yesterday");
+    ASSERT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+
+    // Shown again after the sidebar moved on, the window keeps its own range.
+    controller->window()->close();
+    scan(GlobalProjectDateRange::sevenDays);
+    controller->showShareCard();
+    EXPECT_EQ(view->selectedRange(), GlobalProjectDateRange::yesterday);
+}
+
+TEST_F(ShareCardWindowTest, TodayStartsNoScanAndAnUnknownLabelMeansToday)
+{
+    for (const QString &label : {u"today"_s, u"in 30 days"_s}) {
+        test::StoreFixture own;
+        SidebarStore &other = own.application();
+        TmuxPollResult poll;
+        poll.sessionPanes = {{"main", "1", "0", "%0", own.folder, "zsh", DetectedBinary::unknown}};
+        other.applyTmuxPollResult(poll);
+        if (label != u"today")
+            other.refreshGlobalGitActivity(std::nullopt, label, true, GlobalGitActivityRefreshSource::manual);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !other.globalActivity().globalGitIsRefreshing; }));
+        test::ChangeSpy spy(other);
+        ShareCardWindowController controller(other);
+        controller.showShareCard();
+        EXPECT_EQ(controller.window()->view()->selectedRange(), GlobalProjectDateRange::today) << label.toStdString();
+        EXPECT_EQ(spy.count(Field::GlobalGitIsRefreshing), 0) << label.toStdString();
+    }
+}
+
+TEST_F(ShareCardWindowTest, ExportWaitsWhileTheRowsAreOfAnotherRange)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    auto *copy = view->findChild<QPushButton *>(u"copyImage"_s);
+    auto *save = view->findChild<QPushButton *>(u"saveImage"_s);
+    ASSERT_TRUE(copy && save);
+    EXPECT_TRUE(copy->isEnabled());
+
+    view->selectRange(GlobalProjectDateRange::sevenDays);
+    EXPECT_TRUE(store.globalActivity().globalGitIsRefreshing);
+    EXPECT_EQ(view->model().rangeTitle, u"Last 7 days in code") << "the titles follow at once";
+    EXPECT_FALSE(copy->isEnabled()) << "the rows are still today's";
+    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(test::processEventsUntil([&] { return copy->isEnabled(); }));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(store.globalActivity().globalGitActivityDateRangeLabel, u"in 7 days");
+}
+
+TEST_F(ShareCardWindowTest, TheLaunchDemoCardWithoutItsHiddenProjects)
+{
+    showDemo();
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    EXPECT_EQ(view->model().rows.first().name, u"api-gateway");
+    const int renders = view->preview()->renderCount();
+    view->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->preview()->renderCount(), renders) << "a repaint draws the kept picture";
+
+    QString path;
+    for (const GlobalProjectActivitySummary &row : store.globalActivity().globalProjectActivities) {
+        if (row.projectName == u"api-gateway")
+            path = row.projectPath;
+    }
+    ASSERT_FALSE(path.isEmpty());
+    store.hideGlobalProjectActivity(path + u'/');
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->model().rows.first().name != u"api-gateway"; }));
+    EXPECT_EQ(view->model().projectCount, 5);
+    EXPECT_TRUE(test::processEventsUntil([&] { return view->preview()->renderCount() > renders; }));
+}
+
+TEST_F(ShareCardWindowTest, CopyPutsTheFullSizeCardOnTheClipboard)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    QGuiApplication::clipboard()->clear();
+    controller->window()->view()->findChild<QPushButton *>(u"copyImage"_s)->click();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), QSize(1080, 1350)) << "the empty card too";
+}
+
+TEST_F(ShareCardWindowTest, SaveSuggestsTheContentsNameAndWritesThePng)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindow *window = controller->window();
+    ShareCardWindowView *view = window->view();
+    const QString folder = test::makeTempFolder(u"share"_s);
+    savePanel.answer = folder + u"/card.png"_s;
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(savePanel.suggestions, QStringList{u"quillmarsh-activity-top-repos.png"_s}) << "Ctrl+S saves";
+    EXPECT_EQ(savePanel.types.first(), SavePanel::FileType::png);
+    QImageReader reader(*savePanel.answer);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.size(), QSize(1080, 1350));
+
+    auto *content = view->findChild<QComboBox *>(u"contentPicker"_s);
+    content->setCurrentIndex(1);
+    emit content->activated(1);
+    savePanel.answer.reset();
+    view->saveImage();
+    EXPECT_EQ(savePanel.suggestions.last(), u"quillmarsh-activity-summary.png");
+}
+
+TEST_F(ShareCardWindowTest, AFailedSaveSaysSoAndKeepsTheOldFile)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    auto *failure = view->findChild<QLabel *>(u"saveFailure"_s);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isHidden());
+
+    savePanel.answer = u"/nonexistent-folder/card.png"_s;
+    view->saveImage();
+    EXPECT_FALSE(failure->isHidden());
+    EXPECT_TRUE(failure->text().startsWith(u"Could not save card.png: ")) << failure->text().toStdString();
+
+    const QString folder = test::makeTempFolder(u"share"_s);
+    savePanel.answer = folder + u"/card.png"_s;
+    view->saveImage();
+    EXPECT_TRUE(failure->isHidden()) << "the next save clears it";
+}
+
+} // namespace
+} // namespace qm
