@@ -8,24 +8,10 @@
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_activity_body.h"
 #include "ui/modules/project_visibility_editor.h"
+#include "ui/sharecard/share_card_window_controller.h"
 #include "ui/sidebar/sidebar_root_state.h"
 
 namespace qm {
-
-namespace {
-
-std::function<void()> &standardShareCard()
-{
-    static std::function<void()> show;
-    return show;
-}
-
-} // namespace
-
-void GitActivityCardServices::setStandardShareCard(std::function<void()> show)
-{
-    standardShareCard() = std::move(show);
-}
 
 GitActivityCardServices GitActivityCardServices::standard()
 {
@@ -35,8 +21,8 @@ GitActivityCardServices GitActivityCardServices::standard()
             controller->showHistory();
     };
     services.showShareCard = [] {
-        if (const std::function<void()> &show = standardShareCard())
-            show();
+        if (ShareCardWindowController *controller = ShareCardWindowController::shared())
+            controller->showShareCard();
     };
     services.now = [] { return Date::now(); };
     return services;

@@ -21,11 +21,9 @@ struct GitActivityCardServices {
     std::function<void()> showShareCard;
     std::function<Date()> now;
 
-    // The application's History window, its Share window and the clock.
+    // The application's History and Share Activity windows (nothing opens before
+    // start-up made their controllers) and the clock.
     static GitActivityCardServices standard();
-    // How the cards made by standard() open the Share window: set by that window's
-    // controller once it exists; until then "Share" does nothing.
-    static void setStandardShareCard(std::function<void()> show);
 };
 
 // "3 projects", "3 of 4 projects", or none without rows.

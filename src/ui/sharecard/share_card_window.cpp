@@ -1,13 +1,14 @@
 #include "ui/sharecard/share_card_window.h"
 
 #include "ui/kit/themed_window_chrome.h"
+#include "ui/sharecard/share_card_window_view.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtWidgets/QLayout>
 
 namespace qm {
 
-ShareCardWindow::ShareCardWindow(SidebarStore &store, ShareCardWindowView::Dependencies dependencies,
+ShareCardWindow::ShareCardWindow(SidebarStore &store, ShareCardViewDependencies dependencies,
                                  QWidget *parent)
     : QMainWindow(parent)
 {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/sharecard/share_card_window_view.h"
+#include "ui/sharecard/share_card_view_dependencies.h"
 
 #include <QtWidgets/QMainWindow>
 
 namespace qm {
 
+class ShareCardWindowView;
 class SidebarStore;
 
 // The Share Activity window: as large as its fixed content (and the main menu it may
@@ -16,7 +17,7 @@ class ShareCardWindow : public QMainWindow {
 public:
     static constexpr QSize contentSize{720, 825};
 
-    ShareCardWindow(SidebarStore &store, ShareCardWindowView::Dependencies dependencies, QWidget *parent = nullptr);
+    ShareCardWindow(SidebarStore &store, ShareCardViewDependencies dependencies, QWidget *parent = nullptr);
     ~ShareCardWindow() override;
 
     ShareCardWindowView *view() const { return m_view; }

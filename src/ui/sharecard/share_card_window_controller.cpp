@@ -11,11 +11,11 @@ namespace qm {
 QPointer<ShareCardWindowController> ShareCardWindowController::s_shared;
 
 ShareCardWindowController::ShareCardWindowController(SidebarStore &store, QObject *parent)
-    : ShareCardWindowController(store, ShareCardWindowView::Dependencies{}, parent)
+    : ShareCardWindowController(store, ShareCardViewDependencies{}, parent)
 {
 }
 
-ShareCardWindowController::ShareCardWindowController(SidebarStore &store, ShareCardWindowView::Dependencies view,
+ShareCardWindowController::ShareCardWindowController(SidebarStore &store, ShareCardViewDependencies view,
                                                      QObject *parent)
     : QObject(parent), m_store(store), m_viewDependencies(std::move(view))
 {

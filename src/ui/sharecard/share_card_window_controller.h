@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/sharecard/share_card_window_view.h"
+#include "ui/sharecard/share_card_view_dependencies.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -19,7 +19,7 @@ class ShareCardWindowController : public QObject {
 public:
     explicit ShareCardWindowController(SidebarStore &store, QObject *parent = nullptr);
     // Tests give the view a clock, a save panel and a theme of their own.
-    ShareCardWindowController(SidebarStore &store, ShareCardWindowView::Dependencies view, QObject *parent = nullptr);
+    ShareCardWindowController(SidebarStore &store, ShareCardViewDependencies view, QObject *parent = nullptr);
     ~ShareCardWindowController() override;
 
     static ShareCardWindowController *shared();
@@ -34,7 +34,7 @@ public:
 
 private:
     SidebarStore &m_store;
-    ShareCardWindowView::Dependencies m_viewDependencies;
+    ShareCardViewDependencies m_viewDependencies;
     std::unique_ptr<ShareCardWindow> m_window;
     static QPointer<ShareCardWindowController> s_shared;
 };

@@ -4,12 +4,10 @@
 #include "models/global_project_choices.h"
 #include "ui/sharecard/share_card_layout.h"
 #include "ui/sharecard/share_card_style.h"
+#include "ui/sharecard/share_card_view_dependencies.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QTimeZone>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
-#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -36,14 +34,7 @@ class ViewObservation;
 class ShareCardWindowView : public QWidget {
     Q_OBJECT
 public:
-    struct Dependencies {
-        const ThemeManager *theme = nullptr; // the application's when null
-        // Where Save asks for a path; a file dialog over the window when null.
-        SavePanel *savePanel = nullptr;
-        // The moment the card is made for; the present when empty.
-        std::function<QDateTime()> now;
-        QTimeZone zone = QTimeZone::systemTimeZone();
-    };
+    using Dependencies = ShareCardViewDependencies;
 
     ShareCardWindowView(SidebarStore &store, Dependencies dependencies, QWidget *parent = nullptr);
     ~ShareCardWindowView() override;

@@ -3,6 +3,7 @@
 #include "store/global_activity_state.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
+#include "ui/modules/git_activity_module.h"
 #include "ui/sharecard/share_card_preview.h"
 #include "ui/sharecard/share_card_window.h"
 #include "ui/sharecard/share_card_window_controller.h"
@@ -104,6 +105,18 @@ TEST_F(ShareCardWindowTest, OneFixedWindowKeepsItsChoicesWhenShownAgain)
     EXPECT_EQ(controller->window(), window);
     EXPECT_EQ(view->selectedStyle(), ShareCardStyle::glassLight);
     EXPECT_EQ(style->currentIndex(), 3);
+}
+
+TEST_F(ShareCardWindowTest, TheGitActivityCardsShareButtonOpensTheSharedWindow)
+{
+    const GitActivityCardServices services = GitActivityCardServices::standard();
+    services.showShareCard(); // nothing before start-up made the controller
+    auto controller = makeController();
+    ShareCardWindowController::setShared(controller.get());
+    services.showShareCard();
+    ASSERT_TRUE(controller->window());
+    EXPECT_TRUE(controller->window()->isVisible());
+    ShareCardWindowController::setShared(nullptr);
 }
 
 TEST_F(ShareCardWindowTest, TheFirstShowTakesTheSidebarsRangeOver)
