@@ -14,7 +14,8 @@ std::unique_ptr<QSvgRenderer> loadLockup(const QString &path)
 
 QSvgRenderer *lockupOnDark()
 {
-    static const std::unique_ptr<QSvgRenderer> logo = loadLockup(QStringLiteral(":/sharecard/quillmarsh-logo-on-dark.svg"));
+    static const std::unique_ptr<QSvgRenderer> logo =
+        loadLockup(QStringLiteral(":/sharecard/quillmarsh-logo-on-dark.svg"));
     return logo.get();
 }
 

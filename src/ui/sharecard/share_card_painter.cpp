@@ -174,7 +174,9 @@ void paintShareCard(QPainter &painter, const ShareCardModel &model, const ShareC
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(QRectF(0, 0, cardWidth, cardHeight));
+    // Within the caller's clip (the preview's rounded corners), if it has one.
+    painter.setClipRect(QRectF(0, 0, cardWidth, cardHeight),
+                        painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     drawBackground(painter, palette);
 
     QSvgRenderer *logo = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/sharecard/share_card_palette.h"
 
+#include "ui/kit/row_painting.h"
 #include "ui/theme/hex_color.h"
 #include "ui/theme/theme_definition.h"
 #include "ui/theme/theme_manager.h"
@@ -8,26 +9,21 @@ namespace qm {
 
 namespace {
 
+using RowPainting::withOpacity;
+
 QColor hex(const char *text)
 {
     return colorFromHex(QString::fromLatin1(text)).value_or(QColor(Qt::black));
 }
 
-// The colour with its own opacity multiplied by `opacity`.
-QColor faded(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 QColor white(double opacity)
 {
-    return faded(QColor(Qt::white), opacity);
+    return withOpacity(QColor(Qt::white), opacity);
 }
 
 QColor black(double opacity)
 {
-    return faded(QColor(Qt::black), opacity);
+    return withOpacity(QColor(Qt::black), opacity);
 }
 
 const QColor clear(0, 0, 0, 0);
@@ -38,9 +34,9 @@ const ShareCardPalette &ShareCardPalette::brand()
 {
     static const ShareCardPalette palette{
         hex("A3BF8C"), hex("F4736E"), hex("F4F6FB"), hex("AEB6C6"), hex("6D7688"),
-        white(0.045), white(0.08), white(0.07), faded(hex("A3BF8C"), 0.16),
+        white(0.045), white(0.08), white(0.07), withOpacity(hex("A3BF8C"), 0.16),
         hex("10161A"), hex("0D1216"), hex("0A0F13"),
-        faded(hex("A3BF8C"), 0.20), faded(hex("3A6052"), 0.34), faded(hex("244A5C"), 0.30),
+        withOpacity(hex("A3BF8C"), 0.20), withOpacity(hex("3A6052"), 0.34), withOpacity(hex("244A5C"), 0.30),
         hex("B8D3A0"), hex("7D9C66"), true, Background::studio,
     };
     return palette;
@@ -50,7 +46,7 @@ const ShareCardPalette &ShareCardPalette::glassDark()
 {
     static const ShareCardPalette palette{
         hex("A3BF8C"), hex("F4736E"), white(0.96), white(0.72), white(0.5),
-        white(0.10), white(0.18), white(0.14), faded(hex("A3BF8C"), 0.22),
+        white(0.10), white(0.18), white(0.14), withOpacity(hex("A3BF8C"), 0.22),
         hex("171233"), hex("33174E"), hex("0F2C52"),
         clear, clear, clear,
         hex("B8D3A0"), hex("7D9C66"), true, Background::aurora,
@@ -62,7 +58,7 @@ const ShareCardPalette &ShareCardPalette::glassLight()
 {
     static const ShareCardPalette palette{
         hex("5F8047"), hex("C94F4A"), hex("1D2430"), hex("46536A"), hex("6E7B92"),
-        white(0.55), white(0.75), black(0.08), faded(hex("5F8047"), 0.14),
+        white(0.55), white(0.75), black(0.08), withOpacity(hex("5F8047"), 0.14),
         hex("BCD2F4"), hex("DCC6EE"), hex("F6D3DB"),
         clear, clear, clear,
         hex("B8D3A0"), hex("7D9C66"), false, Background::aurora,
@@ -76,15 +72,16 @@ ShareCardPalette ShareCardPalette::fromTheme(const ThemeDefinition &theme)
         ShareCardPalette palette = theme.prefersDark ? glassDark() : glassLight();
         palette.accent = theme.green;
         palette.red = theme.red;
-        palette.accentSoft = faded(theme.green, 0.2);
+        palette.accentSoft = withOpacity(theme.green, 0.2);
         return palette;
     }
     return {
         theme.green, theme.red, theme.text1, theme.text2, theme.text3,
-        faded(theme.surface, 0.6), faded(theme.text1, 0.08), faded(theme.text1, 0.07), faded(theme.green, 0.16),
+        withOpacity(theme.surface, 0.6), withOpacity(theme.text1, 0.08), withOpacity(theme.text1, 0.07),
+        withOpacity(theme.green, 0.16),
         theme.background, theme.background, theme.background,
-        faded(theme.green, 0.14), faded(theme.blue, 0.12), faded(theme.purple, 0.10),
-        theme.green, faded(theme.green, 0.65), theme.prefersDark, Background::studio,
+        withOpacity(theme.green, 0.14), withOpacity(theme.blue, 0.12), withOpacity(theme.purple, 0.10),
+        theme.green, withOpacity(theme.green, 0.65), theme.prefersDark, Background::studio,
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/icu_date_text.h"
 #include "history/share_card_model.h"
+#include "ui/kit/row_painting.h"
 #include "ui/sharecard/share_card_palette.h"
 #include "ui/sharecard/share_card_text_line.h"
 
@@ -14,13 +15,9 @@ namespace qm::ShareCardPanels {
 
 namespace {
 
-const QChar minusSign(0x2212);
+using RowPainting::withOpacity;
 
-QColor faded(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
+const QChar minusSign(0x2212);
 
 void fillRounded(QPainter &painter, const QRectF &rect, double radius, const QBrush &brush)
 {
@@ -265,7 +262,8 @@ void drawHeatPanel(QPainter &painter, const QRectF &rect, bool expanded, const S
     const double barWidth = count ? (width - m.barSpacing * double(count - 1)) / double(count) : 0;
     for (qsizetype i = 0; i < count; ++i) {
         const double opacity = heatBarOpacity(model.heatBuckets[i], max);
-        const QColor fill = opacity > 0 ? faded(palette.accent, opacity) : QColor(255, 255, 255, qRound(0.05 * 255));
+        const QColor fill =
+            opacity > 0 ? withOpacity(palette.accent, opacity) : withOpacity(QColor(Qt::white), 0.05);
         const QRectF bar(left + double(i) * (barWidth + m.barSpacing), y, barWidth, m.barHeight);
         const double radius = std::min(m.barRadius, barWidth / 2);
         fillRounded(painter, bar, radius, fill);
@@ -327,7 +325,7 @@ std::optional<ShareCardTextLine> changesLine(const ShareCardProjectRow &row, con
         });
     if (row.dirtyFileCount >= 1)
         return ShareCardTextLine(number(row.dirtyFileCount) + QStringLiteral(" dirty"), font,
-                                 faded(palette.accent, 0.85));
+                                 withOpacity(palette.accent, 0.85));
     return std::nullopt;
 }
 
@@ -374,7 +372,7 @@ void drawProjectRow(QPainter &painter, const QRectF &rect, const ShareCardProjec
     const QRectF badge(rect.right() - badgeSize.width(), middle - badgeSize.height() / 2, badgeSize.width(),
                        badgeSize.height());
     fillRounded(painter, badge, 14, palette.accentSoft);
-    strokeRoundedInside(painter, badge, 14, faded(palette.accent, 0.25));
+    strokeRoundedInside(painter, badge, 14, withOpacity(palette.accent, 0.25));
     badgeText.draw(painter, badge, Qt::AlignHCenter);
 
     const ShareCardTextLine commits = commitsLine(row, palette);
@@ -399,11 +397,11 @@ void drawProjectRow(QPainter &painter, const QRectF &rect, const ShareCardProjec
     }
 
     const QRectF track(rect.left(), rect.top() + top + 13, rect.width(), focusBarHeight);
-    fillRounded(painter, track, 5, QColor(255, 255, 255, qRound(0.06 * 255)));
+    fillRounded(painter, track, 5, withOpacity(QColor(Qt::white), 0.06));
     const double filled = focusBarWidth(track.width(), row.focusSeconds, maxFocus);
     if (filled > 0) {
         QLinearGradient gradient(track.topLeft(), track.topRight());
-        gradient.setColorAt(0, faded(palette.accent, 0.65));
+        gradient.setColorAt(0, withOpacity(palette.accent, 0.65));
         gradient.setColorAt(1, palette.accent);
         fillRounded(painter, QRectF(track.left(), track.top(), filled, track.height()), std::min(5.0, filled / 2),
                     gradient);

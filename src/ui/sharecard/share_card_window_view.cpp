@@ -60,8 +60,9 @@ ShareCardWindowView::ShareCardWindowView(SidebarStore &store, Dependencies depen
     buildControls();
     m_observation = new ViewObservation(this, [this] { refresh(); });
     m_observation
-        ->store(m_store, {SidebarStoreField::GlobalProjectActivities, SidebarStoreField::HiddenGlobalProjectActivityPaths,
-                          SidebarStoreField::GlobalGitIsRefreshing, SidebarStoreField::GlobalGitActivityDateRangeLabel})
+        ->store(m_store,
+                {SidebarStoreField::GlobalProjectActivities, SidebarStoreField::HiddenGlobalProjectActivityPaths,
+                 SidebarStoreField::GlobalGitIsRefreshing, SidebarStoreField::GlobalGitActivityDateRangeLabel})
         .theme(m_theme);
     m_observation->refreshNow();
 }

@@ -94,6 +94,9 @@ TEST_F(ShareCardWindowTest, OneFixedWindowKeepsItsChoicesWhenShownAgain)
     EXPECT_EQ(view->selectedStyle(), ShareCardStyle::brand);
     EXPECT_EQ(view->selectedLayout(), ShareCardLayout::topRepositories);
     EXPECT_EQ(view->preview()->size(), QSize(540, 675));
+    const QImage &preview = view->preview()->picture();
+    EXPECT_EQ(preview.pixelColor(0, 0).alpha(), 0) << "rounded corners";
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2).alpha(), 255);
 
     auto *style = view->findChild<QComboBox *>(u"stylePicker"_s);
     ASSERT_TRUE(style);
