@@ -20,11 +20,11 @@ void ShareCardPreview::setCard(const ShareCardModel &model, const ShareCardPalet
     if (m_card == card)
         return;
     m_card = std::move(card);
-    render();
+    paintCard();
     update();
 }
 
-void ShareCardPreview::render()
+void ShareCardPreview::paintCard()
 {
     const qreal ratio = devicePixelRatioF();
     m_picture = QImage((QSizeF(previewSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

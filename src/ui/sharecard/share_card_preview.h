@@ -37,7 +37,7 @@ private:
         bool operator==(const Card &) const = default;
     };
 
-    void render();
+    void paintCard();
 
     std::optional<Card> m_card;
     QImage m_picture;
