@@ -97,20 +97,12 @@ ShareCardTextLine wordmark(const ShareCardPalette &palette)
     return ShareCardTextLine(QStringLiteral("quillmarsh"), shareCardFont(44, QFont::Bold), palette.text1);
 }
 
-ShareCardTextLine dateLine(const ShareCardModel &model, const ShareCardPalette &palette)
+// The logo frame's height (the wordmark stands in it, so the card below stays where it
+// was without a logo) or the taller of the wordmark and the date line.
+double headerHeight(const ShareCardModel &model, const ShareCardPalette &palette)
 {
-    return ShareCardTextLine({
-        {model.dateLabel, shareCardFont(27, QFont::Bold), palette.accent},
-        {QStringLiteral(" \u2014 ") + model.rangeTitle, shareCardFont(27, QFont::DemiBold), palette.text2},
-    });
-}
-
-// The logo's or wordmark's height, whichever the card shows, and the date line's.
-double headerHeight(const ShareCardModel &model, const ShareCardPalette &palette, bool hasLogo)
-{
-    // The wordmark stands in the logo's frame, so the card below stays where it was.
-    Q_UNUSED(hasLogo);
-    return std::max({logoFrame.height(), wordmark(palette).height(), dateLine(model, palette).height()});
+    const double date = ShareCardPanels::headerDateLine(model, palette).height();
+    return std::max({logoFrame.height(), wordmark(palette).height(), date});
 }
 
 void drawLogo(QPainter &painter, QSvgRenderer &logo, const QRectF &frame)
@@ -126,7 +118,7 @@ void drawLogo(QPainter &painter, QSvgRenderer &logo, const QRectF &frame)
 void drawHeader(QPainter &painter, const QRectF &rect, const ShareCardModel &model, const ShareCardPalette &palette,
                 QSvgRenderer *logo)
 {
-    const ShareCardTextLine date = dateLine(model, palette);
+    const ShareCardTextLine date = ShareCardPanels::headerDateLine(model, palette);
     double brandWidth = logoFrame.width();
     if (logo) {
         drawLogo(painter, *logo, QRectF(rect.left(), rect.center().y() - logoFrame.height() / 2, logoFrame.width(),
@@ -185,7 +177,7 @@ void paintShareCard(QPainter &painter, const ShareCardModel &model, const ShareC
     const double left = insetSide;
     const double width = cardWidth - 2 * insetSide;
     double y = insetTop;
-    const double header = headerHeight(model, palette, logo != nullptr);
+    const double header = headerHeight(model, palette);
     drawHeader(painter, QRectF(left, y, width, header), model, palette, logo);
     y += header;
 

@@ -215,6 +215,14 @@ double heatContentHeight(const HeatMetrics &m, const ShareCardModel &model, cons
 
 } // namespace
 
+ShareCardTextLine headerDateLine(const ShareCardModel &model, const ShareCardPalette &palette)
+{
+    return ShareCardTextLine({
+        {model.dateLabel, shareCardFont(27, QFont::Bold), palette.accent},
+        {QStringLiteral(" \u2014 ") + model.rangeTitle, shareCardFont(27, QFont::DemiBold), palette.text2},
+    });
+}
+
 ShareCardTextLine heatTitleLine(bool expanded, const ShareCardModel &model, const ShareCardPalette &palette)
 {
     return heatTitleText(heatMetrics(expanded), model, palette);

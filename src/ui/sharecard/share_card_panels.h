@@ -48,7 +48,9 @@ double projectsPanelHeight(const ShareCardModel &model, const ShareCardPalette &
 void drawProjectsPanel(QPainter &painter, const QRectF &rect, const ShareCardModel &model,
                        const ShareCardPalette &palette, double rowInset);
 
-// The texts the panels draw.
+// The texts the card draws.
+// The header's "Tue Mar 4" in bold accent, then " — Today in code".
+ShareCardTextLine headerDateLine(const ShareCardModel &model, const ShareCardPalette &palette);
 // "+12 / −3" (a minus sign, U+2212) in the hero row's three sizes.
 ShareCardTextLine heroLinesValue(const ShareCardModel &model, const ShareCardPalette &palette);
 // "Commits by hour · 12 total".

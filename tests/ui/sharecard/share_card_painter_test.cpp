@@ -202,7 +202,9 @@ TEST(ShareCardPainter, TheLaunchDemoCard)
     EXPECT_EQ(closing->first.text(), u"+ 1 more project");
     EXPECT_EQ(closing->second.text(), u"30m focused");
     EXPECT_EQ(ShareCardPanels::heatTitleLine(false, model, palette).text(), u"Commits by hour \u00B7 12 total");
-    EXPECT_EQ(model.rangeTitle, u"Today in code");
+    const ShareCardTextLine header = ShareCardPanels::headerDateLine(model, palette);
+    EXPECT_TRUE(header.text().endsWith(u" \u2014 Today in code")) << header.text().toStdString();
+    EXPECT_EQ(header.runs().first().color, palette.accent);
     QLocale::setDefault(QLocale::c());
 }
 
