@@ -170,7 +170,11 @@ TEST_F(ShareCardWindowTest, ExportWaitsWhileTheRowsAreOfAnotherRange)
     ASSERT_TRUE(copy && save);
     EXPECT_TRUE(copy->isEnabled());
 
-    view->selectRange(GlobalProjectDateRange::sevenDays);
+    auto *sevenDays = view->findChild<QPushButton *>(u"range.sevenDays"_s);
+    ASSERT_TRUE(sevenDays);
+    sevenDays->click();
+    EXPECT_EQ(view->selectedRange(), GlobalProjectDateRange::sevenDays);
+    EXPECT_TRUE(sevenDays->isChecked());
     EXPECT_TRUE(store.globalActivity().globalGitIsRefreshing);
     EXPECT_EQ(view->model().rangeTitle, u"Last 7 days in code") << "the titles follow at once";
     EXPECT_FALSE(copy->isEnabled()) << "the rows are still today's";
