@@ -6,7 +6,6 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QThread>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -32,22 +31,6 @@ HttpReply parseHttpReply(const QByteArray &raw)
     if (words.size() >= 2)
         reply.statusCode = words[1].toInt();
     return reply;
-}
-
-int connectLoopback(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 HttpReply exchangeOnThisThread(const RawExchange &exchange)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/loopback_connection.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <chrono>
@@ -34,8 +36,5 @@ HttpReply exchangeOnThisThread(const RawExchange &exchange);
 // as the service needs its owner thread to answer routes.
 HttpReply exchange(const RawExchange &exchange);
 HttpReply get(quint16 port, const QByteArray &path, const QByteArray &extraHeaders = QByteArray());
-
-// A connected raw socket to 127.0.0.1:`port`, or -1.
-int connectLoopback(quint16 port);
 
 } // namespace qm::test

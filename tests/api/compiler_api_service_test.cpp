@@ -422,11 +422,8 @@ TEST(CompilerAPIService, AClientThatStopsReadingIsDisconnected)
     // A small receive window, set before connecting, keeps the kernel from taking the answer in.
     const int small = 4096;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(started->port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const sockaddr_in address = test::loopbackAddress(started->port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     const QByteArray request = "GET /v1/compiler/packs/large HTTP/1.1\r\nHost: localhost\r\n" + kAuthorization + "\r\n";
     ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
 

@@ -8,6 +8,7 @@
 
 #include "service_test_support.h"
 #include "support/git_test_repository.h"
+#include "support/loopback_connection.h"
 #include "support/pipe_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -97,23 +98,6 @@ TEST(CompilerAPIServiceProcess, ATakenPortIsReportedAndTheServiceStaysUp)
     EXPECT_EQ(service.terminate(SIGINT), 0) << service.transcript();
 }
 
-// A non-blocking connection to 127.0.0.1:`port` under way or made; -1 when none could be started.
-int startConnection(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Connections the kernel holds for 127.0.0.1:`port`'s listener until it accepts them
 // (-1 when there is no such listener).
 int acceptQueueLength(quint16 port)
@@ -150,7 +134,7 @@ TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
 
     std::vector<int> flood;
     for (int i = 0; i < floodSize; ++i) {
-        const int fd = startConnection(port);
+        const int fd = test::connectLoopback(port, test::Connecting::inBackground);
         ASSERT_GE(fd, 0) << i;
         flood.push_back(fd);
     }
