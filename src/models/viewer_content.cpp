@@ -13,9 +13,10 @@ ViewerContent ViewerContent::gitCommitDiff(const QString &line, const std::optio
     return {GitCommitDiff{line, gitRoot}};
 }
 
-ViewerContent ViewerContent::gitFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot)
+ViewerContent ViewerContent::gitFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
+                                         const std::optional<QString> &repositoryFolder)
 {
-    return {GitFileDiff{entry, gitRoot}};
+    return {GitFileDiff{entry, gitRoot, gitRoot ? std::nullopt : repositoryFolder}};
 }
 
 QString ViewerContent::windowTitle() const

@@ -27,6 +27,9 @@ struct ViewerContent {
     struct GitFileDiff {
         GitStatusEntry entry;
         std::optional<QString> gitRoot;
+        // Without a root: a folder whose repository the viewer looks up when it loads
+        // (a file seen in another project than the focused pane's).
+        std::optional<QString> repositoryFolder;
         bool operator==(const GitFileDiff &) const = default;
     };
 
@@ -35,7 +38,8 @@ struct ViewerContent {
     static ViewerContent codeFile(const QString &path, const QString &title,
                                   const std::optional<QString> &initialSearchQuery = std::nullopt);
     static ViewerContent gitCommitDiff(const QString &line, const std::optional<QString> &gitRoot);
-    static ViewerContent gitFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot);
+    static ViewerContent gitFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
+                                     const std::optional<QString> &repositoryFolder = std::nullopt);
 
     // The window's title: the file's given title, "Commit", or the changed file's name.
     QString windowTitle() const;

@@ -25,8 +25,10 @@ namespace qm {
 
 ViewerFileDiff::ViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
                                ViewerSearchText &searchText, std::function<void()> onClose,
-                               const ViewerEnvironment &environment, QWidget *parent)
-    : QWidget(parent), m_entry(entry), m_gitRoot(gitRoot), m_filePath(gitStatusEntryPath(entry.fileName, gitRoot)),
+                               const ViewerEnvironment &environment, QWidget *parent,
+                               const std::optional<QString> &repositoryFolder)
+    : QWidget(parent), m_entry(entry), m_gitRoot(gitRoot), m_repositoryFolder(gitRoot ? std::nullopt : repositoryFolder),
+      m_filePath(gitStatusEntryPath(entry.fileName, gitRoot)),
       m_searchText(searchText), m_onClose(std::move(onClose)), m_environment(environment)
 {
     setObjectName(QStringLiteral("viewerFileDiff"));
@@ -34,7 +36,8 @@ ViewerFileDiff::ViewerFileDiff(const GitStatusEntry &entry, const std::optional<
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeHeader());
+    m_header = makeHeader();
+    layout->addWidget(m_header);
     layout->addWidget(new ViewerHairline(this));
     auto *body = new QWidget(this);
     m_body = new QStackedLayout(body);
@@ -124,14 +127,43 @@ void ViewerFileDiff::setShowPreview(bool preview)
 
 void ViewerFileDiff::startLoading()
 {
+    // Closing the view ends a git that still runs for it.
+    if (!m_gitRoot && m_repositoryFolder) {
+        struct Loaded {
+            std::optional<QString> root;
+            QString diff;
+        };
+        auto *work = new BackgroundWork(nullptr, this);
+        work->run(
+            [entry = m_entry, folder = *m_repositoryFolder] {
+                const std::optional<QString> root = loadRepositoryRoot(folder);
+                return Loaded{root, loadViewerFileDiff(entry, root)};
+            },
+            [this](const Loaded &loaded) {
+                takeRepositoryRoot(loaded.root);
+                showDiff(loaded.diff);
+            });
+        return;
+    }
     if (!m_gitRoot) {
         showDiff(noGitRootText);
         return;
     }
-    // Closing the view ends a git that still runs for it.
     auto *work = new BackgroundWork(nullptr, this);
     work->run([entry = m_entry, root = m_gitRoot] { return loadViewerFileDiff(entry, root); },
               [this](const QString &diff) { showDiff(diff); });
+}
+
+void ViewerFileDiff::takeRepositoryRoot(const std::optional<QString> &root)
+{
+    if (!root)
+        return;
+    m_gitRoot = root;
+    m_filePath = gitStatusEntryPath(m_entry.fileName, root);
+    // The file's actions need its path, known only now.
+    QWidget *header = makeHeader();
+    static_cast<QVBoxLayout *>(layout())->replaceWidget(m_header, header);
+    delete std::exchange(m_header, header);
 }
 
 void ViewerFileDiff::showDiff(const QString &diff)

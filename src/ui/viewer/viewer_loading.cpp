@@ -60,6 +60,19 @@ QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QStr
     return loadFileDiff(entry.fileName, *gitRoot, entry.status, run);
 }
 
+std::optional<QString> loadRepositoryRoot(const QString &folder, const LimitedCommandRunner &run)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    const CommandResult result = run(
+        {QStringLiteral("git"), QStringLiteral("-C"), folder, QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
+        8, 64 * 1024);
+    const QString root = result.stdout.trimmed();
+    if (!result.succeeded() || root.isEmpty())
+        return std::nullopt;
+    return root;
+}
+
 std::optional<QString> gitStatusEntryPath(const QString &fileName, const std::optional<QString> &gitRoot)
 {
     if (!gitRoot || gitRoot->isEmpty())

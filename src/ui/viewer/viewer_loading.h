@@ -35,6 +35,10 @@ CommandRunner viewerCommandRunner(qsizetype limitBytes = viewerTextLimitBytes);
 QString loadViewerFileDiff(const GitStatusEntry &entry, const std::optional<QString> &gitRoot,
                            const LimitedCommandRunner &run = viewerLimitedRunner());
 
+// The top folder of the repository holding `folder`; none outside a repository or when
+// git fails.
+std::optional<QString> loadRepositoryRoot(const QString &folder, const LimitedCommandRunner &run = viewerLimitedRunner());
+
 // The absolute path of a changed file: the repository root joined with the entry's real
 // path (unquoted, a rename's new side); absent without a root or outside it.
 std::optional<QString> gitStatusEntryPath(const QString &fileName, const std::optional<QString> &gitRoot);

@@ -21,7 +21,8 @@ QWidget *makeContentView(const ViewerContent &content, ViewerSearchText &searchT
     if (const auto *commit = std::get_if<ViewerContent::GitCommitDiff>(&content.value))
         return new ViewerCommitDiff(commit->line, commit->gitRoot, searchText, environment, parent);
     const auto &diff = std::get<ViewerContent::GitFileDiff>(content.value);
-    return new ViewerFileDiff(diff.entry, diff.gitRoot, searchText, std::move(onClose), environment, parent);
+    return new ViewerFileDiff(diff.entry, diff.gitRoot, searchText, std::move(onClose), environment, parent,
+                              diff.repositoryFolder);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "support/event_loop_wait.h"
 #include "support/git_test_repository.h"
+#include "support/test_files.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/view_grabs.h"
 
@@ -166,6 +167,29 @@ TEST_F(GitDiffViewsTest, DeletedFilesOnlySaySoAndUntrackedTextPreviewsItself)
     ASSERT_TRUE(rootless->diffView());
     EXPECT_EQ(rootless->diffView()->textView()->visibleRowTexts(), QStringList{QStringLiteral("(no git root)")});
     EXPECT_FALSE(rootless->findChild<QWidget *>(QStringLiteral("openInDefaultApplication")));
+}
+
+TEST_F(GitDiffViewsTest, AFolderInsteadOfARootFindsItsRepositoryWhileLoading)
+{
+    repository.write(QStringLiteral("src/a.c"), "int a;\nint b;\n");
+    const GitStatusEntry entry{QStringLiteral("src/a.c"), GitFileStatus::modified, QString()};
+    auto *diff = show(new ViewerFileDiff(entry, std::nullopt, searchText, [this] { ++closed; }, environment(), nullptr,
+                                         root + QStringLiteral("/src")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return diff->diffView() != nullptr; }));
+    EXPECT_EQ(diff->gitRoot(), root);
+    EXPECT_TRUE(diff->diffView()->textView()->visibleRowTexts().contains(QStringLiteral("+int b;")));
+    // The file's actions come with the repository.
+    diff->findChild<QPushButton *>(QStringLiteral("openInDefaultApplication"))->click();
+    EXPECT_EQ(actions.calls, QStringList{QStringLiteral("open ") + root + QStringLiteral("/src/a.c")});
+    delete std::exchange(shown, nullptr);
+
+    // A folder outside every repository: no root, as without one.
+    const QString outside = test::makeTempFolder(QStringLiteral("outside"));
+    auto *lost = show(new ViewerFileDiff(entry, std::nullopt, searchText, {}, environment(), nullptr, outside));
+    ASSERT_TRUE(test::processEventsUntil([&] { return lost->diffView() != nullptr; }));
+    EXPECT_EQ(lost->gitRoot(), std::nullopt);
+    EXPECT_EQ(lost->diffView()->textView()->visibleRowTexts(), QStringList{QStringLiteral("(no git root)")});
+    EXPECT_FALSE(lost->findChild<QWidget *>(QStringLiteral("openInDefaultApplication")));
 }
 
 TEST(ViewerFileDiffRules, PreviewableTypesIgnoreCase)
