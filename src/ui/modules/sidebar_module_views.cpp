@@ -1,6 +1,9 @@
 // Every module view of the sidebar, by module id: one line per module. An id that is
 // not here draws its card with "Not available yet.".
 
+#include "platform/gui/desktop_actions.h"
+#include "ui/modules/agent_brief_module.h"
+#include "ui/modules/command_staging_module.h"
 #include "ui/modules/git_status_module.h"
 #include "ui/modules/git_activity_module.h"
 #include "ui/modules/sessions_module.h"
@@ -11,6 +14,7 @@
 #include "ui/modules/tool_call_timeline_module.h"
 #include "ui/modules/transcript_summary_module.h"
 #include "ui/search/global_search_pane.h"
+#include "ui/modules/next_actions_module.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 namespace qm {
@@ -29,6 +33,9 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerModule(M::agentSkills, [](C c) { return new AgentSkillsModuleView(c, AgentCardServices::standard()); });
     registry.registerModule(M::agentCLISettings, [](C c) { return new AgentConfigModuleView(c, AgentCardServices::standard()); });
     registry.registerModule(M::goal, [](C c) { return new GoalModuleView(c); });
+    registry.registerModule(M::agentEditableModule, [](C c) { return new AgentBriefModuleView(c, DesktopActions::shared()); });
+    registry.registerModule(M::nextActions, [](C c) { return new NextActionsModuleView(c); });
+    registry.registerModule(M::commandStaging, [](C c) { return new CommandStagingModuleView(c, DesktopActions::shared()); });
     registry.registerGlobalSearchPane([](SidebarStore &store, GlobalSearchPaneHandlers handlers, QWidget *parent) -> QWidget * {
         return new GlobalSearchPane(store, std::move(handlers.onSelect), std::move(handlers.onClose), parent);
     });

@@ -1,0 +1,166 @@
+#include "ui/kit/wrapped_text_list.h"
+
+#include "ui/kit/text_fitting.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QTextLayout>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+// The width a text's lines may take beside the marker.
+double textWidth(const WrappedTextList::Style &style, int width)
+{
+    const double indent = style.marker ? style.marker->diameter + style.marker->gap : 0;
+    return std::max(1.0, double(width) - indent);
+}
+
+} // namespace
+
+WrappedTextList::WrappedTextList(Style style, const ThemeManager &manager, QWidget *parent)
+    : QWidget(parent), m_manager(manager), m_style(std::move(style))
+{
+    setObjectName(QStringLiteral("wrappedTextList"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setSidebarFont(this, m_style.font, manager);
+    connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
+}
+
+WrappedTextList::~WrappedTextList() = default;
+
+void WrappedTextList::setItems(QStringList items)
+{
+    if (items == m_items)
+        return;
+    m_items = std::move(items);
+    setAccessibleName(m_items.join(u'\n'));
+    invalidate();
+}
+
+QStringList WrappedTextList::shownItems() const
+{
+    const Laid &laid = laidOut(width());
+    QStringList shown;
+    for (const auto &layout : laid.layouts)
+        shown.append(layout->text());
+    return shown;
+}
+
+void WrappedTextList::invalidate()
+{
+    for (Laid &laid : m_laid)
+        laid = Laid{};
+    updateGeometry();
+    update();
+}
+
+const WrappedTextList::Laid &WrappedTextList::laidOut(int width) const
+{
+    for (const Laid &laid : m_laid) {
+        if (laid.width == width)
+            return laid;
+    }
+    Laid &laid = m_laid[m_nextSlot];
+    m_nextSlot = 1 - m_nextSlot;
+    laid = Laid{};
+    laid.width = width;
+    const double lineWidth = textWidth(m_style, width);
+    const QFont font = this->font();
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    double y = 0;
+    laid.layouts.reserve(size_t(m_items.size()));
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (index > 0)
+            y += m_style.spacing;
+        const QString text =
+            m_style.maxLines ? elidedToLines(m_items[index], font, lineWidth, *m_style.maxLines) : m_items[index];
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        double height = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        laid.tops.push_back(y);
+        y += std::ceil(height);
+        laid.layouts.push_back(std::move(layout));
+    }
+    laid.height = y;
+    return laid;
+}
+
+int WrappedTextList::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    return int(std::ceil(laidOut(width - margins.left() - margins.right()).height)) + margins.top() + margins.bottom();
+}
+
+QSize WrappedTextList::sizeHint() const
+{
+    // As wide as the longest text on one line, at most a typical card's width.
+    const QFontMetricsF metrics(font());
+    double widest = 0;
+    for (const QString &item : m_items) {
+        widest = std::max(widest, metrics.horizontalAdvance(item));
+        if (widest > 320)
+            break;
+    }
+    const double indent = m_style.marker ? m_style.marker->diameter + m_style.marker->gap : 0;
+    const int width = int(std::ceil(std::min(widest, 320.0) + indent)) + 1;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize WrappedTextList::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void WrappedTextList::paintEvent(QPaintEvent *event)
+{
+    const QRect area = contentsRect();
+    const Laid &laid = laidOut(area.width());
+    const ThemeDefinition &theme = m_manager.current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor textColor = m_style.color.resolved(theme);
+    const double indent = m_style.marker ? m_style.marker->diameter + m_style.marker->gap : 0;
+    const QRect exposed = event->rect();
+    for (size_t index = 0; index < laid.layouts.size(); ++index) {
+        const QTextLayout &layout = *laid.layouts[index];
+        const double top = area.top() + laid.tops[index];
+        const double bottom = top + layout.boundingRect().height();
+        if (bottom < exposed.top())
+            continue;
+        if (top > exposed.bottom())
+            break;
+        if (m_style.marker) {
+            const Marker &marker = *m_style.marker;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(marker.color.resolved(theme));
+            painter.drawEllipse(QRectF(area.left(), top + marker.topOffset, marker.diameter, marker.diameter));
+        }
+        painter.setPen(textColor);
+        layout.draw(&painter, QPointF(area.left() + indent, top));
+    }
+}
+
+void WrappedTextList::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        invalidate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace qm

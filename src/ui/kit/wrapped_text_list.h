@@ -1,0 +1,82 @@
+#pragma once
+
+// WrappedTextList: a column of texts, each wrapped onto as many lines as it needs (or
+// cut at the end of `maxLines`), `spacing` apart, in one sidebar font and theme colour;
+// optionally each behind a round marker dot. One painted widget however many texts:
+// the lines are laid out once per width and only the visible ones are drawn, so a long
+// brief or a list of highlights costs one widget. Its height follows its width.
+
+#include "ui/kit/sidebar_fonts.h"
+#include "ui/theme/theme_color.h"
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QTextLayout;
+QT_END_NAMESPACE
+
+namespace qm {
+
+class ThemeManager;
+
+class WrappedTextList : public QWidget {
+    Q_OBJECT
+public:
+    // A filled circle before every text: `diameter` wide, `topOffset` below the text's
+    // top, `gap` before the text.
+    struct Marker {
+        double diameter = 4;
+        ThemeColor color;
+        double topOffset = 4;
+        double gap = 6;
+    };
+    struct Style {
+        SidebarFontSpec font;
+        ThemeColor color;
+        double spacing = 0;
+        std::optional<Marker> marker;
+        std::optional<int> maxLines;
+    };
+
+    WrappedTextList(Style style, const ThemeManager &manager, QWidget *parent = nullptr);
+    ~WrappedTextList() override;
+
+    void setItems(QStringList items);
+    const QStringList &items() const { return m_items; }
+    const Style &style() const { return m_style; }
+    // The texts as drawn at the present width (cut ones end with "…").
+    QStringList shownItems() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Laid {
+        int width = -1;
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        std::vector<double> tops;
+        double height = 0;
+    };
+    const Laid &laidOut(int width) const;
+    void invalidate();
+
+    const ThemeManager &m_manager;
+    Style m_style;
+    QStringList m_items;
+    // The two widths asked for last (a layout asks at its own width and at the hint's).
+    mutable Laid m_laid[2];
+    mutable int m_nextSlot = 0;
+};
+
+} // namespace qm
