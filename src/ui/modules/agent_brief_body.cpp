@@ -24,35 +24,20 @@
 namespace qm {
 
 AgentBriefBody::AgentBriefBody(SidebarRootState &root, DesktopActions &actions, QWidget *parent)
-    : QWidget(parent), m_root(root), m_actions(actions)
+    : ProjectCardBody(root, QStringLiteral("agentBriefBody"), parent), m_actions(actions)
 {
-    setObjectName(QStringLiteral("agentBriefBody"));
     const ThemeManager &theme = root.theme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_noProject = new QLabel(AgentBrief::noProjectText, this);
-    m_noProject->setObjectName(QStringLiteral("noProjectContext"));
-    setSidebarFont(m_noProject, SidebarFontSpec::display(11), theme);
-    setSidebarTextColor(m_noProject, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    layout->addWidget(m_noProject);
-
-    m_content = new QWidget(this);
-    m_stack = new QVBoxLayout(m_content);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(8);
-    layout->addWidget(m_content);
-
-    m_prompt = new AgentBriefApprovalPrompt(theme, m_content);
-    m_stack->addWidget(m_prompt);
+    QWidget *column = content();
+    QVBoxLayout *parts = stack();
+    m_prompt = new AgentBriefApprovalPrompt(theme, column);
+    parts->addWidget(m_prompt);
     AgentEditableModuleStore &modules = root.store().agentEditableModules();
     connect(m_prompt, &AgentBriefApprovalPrompt::useLocalFiles, this,
             [&modules] { modules.answerRepoLocalStateApproval(ProjectLocalState::ApprovalStatus::approved); });
     connect(m_prompt, &AgentBriefApprovalPrompt::keepGlobal, this,
             [&modules] { modules.answerRepoLocalStateApproval(ProjectLocalState::ApprovalStatus::declined); });
 
-    m_meta = new QWidget(m_content);
+    m_meta = new QWidget(column);
     m_meta->setObjectName(QStringLiteral("agentBriefMeta"));
     auto *metaRow = new QHBoxLayout(m_meta);
     metaRow->setContentsMargins(0, 0, 0, 0);
@@ -67,30 +52,30 @@ AgentBriefBody::AgentBriefBody(SidebarRootState &root, DesktopActions &actions, 
     setSidebarFont(m_metaWriter, SidebarFontSpec::mono(9, QFont::Medium), theme);
     metaRow->addWidget(m_metaWriter);
     metaRow->addStretch(1);
-    m_stack->addWidget(m_meta);
+    parts->addWidget(m_meta);
 
-    m_rendered = new AgentBriefRendered(theme, m_content);
-    m_stack->addWidget(m_rendered);
+    m_rendered = new AgentBriefRendered(theme, column);
+    parts->addWidget(m_rendered);
 
     auto *actionRow = new QHBoxLayout;
     actionRow->setSpacing(8);
     actionRow->addStretch(1);
     m_copy = new CardTextButton(AgentBrief::copyInstructionsTitle, QStringLiteral("copyAgentInstructions"), theme,
-                                m_content);
+                                column);
     connect(m_copy, &QPushButton::clicked, this, [this] { m_actions.copyText(AgentBrief::agentInstructionsText()); });
     actionRow->addWidget(m_copy);
-    m_stack->addLayout(actionRow);
+    parts->addLayout(actionRow);
 
-    m_recentWritesBlock = new QWidget(m_content);
+    m_recentWritesBlock = new QWidget(column);
     m_recentWritesBlock->setObjectName(QStringLiteral("agentBriefRecentWritesBlock"));
     auto *writes = new QVBoxLayout(m_recentWritesBlock);
     writes->setContentsMargins(0, 0, 0, 0);
     writes->setSpacing(8);
     writes->addWidget(new SidebarHairline(theme, m_recentWritesBlock));
-    m_stack->addWidget(m_recentWritesBlock);
+    parts->addWidget(m_recentWritesBlock);
 
-    m_refusal = new EditRefusalLine(root, m_content);
-    m_stack->addWidget(m_refusal);
+    m_refusal = new EditRefusalLine(root, column);
+    parts->addWidget(m_refusal);
     connect(&modules, &AgentEditableModuleStore::editRefused, m_refusal, &EditRefusalLine::showRefusal);
 
     SidebarStoreFields fields = SidebarRootState::projectPathFields();
@@ -104,12 +89,9 @@ AgentBriefBody::AgentBriefBody(SidebarRootState &root, DesktopActions &actions, 
 
 void AgentBriefBody::refresh()
 {
-    const SidebarStore &store = m_root.store();
-    const bool hasProject = store.currentProjectPath().has_value();
-    m_noProject->setVisible(!hasProject);
-    m_content->setVisible(hasProject);
-    if (!hasProject)
+    if (!showsProject())
         return;
+    const SidebarStore &store = m_root.store();
 
     m_prompt->setVisible(store.shouldPromptForRepoLocalStateApproval());
     const std::optional<AgentEditableModuleRecord> &record = store.agentEditableModuleRecord();

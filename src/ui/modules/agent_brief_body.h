@@ -8,12 +8,10 @@
 
 #include "models/agent_editable_module_models.h"
 #include "ui/modules/agent_brief_model.h"
-
-#include <QtWidgets/QWidget>
+#include "ui/modules/project_card_body.h"
 
 QT_BEGIN_NAMESPACE
 class QLabel;
-class QVBoxLayout;
 QT_END_NAMESPACE
 
 namespace qm {
@@ -27,13 +25,11 @@ class EditRefusalLine;
 class SidebarRootState;
 class ViewObservation;
 
-class AgentBriefBody : public QWidget {
+class AgentBriefBody : public ProjectCardBody {
     Q_OBJECT
 public:
     AgentBriefBody(SidebarRootState &root, DesktopActions &actions, QWidget *parent = nullptr);
 
-    QLabel *noProjectLabel() const { return m_noProject; }
-    QWidget *content() const { return m_content; }
     AgentBriefApprovalPrompt *approvalPrompt() const { return m_prompt; }
     QWidget *metaLine() const { return m_meta; }
     QLabel *metaUpdated() const { return m_metaUpdated; }
@@ -50,11 +46,7 @@ private:
     void refreshMeta(const std::optional<AgentEditableModuleRecord> &record);
     void refreshRecentWrites();
 
-    SidebarRootState &m_root;
     DesktopActions &m_actions;
-    QLabel *m_noProject;
-    QWidget *m_content;
-    QVBoxLayout *m_stack;
     AgentBriefApprovalPrompt *m_prompt;
     QWidget *m_meta;
     QLabel *m_metaUpdated;

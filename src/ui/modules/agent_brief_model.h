@@ -37,7 +37,6 @@ inline constexpr qsizetype shownListItems = 6;
 // Recent Writes shows this many of the newest content writes.
 inline constexpr qsizetype shownWrites = 6;
 
-inline const QString noProjectText = QStringLiteral("No active project context.");
 inline const QString emptyTitle = QStringLiteral("No working brief yet.");
 inline const QString emptyMessage =
     QStringLiteral("Use a short Current / Next / Blockers brief instead of a long running note.");

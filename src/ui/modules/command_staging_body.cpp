@@ -23,40 +23,19 @@
 namespace qm {
 
 CommandStagingBody::CommandStagingBody(SidebarRootState &root, DesktopActions &actions, QWidget *parent)
-    : QWidget(parent), m_root(root), m_actions(actions)
+    : ProjectCardBody(root, QStringLiteral("commandStagingBody"), parent), m_actions(actions)
 {
-    setObjectName(QStringLiteral("commandStagingBody"));
-    const ThemeManager &theme = root.theme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_noProject = new QLabel(WritableLists::noProjectText, this);
-    m_noProject->setObjectName(QStringLiteral("noProjectContext"));
-    setSidebarFont(m_noProject, SidebarFontSpec::display(11), theme);
-    setSidebarTextColor(m_noProject, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    layout->addWidget(m_noProject);
-
-    m_content = new QWidget(this);
-    auto *stack = new QVBoxLayout(m_content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    layout->addWidget(m_content);
-    stack->addWidget(makeForm());
-
-    m_empty = new QLabel(WritableLists::stagingEmptyText, m_content);
-    m_empty->setObjectName(QStringLiteral("commandStagingEmpty"));
-    m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontSpec::display(10), theme);
-    setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    stack->addWidget(m_empty);
+    QVBoxLayout *parts = stack();
+    parts->addWidget(makeForm());
+    m_empty = makeHint(WritableLists::stagingEmptyText, QStringLiteral("commandStagingEmpty"));
+    parts->addWidget(m_empty);
 
     m_blocksLayout = new QVBoxLayout;
     m_blocksLayout->setSpacing(8);
-    stack->addLayout(m_blocksLayout);
+    parts->addLayout(m_blocksLayout);
 
-    m_refusal = new EditRefusalLine(root, m_content);
-    stack->addWidget(m_refusal);
+    m_refusal = new EditRefusalLine(root, content());
+    parts->addWidget(m_refusal);
     connect(&root.store().commandStaging(), &CommandStagingStore::editRefused, m_refusal,
             &EditRefusalLine::showRefusal);
 
@@ -74,7 +53,7 @@ CommandStagingBody::CommandStagingBody(SidebarRootState &root, DesktopActions &a
 QWidget *CommandStagingBody::makeForm()
 {
     const ThemeManager &theme = m_root.theme();
-    auto *form = new QWidget(m_content);
+    auto *form = new QWidget(content());
     form->setObjectName(QStringLiteral("commandStagingForm"));
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -156,12 +135,9 @@ void CommandStagingBody::add()
 
 void CommandStagingBody::refresh()
 {
-    const SidebarStore &store = m_root.store();
-    const bool hasProject = store.currentProjectPath().has_value();
-    m_noProject->setVisible(!hasProject);
-    m_content->setVisible(hasProject);
-    if (!hasProject)
+    if (!showsProject())
         return;
+    const SidebarStore &store = m_root.store();
 
     const SidebarRootValues &values = m_root.values();
     const int kindIndex = m_kind->findData(int(values.commandStagingDraftKind));
@@ -177,7 +153,7 @@ void CommandStagingBody::refresh()
     m_empty->setVisible(items.isEmpty());
     m_shown = std::min(items.size(), WritableLists::shownStagedItems);
     while (m_blocks.size() < m_shown) {
-        auto *block = new StagedItemBlock(m_root.theme(), m_content);
+        auto *block = new StagedItemBlock(m_root.theme(), content());
         connect(block, &StagedItemBlock::copyClicked, this, [this](const QString &text) { m_actions.copyText(text); });
         connect(block, &StagedItemBlock::deleteClicked, this,
                 [this](const QUuid &id) { m_root.store().commandStaging().deleteCommandStagingItem(id); });

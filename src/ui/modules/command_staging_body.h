@@ -6,7 +6,7 @@
 // (they stay when the project changes); the blocks are kept and updated in place.
 // "Copy" puts exactly the staged text on the clipboard.
 
-#include <QtWidgets/QWidget>
+#include "ui/modules/project_card_body.h"
 
 QT_BEGIN_NAMESPACE
 class QComboBox;
@@ -25,15 +25,13 @@ class SidebarRootState;
 class StagedItemBlock;
 class ViewObservation;
 
-class CommandStagingBody : public QWidget {
+class CommandStagingBody : public ProjectCardBody {
     Q_OBJECT
 public:
     static constexpr int editorMinimumHeight = 86;
 
     CommandStagingBody(SidebarRootState &root, DesktopActions &actions, QWidget *parent = nullptr);
 
-    QLabel *noProjectLabel() const { return m_noProject; }
-    QWidget *content() const { return m_content; }
     QComboBox *kindPicker() const { return m_kind; }
     QLineEdit *titleField() const { return m_title; }
     QPlainTextEdit *contentEditor() const { return m_editor; }
@@ -48,10 +46,7 @@ private:
     void refresh();
     void add();
 
-    SidebarRootState &m_root;
     DesktopActions &m_actions;
-    QLabel *m_noProject;
-    QWidget *m_content;
     QComboBox *m_kind = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_editor = nullptr;

@@ -19,47 +19,30 @@
 
 namespace qm {
 
-NextActionsBody::NextActionsBody(SidebarRootState &root, QWidget *parent) : QWidget(parent), m_root(root)
+NextActionsBody::NextActionsBody(SidebarRootState &root, QWidget *parent)
+    : ProjectCardBody(root, QStringLiteral("nextActionsBody"), parent)
 {
-    setObjectName(QStringLiteral("nextActionsBody"));
     const ThemeManager &theme = root.theme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_noProject = new QLabel(WritableLists::noProjectText, this);
-    m_noProject->setObjectName(QStringLiteral("noProjectContext"));
-    setSidebarFont(m_noProject, SidebarFontSpec::display(11), theme);
-    setSidebarTextColor(m_noProject, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    layout->addWidget(m_noProject);
-
-    m_content = new QWidget(this);
-    auto *stack = new QVBoxLayout(m_content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    layout->addWidget(m_content);
+    QWidget *column = content();
+    QVBoxLayout *parts = stack();
 
     auto *addRow = new QHBoxLayout;
     addRow->setSpacing(8);
-    m_draft = makeCardTextField(WritableLists::nextActionPlaceholder, QStringLiteral("nextActionDraft"), theme, m_content);
+    m_draft = makeCardTextField(WritableLists::nextActionPlaceholder, QStringLiteral("nextActionDraft"), theme, column);
     addRow->addWidget(m_draft->parentWidget(), 1);
-    m_add = new CardTextButton(QStringLiteral("Add"), QStringLiteral("nextActionAdd"), theme, m_content);
+    m_add = new CardTextButton(QStringLiteral("Add"), QStringLiteral("nextActionAdd"), theme, column);
     addRow->addWidget(m_add, 0, Qt::AlignVCenter);
-    stack->addLayout(addRow);
+    parts->addLayout(addRow);
 
-    m_empty = new QLabel(WritableLists::nextActionsEmptyText, m_content);
-    m_empty->setObjectName(QStringLiteral("nextActionsEmpty"));
-    m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontSpec::display(10), theme);
-    setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    stack->addWidget(m_empty);
+    m_empty = makeHint(WritableLists::nextActionsEmptyText, QStringLiteral("nextActionsEmpty"));
+    parts->addWidget(m_empty);
 
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(8);
-    stack->addLayout(m_rowsLayout);
+    parts->addLayout(m_rowsLayout);
 
-    m_refusal = new EditRefusalLine(root, m_content);
-    stack->addWidget(m_refusal);
+    m_refusal = new EditRefusalLine(root, column);
+    parts->addWidget(m_refusal);
     connect(&root.store().projectChecklist(), &ProjectChecklistStore::editRefused, m_refusal,
             &EditRefusalLine::showRefusal);
 
@@ -92,12 +75,9 @@ void NextActionsBody::add()
 
 void NextActionsBody::refresh()
 {
-    const SidebarStore &store = m_root.store();
-    const bool hasProject = store.currentProjectPath().has_value();
-    m_noProject->setVisible(!hasProject);
-    m_content->setVisible(hasProject);
-    if (!hasProject)
+    if (!showsProject())
         return;
+    const SidebarStore &store = m_root.store();
 
     const QString &draft = m_root.values().projectChecklistDraftTitle;
     if (m_draft->text() != draft)
@@ -108,7 +88,7 @@ void NextActionsBody::refresh()
     m_empty->setVisible(items.isEmpty());
     m_shown = std::min(items.size(), WritableLists::shownNextActions);
     while (m_rows.size() < m_shown) {
-        auto *row = new NextActionRow(m_root.theme(), m_content);
+        auto *row = new NextActionRow(m_root.theme(), content());
         connect(row, &NextActionRow::toggleClicked, this,
                 [this](const QUuid &id) { m_root.store().projectChecklist().toggleProjectChecklistItem(id); });
         connect(row, &NextActionRow::deleteClicked, this,

@@ -6,7 +6,7 @@
 // rows are kept and updated in place. Edits go to the store's checklist; a refused one
 // (demo mode) shows why.
 
-#include <QtWidgets/QWidget>
+#include "ui/modules/project_card_body.h"
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -22,13 +22,11 @@ class NextActionRow;
 class SidebarRootState;
 class ViewObservation;
 
-class NextActionsBody : public QWidget {
+class NextActionsBody : public ProjectCardBody {
     Q_OBJECT
 public:
     explicit NextActionsBody(SidebarRootState &root, QWidget *parent = nullptr);
 
-    QLabel *noProjectLabel() const { return m_noProject; }
-    QWidget *content() const { return m_content; }
     QLineEdit *draftField() const { return m_draft; }
     CardTextButton *addButton() const { return m_add; }
     QLabel *emptyLabel() const { return m_empty; }
@@ -41,9 +39,6 @@ private:
     void refresh();
     void add();
 
-    SidebarRootState &m_root;
-    QLabel *m_noProject;
-    QWidget *m_content;
     QLineEdit *m_draft;
     CardTextButton *m_add;
     QLabel *m_empty;

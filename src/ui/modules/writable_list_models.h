@@ -15,8 +15,6 @@ namespace qm {
 
 namespace WritableLists {
 
-inline const QString noProjectText = QStringLiteral("No active project context.");
-
 // Only the newest rows are drawn; the subtitles count the whole lists.
 inline constexpr qsizetype shownNextActions = 10;
 inline constexpr qsizetype shownStagedItems = 8;
