@@ -8,9 +8,8 @@
 
 namespace qm {
 
-void paintInputFieldFill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme)
+void paintInputFieldFill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme, double radius)
 {
-    constexpr double radius = 7;
     constexpr double line = 0.5;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,6 @@
 #include "ui/modules/input_surface_frame.h"
 
+#include "ui/kit/input_field_fill.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/theme/theme_manager.h"
 
@@ -21,16 +22,8 @@ InputSurfaceFrame::InputSurfaceFrame(QWidget *content, const ThemeManager &manag
 
 void InputSurfaceFrame::paintEvent(QPaintEvent *)
 {
-    const ThemeDefinition &theme = m_manager.current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The line lies inside the shape: inset by half its width.
-    const QRectF shape = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    painter.setBrush(theme.inputBg);
-    QPen pen(theme.border);
-    pen.setWidthF(0.5);
-    painter.setPen(pen);
-    painter.drawRoundedRect(shape, cornerRadius, cornerRadius);
+    paintInputFieldFill(painter, QRectF(rect()), m_manager.current(), cornerRadius);
 }
 
 void applyCardTextInputColors(QWidget *input, const ThemeManager &manager)
@@ -58,7 +51,9 @@ QLineEdit *makeCardTextField(const QString &placeholder, const QString &objectNa
     field->setFrame(false);
     setSidebarFont(field, SidebarFontSpec::mono(10), manager);
     applyCardTextInputColors(field, manager);
-    new InputSurfaceFrame(field, manager, QMargins(6, 3, 6, 3), parent);
+    auto *surface = new InputSurfaceFrame(field, manager, QMargins(6, 3, 6, 3), parent);
+    // One line high, whatever room the column around it has.
+    surface->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return field;
 }
 
