@@ -7,6 +7,7 @@
 #include "ui/modules/git_status_module.h"
 #include "ui/modules/git_activity_module.h"
 #include "ui/modules/sessions_module.h"
+#include "ui/modules/since_last_focus_module.h"
 #include "ui/modules/agent_config_module.h"
 #include "ui/modules/agent_skills_module.h"
 #include "ui/modules/agent_todo_module.h"
@@ -42,6 +43,8 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerModule(M::sessions, [](C c) { return new SessionsModuleView(c); });
     registry.registerModule(M::globalGitActivity,
                             [](C c) { return new GitActivityModuleView(c, GitActivityCardServices::standard()); });
+    registry.registerModule(M::sinceLastFocus,
+                            [](C c) { return new SinceLastFocusModuleView(c, SinceLastFocusModuleView::standardViewer()); });
 }
 
 } // namespace qm
