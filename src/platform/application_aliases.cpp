@@ -64,6 +64,15 @@ QString applicationIDForWindowClass(const QString &windowClass)
     return windowClass;
 }
 
+QString windowClassForApplicationID(const QString &applicationID)
+{
+    for (const ApplicationAlias &alias : kAliases) {
+        if (alias.applicationID == applicationID)
+            return alias.windowClass.toString();
+    }
+    return applicationID;
+}
+
 QString applicationName(const QString &applicationID)
 {
     for (const ApplicationAlias &alias : kAgentNames) {

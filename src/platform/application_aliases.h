@@ -18,5 +18,7 @@ QString applicationIDForWindowClass(const QString &windowClass);
 // name their windows differently; any other window by its class.
 QString applicationIDForWindow(const QString &instanceName, const QString &className);
 QString applicationName(const QString &applicationID);
+// The window class an application id stands for: the table's class, else the id itself.
+QString windowClassForApplicationID(const QString &applicationID);
 
 } // namespace qm

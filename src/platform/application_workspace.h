@@ -25,6 +25,25 @@ struct RunningApplication {
     bool operator==(const RunningApplication &) const = default;
 };
 
+// A running application as an application picker offers it: the application at its
+// topmost window, that window's class, and whether the application has a window of its
+// own on the taskbar (a normal window not marked to skip it), as regular applications do.
+struct RunningApplicationWindow {
+    RunningApplication application;
+    QString windowClass;
+    bool regular = false;
+    quint32 windowID = 0;
+
+    bool operator==(const RunningApplicationWindow &) const = default;
+};
+
+// A window's own icon (_NET_WM_ICON): its largest image, ARGB32 pixels row by row.
+struct WindowIconPixels {
+    int width = 0;
+    int height = 0;
+    QList<quint32> argb;
+};
+
 class ApplicationWorkspace : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +56,14 @@ public:
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     // One entry per application with a managed window, bottom to top of the stack.
     virtual QList<RunningApplication> runningApplications() const = 0;
+    // As runningApplications(), with the window each entry was found at.
+    virtual QList<RunningApplicationWindow> runningApplicationWindows() const { return {}; }
+    // The window's own icon; none when it has none or the desktop does not say.
+    virtual std::optional<WindowIconPixels> windowIcon(quint32 windowID) const
+    {
+        Q_UNUSED(windowID);
+        return std::nullopt;
+    }
     // The title of the active window; empty when there is none.
     virtual QString frontmostWindowTitle() const = 0;
     // The window server's number of the active window; none when no window is active or

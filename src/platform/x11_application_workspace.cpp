@@ -24,12 +24,20 @@ enum Atom {
     utf8String,
     netClientListStacking,
     netClientList,
+    netWmWindowType,
+    netWmWindowTypeNormal,
+    netWmState,
+    netWmStateSkipTaskbar,
+    netWmIcon,
     atomCount
 };
 
 constexpr const char *kAtomNames[atomCount] = {"_NET_ACTIVE_WINDOW",        "_NET_CURRENT_DESKTOP", "_NET_WM_PID",
                                                "_NET_WM_NAME",              "UTF8_STRING",
-                                               "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"};
+                                               "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST",
+                                               "_NET_WM_WINDOW_TYPE",       "_NET_WM_WINDOW_TYPE_NORMAL",
+                                               "_NET_WM_STATE",             "_NET_WM_STATE_SKIP_TASKBAR",
+                                               "_NET_WM_ICON"};
 
 // One application process, whatever its name.
 bool sameProcess(const RunningApplication &a, const RunningApplication &b)
@@ -85,6 +93,28 @@ struct X11ApplicationWorkspace::Connection {
         for (int i = 0; i < count; ++i)
             windows.append(values[i]);
         return windows;
+    }
+
+    QList<quint32> atomList(xcb_window_t window, xcb_atom_t property) const
+    {
+        const auto reply = this->property(window, property, XCB_ATOM_ATOM, 64);
+        QList<quint32> list;
+        if (!reply || reply->format != 32)
+            return list;
+        const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        for (int i = 0; i < count; ++i)
+            list.append(values[i]);
+        return list;
+    }
+
+    // A normal window (a window without a type is one) not marked to skip the taskbar.
+    bool isRegular(xcb_window_t window) const
+    {
+        const QList<quint32> types = atomList(window, atoms[netWmWindowType]);
+        if (!types.isEmpty() && types.first() != atoms[netWmWindowTypeNormal])
+            return false;
+        return !atomList(window, atoms[netWmState]).contains(atoms[netWmStateSkipTaskbar]);
     }
 
     // Both halves of WM_CLASS ("instance\0class\0").
@@ -191,6 +221,57 @@ QList<RunningApplication> X11ApplicationWorkspace::runningApplications() const
     }
     drainLater();
     return applications;
+}
+
+QList<RunningApplicationWindow> X11ApplicationWorkspace::runningApplicationWindows() const
+{
+    QList<RunningApplicationWindow> windows;
+    if (!m_connection)
+        return windows;
+    for (quint32 window : m_connection->windowList(m_connection->atoms[netClientListStacking])) {
+        const auto application = m_connection->application(window);
+        if (!application)
+            continue;
+        const bool regular = m_connection->isRegular(window);
+        // One entry per application, at the place of its topmost window; regular when
+        // any of its windows is.
+        bool wasRegular = false;
+        windows.removeIf([&](const RunningApplicationWindow &w) {
+            const bool same = w.application.bundleIdentifier == application->bundleIdentifier;
+            wasRegular |= same && w.regular;
+            return same;
+        });
+        windows.append({*application, m_connection->windowClass(window).second, regular || wasRegular, window});
+    }
+    drainLater();
+    return windows;
+}
+
+std::optional<WindowIconPixels> X11ApplicationWorkspace::windowIcon(quint32 windowID) const
+{
+    if (!m_connection || windowID == XCB_WINDOW_NONE)
+        return std::nullopt;
+    // Width, height, then the pixels, for each size the window offers; 4 MB at most.
+    const auto reply = m_connection->property(windowID, m_connection->atoms[netWmIcon], XCB_ATOM_CARDINAL, 1 << 20);
+    drainLater();
+    if (!reply || reply->format != 32)
+        return std::nullopt;
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    const qsizetype count = xcb_get_property_value_length(reply.get()) / 4;
+    std::optional<WindowIconPixels> best;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const quint64 width = values[at];
+        const quint64 height = values[at + 1];
+        const quint64 pixels = width * height;
+        if (width == 0 || height == 0 || width > 1024 || height > 1024 || at + 2 + qsizetype(pixels) > count)
+            break;
+        if (!best || qint64(width) > best->width) {
+            best = WindowIconPixels{int(width), int(height), {}};
+            best->argb = QList<quint32>(values + at + 2, values + at + 2 + pixels);
+        }
+        at += 2 + qsizetype(pixels);
+    }
+    return best;
 }
 
 std::optional<quint32> X11ApplicationWorkspace::frontmostWindowID() const

@@ -28,6 +28,8 @@ public:
 
     std::optional<RunningApplication> frontmostApplication() const override;
     QList<RunningApplication> runningApplications() const override;
+    QList<RunningApplicationWindow> runningApplicationWindows() const override;
+    std::optional<WindowIconPixels> windowIcon(quint32 windowID) const override;
     QString frontmostWindowTitle() const override;
     std::optional<quint32> frontmostWindowID() const override;
     DesktopWindows *desktopWindows() const override;

@@ -2,6 +2,8 @@
 
 #include "platform/application_workspace.h"
 
+#include <QtCore/QHash>
+
 namespace qm::test {
 
 // A desktop whose applications the test launches, brings to the front and quits; each
@@ -20,10 +22,18 @@ public:
     QString frontmostWindowTitle() const override { return {}; }
     std::optional<quint32> frontmostWindowID() const override { return activeWindow; }
     DesktopWindows *desktopWindows() const override { return windows; }
+    QList<RunningApplicationWindow> runningApplicationWindows() const override { return applicationWindows; }
+    std::optional<WindowIconPixels> windowIcon(quint32 windowID) const override
+    {
+        return windowIcons.contains(windowID) ? std::optional(windowIcons.value(windowID)) : std::nullopt;
+    }
 
     // What the desktop says of the windows; nothing unless the test sets them.
     std::optional<quint32> activeWindow;
     DesktopWindows *windows = nullptr;
+    // What an application picker is offered, and the windows' own icons.
+    QList<RunningApplicationWindow> applicationWindows;
+    QHash<quint32, WindowIconPixels> windowIcons;
 
     void launch(const RunningApplication &application);
     // Launches it when needed; none stands for the desktop or a native Wayland window.

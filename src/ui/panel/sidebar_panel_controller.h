@@ -82,6 +82,8 @@ public:
 
     SidebarStore &store() const { return m_store; }
     ScreenProvider &screens() const { return *m_screens; }
+    // The desktop's applications the filter follows; may be null.
+    ApplicationWorkspace *workspace() const { return m_workspace; }
 
     // --- Published properties ---
 

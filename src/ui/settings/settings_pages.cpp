@@ -1,7 +1,10 @@
 #include "ui/settings/settings_pages.h"
 
 #include "ui/settings/compiler_api_service_controls.h"
+#include "ui/panel/sidebar_panel_controller.h"
 #include "ui/settings/panel_behavior_card.h"
+#include "ui/settings/running_app_picker_view.h"
+#include "ui/settings/terminal_apps_card.h"
 #include "ui/settings/compiler_api_settings_section.h"
 #include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_page_scaffold.h"
@@ -58,6 +61,8 @@ void buildGeneralTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     if (context.panelController)
         page.addCard(new PanelBehaviorCard(context, *context.panelController));
     page.addCard(new TmuxIntegrationSummaryCard(context));
+    if (context.panelController)
+        page.addCard(new TerminalAppsCard(context, *context.panelController, context.panelController->workspace()));
 }
 
 void buildSetupTab(SettingsPageScaffold &page, const SettingsPageContext &context)

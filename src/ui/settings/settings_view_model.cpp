@@ -1,5 +1,7 @@
 #include "ui/settings/settings_view_model.h"
 
+#include "history/focus_history_store.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
@@ -41,7 +43,8 @@ void runInBackground(Work work, Deliver deliver)
 } // namespace
 
 SettingsViewModel::SettingsViewModel(SettingsServices services, SettingsPage initialPage, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_selectedPage(initialPage)
+    : QObject(parent), m_services(std::move(services)), m_selectedPage(initialPage),
+      m_historyRetentionPolicy(FocusHistoryStore::loadRetentionPolicy(UserDefaults::standard()))
 {
 }
 
@@ -53,6 +56,22 @@ void SettingsViewModel::setSelectedPage(SettingsPage page)
         return;
     m_selectedPage = page;
     emit changed(Field::selectedPage);
+}
+
+void SettingsViewModel::setHistoryRetentionPolicy(FocusHistoryRetentionPolicy policy)
+{
+    if (policy == m_historyRetentionPolicy)
+        return;
+    m_historyRetentionPolicy = policy;
+    emit changed(Field::historyRetentionPolicy);
+}
+
+void SettingsViewModel::setShowingAppPicker(bool showing)
+{
+    if (showing == m_showingAppPicker)
+        return;
+    m_showingAppPicker = showing;
+    emit changed(Field::showingAppPicker);
 }
 
 void SettingsViewModel::refreshTmuxIntegrationStatus()

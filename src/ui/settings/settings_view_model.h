@@ -12,6 +12,7 @@
 // that a failed service install still asks the shell to serve the API again.
 
 #include "api/compiler_api_service_installer.h"
+#include "models/focus_history_retention_policy.h"
 #include "tmux/tmux_integration_status.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_services.h"
@@ -33,6 +34,8 @@ public:
         compilerAPIServiceStatus,
         compilerAPIServiceMessage,
         isRunningCompilerAPIServiceAction,
+        historyRetentionPolicy,
+        showingAppPicker,
     };
     Q_ENUM(Field)
 
@@ -57,6 +60,14 @@ public:
     }
     const std::optional<QString> &compilerAPIServiceMessage() const { return m_compilerAPIServiceMessage; }
     bool isRunningCompilerAPIServiceAction() const { return m_isRunningCompilerAPIServiceAction; }
+
+    // The History page's policy: the stored one when the model was made, then each
+    // one chosen since (the page stores and applies it).
+    FocusHistoryRetentionPolicy historyRetentionPolicy() const { return m_historyRetentionPolicy; }
+    void setHistoryRetentionPolicy(FocusHistoryRetentionPolicy policy);
+    // While the running-app picker is open.
+    bool showingAppPicker() const { return m_showingAppPicker; }
+    void setShowingAppPicker(bool showing);
 
     // Detects the tmux integration anew; the message and the busy flag stay.
     void refreshTmuxIntegrationStatus();
@@ -91,6 +102,8 @@ private:
     std::optional<CompilerAPIServiceInstallStatus> m_compilerAPIServiceStatus;
     std::optional<QString> m_compilerAPIServiceMessage;
     bool m_isRunningCompilerAPIServiceAction = false;
+    FocusHistoryRetentionPolicy m_historyRetentionPolicy;
+    bool m_showingAppPicker = false;
 };
 
 } // namespace qm

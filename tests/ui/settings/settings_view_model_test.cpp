@@ -49,6 +49,12 @@ struct ChangeLog {
                 entries.append(QStringLiteral("service busy ")
                                + (model.isRunningCompilerAPIServiceAction() ? u"on"_s : u"off"_s));
                 break;
+            case Field::historyRetentionPolicy:
+                entries.append(QStringLiteral("retention ") + rawValue(model.historyRetentionPolicy()));
+                break;
+            case Field::showingAppPicker:
+                entries.append(QStringLiteral("picker ") + (model.showingAppPicker() ? u"on"_s : u"off"_s));
+                break;
             }
         });
     }
