@@ -60,7 +60,9 @@ TerminalAppsCard::TerminalAppsCard(const SettingsPageContext &context, SidebarPa
     connect(m_addRunning, &QPushButton::clicked, this, [this] { m_model.setShowingAppPicker(true); });
     connect(m_addPresets, &QPushButton::clicked, this, [this] { m_controller.addTerminalAppFilterPresets(); });
     connect(&m_model, &SettingsViewModel::changed, this, [this](SettingsViewModel::Field field) {
-        if (field == SettingsViewModel::Field::showingAppPicker && m_model.showingAppPicker() && !m_picker)
+        // A closed picker may still wait for its deletion.
+        if (field == SettingsViewModel::Field::showingAppPicker && m_model.showingAppPicker()
+            && !(m_picker && m_picker->isVisible()))
             openPicker();
     });
 

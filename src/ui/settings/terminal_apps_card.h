@@ -37,7 +37,7 @@ public:
     QStringList shownIDs() const { return m_shownIDs; }
     SettingsActionButton *addRunningAppButton() const { return m_addRunning; }
     SettingsActionButton *addPresetsButton() const { return m_addPresets; }
-    // The open picker; null while none is.
+    // The last picker opened; null or hidden while none is open.
     RunningAppPickerView *picker() const { return m_picker; }
 
 private:

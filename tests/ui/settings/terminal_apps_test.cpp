@@ -231,7 +231,7 @@ TEST_F(TerminalAppsCardTest, ThePickerAddsTheClickedAppAndCloses)
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_TRUE(panels.controller->appFilterBundleIDs().contains(u"XTerm"_s));
-    EXPECT_TRUE(test::processEventsUntil([&] { return !card->picker(); })) << "a pick closes the picker";
+    EXPECT_TRUE(!card->picker() || !card->picker()->isVisible()) << "a pick closes the picker";
     EXPECT_FALSE(model().showingAppPicker());
     settle();
     EXPECT_TRUE(card->shownIDs().contains(u"XTerm"_s));
