@@ -90,6 +90,8 @@ public:
     static FocusHistoryStore &shared();
 
     Recording recording() const { return m_recording; }
+    // Where the retention policy is read from.
+    const UserDefaults &userDefaults() const { return m_userDefaults; }
     // False while a background load is under way.
     bool isLoaded() const { return m_loaded; }
     // Waits for a background load under way and takes it in now (for shutdown and tests).

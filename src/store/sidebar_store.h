@@ -247,6 +247,12 @@ public:
     bool isModuleEnabled(SidebarModuleID module) const override;
     void setModule(SidebarModuleID module, bool enabled);
     void moveModule(SidebarModuleID module, SidebarModuleID before);
+    // The list an edit starts from: the focused project's stored list (as stored) with
+    // per-project layouts on, else the global one.
+    QList<SidebarModuleID> currentMutableModuleList() const;
+    // Stores the list as it is as the focused project's (per-project layouts on and a
+    // project focused) or as the global one, saves and announces the change.
+    void applyModuleList(const QList<SidebarModuleID> &modules);
     std::optional<double> moduleHeight(const QString &storageID) const;
     void setModuleHeight(std::optional<double> height, const QString &storageID);
     qint64 moduleFontOffset(const QString &storageID) const;
@@ -467,8 +473,6 @@ private:
     void loadModuleDisplayModeConfiguration();
     void persistModuleConfiguration();
     void persistModuleHeightConfiguration();
-    QList<SidebarModuleID> currentMutableModuleList() const;
-    void applyModuleList(const QList<SidebarModuleID> &modules);
 
     // Focus (sidebar_store_focus.cpp).
     ActiveFocusComputation previousActiveFocus() const;

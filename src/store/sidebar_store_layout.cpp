@@ -112,6 +112,7 @@ QList<SidebarModuleID> SidebarStore::currentMutableModuleList() const
 
 void SidebarStore::applyModuleList(const QList<SidebarModuleID> &modules)
 {
+    const Operation operation(*this);
     const std::optional<QString> project = currentProjectPath();
     if (moduleLayout().usePerProjectModules && project) {
         const auto stored = moduleLayout().modulesByProjectPath.constFind(*project);

@@ -7,6 +7,7 @@
 namespace qm {
 
 class DesktopActions;
+class FocusHistoryStore;
 class SettingsViewModel;
 class SidebarPanelController;
 class SidebarStore;
@@ -17,6 +18,8 @@ struct SettingsPageContext {
     SidebarPanelController *panelController = nullptr;
     SettingsViewModel &model;
     DesktopActions &desktop;
+    // The application's focus history when null.
+    FocusHistoryStore *history = nullptr;
 };
 
 } // namespace qm

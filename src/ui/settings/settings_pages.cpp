@@ -1,6 +1,17 @@
 #include "ui/settings/settings_pages.h"
 
+#include "history/focus_history_store.h"
+#include "ui/history/history_window_controller.h"
+#include "ui/kit/coalesced_refresh.h"
 #include "ui/settings/compiler_api_service_controls.h"
+#include "ui/settings/font_size_card.h"
+#include "ui/settings/fonts_card.h"
+#include "ui/settings/history_retention_card.h"
+#include "ui/settings/module_layout_cards.h"
+#include "ui/settings/settings_action_button.h"
+#include "ui/settings/settings_toggle_row.h"
+#include "ui/settings/theme_picker_card.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/settings/panel_behavior_card.h"
 #include "ui/settings/running_app_picker_view.h"
@@ -13,6 +24,7 @@
 #include "ui/settings/setup_checklist_card.h"
 #include "ui/settings/tmux_integration_section.h"
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qm::SettingsPages {
@@ -30,9 +42,13 @@ SettingsPageScaffold *build(SettingsPage page, const SettingsPageContext &contex
         buildGeneralTab(*scaffold, context);
         break;
     case SettingsPage::appearance:
+        buildAppearanceTab(*scaffold, context);
+        break;
     case SettingsPage::history:
+        buildHistoryTab(*scaffold, context);
+        break;
     case SettingsPage::modules:
-        // Their cards are still to come: an empty frame under the page's title.
+        buildModulesTab(*scaffold, context);
         break;
     }
     return scaffold;
@@ -63,6 +79,74 @@ void buildGeneralTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     page.addCard(new TmuxIntegrationSummaryCard(context));
     if (context.panelController)
         page.addCard(new TerminalAppsCard(context, *context.panelController, context.panelController->workspace()));
+}
+
+void buildAppearanceTab(SettingsPageScaffold &page, const SettingsPageContext &)
+{
+    auto *options = new SettingsSectionCard(QStringLiteral("Theme Options"), std::nullopt);
+    options->setObjectName(QStringLiteral("themeOptionsCard"));
+    ThemeManager &manager = ThemeManager::shared();
+    SettingsToggleRow *backgrounds = settingsToggleRow(QStringLiteral("Module Backgrounds"),
+                                                       manager.settings().moduleBgEnabled,
+                                                       [&manager](bool on) { manager.setModuleBgEnabled(on); });
+    backgrounds->setObjectName(QStringLiteral("moduleBackgroundsRow"));
+    options->addContent(backgrounds);
+    auto *follow = new CoalescedRefresh([backgrounds, &manager] { backgrounds->setOn(manager.settings().moduleBgEnabled); },
+                                        backgrounds);
+    follow->followTheme(manager);
+    page.addCard(options);
+    page.addCard(new ThemePickerCard);
+    page.addCard(new FontSizeCard);
+    page.addCard(new FontsCard);
+}
+
+void buildHistoryTab(SettingsPageScaffold &page, const SettingsPageContext &context)
+{
+    FocusHistoryStore &history = context.history ? *context.history : FocusHistoryStore::shared();
+    // Nothing to open before the application made its History window controller.
+    const auto openHistory = [] {
+        if (HistoryWindowController *controller = HistoryWindowController::shared())
+            controller->showHistory();
+    };
+
+    auto *activity = new SettingsSectionCard(
+        QStringLiteral("Activity History"),
+        QStringLiteral("History gives you a dedicated window for retained focus sessions, commits, files, tools, todos, "
+                       "and process changes."));
+    activity->setObjectName(QStringLiteral("activityHistoryCard"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto *open = new SettingsActionButton(QStringLiteral("Open History"), QStringLiteral("OpenHistoryButton"), true);
+    auto *refresh = new SettingsActionButton(QStringLiteral("Refresh History Window"),
+                                             QStringLiteral("RefreshHistoryWindowButton"), false);
+    buttons->addWidget(open);
+    buttons->addWidget(refresh);
+    buttons->addStretch(1);
+    activity->contentLayout()->addLayout(buttons);
+    QObject::connect(open, &QPushButton::clicked, open, openHistory);
+    // An open History window answers with a reload; nothing else listens.
+    QObject::connect(refresh, &QPushButton::clicked, &history, [&history] { emit history.focusHistoryDidChange(); });
+    page.addCard(activity);
+
+    page.addCard(new HistoryRetentionCard(context.model, history));
+
+    auto *exportCard = new SettingsSectionCard(
+        QStringLiteral("Export"), QStringLiteral("The History window can export either the current filtered view or the "
+                                                 "selected focus span as JSON or Markdown."));
+    exportCard->setObjectName(QStringLiteral("exportCard"));
+    auto *openToExport = new SettingsActionButton(QStringLiteral("Open History to Export"),
+                                                  QStringLiteral("OpenHistoryToExportButton"), false);
+    exportCard->contentLayout()->addWidget(openToExport, 0, Qt::AlignLeft);
+    QObject::connect(openToExport, &QPushButton::clicked, openToExport, openHistory);
+    page.addCard(exportCard);
+}
+
+void buildModulesTab(SettingsPageScaffold &page, const SettingsPageContext &context)
+{
+    page.addCard(new ModuleLayoutModeCard(context.store));
+    page.addCard(new ModuleListCard(context.store, ModuleListCard::Kind::enabled));
+    page.addCard(new ModuleListCard(context.store, ModuleListCard::Kind::available));
+    page.addCard(new ModuleResetCard(context.store));
 }
 
 void buildSetupTab(SettingsPageScaffold &page, const SettingsPageContext &context)

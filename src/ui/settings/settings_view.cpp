@@ -16,9 +16,10 @@
 namespace qm {
 
 SettingsView::SettingsView(SidebarStore &store, SidebarPanelController *panelController, SettingsServices services,
-                           DesktopActions &desktop, SettingsPage initialPage, QWidget *parent)
+                           DesktopActions &desktop, SettingsPage initialPage, FocusHistoryStore *history,
+                           QWidget *parent)
     : QWidget(parent), m_model(new SettingsViewModel(std::move(services), initialPage, this)),
-      m_context{store, panelController, *m_model, desktop}
+      m_context{store, panelController, *m_model, desktop, history}
 {
     setObjectName(QStringLiteral("SettingsView"));
     setAccessibleName(QStringLiteral("Settings"));

@@ -30,7 +30,8 @@ public:
     static constexpr int pageListWidth = 180;
 
     SettingsView(SidebarStore &store, SidebarPanelController *panelController, SettingsServices services,
-                 DesktopActions &desktop, SettingsPage initialPage, QWidget *parent = nullptr);
+                 DesktopActions &desktop, SettingsPage initialPage, FocusHistoryStore *history = nullptr,
+                 QWidget *parent = nullptr);
     ~SettingsView() override;
 
     SettingsViewModel &model() const { return *m_model; }

@@ -32,7 +32,7 @@ void SettingsWindowController::setShared(SettingsWindowController *controller)
 void SettingsWindowController::showSettings(SettingsPage initialPage)
 {
     auto *view = new SettingsView(*m_dependencies.store, m_dependencies.panelController, m_dependencies.services,
-                                  *m_dependencies.desktop, initialPage);
+                                  *m_dependencies.desktop, initialPage, m_dependencies.history);
     if (m_window && m_window->isVisible()) {
         m_window->setContent(view);
     } else {

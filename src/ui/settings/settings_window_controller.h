@@ -20,6 +20,7 @@
 namespace qm {
 
 class DesktopActions;
+class FocusHistoryStore;
 class SettingsWindow;
 class SidebarPanelController;
 class SidebarStore;
@@ -34,6 +35,7 @@ public:
         // SettingsServices::application() and its listener hand-over.
         SettingsServices services;
         DesktopActions *desktop = nullptr; // the desktop's own when null
+        FocusHistoryStore *history = nullptr; // the application's when null
     };
 
     explicit SettingsWindowController(Dependencies dependencies, QObject *parent = nullptr);
