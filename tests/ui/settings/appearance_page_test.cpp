@@ -4,6 +4,7 @@
 #include "settings_test_support.h"
 
 #include "../recording_desktop_actions.h"
+#include "../view_grabs.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
 #include "ui/settings/appearance_presentation.h"
@@ -116,7 +117,11 @@ protected:
         controller = std::make_unique<SettingsWindowController>(std::move(d));
         controller->showSettings(SettingsPage::appearance);
     }
-    ~AppearancePageTest() override { SettingsFontFamilies::setSharedSource(SettingsFontFamilies::Source::system()); }
+    ~AppearancePageTest() override
+    {
+        test::saveGrabIfFailed(controller->window()->content()->currentPage()->content(), u"appearance-page"_s);
+        SettingsFontFamilies::setSharedSource(SettingsFontFamilies::Source::system());
+    }
 
     template <typename T>
     T *find() const

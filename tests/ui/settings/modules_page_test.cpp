@@ -4,6 +4,7 @@
 #include "settings_test_support.h"
 
 #include "../recording_desktop_actions.h"
+#include "../view_grabs.h"
 #include "store/module_layout_state.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
@@ -31,6 +32,12 @@ using M = SidebarModuleID;
 
 class ModulesPageTest : public ::testing::Test {
 protected:
+    ~ModulesPageTest() override
+    {
+        if (controller && controller->window())
+            test::saveGrabIfFailed(controller->window()->content()->currentPage()->content(), u"modules-page"_s);
+    }
+
     void open(SettingsPage page)
     {
         SettingsWindowController::Dependencies d;
