@@ -128,8 +128,12 @@ void ModuleListCard::refresh()
         delete item;
     }
     const bool blocked = isBlocked(m_store);
-    for (qsizetype index = 0; index < m_shown.size(); ++index)
-        m_rows->addWidget(makeRow(m_shown[index], index, blocked));
+    for (qsizetype index = 0; index < m_shown.size(); ++index) {
+        QWidget *row = makeRow(m_shown[index], index, blocked);
+        m_rows->addWidget(row);
+        // A widget made under a shown parent stays hidden until shown itself.
+        row->show();
+    }
     // The Available card is left out while every module is enabled.
     if (m_kind == Kind::available)
         setVisible(!m_shown.isEmpty());

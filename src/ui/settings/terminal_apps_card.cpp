@@ -93,8 +93,12 @@ void TerminalAppsCard::refreshRows()
         delete item->widget();
         delete item;
     }
-    for (const QString &id : ids)
-        m_rows->addWidget(makeRow(id));
+    for (const QString &id : ids) {
+        QWidget *row = makeRow(id);
+        m_rows->addWidget(row);
+        // A widget made under a shown parent stays hidden until shown itself.
+        row->show();
+    }
     m_shownIDs = ids;
     m_empty->setVisible(ids.isEmpty());
     m_list->setVisible(!ids.isEmpty());

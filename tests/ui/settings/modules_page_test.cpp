@@ -138,6 +138,7 @@ TEST_F(ModulesPageTest, PerProjectWithoutAProjectBlocksEveryButton)
     EXPECT_FALSE(mode->projectLines()->isVisible());
     auto *enabled = find<ModuleListCard>(u"enabledModulesCard"_s);
     EXPECT_EQ(enabled->shownModules(), defaultSidebarModuleOrder());
+    EXPECT_TRUE(enabled->findChild<QWidget *>(u"moduleRow_goal"_s)->isVisible());
     const QList<QAbstractButton *> buttons = controller->window()->content()->currentPage()->findChildren<QAbstractButton *>();
     int actions = 0;
     for (QAbstractButton *button : buttons) {
