@@ -2,7 +2,7 @@
 
 #include "history/since_last_focus_texts.h"
 #include "ui/kit/sidebar_fonts.h"
-#include "ui/modules/wrapped_text_view.h"
+#include "ui/kit/wrapped_text_list.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
@@ -63,14 +63,15 @@ QLabel *monoLabel(const QString &text, double size, QFont::Weight weight, ThemeC
     return label;
 }
 
-WrappedTextView *wrappedText(const QString &text, double size, ThemeColorRole color, int maxLines,
+// One wrapping text, cut after `lines` when given; clicks go to the row beneath.
+WrappedTextList *limitedText(const QString &text, double size, ThemeColorRole color, std::optional<int> lines,
                              const ThemeManager &manager, QWidget *parent)
 {
-    auto *view = new WrappedTextView(text, maxLines, parent);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSidebarFont(view, SidebarFontSpec::mono(size), manager);
-    setSidebarTextColor(view, ThemeColor{color, 1}, manager);
-    return view;
+    auto *list = new WrappedTextList({SidebarFontSpec::mono(size), ThemeColor{color, 1}, 0, std::nullopt, lines},
+                                     manager, parent);
+    list->setAttribute(Qt::WA_TransparentForMouseEvents);
+    list->setItems({text});
+    return list;
 }
 
 } // namespace
@@ -96,7 +97,7 @@ FocusFileRow::FocusFileRow(const FocusGitActivity &file, ThemeColor tint, const 
     column->setSpacing(2);
     auto *first = new QHBoxLayout;
     first->setSpacing(rowGap);
-    m_name = wrappedText(name, 9, ThemeColorRole::text2, 0, manager, this);
+    m_name = limitedText(name, 9, ThemeColorRole::text2, std::nullopt, manager, this);
     m_name->setObjectName(QStringLiteral("focusFileName"));
     first->addWidget(m_name, 1, Qt::AlignTop);
     if (const std::optional<QString> delta = file.lineDeltaSummary()) {
@@ -106,7 +107,7 @@ FocusFileRow::FocusFileRow(const FocusGitActivity &file, ThemeColor tint, const 
     }
     column->addLayout(first);
     if (const std::optional<QString> from = SinceLastFocus::renamedFrom(file)) {
-        m_from = wrappedText(QStringLiteral("from ") + *from, 8, ThemeColorRole::text3, 0, manager, this);
+        m_from = limitedText(QStringLiteral("from ") + *from, 8, ThemeColorRole::text3, std::nullopt, manager, this);
         m_from->setObjectName(QStringLiteral("focusFileFrom"));
         column->addWidget(m_from);
     }
@@ -167,16 +168,13 @@ int FocusActivityGroupView::rowCount() const
 
 void FocusActivityGroupView::addTextRows(const QStringList &values)
 {
-    for (const QString &value : values) {
-        auto *row = new QWidget(this);
-        row->setObjectName(QStringLiteral("focusActivityLine"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(rowGap);
-        line->addWidget(new ActivityDot(dotColor(m_group.tint), dotTopOffset, m_manager, row), 0, Qt::AlignTop);
-        line->addWidget(wrappedText(value, 9, ThemeColorRole::text2, 0, m_manager, row), 1);
-        m_layout->addWidget(row);
-    }
+    auto *list = new WrappedTextList({SidebarFontSpec::mono(9), ThemeColor{ThemeColorRole::text2, 1}, 3,
+                                      WrappedTextList::Marker{dotSize, dotColor(m_group.tint), dotTopOffset, rowGap},
+                                      std::nullopt},
+                                     m_manager, this);
+    list->setObjectName(QStringLiteral("focusActivityLines"));
+    list->setItems(values);
+    m_layout->addWidget(list);
 }
 
 void FocusActivityGroupView::addToolRow(const FocusToolActivity &tool, Date now)
@@ -200,7 +198,7 @@ void FocusActivityGroupView::addToolRow(const FocusToolActivity &tool, Date now)
     first->addStretch(1);
     column->addLayout(first);
     if (!tool.detail.isEmpty()) {
-        WrappedTextView *detail = wrappedText(tool.detail, 8, ThemeColorRole::text2, 3, m_manager, row);
+        WrappedTextList *detail = limitedText(tool.detail, 8, ThemeColorRole::text2, 3, m_manager, row);
         detail->setObjectName(QStringLiteral("focusToolDetail"));
         detail->setContentsMargins(10, 0, 0, 0);
         column->addWidget(detail);
@@ -222,7 +220,7 @@ void FocusActivityGroupView::addProcessRow(const FocusProcessActivity &process)
     QLabel *name = monoLabel(process.processName, 9, QFont::Medium, ThemeColorRole::text2, m_manager, row);
     name->setObjectName(QStringLiteral("focusProcessName"));
     column->addWidget(name);
-    WrappedTextView *command = wrappedText(process.commandLine, 8, ThemeColorRole::text3, 2, m_manager, row);
+    WrappedTextList *command = limitedText(process.commandLine, 8, ThemeColorRole::text3, 2, m_manager, row);
     command->setObjectName(QStringLiteral("focusProcessCommand"));
     column->addWidget(command);
     line->addLayout(column, 1);

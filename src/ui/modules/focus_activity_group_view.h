@@ -19,7 +19,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class ThemeManager;
-class WrappedTextView;
+class WrappedTextList;
 
 // A changed file's row: status letter, shown name (a rename's new side, "from" the old
 // one below), and the line delta ("+12 -3"); a click asks for its diff.
@@ -29,9 +29,9 @@ public:
     FocusFileRow(const FocusGitActivity &file, ThemeColor tint, const ThemeManager &manager, QWidget *parent = nullptr);
 
     const FocusGitActivity &file() const { return m_file; }
-    WrappedTextView *nameLabel() const { return m_name; }
+    WrappedTextList *nameLabel() const { return m_name; }
     // Null unless the file was renamed.
-    WrappedTextView *fromLabel() const { return m_from; }
+    WrappedTextList *fromLabel() const { return m_from; }
     // Null without added or removed lines.
     QLabel *deltaLabel() const { return m_delta; }
 
@@ -40,8 +40,8 @@ protected:
 
 private:
     FocusGitActivity m_file;
-    WrappedTextView *m_name;
-    WrappedTextView *m_from = nullptr;
+    WrappedTextList *m_name;
+    WrappedTextList *m_from = nullptr;
     QLabel *m_delta = nullptr;
 };
 
@@ -54,7 +54,7 @@ public:
 
     const SinceLastFocus::ActivityGroup &group() const { return m_group; }
     QLabel *titleLabel() const { return m_title; }
-    // The rows drawn, one per value shown.
+    // The rows drawn, in order (a list of texts counts as one).
     int rowCount() const;
 
 signals:

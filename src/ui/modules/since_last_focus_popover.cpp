@@ -2,8 +2,8 @@
 
 #include "history/since_last_focus_texts.h"
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_text_list.h"
 #include "ui/modules/focus_activity_group_view.h"
-#include "ui/modules/wrapped_text_view.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QRegularExpression>
@@ -80,10 +80,11 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
         groups->addWidget(view);
     }
     if (content.emptyMessage) {
-        auto *empty = new WrappedTextView(*content.emptyMessage, 0, body);
+        auto *empty = new WrappedTextList(
+            {SidebarFontSpec::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, manager,
+            body);
         empty->setObjectName(QStringLiteral("sinceLastFocusEmptyState"));
-        setSidebarFont(empty, SidebarFontSpec::mono(9), manager);
-        setSidebarTextColor(empty, ThemeColor{ThemeColorRole::text3, 1}, manager);
+        empty->setItems({*content.emptyMessage});
         groups->addWidget(empty);
         m_empty = empty;
     }

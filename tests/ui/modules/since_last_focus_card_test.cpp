@@ -16,7 +16,7 @@
 #include "ui/modules/since_last_focus_idle_line.h"
 #include "ui/modules/since_last_focus_module.h"
 #include "ui/modules/since_last_focus_popover.h"
-#include "ui/modules/wrapped_text_view.h"
+#include "ui/kit/wrapped_text_list.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_card_spec.h"
@@ -82,11 +82,6 @@ protected:
     const FocusTrackingState &tracking() const { return f.store.focusTracking(); }
     QList<QAction *> menuActions() const { return body()->picker()->baselineMenu()->actions(); }
     SinceLastFocusHeroCell *cell(Kind kind) const { return body()->heroPanel()->cell(kind); }
-    QString emptyText() const
-    {
-        auto *empty = qobject_cast<WrappedTextView *>(body()->popover()->emptyState());
-        return empty ? empty->text() : QString();
-    }
 
     test::RootFixture f;
     SidebarRootView *view = nullptr;
@@ -170,6 +165,7 @@ TEST_F(SinceLastFocusCardTest, CellsOpenSwitchAndClosePopovers)
     ASSERT_TRUE(body()->popover());
     EXPECT_EQ(body()->popover()->titleLabel()->text(), "Tool Calls");
     EXPECT_FALSE(body()->popover()->findChildren<FocusActivityGroupView *>().isEmpty());
+    test::saveGrabIfFailed(body()->popover(), QStringLiteral("since-last-focus-tools"));
 
     cell(Kind::commits)->click();
     settle();
@@ -197,6 +193,7 @@ TEST_F(SinceLastFocusCardTest, ThePopoverFollowsTheRootStateAndItsDismissalClear
     EXPECT_EQ(groups[0]->group().tint, ThemeColorRole::orange);
     EXPECT_EQ(groups[1]->titleLabel()->text(), "Processes Stopped");
     EXPECT_EQ(groups[1]->group().tint, ThemeColorRole::red);
+    test::saveGrabIfFailed(body()->popover(), QStringLiteral("since-last-focus-processes"));
 
     // Another kind chosen before the old popover is dismissed: the dismissal leaves it.
     state().set<RootField::SelectedSinceLastFocusPopover>(Kind::git);
@@ -237,6 +234,7 @@ TEST_F(SinceLastFocusCardTest, EntriesExpandAndTheirFilesOpenFromTheRepositoryOf
     settle();
     EXPECT_FALSE(rows[0]->details());
     ASSERT_TRUE(rows[1]->details());
+    test::saveGrabIfFailed(body(), QStringLiteral("since-last-focus-expanded"));
 
     FocusFileRow *file = rows[1]->details()->findChild<FocusFileRow *>();
     ASSERT_TRUE(file);
@@ -272,6 +270,21 @@ TEST(SinceLastFocusEntryRowTest, AnEntryWithoutDetailsHasNoChevronAndIgnoresClic
     EXPECT_EQ(toggles, 0);
 }
 
+TEST(SinceLastFocusPopoverTest, AnEmptyListSaysSoInOneSentenceAtTheFixedWidth)
+{
+    const std::unique_ptr<ThemeManager> theme = test::makeThemeManager(test::themeEnvironment(test::makeTempFolder(QStringLiteral("slf"))));
+    QWidget anchor;
+    SinceLastFocusSummary summary;
+    summary.lastFocusedAt = Date::now().addingSeconds(-300);
+    SinceLastFocusPopover popover(summary, Kind::commits, Date::now(), &anchor, *theme);
+    EXPECT_EQ(popover.titleLabel()->text(), "Commits");
+    EXPECT_FALSE(popover.timesLabel()->accessibleName().contains("Current"));
+    auto *empty = qobject_cast<WrappedTextList *>(popover.emptyState());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->items(), QStringList{"No commits since the previous focus."});
+    EXPECT_EQ(popover.findChild<QWidget *>("sinceLastFocusPopoverBody")->width(), SinceLastFocusPopover::contentWidth);
+}
+
 TEST(FocusActivityGroupViewTest, ARenamedFileShowsItsNewNameOverWhereItCameFrom)
 {
     const std::unique_ptr<ThemeManager> theme = test::makeThemeManager(test::themeEnvironment(test::makeTempFolder(QStringLiteral("slf"))));
@@ -287,9 +300,9 @@ TEST(FocusActivityGroupViewTest, ARenamedFileShowsItsNewNameOverWhereItCameFrom)
     FocusActivityGroupView view(group, Date::now(), *theme);
     FocusFileRow *row = view.findChild<FocusFileRow *>();
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->nameLabel()->text(), "src/b.txt");
+    EXPECT_EQ(row->nameLabel()->items(), QStringList{"src/b.txt"});
     ASSERT_TRUE(row->fromLabel());
-    EXPECT_EQ(row->fromLabel()->text(), "from src/a.txt");
+    EXPECT_EQ(row->fromLabel()->items(), QStringList{"from src/a.txt"});
     ASSERT_TRUE(row->deltaLabel());
     EXPECT_EQ(row->deltaLabel()->text(), "+0 -3");
     QList<FocusGitActivity> clicked;
