@@ -22,7 +22,7 @@
 #include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_view.h"
 #include "ui/settings/settings_view_model.h"
-#include "ui/kit/desktop_actions.h"
+#include "platform/gui/desktop_actions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
