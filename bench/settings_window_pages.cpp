@@ -133,7 +133,6 @@ void BM_SevenDaysOver100000Spans(benchmark::State &state)
     double longestFinish = 0;
     qsizetype kept = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         QTemporaryDir dir;
         QFile::copy(source.path() + QStringLiteral("/focus-history.sqlite"), dir.path() + QStringLiteral("/focus-history.sqlite"));
         FocusHistoryStore::Configuration c;
@@ -143,7 +142,6 @@ void BM_SevenDaysOver100000Spans(benchmark::State &state)
         c.clock = [] { return bench::historyEnd(); };
         FocusHistoryStore history(std::move(c));
         SettingsViewModel model(SettingsServices{}, SettingsPage::history);
-        state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
@@ -155,13 +153,13 @@ void BM_SevenDaysOver100000Spans(benchmark::State &state)
         longestStall = std::max(longestStall, stall);
         longestFinish = std::max(longestFinish, finish);
         kept = history.spans().size();
-        state.PauseTiming();
+        state.SetIterationTime(finish / 1000);
     }
     state.counters["main_thread_ms"] = longestStall;
     state.counters["until_written_ms"] = longestFinish;
     state.counters["spans_kept"] = double(kept);
 }
-BENCHMARK(BM_SevenDaysOver100000Spans)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SevenDaysOver100000Spans)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // A screen provider of one 1920 x 1080 screen.
 class OneScreen : public ScreenProvider {
