@@ -13,6 +13,8 @@
 #include "placement/panel_geometry.h"
 #include "platform/screen_provider.h"
 #include "store/sidebar_store.h"
+#include "platform/application_workspace.h"
+#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/settings/history_retention_card.h"
 #include "ui/settings/panel_behavior_card.h"
@@ -161,6 +163,14 @@ void BM_SevenDaysOver100000Spans(benchmark::State &state)
 }
 BENCHMARK(BM_SevenDaysOver100000Spans)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
+// Never frontmost: the filter stays off in these runs.
+class QuietWorkspace : public ApplicationWorkspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    QList<RunningApplication> runningApplications() const override { return {}; }
+    QString frontmostWindowTitle() const override { return {}; }
+};
+
 // A screen provider of one 1920 x 1080 screen.
 class OneScreen : public ScreenProvider {
 public:
@@ -177,8 +187,12 @@ void BM_WidthDragStep(benchmark::State &state)
 {
     auto store = quietStore();
     OneScreen screens;
+    QuietWorkspace workspace;
+    MemoryPanelEdgePaddings paddings;
     SidebarPanelController::Dependencies d;
     d.screens = &screens;
+    d.workspace = &workspace;
+    d.edgePaddings = &paddings;
     d.preferencesPath = machine().home.path() + QStringLiteral("/drag/app-filter.json");
     SidebarPanelController controller(*store, false, std::move(d));
     controller.refreshFrame();
