@@ -317,6 +317,8 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
     auto connection = openDatabase();
     if (connection) {
         connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // The ids of a large deletion are set aside in a temporary table: in memory.
+        connection->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         // On the writer's own thread, so that building it over a long history holds no
         // one up; a reader without it still reads, only slower. Looked for first, as
         // even a statement that finds it there takes the write lock.
@@ -391,11 +393,51 @@ bool FocusHistoryDatabase::applyChanges(const QList<FocusSpan> &spans, const QSt
     return connection && applyChanges(*connection, spans, deletedIDs);
 }
 
+namespace {
+
+// Deleting most of the table row by row rewrites nearly every page of it and of its
+// five indexes (a shorter retention over 100,000 rows: seconds of disk writes). Instead
+// the rows that stay, those of the history and any a newer version wrote, are set
+// aside, the table is emptied whole (SQLite then frees its pages without visiting each
+// row) and they are put back.
+bool deleteMostRows(SqliteDatabase &db, const QStringList &deletedIDs)
+{
+    if (!db.exec(QStringLiteral("CREATE TEMP TABLE qm_deleted_ids (id TEXT PRIMARY KEY) WITHOUT ROWID")))
+        return false;
+    SqliteStatement add = db.prepare(QStringLiteral("INSERT OR IGNORE INTO qm_deleted_ids VALUES (?)"));
+    for (const QString &id : deletedIDs) {
+        add.reset();
+        add.bind(1, id);
+        if (add.step() != SqliteStatement::Step::Done)
+            return false;
+    }
+    add = SqliteStatement();
+    return db.exec(QStringLiteral("CREATE TEMP TABLE qm_kept_rows AS SELECT * FROM focus_spans WHERE rowid IN "
+                                  "(SELECT rowid FROM focus_spans WHERE id NOT IN (SELECT id FROM qm_deleted_ids))"))
+        && db.exec(QStringLiteral("DELETE FROM focus_spans"))
+        && db.exec(QStringLiteral("INSERT INTO focus_spans SELECT * FROM qm_kept_rows"))
+        && db.exec(QStringLiteral("DROP TABLE qm_kept_rows")) && db.exec(QStringLiteral("DROP TABLE qm_deleted_ids"));
+}
+
+bool deletesMostRows(SqliteDatabase &db, const QStringList &deletedIDs)
+{
+    // A few hundred are deleted one by one whatever the size of the table.
+    if (deletedIDs.size() < 1000)
+        return false;
+    SqliteStatement count = db.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    return count.step() == SqliteStatement::Step::Row && deletedIDs.size() * 2 > count.integer(0);
+}
+
+} // namespace
+
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
                                         const QStringList &deletedIDs)
 {
     return writeTransaction(connection, [&](SqliteDatabase &db) {
-        if (!deletedIDs.isEmpty()) {
+        if (deletesMostRows(db, deletedIDs)) {
+            if (!deleteMostRows(db, deletedIDs))
+                return false;
+        } else if (!deletedIDs.isEmpty()) {
             SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
             for (const QString &id : deletedIDs) {
                 remove.reset();

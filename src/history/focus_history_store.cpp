@@ -36,6 +36,25 @@ struct FocusHistoryStore::DatabaseReading {
     DatabaseReading() { pool.setMaxThreadCount(1); }
 };
 
+// Lists that left the store, being freed on workers (their deletions handed to the
+// writer first). Ends by waiting for them: their work uses the writer.
+struct FocusHistoryStore::Retiring {
+    QList<QFuture<void>> work;
+
+    ~Retiring() { waitForAll(); }
+    void waitForAll()
+    {
+        for (QFuture<void> &future : work)
+            future.waitForFinished();
+        work.clear();
+    }
+    bool isBusy()
+    {
+        work.removeIf([](const QFuture<void> &future) { return future.isFinished(); });
+        return !work.isEmpty();
+    }
+};
+
 // The span list as the store keeps it, built apart from the store so that a load on a
 // worker does all of the work but the hand-over.
 struct FocusHistoryStore::LoadedSpans {
@@ -108,7 +127,8 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_writer(configuration.recording == Recording::recordsFocus ? std::make_unique<FocusHistoryWriter>(*m_database)
                                                                   : nullptr),
       m_dailyProjectActivityStore(configuration.dailyProjectActivityStore),
-      m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr)
+      m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr),
+      m_retiring(std::make_unique<Retiring>())
 {
     const Date now = currentTime();
     // Read here: the retention policy lives in the user defaults of this thread.
@@ -336,24 +356,78 @@ void FocusHistoryStore::removeSpans(const std::function<bool(qsizetype)> &should
 {
     FrontTrimmedList<FocusSpan> keptSpans;
     FrontTrimmedList<SpanKeys> keptKeys;
+    std::vector<bool> removed(size_t(m_spans.size()), false);
+    qsizetype removedCount = 0;
     m_oldestClosedEndBound.reset();
     for (qsizetype i = 0; i < m_spans.size(); ++i) {
         if (shouldRemove(i)) {
-            countKeys(m_spanKeys[i], -1);
-            if (m_recording == Recording::recordsFocus) {
-                m_pendingDatabaseSpanIDs.remove(m_spans[i].id);
-                m_pendingDeletedSpanIDs.insert(m_spans[i].id);
-            }
+            removed[size_t(i)] = true;
+            ++removedCount;
             continue;
         }
-        const auto &ended = m_spans[i].endedAt;
-        if (ended && (!m_oldestClosedEndBound || *ended < *m_oldestClosedEndBound))
-            m_oldestClosedEndBound = ended;
+        noteEnd(m_spans[i]);
         keptSpans.append(std::move(m_spans[i]));
         keptKeys.append(std::move(m_spanKeys[i]));
     }
-    m_spans = std::move(keptSpans);
-    m_spanKeys = std::move(keptKeys);
+    // Counting down costs two hash look-ups a removed span; when most of the list goes
+    // (a shorter retention), counting the kept ones afresh is far cheaper.
+    if (removedCount > keptSpans.size()) {
+        m_pathCounts.clear();
+        m_projectIDCounts.clear();
+        m_trackedProjectPathsCache.reset();
+        for (const SpanKeys &keys : keptKeys)
+            countKeys(keys, +1);
+    } else {
+        for (qsizetype i = 0; i < m_spans.size(); ++i) {
+            if (removed[size_t(i)])
+                countKeys(m_spanKeys[i], -1);
+        }
+    }
+    // Between operations nothing is usually waiting to be written.
+    if (!m_pendingDatabaseSpanIDs.isEmpty()) {
+        for (qsizetype i = 0; i < m_spans.size(); ++i) {
+            if (removed[size_t(i)])
+                m_pendingDatabaseSpanIDs.remove(m_spans[i].id);
+        }
+    }
+    if (m_recording == Recording::recordsFocus && removedCount > 0)
+        m_droppedSpansUnannounced = true;
+    retireSpans(std::exchange(m_spans, std::move(keptSpans)), std::exchange(m_spanKeys, std::move(keptKeys)),
+                std::move(removed));
+}
+
+// A shorter retention may drop nearly all of 100,000 spans: listing their rows for the
+// writer and freeing them (millions of small blocks) would hold up this thread for a
+// good part of a second, so a worker does both. Rows of a dropped span handed over
+// before are deleted after them, and no later write can name a dropped span again.
+void FocusHistoryStore::retireSpans(FrontTrimmedList<FocusSpan> spans, FrontTrimmedList<SpanKeys> keys,
+                                    std::vector<bool> removed)
+{
+    struct Retired {
+        FrontTrimmedList<FocusSpan> spans;
+        FrontTrimmedList<SpanKeys> keys;
+        std::vector<bool> removed;
+    };
+    auto retired = std::make_shared<Retired>(Retired{std::move(spans), std::move(keys), std::move(removed)});
+    FocusHistoryWriter *writer = m_writer.get();
+    m_retiring->isBusy(); // forgets finished work
+    m_retiring->work.append(QtConcurrent::run([retired = std::move(retired), writer]() mutable {
+        if (writer) {
+            QStringList deletedIDs;
+            for (qsizetype i = 0; i < retired->spans.size(); ++i) {
+                if (retired->removed[size_t(i)])
+                    deletedIDs.append(retired->spans[i].id);
+            }
+            if (!deletedIDs.isEmpty())
+                writer->submit({}, deletedIDs);
+        }
+        retired.reset();
+    }));
+}
+
+void FocusHistoryStore::waitForRetiredSpans()
+{
+    m_retiring->waitForAll();
 }
 
 void FocusHistoryStore::removeFirstSpans(qsizetype count)
@@ -609,12 +683,13 @@ bool FocusHistoryStore::flushDatabaseWrites()
         return true;
     waitUntilLoaded();
     persist();
+    waitForRetiredSpans();
     return m_writer->flush();
 }
 
 bool FocusHistoryStore::hasPendingDatabaseWrite() const
 {
-    return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty()
+    return !m_pendingDatabaseSpanIDs.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty() || m_retiring->isBusy()
         || (m_writer && m_writer->hasUnwrittenChanges());
 }
 
@@ -659,8 +734,13 @@ void FocusHistoryStore::persist()
 {
     if (m_recording != Recording::recordsFocus)
         return;
-    if (m_pendingDatabaseSpanIDs.isEmpty() && m_pendingDeletedSpanIDs.isEmpty())
+    // The rows of spans dropped in bulk are already on their way (removeSpans).
+    const bool dropped = std::exchange(m_droppedSpansUnannounced, false);
+    if (m_pendingDatabaseSpanIDs.isEmpty() && m_pendingDeletedSpanIDs.isEmpty()) {
+        if (dropped)
+            emit focusHistoryDidChange();
         return;
+    }
     // Pending spans are nearly always the newest, so look for them from the end.
     QList<FocusSpan> changed;
     qsizetype remaining = m_pendingDatabaseSpanIDs.size();
@@ -670,15 +750,15 @@ void FocusHistoryStore::persist()
             --remaining;
         }
     }
-    if (changed.isEmpty() && m_pendingDeletedSpanIDs.isEmpty()) {
-        m_pendingDatabaseSpanIDs.clear();
+    m_pendingDatabaseSpanIDs.clear();
+    if (!changed.isEmpty() || !m_pendingDeletedSpanIDs.isEmpty()) {
+        // The writer keeps what a failed write held and sends it with the next one.
+        m_writer->submit(std::move(changed),
+                         QStringList(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend()));
+        m_pendingDeletedSpanIDs.clear();
+    } else if (!dropped) {
         return;
     }
-    // The writer keeps what a failed write held and sends it with the next one.
-    m_writer->submit(std::move(changed),
-                     QStringList(m_pendingDeletedSpanIDs.cbegin(), m_pendingDeletedSpanIDs.cend()));
-    m_pendingDatabaseSpanIDs.clear();
-    m_pendingDeletedSpanIDs.clear();
     emit focusHistoryDidChange();
 }
 

@@ -18,6 +18,7 @@
 #include <QtCore/QSet>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QThreadPool;
 
@@ -126,7 +127,9 @@ public:
     // made now has failed (a failed write is retried first). True when nothing is left
     // unwritten. Nothing to wait for in a reading process.
     bool flushDatabaseWrites();
-    // Prunes by the stored policy now (after the Settings window stored a new one).
+    // Prunes by the stored policy now (after the Settings window stored a new one). The
+    // list changes at once; the dropped spans are freed and their rows deleted off the
+    // main thread (see retireSpans), as a shorter policy may drop nearly all of them.
     void applyRetentionPolicy(Date now);
 
     // --- Queries ---
@@ -265,6 +268,11 @@ private:
     void countKeys(const SpanKeys &keys, int delta);
     void noteEnd(const FocusSpan &span);
     void removeSpans(const std::function<bool(qsizetype)> &shouldRemove);
+    // On a worker: hands the deletion of the rows of the spans marked `removed` to the
+    // writer, then frees the old list (its kept spans moved out).
+    void retireSpans(FrontTrimmedList<FocusSpan> spans, FrontTrimmedList<SpanKeys> keys, std::vector<bool> removed);
+    // Waits until every retired list is freed and its deletions are with the writer.
+    void waitForRetiredSpans();
     void removeFirstSpans(qsizetype count);
     // A reading process keeps its list in the table's order, so a row's span is found
     // by a binary search: these keep that order.
@@ -311,11 +319,17 @@ private:
 
     QSet<QString> m_pendingDatabaseSpanIDs;
     QSet<QString> m_pendingDeletedSpanIDs;
+    // removeSpans dropped spans (their rows handed over apart) since the last persist.
+    bool m_droppedSpansUnannounced = false;
 
     // A reading process: the database's data_version its list follows, and its reads.
     std::optional<qint64> m_dataVersion;
     struct DatabaseReading;
     std::unique_ptr<DatabaseReading> m_reading; // ends before m_database, which its reads use
+
+    // Retired lists being freed and their deletions handed to the writer.
+    struct Retiring;
+    std::unique_ptr<Retiring> m_retiring;
 
     bool m_loaded = true;
     QList<std::function<void()>> m_deferredOperations;

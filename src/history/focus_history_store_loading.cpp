@@ -190,8 +190,7 @@ FocusHistoryRetentionPolicy FocusHistoryStore::loadRetentionPolicy(const UserDef
 
 void FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy policy, const UserDefaults &userDefaults)
 {
-    userDefaults.setValue(retentionPolicyKey, rawValue(policy));
-    userDefaults.setValue(migratedLegacyThirtyDayRetentionKey, true);
+    userDefaults.setValues({{retentionPolicyKey, rawValue(policy)}, {migratedLegacyThirtyDayRetentionKey, true}});
 }
 
 } // namespace qm

@@ -114,6 +114,17 @@ void UserDefaults::setValue(const QString &key, const QVariant &value) const
     QSettings(m_filePath, QSettings::IniFormat).setValue(key, value);
 }
 
+void UserDefaults::setValues(const QVariantMap &values) const
+{
+    if (!isSettingsFile(m_filePath)) {
+        InMemorySettings::shared().use(m_filePath, [&](QVariantMap &stored) { stored.insert(values); });
+        return;
+    }
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+
 void UserDefaults::remove(const QString &key) const
 {
     if (!isSettingsFile(m_filePath)) {

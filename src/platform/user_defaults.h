@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QMap>
 #include <QtCore/QVariant>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
 
     // An instance is a handle to the file, so writing does not change the handle.
     void setValue(const QString &key, const QVariant &value) const;
+    // Several values with one write of the file.
+    void setValues(const QVariantMap &values) const;
     void remove(const QString &key) const;
     // Writes pending changes to the file now (they are also written on their own).
     void sync() const;

@@ -200,6 +200,39 @@ TEST(FocusHistoryDatabase, AWriteThatMeetsAHeldLockRollsBackWhole)
     EXPECT_EQ(database.loadSpans(), (QList<FocusSpan>{span(uuid(2), 3, 4, s), span(uuid(4), 7, 8, s)}));
 }
 
+// Deleting most rows at once empties the table and puts back what stays: the rows not
+// named, also one this version cannot read, with the upserts of the same change.
+TEST(FocusHistoryDatabase, DeletingMostRowsKeepsEveryRowNotNamed)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    QList<FocusSpan> spans;
+    QStringList deleted;
+    for (int i = 1; i <= 1500; ++i) {
+        spans.append(span(uuid(i), i * 10, i * 10 + 5, s));
+        if (i > 100)
+            deleted.append(uuid(i));
+    }
+    ASSERT_TRUE(database.upsertSpans(spans));
+    {
+        auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO focus_spans VALUES ('%1', 1, NULL, NULL, NULL, 'tmux', "
+                                               "NULL, '{\"newer\": true}', 1)")
+                                    .arg(uuid(9999))));
+    }
+    const FocusSpan updated = span(uuid(5), 50, 99, s);
+    ASSERT_TRUE(database.applyChanges({updated}, deleted));
+
+    QList<FocusSpan> expected = spans.mid(0, 100);
+    expected[4] = updated;
+    EXPECT_EQ(database.loadSpans(), expected);
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement count = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(count.integer(0), 101) << "the row of a newer version stays";
+}
+
 TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
 {
     const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");

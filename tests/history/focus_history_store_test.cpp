@@ -189,6 +189,55 @@ TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)
     EXPECT_EQ(rowStamps(h.databasePath()).keys(), QList<QString>{test::uuid(3)});
 }
 
+// A shorter retention: the spans dropped at once (the open one stays whatever its age)
+// and the change announced once; the rows go off the main thread, also when the store
+// ends right after (quitting) with a later change still unwritten.
+TEST(FocusHistoryStore, ARetentionChangeDropsSpansAtOnceAndDeletesTheirRowsEvenWhenTheStoreEnds)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const double day = 86400;
+    const double now = 800000000;
+    h.clock = Date::fromReferenceSeconds(now);
+    QList<FocusSpan> spans{test::span(test::uuid(999), now - 30 * day, std::nullopt, paneB())};
+    QStringList kept{test::uuid(999)};
+    for (int i = 299; i >= 0; --i) {
+        const double end = now - i * day - 3600;
+        spans.append(test::span(test::uuid(300 - i), end - 600, end, paneA()));
+        if (i < 7)
+            kept.append(test::uuid(300 - i));
+    }
+    ASSERT_TRUE(h.database().upsertSpans(spans));
+    auto &store = h.open();
+    ASSERT_EQ(store.spans().size(), 301);
+
+    test::ChangeCounter changes(store);
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.defaults);
+    store.applyRetentionPolicy(h.clock);
+    EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"sevenDays");
+    EXPECT_TRUE(h.defaults.boolean(FocusHistoryStore::migratedLegacyThirtyDayRetentionKey));
+    EXPECT_EQ(changes.count(), 1);
+    QStringList ids;
+    for (const FocusSpan &span : store.spans())
+        ids.append(span.id);
+    EXPECT_EQ(ids, kept) << "the open span, thirty days old, and the closed spans of the last seven days";
+
+    // A longer policy is stored but brings nothing back and announces nothing.
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
+    store.applyRetentionPolicy(h.clock);
+    EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"ninetyDays");
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(store.spans().size(), 8);
+
+    store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), h.clock);
+    kept.append(store.spans().last().id);
+    h.store.reset();
+    QStringList rows = rowStamps(h.databasePath()).keys();
+    rows.sort();
+    kept.sort();
+    EXPECT_EQ(rows, kept);
+}
+
 TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)
 {
     test::StoreHarness h;

@@ -8,6 +8,7 @@
 #include "store/module_layout_state.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
+#include "ui/kit/symbol_icon.h"
 #include "ui/settings/module_layout_cards.h"
 #include "ui/settings/modules_presentation.h"
 #include "ui/settings/settings_action_button.h"
@@ -61,6 +62,16 @@ protected:
     test::RecordingDesktopActions desktop;
     std::unique_ptr<SettingsWindowController> controller;
 };
+
+TEST(ModulesPresentation, EverySymbolThePageDrawsHasAPicture)
+{
+    QStringList names{QStringLiteral("chevron.up"), QStringLiteral("chevron.down"), QStringLiteral("minus.circle.fill"),
+                      QStringLiteral("plus.circle.fill")};
+    for (SidebarModuleID module : selectableSidebarModules())
+        names.append(iconName(module));
+    for (const QString &name : names)
+        EXPECT_TRUE(SymbolIcon::exists(name)) << name.toStdString();
+}
 
 TEST(ModulesPresentation, ScopesAvailableModulesAndTheLayoutLine)
 {
