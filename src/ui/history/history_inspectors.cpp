@@ -2,7 +2,7 @@
 
 #include "history/history_presentation.h"
 #include "history/history_time.h"
-#include "ui/history/flow_layout.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/history/history_card.h"
 #include "ui/history/history_goal_row.h"
 #include "ui/history/history_key_value_row.h"

@@ -1,7 +1,7 @@
 #include "ui/history/history_timeline_rows.h"
 
 #include "history/history_time.h"
-#include "ui/history/flow_layout.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/history/history_pills.h"
 #include "ui/history/history_style.h"
 #include "ui/kit/text_fitting.h"

@@ -15,11 +15,6 @@
 
 namespace qm {
 
-GitStatusCardServices GitStatusCardServices::standard()
-{
-    return {&DesktopActions::shared(), [](const ViewerContent &content) { ViewerWindowController::shared().show(content); }};
-}
-
 GitStatusInputs gitStatusInputs(const SidebarRootState &root)
 {
     const TmuxProjectState &project = root.store().tmuxProject();

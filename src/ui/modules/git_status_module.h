@@ -6,6 +6,7 @@
 // the repository and the current worktree.
 
 #include "ui/modules/git_status_model.h"
+#include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 #include <functional>
@@ -20,14 +21,8 @@ class DesktopActions;
 class SidebarRootState;
 struct ViewerContent;
 
-// Where the card's actions go: the desktop (copy, reveal, open) and the viewer window.
-struct GitStatusCardServices {
-    DesktopActions *actions = nullptr;
-    std::function<void(const ViewerContent &content)> showInViewer;
-
-    // The desktop's actions and the application's viewer window.
-    static GitStatusCardServices standard();
-};
+// Where the card's actions go: the desktop and the viewer window.
+using GitStatusCardServices = ModuleCardServices;
 
 // What the card derives its model from: the store's git fields and the panel's
 // `gitStatusShowAll`.

@@ -1,4 +1,4 @@
-#include "ui/history/flow_layout.h"
+#include "ui/kit/flow_layout.h"
 
 #include <cmath>
 #include <limits>

@@ -1,0 +1,20 @@
+#include "ui/kit/sidebar_empty_text.h"
+
+#include "ui/kit/sidebar_fonts.h"
+
+#include <QtWidgets/QLabel>
+
+namespace qm {
+
+QLabel *makeSidebarEmptyText(const QString &text, const ThemeManager &manager, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("emptyText"));
+    label->setAccessibleName(text);
+    label->setWordWrap(true);
+    setSidebarFont(label, SidebarFontSpec::display(11), manager);
+    setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3, 1}, manager);
+    return label;
+}
+
+} // namespace qm
