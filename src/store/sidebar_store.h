@@ -178,6 +178,7 @@ public:
         case Field::CompilerAPIStatusText:
         case Field::CompilerAPIBaseURL:
         case Field::PendingTaskTitle:
+        case Field::QuickNote:
             return true;
         default:
             return false;

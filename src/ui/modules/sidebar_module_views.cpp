@@ -2,21 +2,32 @@
 // not here draws its card with "Not available yet.".
 
 #include "platform/gui/desktop_actions.h"
+#include "ui/modules/activity_timeline_module.h"
 #include "ui/modules/agent_brief_module.h"
 #include "ui/modules/command_staging_module.h"
-#include "ui/modules/git_status_module.h"
-#include "ui/modules/git_activity_module.h"
-#include "ui/modules/sessions_module.h"
-#include "ui/modules/since_last_focus_module.h"
 #include "ui/modules/agent_config_module.h"
 #include "ui/modules/agent_skills_module.h"
 #include "ui/modules/agent_todo_module.h"
+#include "ui/modules/dependencies_module.h"
+#include "ui/modules/environment_module.h"
+#include "ui/modules/file_tree_module.h"
+#include "ui/modules/git_activity_module.h"
+#include "ui/modules/git_status_module.h"
 #include "ui/modules/goal_module.h"
+#include "ui/modules/notes_module.h"
+#include "ui/modules/processes_and_ports_module.h"
+#include "ui/modules/recent_activity_module.h"
+#include "ui/modules/sessions_module.h"
+#include "ui/modules/sidebar_footer.h"
+#include "ui/modules/since_last_focus_module.h"
+#include "ui/modules/status_module.h"
+#include "ui/modules/tasks_module.h"
 #include "ui/modules/tool_call_timeline_module.h"
 #include "ui/modules/transcript_summary_module.h"
-#include "ui/search/global_search_pane.h"
 #include "ui/modules/next_actions_module.h"
+#include "ui/search/global_search_pane.h"
 #include "ui/sidebar/sidebar_module_view.h"
+#include "ui/sidebar/sidebar_root_state.h"
 
 namespace qm {
 
@@ -45,6 +56,18 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
                             [](C c) { return new GitActivityModuleView(c, GitActivityCardServices::standard()); });
     registry.registerModule(M::sinceLastFocus,
                             [](C c) { return new SinceLastFocusModuleView(c, SinceLastFocusModuleView::standardViewer()); });
+    registry.registerModule(M::fileTree, [](C c) { return new FileTreeModuleView(c, ModuleCardServices::standard()); });
+    registry.registerModule(M::environment, [](C c) { return new EnvironmentModuleView(c); });
+    registry.registerModule(M::dependencies, [](C c) { return new DependenciesModuleView(c); });
+    registry.registerModule(M::processesAndPorts, [](C c) { return new ProcessesAndPortsModuleView(c); });
+    registry.registerModule(M::activityTimeline, [](C c) { return new ActivityTimelineModuleView(c); });
+    registry.registerModule(M::status, [](C c) { return new StatusModuleView(c); });
+    registry.registerModule(M::tasks, [](C c) { return new TasksModuleView(c); });
+    registry.registerModule(M::notes, [](C c) { return new NotesModuleView(c); });
+    registry.registerModule(M::recentActivity, [](C c) { return new RecentActivityModuleView(c); });
+    registry.registerFooter([](SidebarRootState &root) {
+        return makeSidebarFooter(root.theme(), [&root] { root.showSettings(); });
+    });
 }
 
 } // namespace qm
