@@ -1,9 +1,9 @@
 #include "ui/kit/input_field_frame.h"
 
+#include "ui/kit/input_field_fill.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
@@ -37,15 +37,7 @@ InputFieldFrame::InputFieldFrame(QWidget *input, const QMargins &margins, const 
 void InputFieldFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ThemeDefinition &theme = m_manager.current();
-    // The border is drawn inside the shape.
-    const QRectF shape = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    QPainterPath path;
-    path.addRoundedRect(shape, cornerRadius, cornerRadius);
-    painter.fillPath(path, theme.inputBg);
-    painter.setPen(QPen(theme.border, borderWidth));
-    painter.drawPath(path);
+    paintInputFieldFill(painter, QRectF(rect()), m_manager.current(), cornerRadius);
 }
 
 } // namespace qm

@@ -15,7 +15,6 @@ class InputFieldFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr double cornerRadius = 6;
-    static constexpr double borderWidth = 0.5;
 
     // Takes `input` over and strips its own frame and background.
     InputFieldFrame(QWidget *input, const QMargins &margins, const ThemeManager &manager, QWidget *parent = nullptr);
