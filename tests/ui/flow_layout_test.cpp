@@ -41,6 +41,17 @@ TEST(FlowRows, WrapsChildrenIntoRowsFromTheLeadingEdge)
     }
 }
 
+TEST(FlowRows, WrapsRefChipsAtTheCommitPopoversWidth)
+{
+    // Chips of heights 14, 18 and 14 share a line 18 high; the next starts 18 + 4 lower.
+    const FlowRows chips = flowRows({{90, 14}, {90, 18}, {90, 14}, {90, 14}}, 296, 4);
+    EXPECT_EQ(chips.frames, (QList<QRectF>{{0, 0, 90, 14}, {94, 0, 90, 18}, {188, 0, 90, 14}, {0, 22, 90, 14}}));
+    // A chip wider than 296 stands alone on its line and sticks out.
+    const FlowRows wide = flowRows({{40, 14}, {300, 14}, {40, 14}}, 296, 4);
+    EXPECT_EQ(wide.frames, (QList<QRectF>{{0, 0, 40, 14}, {0, 18, 300, 14}, {0, 36, 40, 14}}));
+    EXPECT_EQ(wide.size, QSizeF(300, 50));
+}
+
 TEST(FlowLayout, PlacesWidgetsAsFlowRowsSaysAndAsksForTheHeightOfItsRows)
 {
     QWidget host;

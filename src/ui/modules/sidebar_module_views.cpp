@@ -12,6 +12,7 @@
 #include "ui/modules/environment_module.h"
 #include "ui/modules/file_tree_module.h"
 #include "ui/modules/git_activity_module.h"
+#include "ui/modules/git_history_module.h"
 #include "ui/modules/git_status_module.h"
 #include "ui/modules/goal_module.h"
 #include "ui/modules/notes_module.h"
@@ -56,6 +57,7 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
                             [](C c) { return new GitActivityModuleView(c, GitActivityCardServices::standard()); });
     registry.registerModule(M::sinceLastFocus,
                             [](C c) { return new SinceLastFocusModuleView(c, SinceLastFocusModuleView::standardViewer()); });
+    registry.registerModule(M::gitHistory, [](C c) { return new GitHistoryModuleView(c, ModuleCardServices::standard()); });
     registry.registerModule(M::fileTree, [](C c) { return new FileTreeModuleView(c, ModuleCardServices::standard()); });
     registry.registerModule(M::environment, [](C c) { return new EnvironmentModuleView(c); });
     registry.registerModule(M::dependencies, [](C c) { return new DependenciesModuleView(c); });

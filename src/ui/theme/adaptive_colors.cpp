@@ -14,6 +14,11 @@ QColor adaptiveSecondary(bool dark)
     return dark ? QColor(235, 235, 245, 153) : QColor(60, 60, 67, 153);
 }
 
+QColor adaptiveTertiary(bool dark)
+{
+    return dark ? QColor(235, 235, 245, 77) : QColor(60, 60, 67, 77);
+}
+
 AccentColors systemAccentColors(bool dark)
 {
     if (dark)

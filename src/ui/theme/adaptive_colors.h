@@ -5,10 +5,11 @@
 namespace qm {
 
 // Our light and dark constants for the colours that follow the appearance: the
-// primary and secondary foreground and the system accent set. The glass themes are
+// primary, secondary and tertiary foreground and the system accent set. The glass themes are
 // built from them with the theme's own light or dark preference.
 QColor adaptivePrimary(bool dark, double opacity = 1.0);
 QColor adaptiveSecondary(bool dark);
+QColor adaptiveTertiary(bool dark);
 
 struct AccentColors {
     QColor blue;
