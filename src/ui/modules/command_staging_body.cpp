@@ -2,11 +2,12 @@
 
 #include "platform/gui/desktop_actions.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/input_field_frame.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/card_text_button.h"
+#include "ui/modules/card_text_input.h"
 #include "ui/modules/edit_refusal_line.h"
-#include "ui/modules/input_surface_frame.h"
 #include "ui/modules/staged_item_block.h"
 #include "ui/modules/writable_list_models.h"
 #include "ui/sidebar/sidebar_root_state.h"
@@ -89,7 +90,7 @@ QWidget *CommandStagingBody::makeForm()
     m_editor->viewport()->setAutoFillBackground(false);
     setSidebarFont(m_editor, SidebarFontSpec::mono(11), theme);
     applyCardTextInputColors(m_editor, theme);
-    auto *editorSurface = new InputSurfaceFrame(m_editor, theme, QMargins(6, 6, 6, 6), form);
+    auto *editorSurface = new InputFieldFrame(m_editor, QMargins(6, 6, 6, 6), theme, form);
     // The editor scrolls inside its surface rather than growing the card.
     editorSurface->setFixedHeight(editorMinimumHeight);
     column->addWidget(editorSurface);

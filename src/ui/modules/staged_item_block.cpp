@@ -1,11 +1,12 @@
 #include "ui/modules/staged_item_block.h"
 
+#include "ui/kit/input_field_frame.h"
 #include "ui/kit/module_metadata_badge.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/modules/card_text_button.h"
-#include "ui/modules/input_surface_frame.h"
+#include "ui/modules/card_text_input.h"
 #include "ui/modules/writable_list_models.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -38,7 +39,7 @@ StagedItemBlock::StagedItemBlock(const ThemeManager &manager, QWidget *parent)
     layout->addLayout(m_header);
 
     m_content->setObjectName(QStringLiteral("stagedItemContent"));
-    layout->addWidget(new InputSurfaceFrame(m_content, manager, QMargins(6, 6, 6, 6), this));
+    layout->addWidget(new InputFieldFrame(m_content, QMargins(6, 6, 6, 6), manager, this));
 
     connect(m_copy, &QPushButton::clicked, this, [this] { emit copyClicked(m_item.content); });
     connect(m_delete, &QPushButton::clicked, this, [this] { emit deleteClicked(m_item.id); });

@@ -1,30 +1,12 @@
-#include "ui/modules/input_surface_frame.h"
+#include "ui/modules/card_text_input.h"
 
-#include "ui/kit/input_field_fill.h"
+#include "ui/kit/input_field_frame.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QVBoxLayout>
 
 namespace qm {
-
-InputSurfaceFrame::InputSurfaceFrame(QWidget *content, const ThemeManager &manager, QMargins inset, QWidget *parent)
-    : QWidget(parent), m_manager(manager), m_content(content)
-{
-    setObjectName(QStringLiteral("inputSurface"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(inset);
-    layout->addWidget(content);
-    connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
-}
-
-void InputSurfaceFrame::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintInputFieldFill(painter, QRectF(rect()), m_manager.current(), cornerRadius);
-}
 
 void applyCardTextInputColors(QWidget *input, const ThemeManager &manager)
 {
@@ -51,7 +33,7 @@ QLineEdit *makeCardTextField(const QString &placeholder, const QString &objectNa
     field->setFrame(false);
     setSidebarFont(field, SidebarFontSpec::mono(10), manager);
     applyCardTextInputColors(field, manager);
-    auto *surface = new InputSurfaceFrame(field, manager, QMargins(6, 3, 6, 3), parent);
+    auto *surface = new InputFieldFrame(field, QMargins(6, 3, 6, 3), manager, parent);
     // One line high, whatever room the column around it has.
     surface->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return field;
