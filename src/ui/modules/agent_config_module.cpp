@@ -91,7 +91,7 @@ void appendActions(QMenu &menu, const QList<QAction *> &actions)
 
 } // namespace
 
-AgentConfigBody::AgentConfigBody(SidebarRootState &root, AgentCardServices services, QWidget *parent)
+AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices services, QWidget *parent)
     : QWidget(parent), m_root(root), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("agentConfigBody"));
@@ -255,7 +255,7 @@ void AgentConfigBody::fillPermissionMenu(QMenu &menu, const AgentPermissionEntry
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
-AgentConfigModuleView::AgentConfigModuleView(const SidebarModuleContext &context, AgentCardServices services)
+AgentConfigModuleView::AgentConfigModuleView(const SidebarModuleContext &context, ModuleCardServices services)
     : SidebarModuleView(context), m_services(std::move(services))
 {
     auto *observation = new ViewObservation(this, [this] {

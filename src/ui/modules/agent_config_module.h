@@ -6,7 +6,7 @@
 // menu acts on the file it came from; a plugin row opens its README in the viewer or
 // reveals its folder. The subtitle names the agent and counts plugins and servers.
 
-#include "ui/modules/agent_card_services.h"
+#include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 #include "models/agent_context_models.h"
@@ -33,7 +33,7 @@ public:
     static constexpr int scrollThreshold = 10;
     static constexpr double scrollMaxHeight = 300;
 
-    AgentConfigBody(SidebarRootState &root, AgentCardServices services, QWidget *parent = nullptr);
+    AgentConfigBody(SidebarRootState &root, ModuleCardServices services, QWidget *parent = nullptr);
 
     QLabel *loadingLabel() const { return m_loading; }
     QWidget *content() const { return m_content; }
@@ -55,7 +55,7 @@ private:
     QWidget *modeRow(const QString &name, const QString &label, const QString &mode, ThemeColorRole color);
 
     SidebarRootState &m_root;
-    AgentCardServices m_services;
+    ModuleCardServices m_services;
     std::optional<AgentCLIConfig> m_config;
     bool m_drawn = false;
     QVBoxLayout *m_layout;
@@ -66,12 +66,12 @@ private:
 class AgentConfigModuleView : public SidebarModuleView {
     Q_OBJECT
 public:
-    AgentConfigModuleView(const SidebarModuleContext &context, AgentCardServices services);
+    AgentConfigModuleView(const SidebarModuleContext &context, ModuleCardServices services);
 
     QWidget *buildBody() override;
 
 private:
-    AgentCardServices m_services;
+    ModuleCardServices m_services;
 };
 
 } // namespace qm

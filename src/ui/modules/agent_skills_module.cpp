@@ -22,7 +22,7 @@
 
 namespace qm {
 
-AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, AgentCardServices services, const QString &heightKey,
+AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices services, const QString &heightKey,
                                  QWidget *parent)
     : QWidget(parent), m_root(root), m_services(std::move(services))
 {
@@ -129,7 +129,7 @@ void AgentSkillsBody::fillMenu(QMenu &menu, int row)
     menu.addAction(QStringLiteral("Copy Path"), &menu, [actions, path] { actions->copyText(path); });
 }
 
-AgentSkillsModuleView::AgentSkillsModuleView(const SidebarModuleContext &context, AgentCardServices services)
+AgentSkillsModuleView::AgentSkillsModuleView(const SidebarModuleContext &context, ModuleCardServices services)
     : SidebarModuleView(context), m_services(std::move(services))
 {
     auto *observation = new ViewObservation(this, [this] {

@@ -4,7 +4,7 @@
 // badge and whether it has a SKILL.md. A click opens SKILL.md in the viewer, or reveals
 // a folder without one; the row's menu reveals the folder or copies its path.
 
-#include "ui/modules/agent_card_services.h"
+#include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 #include <QtWidgets/QWidget>
@@ -29,7 +29,7 @@ public:
     static constexpr double minHeight = 120;
     static constexpr double maxHeight = 520;
 
-    AgentSkillsBody(SidebarRootState &root, AgentCardServices services, const QString &heightKey,
+    AgentSkillsBody(SidebarRootState &root, ModuleCardServices services, const QString &heightKey,
                     QWidget *parent = nullptr);
 
     ResizableSidebarModuleContent *resizable() const { return m_resizable; }
@@ -46,7 +46,7 @@ private:
     const AgentSkillEntry *skill(int row) const;
 
     SidebarRootState &m_root;
-    AgentCardServices m_services;
+    ModuleCardServices m_services;
     ResizableSidebarModuleContent *m_resizable;
     QWidget *m_content;
     QLabel *m_emptyStatus;
@@ -58,12 +58,12 @@ private:
 class AgentSkillsModuleView : public SidebarModuleView {
     Q_OBJECT
 public:
-    AgentSkillsModuleView(const SidebarModuleContext &context, AgentCardServices services);
+    AgentSkillsModuleView(const SidebarModuleContext &context, ModuleCardServices services);
 
     QWidget *buildBody() override;
 
 private:
-    AgentCardServices m_services;
+    ModuleCardServices m_services;
 };
 
 } // namespace qm

@@ -43,8 +43,8 @@ void registerSidebarModuleViews(SidebarModuleRegistry &registry)
     registry.registerModule(M::toolCallTimeline, [](C c) { return new ToolCallTimelineModuleView(c); });
     registry.registerModule(M::claudeCode, [](C c) { return new TranscriptSummaryModuleView(c, {AgentSessionSource::claudeCode}); });
     registry.registerModule(M::codex, [](C c) { return new TranscriptSummaryModuleView(c, {AgentSessionSource::codex}); });
-    registry.registerModule(M::agentSkills, [](C c) { return new AgentSkillsModuleView(c, AgentCardServices::standard()); });
-    registry.registerModule(M::agentCLISettings, [](C c) { return new AgentConfigModuleView(c, AgentCardServices::standard()); });
+    registry.registerModule(M::agentSkills, [](C c) { return new AgentSkillsModuleView(c, ModuleCardServices::standard()); });
+    registry.registerModule(M::agentCLISettings, [](C c) { return new AgentConfigModuleView(c, ModuleCardServices::standard()); });
     registry.registerModule(M::goal, [](C c) { return new GoalModuleView(c); });
     registry.registerModule(M::agentEditableModule, [](C c) { return new AgentBriefModuleView(c, DesktopActions::shared()); });
     registry.registerModule(M::nextActions, [](C c) { return new NextActionsModuleView(c); });

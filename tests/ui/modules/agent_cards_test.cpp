@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         SidebarOverlayHost::setAnimationsEnabled(false);
-        const AgentCardServices services{&f.desktop, [this](const ViewerContent &content) { viewed.append(content); }};
+        const ModuleCardServices services{&f.desktop, [this](const ViewerContent &content) { viewed.append(content); }};
         using C = const SidebarModuleContext &;
         f.registry.registerModule(M::agentTodo, [](C c) { return new AgentTodoModuleView(c); });
         f.registry.registerModule(M::toolCallTimeline, [](C c) { return new ToolCallTimelineModuleView(c); });
