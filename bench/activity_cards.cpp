@@ -15,19 +15,15 @@
 
 #include "history/global_activity_hero_totals.h"
 #include "history/global_project_list.h"
-#include "platform/application_workspace.h"
-#include "platform/gui/qt_screen_provider.h"
-#include "platform/user_defaults.h"
 #include "store/sidebar_store.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_activity_body.h"
 #include "ui/modules/git_activity_model.h"
 #include "ui/modules/global_project_row.h"
-#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -36,8 +32,6 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
@@ -51,20 +45,6 @@ using namespace qm;
 using M = SidebarModuleID;
 
 const Date kNow = Date::fromSecondsSince1970(1'750'000'000);
-
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
-
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
 
 TmuxPollResult paneListing(int variant)
 {
@@ -172,83 +152,21 @@ double maxFocusSeconds(const QList<GlobalProjectActivitySummary> &list)
     return maximum;
 }
 
-struct Bench {
-    QTemporaryDir home;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
-
+struct Bench : SidebarBenchPanel {
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (M module : selectableSidebarModules())
             store->setModule(module, module == M::sessions || module == M::globalGitActivity);
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
         registerSidebarModuleViews(registry);
     }
 
-    std::unique_ptr<SidebarPanelController> make()
-    {
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies root;
-            root.state.collapseState = collapse.get();
-            root.state.detectTmuxStatus = installed;
-            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            root.registry = &registry;
-            root.showInViewer = [](const ViewerContent &) {};
-            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
-        };
-        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
-    }
+    std::unique_ptr<SidebarPanelController> make() { return SidebarBenchPanel::make(withIgnoredViewer); }
 };
 
 Bench &bench()
 {
     static Bench instance;
     return instance;
-}
-
-SidebarRootView *shownRoot(SidebarPanelController &controller)
-{
-    controller.showSidebar();
-    auto *root = qobject_cast<SidebarRootView *>(controller.panel(SidebarEdge::right)->content());
-    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return root;
-}
-
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    if (canvas.size() != widget.size())
-        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas);
-    benchmark::DoNotOptimize(canvas.constBits());
-}
-
-// What a card's scrolling box shows of a long list: its first screenful.
-void paintScreenful(QWidget &widget)
-{
-    static QImage canvas;
-    const QSize size(widget.width(), std::min(widget.height(), 900));
-    if (canvas.size() != size)
-        canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas, QPoint(), QRegion(QRect(QPoint(), size)));
-    benchmark::DoNotOptimize(canvas.constBits());
 }
 
 void SessionPanesChange(benchmark::State &state)
@@ -298,7 +216,7 @@ void ProjectRowsRebuild(benchmark::State &state)
         container->setFixedWidth(width);
         container->resize(width, container->sizeHint().height());
         layout->activate();
-        paintScreenful(*container);
+        paintFirstScreen(*container);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         delete container;
     }
@@ -324,7 +242,7 @@ void ProjectRowsRefresh(benchmark::State &state)
                             [&p] { return globalProjectDetailModel(p, kNow); });
         }
         layout->activate();
-        paintScreenful(container);
+        paintFirstScreen(container);
     };
     for (qsizetype i = 0; i < projects().size(); ++i) {
         rows.append(new GlobalProjectRow(root->state(), &container));

@@ -13,18 +13,14 @@
 // Every file lives in a temporary HOME. The machine may be shared and loaded.
 
 #include "agents/goal_resolution.h"
-#include "platform/application_workspace.h"
-#include "platform/gui/qt_screen_provider.h"
-#include "platform/user_defaults.h"
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/goal_module.h"
-#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -34,8 +30,6 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -49,20 +43,6 @@ using M = SidebarModuleID;
 
 const QList<M> kAgentCards{M::goal,        M::agentTodo,   M::toolCallTimeline, M::claudeCode,
                            M::codex,       M::agentSkills, M::agentCLISettings};
-
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
-
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
 
 ToolCallTimelineEntry toolCall(int i, int variant)
 {
@@ -156,73 +136,22 @@ AgentContextSnapshot snapshot(int variant)
     return result;
 }
 
-struct Bench {
-    QTemporaryDir home;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
-
+struct Bench : SidebarBenchPanel {
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
         SidebarOverlayHost::setAnimationsEnabled(false);
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (M module : selectableSidebarModules())
             store->setModule(module, kAgentCards.contains(module));
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
         registerSidebarModuleViews(registry);
     }
 
-    std::unique_ptr<SidebarPanelController> make()
-    {
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies root;
-            root.state.collapseState = collapse.get();
-            root.state.detectTmuxStatus = installed;
-            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            root.registry = &registry;
-            root.showInViewer = [](const ViewerContent &) {};
-            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
-        };
-        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
-    }
+    std::unique_ptr<SidebarPanelController> make() { return SidebarBenchPanel::make(withIgnoredViewer); }
 };
 
 Bench &bench()
 {
     static Bench instance;
     return instance;
-}
-
-SidebarRootView *shownRoot(SidebarPanelController &controller)
-{
-    controller.showSidebar();
-    auto *root = qobject_cast<SidebarRootView *>(controller.panel(SidebarEdge::right)->content());
-    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return root;
-}
-
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    if (canvas.size() != widget.size())
-        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas);
-    benchmark::DoNotOptimize(canvas.constBits());
 }
 
 QWidget *body(SidebarRootView &root, M module)

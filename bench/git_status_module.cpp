@@ -8,27 +8,21 @@
 //   BuildOpenCard: the card's body built for 60 entries (as when it opens) and painted.
 
 #include "models/tmux_models.h"
-#include "platform/application_workspace.h"
-#include "platform/gui/qt_screen_provider.h"
-#include "platform/user_defaults.h"
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status_body.h"
 #include "ui/modules/git_status_module.h"
-#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -38,20 +32,6 @@
 namespace {
 
 using namespace qm;
-
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
-
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
 
 const QString projectRoot = QStringLiteral("/work/app");
 
@@ -79,51 +59,21 @@ TmuxPollResult sixtyEntries(int variant)
     return result;
 }
 
-struct Bench {
-    QTemporaryDir home;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
+struct Bench : SidebarBenchPanel {
     std::unique_ptr<SidebarPanelController> controller;
     SidebarModuleCard *card = nullptr;
 
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (SidebarModuleID module : store->enabledModulesForCurrentProject())
             store->setModule(module, false);
         store->setModule(SidebarModuleID::gitStatus, true);
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
         registry.registerModule(SidebarModuleID::gitStatus, [](const SidebarModuleContext &context) {
             return new GitStatusModuleView(context, GitStatusCardServices{nullptr, {}});
         });
 
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this](SidebarPanelController &panels, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies root;
-            root.state.collapseState = collapse.get();
-            root.state.detectTmuxStatus = installed;
-            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            root.registry = &registry;
-            return new SidebarRootView(panels, *store, edge, ThemeManager::shared(), std::move(root));
-        };
-        controller = std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
-        controller->showSidebar();
-        auto *root = qobject_cast<SidebarRootView *>(controller->panel(SidebarEdge::right)->content());
-        while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        controller = make();
+        auto *root = shownRoot(*controller);
         store->applyTmuxPollResult(sixtyEntries(0));
         QCoreApplication::processEvents();
         card = root->mainContent()->moduleList()->card(SidebarModuleID::gitStatus);
@@ -140,15 +90,6 @@ Bench &bench()
     if (!instance)
         instance = std::make_unique<Bench>();
     return *instance;
-}
-
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    if (canvas.size() != widget.size())
-        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas);
-    benchmark::DoNotOptimize(canvas.constBits());
 }
 
 void SixtyEntriesChange(benchmark::State &state)

@@ -12,15 +12,11 @@
 //   IdleStall: the same measure over an idle event loop, for comparison.
 // Every file lives in a temporary HOME. The machine is shared: figures vary with its load.
 
-#include "platform/application_workspace.h"
-#include "platform/gui/qt_screen_provider.h"
 #include "models/tmux_models.h"
-#include "platform/user_defaults.h"
 #include "store/sidebar_store.h"
-#include "ui/panel/panel_edge_paddings.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_header_controls.h"
 #include "ui/sidebar/sidebar_header_toolbar.h"
@@ -34,7 +30,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
@@ -48,60 +43,11 @@ namespace {
 
 using namespace qm;
 
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
-
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
-
-struct Bench {
-    QTemporaryDir home;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
-
+struct Bench : SidebarBenchPanel {
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (SidebarModuleID module : selectableSidebarModules())
             store->setModule(module, true);
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
-    }
-
-    std::unique_ptr<SidebarPanelController> make(std::function<void(SidebarRootView::Dependencies &)> adjust = {})
-    {
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this, adjust](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies root;
-            root.state.collapseState = collapse.get();
-            root.state.detectTmuxStatus = installed;
-            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            root.registry = &registry;
-            if (adjust)
-                adjust(root);
-            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
-        };
-        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
     }
 };
 
@@ -109,27 +55,6 @@ Bench &bench()
 {
     static Bench instance;
     return instance;
-}
-
-SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge = SidebarEdge::right)
-{
-    if (edge != controller.sidebarEdge())
-        controller.setSidebarEdge(edge);
-    controller.showSidebar();
-    auto *root = qobject_cast<SidebarRootView *>(controller.panel(edge)->content());
-    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return root;
-}
-
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    if (canvas.size() != widget.size())
-        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas);
-    benchmark::DoNotOptimize(canvas.constBits());
 }
 
 TmuxPollResult paneIn(int project)

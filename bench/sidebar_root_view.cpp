@@ -12,18 +12,14 @@
 //       change in the number of QObjects of the application (0).
 // Every file lives in a temporary HOME.
 
-#include "platform/application_workspace.h"
-#include "platform/gui/qt_screen_provider.h"
 #include "models/tmux_models.h"
-#include "platform/user_defaults.h"
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
-#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
@@ -31,8 +27,6 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -44,13 +38,6 @@
 namespace {
 
 using namespace qm;
-
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
 
 // The Notes card's body shows the compiler API's status text: one field of the store.
 class StatusTextView : public SidebarModuleView {
@@ -69,54 +56,13 @@ public:
     }
 };
 
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
-
-struct Bench {
-    QTemporaryDir home;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
-
+struct Bench : SidebarBenchPanel {
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (SidebarModuleID module : selectableSidebarModules())
             store->setModule(module, true);
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        // Every card open, so every body is built.
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
         registry.registerModule(SidebarModuleID::notes,
                                 [](const SidebarModuleContext &context) { return new StatusTextView(context); });
-    }
-
-    std::unique_ptr<SidebarPanelController> make()
-    {
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this](SidebarPanelController &controller, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies root;
-            root.state.collapseState = collapse.get();
-            root.state.detectTmuxStatus = installed;
-            root.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            root.registry = &registry;
-            return new SidebarRootView(controller, *store, edge, ThemeManager::shared(), std::move(root));
-        };
-        return std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
     }
 };
 
@@ -124,25 +70,6 @@ Bench &bench()
 {
     static Bench instance;
     return instance;
-}
-
-SidebarRootView *shownRoot(SidebarPanelController &controller)
-{
-    controller.showSidebar();
-    auto *root = qobject_cast<SidebarRootView *>(controller.panel(SidebarEdge::right)->content());
-    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return root;
-}
-
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    if (canvas.size() != widget.size())
-        canvas = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas);
-    benchmark::DoNotOptimize(canvas.constBits());
 }
 
 int objectCount()

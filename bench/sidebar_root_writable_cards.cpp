@@ -11,11 +11,9 @@
 //       change (1), the two other cards' refreshes (0).
 
 #include "models/tmux_models.h"
-#include "platform/application_workspace.h"
 #include "platform/gui/desktop_actions.h"
-#include "platform/gui/qt_screen_provider.h"
-#include "platform/user_defaults.h"
 #include "store/sidebar_store.h"
+#include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/agent_brief_body.h"
@@ -26,10 +24,8 @@
 #include "ui/modules/command_staging_module.h"
 #include "ui/modules/next_actions_body.h"
 #include "ui/modules/next_actions_module.h"
-#include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
-#include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_root_view.h"
@@ -38,8 +34,6 @@
 #include "writable/project_checklist_store.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
@@ -53,13 +47,6 @@ namespace {
 
 using namespace qm;
 
-class QuietWorkspace : public ApplicationWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    QString frontmostWindowTitle() const override { return {}; }
-};
-
 class NoDesktop : public DesktopActions {
 public:
     void reveal(const QString &) override {}
@@ -68,13 +55,6 @@ public:
     void openWebAddress(const QUrl &) override {}
     void copyText(const QString &) override {}
 };
-
-TmuxIntegrationStatus installed()
-{
-    TmuxIntegrationStatus status;
-    status.state = TmuxIntegrationStatus::State::installed;
-    return status;
-}
 
 // About 200 KB: the four sections, with a long history of notes an agent forgot to trim.
 QString bigBrief()
@@ -89,16 +69,9 @@ QString bigBrief()
     return text;
 }
 
-struct Bench {
-    QTemporaryDir home;
+struct Bench : SidebarBenchPanel {
     QString project;
-    std::unique_ptr<SidebarStore> store;
-    std::unique_ptr<QtScreenProvider> screens;
-    QuietWorkspace workspace;
     NoDesktop desktop;
-    MemoryPanelEdgePaddings paddings;
-    std::unique_ptr<SidebarCollapseState> collapse;
-    SidebarModuleRegistry registry;
     std::unique_ptr<SidebarPanelController> controller;
     SidebarRootView *root = nullptr;
     QWidget listHost;
@@ -106,18 +79,11 @@ struct Bench {
 
     Bench()
     {
-        qputenv("HOME", home.path().toUtf8());
         project = home.path() + QStringLiteral("/project");
         QDir().mkpath(project);
-        store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
         for (SidebarModuleID module : store->enabledModulesForCurrentProject())
             store->setModule(module, false);
         store->setModule(SidebarModuleID::agentEditableModule, true);
-        screens = std::make_unique<QtScreenProvider>();
-        collapse = std::make_unique<SidebarCollapseState>(UserDefaults(home.path() + QStringLiteral("/defaults.conf")));
-        collapse->loadIfNeeded();
-        for (const QString &key : collapse->collapsedSections())
-            collapse->toggleSection(key);
         registry.registerModule(SidebarModuleID::agentEditableModule, [this](const SidebarModuleContext &context) {
             return new AgentBriefModuleView(context, desktop);
         });
@@ -127,24 +93,8 @@ struct Bench {
             return new CommandStagingModuleView(context, desktop);
         });
 
-        SidebarPanelController::Dependencies dependencies;
-        dependencies.screens = screens.get();
-        dependencies.workspace = &workspace;
-        dependencies.edgePaddings = &paddings;
-        dependencies.preferencesPath = home.path() + QStringLiteral("/app-filter.json");
-        dependencies.makeRootView = [this](SidebarPanelController &panels, SidebarEdge edge) -> QWidget * {
-            SidebarRootView::Dependencies views;
-            views.state.collapseState = collapse.get();
-            views.state.detectTmuxStatus = installed;
-            views.state.refreshGlobalGitActivity = [](const GlobalGitActivityDateRange &, const QString &, bool) {};
-            views.registry = &registry;
-            return new SidebarRootView(panels, *store, edge, ThemeManager::shared(), std::move(views));
-        };
-        controller = std::make_unique<SidebarPanelController>(*store, false, std::move(dependencies));
-        controller->showSidebar();
-        root = qobject_cast<SidebarRootView *>(controller->panel(SidebarEdge::right)->content());
-        while (!root->state().values().hasLoadedTmuxIntegrationStatus)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        controller = make();
+        root = shownRoot(*controller);
         TmuxPollResult poll;
         poll.pane = TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("%1"),
                                     project, QStringLiteral("zsh"), DetectedBinary::unknown};
@@ -182,17 +132,6 @@ Bench &bench()
     return *instance;
 }
 
-// What a panel shows of the widget: its first 900 pixels (the sidebar scrolls the rest).
-void paint(QWidget &widget)
-{
-    static QImage canvas;
-    const QSize visible(widget.width(), std::min(widget.height(), 900));
-    if (canvas.size() != visible)
-        canvas = QImage(visible, QImage::Format_ARGB32_Premultiplied);
-    widget.render(&canvas, QPoint(), QRegion(QRect(QPoint(), visible)));
-    benchmark::DoNotOptimize(canvas.constBits());
-}
-
 void BriefParse(benchmark::State &state)
 {
     const QString brief = bigBrief();
@@ -214,7 +153,7 @@ void BriefRender(benchmark::State &state)
         rendered.resize(width, rendered.heightForWidth(width) > 0 ? rendered.heightForWidth(width)
                                                                    : rendered.sizeHint().height());
         rendered.layout()->activate();
-        paint(rendered);
+        paintFirstScreen(rendered);
     }
 }
 BENCHMARK(BriefRender)->Unit(benchmark::kMillisecond);
@@ -232,7 +171,7 @@ void NextActionAdded(benchmark::State &state)
         // The card refreshes once on the event loop's next turn.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        paint(*b.card(SidebarModuleID::nextActions));
+        paintFirstScreen(*b.card(SidebarModuleID::nextActions));
     }
     state.counters["nextActionsRefreshesPerChange"] = double(next->observation()->refreshCount() - nextBefore) / changes;
     state.counters["otherCardRefreshes"] =
