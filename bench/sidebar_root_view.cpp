@@ -46,7 +46,7 @@ public:
     QWidget *buildBody() override
     {
         auto *label = new QLabel;
-        setSidebarFont(label, SidebarFontSpec::display(11), root().theme());
+        setSidebarFont(label, SidebarFontStyle::display(11), root().theme());
         auto *observation = new ViewObservation(label, [this, label] {
             label->setText(store().dashboard().compilerAPIStatusText);
         });

@@ -181,21 +181,21 @@ TEST(GlobalGitActivityService, RemembersForTenSecondsThatAPathIsInNoRepository)
 
 TEST(GlobalGitActivityService, OrdersProjectsByCommitsThenDirtyFilesThenName)
 {
-    struct Spec {
+    struct ProjectCase {
         QString name;
         int commits;
         int dirtyFiles;
     };
-    const Spec specs[] = {{"app10", 1, 0}, {"alpha", 5, 0}, {"gamma", 2, 0}, {"app2", 1, 0}, {"beta", 5, 3}};
+    const ProjectCase projects[] = {{"app10", 1, 0}, {"alpha", 5, 0}, {"gamma", 2, 0}, {"app2", 1, 0}, {"beta", 5, 3}};
     const QString parent = test::makeTempFolder(QStringLiteral("projects"));
     QStringList paths;
-    for (const Spec &spec : specs) {
-        GitTestRepository repo = GitTestRepository::createAt(parent + u'/' + spec.name);
+    for (const ProjectCase &project : projects) {
+        GitTestRepository repo = GitTestRepository::createAt(parent + u'/' + project.name);
         // Before the range: not counted.
         commit(repo, at("2024-02-29T23:59:59Z"), "yesterday", {{"base.txt", "0\n"}});
-        for (int i = 0; i < spec.commits; ++i)
+        for (int i = 0; i < project.commits; ++i)
             commit(repo, morning.addingSeconds(60 * i), "work", {{"work.txt", QByteArray::number(i) + "\n"}});
-        for (int i = 0; i < spec.dirtyFiles; ++i)
+        for (int i = 0; i < project.dirtyFiles; ++i)
             test::writeFile(repo.path() + QStringLiteral("/scratch%1.txt").arg(i), "x");
         paths << repo.path();
     }

@@ -56,7 +56,7 @@ InspectorOverlay::InspectorOverlay(SidebarRootState &root, DesktopActions &actio
     m_back->setObjectName(QStringLiteral("inspectorBack"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     SidebarButtonStyle::apply(m_back);
-    setSidebarFont(m_back, SidebarFontSpec::display(11, QFont::Medium), theme);
+    setSidebarFont(m_back, SidebarFontStyle::display(11, QFont::Medium), theme);
     setSidebarTextColor(m_back, ThemeColor{ThemeColorRole::green}, theme);
     m_back->setIconSize(QSize(10, 10));
     connect(m_back, &QPushButton::clicked, this,
@@ -67,7 +67,7 @@ InspectorOverlay::InspectorOverlay(SidebarRootState &root, DesktopActions &actio
     m_title->setElideMode(Qt::ElideMiddle);
     m_title->setMinimumScale(1);
     m_title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setSidebarFont(m_title, SidebarFontSpec::display(10, QFont::DemiBold), theme);
+    setSidebarFont(m_title, SidebarFontStyle::display(10, QFont::DemiBold), theme);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text2}, theme);
 
     m_search = new QLineEdit(m_header);
@@ -75,7 +75,7 @@ InspectorOverlay::InspectorOverlay(SidebarRootState &root, DesktopActions &actio
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setFixedWidth(searchFieldWidth);
-    setSidebarFont(m_search, SidebarFontSpec::mono(10), theme);
+    setSidebarFont(m_search, SidebarFontStyle::mono(10), theme);
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_root.set<SidebarRootField::InspectorSearchText>(text); });
 

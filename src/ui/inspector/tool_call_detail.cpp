@@ -114,7 +114,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
 
     auto *caption = new QLabel(QStringLiteral("TOOL CALL"), this);
     caption->setObjectName(QStringLiteral("toolCallDetailCaption"));
-    setSidebarFont(caption, SidebarFontSpec::display(9, QFont::DemiBold), theme);
+    setSidebarFont(caption, SidebarFontStyle::display(9, QFont::DemiBold), theme);
     QFont captionFont = caption->font();
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     caption->setFont(captionFont);
@@ -127,13 +127,13 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
     m_name->setObjectName(QStringLiteral("toolCallDetailName"));
     m_name->setAccessibleName(entry.toolName);
     m_name->setWordWrap(true);
-    setSidebarFont(m_name, SidebarFontSpec::display(13, QFont::DemiBold), theme);
+    setSidebarFont(m_name, SidebarFontStyle::display(13, QFont::DemiBold), theme);
     setTextColor(m_name, current.text1);
     const QColor status = toolCallDetailStatusColor(entry.status);
     m_badge = new StatusBadge(toolCallStatusBadge(entry.status), status, this);
     m_badge->setObjectName(QStringLiteral("toolCallDetailStatus"));
     m_badge->setAccessibleName(toolCallStatusBadge(entry.status));
-    setSidebarFont(m_badge, SidebarFontSpec::mono(10, QFont::Bold), theme);
+    setSidebarFont(m_badge, SidebarFontStyle::mono(10, QFont::Bold), theme);
     title->addWidget(m_name, 0, Qt::AlignVCenter);
     title->addWidget(m_badge, 0, Qt::AlignVCenter);
     title->addStretch(1);
@@ -146,7 +146,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
         m_detail->setWordWrap(true);
         m_detail->setTextFormat(Qt::PlainText);
         m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setSidebarFont(m_detail, SidebarFontSpec::mono(11), theme);
+        setSidebarFont(m_detail, SidebarFontStyle::mono(11), theme);
         setTextColor(m_detail, current.text1);
         outer->addWidget(m_detail);
     }
@@ -181,7 +181,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
     m_copy->setObjectName(QStringLiteral("toolCallDetailCopy"));
     m_copy->setAccessibleName(QStringLiteral("Copy Detail"));
     SidebarButtonStyle::apply(m_copy);
-    setSidebarFont(m_copy, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_copy, SidebarFontStyle::display(11), theme);
     setTextColor(m_copy, current.text1);
     connect(m_copy, &QPushButton::clicked, this, [this] { m_actions.copyText(toolCallDetailCopyText(m_entry)); });
     outer->addWidget(m_copy, 0, Qt::AlignLeft);
@@ -197,14 +197,14 @@ QLabel *ToolCallDetail::addFact(QVBoxLayout *facts, const QString &label, const 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *title = new QLabel(label, row);
-    setSidebarFont(title, SidebarFontSpec::display(10, QFont::Medium), m_theme);
+    setSidebarFont(title, SidebarFontStyle::display(10, QFont::Medium), m_theme);
     setTextColor(title, adaptiveSecondary(current.prefersDark));
     // A long folder keeps its start and end on one line.
     auto *text = new SingleLineLabel(value, row);
     text->setObjectName(QStringLiteral("toolCallDetailFactValue"));
     text->setElideMode(Qt::ElideMiddle);
     text->setMinimumScale(1);
-    setSidebarFont(text, SidebarFontSpec::mono(10), m_theme);
+    setSidebarFont(text, SidebarFontStyle::mono(10), m_theme);
     text->setColor(color ? *color : current.text1);
     layout->addWidget(title);
     layout->addWidget(text, 1);

@@ -9,7 +9,7 @@
 
 namespace qm {
 
-ColoredTextLine::ColoredTextLine(const SidebarFontSpec &font, double spacing, const ThemeManager &manager,
+ColoredTextLine::ColoredTextLine(const SidebarFontStyle &font, double spacing, const ThemeManager &manager,
                                  QWidget *parent)
     : QWidget(parent), m_manager(manager), m_spacing(spacing)
 {

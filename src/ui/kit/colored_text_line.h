@@ -24,7 +24,7 @@ public:
         bool operator==(const Run &) const = default;
     };
 
-    ColoredTextLine(const SidebarFontSpec &font, double spacing, const ThemeManager &manager,
+    ColoredTextLine(const SidebarFontStyle &font, double spacing, const ThemeManager &manager,
                     QWidget *parent = nullptr);
 
     void setRuns(QList<Run> runs);

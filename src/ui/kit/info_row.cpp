@@ -28,7 +28,7 @@ InfoRow::InfoRow(const QString &title, const QString &value, std::optional<int> 
     m_title->setObjectName(QStringLiteral("infoRowTitle"));
     m_title->setFixedWidth(titleWidth);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setSidebarFont(m_title, SidebarFontSpec::display(10, QFont::Medium), manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(10, QFont::Medium), manager);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text3, 1}, manager);
     m_valueLabel = new QLabel(this);
     m_valueLabel->setObjectName(QStringLiteral("infoRowValue"));
@@ -37,7 +37,7 @@ InfoRow::InfoRow(const QString &title, const QString &value, std::optional<int> 
     m_valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_valueLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_valueLabel->setAccessibleName(value);
-    setSidebarFont(m_valueLabel, SidebarFontSpec::mono(11), manager);
+    setSidebarFont(m_valueLabel, SidebarFontStyle::mono(11), manager);
     setSidebarTextColor(m_valueLabel, ThemeColor{ThemeColorRole::text1, 0.85}, manager);
     layout->addWidget(m_title, 0, Qt::AlignTop);
     layout->addWidget(m_valueLabel, 1);

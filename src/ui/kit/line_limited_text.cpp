@@ -11,9 +11,9 @@
 
 namespace qm {
 
-LineLimitedText::LineLimitedText(const SidebarFontSpec &font, ThemeColor color, int maxLines,
+LineLimitedText::LineLimitedText(const SidebarFontStyle &font, ThemeColor color, int maxLines,
                                  const ThemeManager &manager, QWidget *parent)
-    : QWidget(parent), m_manager(manager), m_spec(font), m_color(color), m_maxLines(std::max(1, maxLines))
+    : QWidget(parent), m_manager(manager), m_style(font), m_color(color), m_maxLines(std::max(1, maxLines))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -34,7 +34,7 @@ void LineLimitedText::setText(const QString &text)
 
 void LineLimitedText::updateFont()
 {
-    const QFont font = sidebarFont(m_spec, this, m_manager);
+    const QFont font = sidebarFont(m_style, this, m_manager);
     if (font == m_font)
         return;
     m_font = font;

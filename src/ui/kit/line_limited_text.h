@@ -17,7 +17,7 @@ class ThemeManager;
 class LineLimitedText : public QWidget {
     Q_OBJECT
 public:
-    LineLimitedText(const SidebarFontSpec &font, ThemeColor color, int maxLines, const ThemeManager &manager,
+    LineLimitedText(const SidebarFontStyle &font, ThemeColor color, int maxLines, const ThemeManager &manager,
                     QWidget *parent = nullptr);
 
     void setText(const QString &text);
@@ -40,7 +40,7 @@ private:
     void updateFont();
 
     const ThemeManager &m_manager;
-    SidebarFontSpec m_spec;
+    SidebarFontStyle m_style;
     ThemeColor m_color;
     int m_maxLines;
     QString m_text;

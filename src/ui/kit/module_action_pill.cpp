@@ -30,7 +30,7 @@ ModuleActionPill::ModuleActionPill(const QString &title, std::function<void()> a
     setText(title);
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
-    setSidebarFont(this, SidebarFontSpec::fixed(8, QFont::DemiBold), manager);
+    setSidebarFont(this, SidebarFontStyle::fixed(8, QFont::DemiBold), manager);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)

@@ -28,7 +28,7 @@ ModuleMetadataBadge::ModuleMetadataBadge(const QString &title, ThemeColor tint, 
 {
     setObjectName(QStringLiteral("moduleMetadataBadge"));
     setAccessibleName(title);
-    setSidebarFont(this, SidebarFontSpec::mono(9, QFont::Bold), manager);
+    setSidebarFont(this, SidebarFontStyle::mono(9, QFont::Bold), manager);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }

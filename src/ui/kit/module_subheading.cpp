@@ -21,7 +21,7 @@ ModuleSubheading::ModuleSubheading(const QString &title, qint64 count, const The
 {
     setObjectName(QStringLiteral("moduleSubheading"));
     setAccessibleName(text());
-    setSidebarFont(this, SidebarFontSpec::display(10, QFont::DemiBold), manager);
+    setSidebarFont(this, SidebarFontStyle::display(10, QFont::DemiBold), manager);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }

@@ -12,7 +12,7 @@ QLabel *makeSidebarEmptyText(const QString &text, const ThemeManager &manager, Q
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAccessibleName(text);
     label->setWordWrap(true);
-    setSidebarFont(label, SidebarFontSpec::display(11), manager);
+    setSidebarFont(label, SidebarFontStyle::display(11), manager);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3, 1}, manager);
     return label;
 }

@@ -16,12 +16,12 @@ namespace qm {
 
 namespace {
 
-constexpr char kSpecProperty[] = "_qm_sidebarFontSpec";
+constexpr char kStyleProperty[] = "_qm_sidebarFontStyle";
 constexpr char kManagerProperty[] = "_qm_sidebarFontManager";
 constexpr char kColorProperty[] = "_qm_sidebarTextColor";
 
-struct SpecHolder {
-    SidebarFontSpec spec;
+struct StyleHolder {
+    SidebarFontStyle style;
 };
 
 struct ColorHolder {
@@ -53,16 +53,16 @@ const ThemeManager &managerOf(const QWidget *widget)
     return manager ? *manager : ThemeManager::shared();
 }
 
-void applySpec(QWidget *widget, const SidebarFontSpec &spec)
+void applyStyle(QWidget *widget, const SidebarFontStyle &style)
 {
-    const QFont font = sidebarFont(spec, widget, managerOf(widget));
+    const QFont font = sidebarFont(style, widget, managerOf(widget));
     if (auto *label = qobject_cast<SingleLineLabel *>(widget))
         label->setTextFont(font);
     else if (widget->font() != font)
         widget->setFont(font);
 }
 
-// One filter for every widget with a font spec: an environment change or a new parent
+// One filter for every widget with a font style: an environment change or a new parent
 // means a new font.
 class FontFollower : public QObject {
 public:
@@ -81,8 +81,8 @@ protected:
     {
         if (event->type() == SidebarEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (const auto spec = sidebarFontSpec(widget))
-                applySpec(widget, *spec);
+            if (const auto style = sidebarFontStyle(widget))
+                applyStyle(widget, *style);
         }
         return false;
     }
@@ -92,93 +92,93 @@ protected:
 
 } // namespace qm
 
-Q_DECLARE_METATYPE(qm::SpecHolder)
+Q_DECLARE_METATYPE(qm::StyleHolder)
 Q_DECLARE_METATYPE(qm::ColorHolder)
 Q_DECLARE_METATYPE(qm::ThemeManager *)
 
 namespace qm {
 
-SidebarFontSpec SidebarFontSpec::display(double size, QFont::Weight weight)
+SidebarFontStyle SidebarFontStyle::display(double size, QFont::Weight weight)
 {
     return {Kind::display, size, weight, std::nullopt, false};
 }
 
-SidebarFontSpec SidebarFontSpec::mono(double size, QFont::Weight weight, std::optional<QuillmarshMonospaceScope> scope)
+SidebarFontStyle SidebarFontStyle::mono(double size, QFont::Weight weight, std::optional<QuillmarshMonospaceScope> scope)
 {
     return {Kind::mono, size, weight, scope, false};
 }
 
-SidebarFontSpec SidebarFontSpec::system(double size, QFont::Weight weight)
+SidebarFontStyle SidebarFontStyle::system(double size, QFont::Weight weight)
 {
     return {Kind::system, size, weight, std::nullopt, false};
 }
 
-SidebarFontSpec SidebarFontSpec::fixed(double size, QFont::Weight weight)
+SidebarFontStyle SidebarFontStyle::fixed(double size, QFont::Weight weight)
 {
     return {Kind::fixed, size, weight, std::nullopt, false};
 }
 
-SidebarFontSpec SidebarFontSpec::struckOut(bool struck) const
+SidebarFontStyle SidebarFontStyle::struckOut(bool struck) const
 {
-    SidebarFontSpec spec = *this;
-    spec.strikeOut = struck;
-    return spec;
+    SidebarFontStyle style = *this;
+    style.strikeOut = struck;
+    return style;
 }
 
-double sidebarFontPixelSize(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment)
+double sidebarFontPixelSize(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment)
 {
-    if (spec.kind == SidebarFontSpec::Kind::fixed)
-        return spec.size;
-    return SidebarTextSizing::scaledSize(spec.size, environment.effectiveTextSize());
+    if (style.kind == SidebarFontStyle::Kind::fixed)
+        return style.size;
+    return SidebarTextSizing::scaledSize(style.size, environment.effectiveTextSize());
 }
 
-bool sidebarFontIsMonospaced(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+bool sidebarFontIsMonospaced(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment,
                              const ThemeManager &manager)
 {
-    if (spec.kind != SidebarFontSpec::Kind::mono)
+    if (style.kind != SidebarFontStyle::Kind::mono)
         return false;
-    return manager.usesMonospace(spec.scope ? spec.scope : environment.monospaceScope);
+    return manager.usesMonospace(style.scope ? style.scope : environment.monospaceScope);
 }
 
 namespace {
 
-QFont unstruckFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+QFont unstruckFont(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment,
                    const ThemeManager &manager)
 {
-    const double size = sidebarFontPixelSize(spec, environment);
-    switch (spec.kind) {
-    case SidebarFontSpec::Kind::display:
-        return Theme::displayFont(size, spec.weight, std::nullopt, manager);
-    case SidebarFontSpec::Kind::mono:
-        if (sidebarFontIsMonospaced(spec, environment, manager))
-            return Theme::configuredMonospaceFont(size, spec.weight, 1.0, manager);
-        return Theme::displayFont(size, spec.weight, 1.0, manager);
-    case SidebarFontSpec::Kind::system:
-        return systemFont(size, spec.weight);
-    case SidebarFontSpec::Kind::fixed:
-        return Theme::displayFont(size, spec.weight, 1.0, manager);
+    const double size = sidebarFontPixelSize(style, environment);
+    switch (style.kind) {
+    case SidebarFontStyle::Kind::display:
+        return Theme::displayFont(size, style.weight, std::nullopt, manager);
+    case SidebarFontStyle::Kind::mono:
+        if (sidebarFontIsMonospaced(style, environment, manager))
+            return Theme::configuredMonospaceFont(size, style.weight, 1.0, manager);
+        return Theme::displayFont(size, style.weight, 1.0, manager);
+    case SidebarFontStyle::Kind::system:
+        return systemFont(size, style.weight);
+    case SidebarFontStyle::Kind::fixed:
+        return Theme::displayFont(size, style.weight, 1.0, manager);
     }
-    return Theme::displayFont(size, spec.weight, 1.0, manager);
+    return Theme::displayFont(size, style.weight, 1.0, manager);
 }
 
 } // namespace
 
-QFont sidebarFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+QFont sidebarFont(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment,
                   const ThemeManager &manager)
 {
-    QFont font = unstruckFont(spec, environment, manager);
-    font.setStrikeOut(spec.strikeOut);
+    QFont font = unstruckFont(style, environment, manager);
+    font.setStrikeOut(style.strikeOut);
     return font;
 }
 
-QFont sidebarFont(const SidebarFontSpec &spec, const QWidget *context, const ThemeManager &manager)
+QFont sidebarFont(const SidebarFontStyle &style, const QWidget *context, const ThemeManager &manager)
 {
-    return sidebarFont(spec, SidebarEnvironment::values(context), manager);
+    return sidebarFont(style, SidebarEnvironment::values(context), manager);
 }
 
-QFont sidebarFont(const SidebarFontSpec &spec, const QWidget *context)
+QFont sidebarFont(const SidebarFontStyle &style, const QWidget *context)
 {
-    return sidebarFont(spec, context, ThemeManager::shared());
+    return sidebarFont(style, context, ThemeManager::shared());
 }
 
 double sidebarLineSpacing(const QWidget *context)
@@ -186,27 +186,27 @@ double sidebarLineSpacing(const QWidget *context)
     return SidebarTextSizing::lineSpacing(SidebarEnvironment::values(context).effectiveTextSize());
 }
 
-void setSidebarFont(QWidget *widget, const SidebarFontSpec &spec)
+void setSidebarFont(QWidget *widget, const SidebarFontStyle &style)
 {
-    setSidebarFont(widget, spec, ThemeManager::shared());
+    setSidebarFont(widget, style, ThemeManager::shared());
 }
 
-void setSidebarFont(QWidget *widget, const SidebarFontSpec &spec, const ThemeManager &manager)
+void setSidebarFont(QWidget *widget, const SidebarFontStyle &style, const ThemeManager &manager)
 {
-    const bool first = !widget->property(kSpecProperty).isValid();
-    widget->setProperty(kSpecProperty, QVariant::fromValue(SpecHolder{spec}));
+    const bool first = !widget->property(kStyleProperty).isValid();
+    widget->setProperty(kStyleProperty, QVariant::fromValue(StyleHolder{style}));
     widget->setProperty(kManagerProperty, QVariant::fromValue(const_cast<ThemeManager *>(&manager)));
     if (first)
         widget->installEventFilter(FontFollower::shared());
-    applySpec(widget, spec);
+    applyStyle(widget, style);
 }
 
-std::optional<SidebarFontSpec> sidebarFontSpec(const QWidget *widget)
+std::optional<SidebarFontStyle> sidebarFontStyle(const QWidget *widget)
 {
-    const QVariant value = widget->property(kSpecProperty);
+    const QVariant value = widget->property(kStyleProperty);
     if (!value.isValid())
         return std::nullopt;
-    return value.value<SpecHolder>().spec;
+    return value.value<StyleHolder>().style;
 }
 
 namespace {
@@ -229,8 +229,8 @@ void applyColor(QWidget *widget, ThemeColor color)
 
 void restyleOne(QWidget *widget)
 {
-    if (const auto spec = sidebarFontSpec(widget))
-        applySpec(widget, *spec);
+    if (const auto style = sidebarFontStyle(widget))
+        applyStyle(widget, *style);
     if (const QVariant color = widget->property(kColorProperty); color.isValid())
         applyColor(widget, color.value<ColorHolder>().color);
 }

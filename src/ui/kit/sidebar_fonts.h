@@ -1,7 +1,7 @@
 #pragma once
 
 // The sidebar's font operations. A view names a font by its design size and weight
-// and how it scales (`SidebarFontSpec`); the sidebar environment around the view
+// and how it scales (`SidebarFontStyle`); the sidebar environment around the view
 // (sidebar_environment.h) and the theme manager's settings make it concrete:
 // - display: the display family at the scaled size, times the theme's fontSize ÷ 11;
 // - mono: the monospace family at the scaled size while the theme's switch for the
@@ -30,7 +30,7 @@ namespace qm {
 class ThemeManager;
 struct SidebarEnvironmentValues;
 
-struct SidebarFontSpec {
+struct SidebarFontStyle {
     enum class Kind { display, mono, system, fixed };
 
     Kind kind = Kind::display;
@@ -40,36 +40,36 @@ struct SidebarFontSpec {
     std::optional<QuillmarshMonospaceScope> scope;
     bool strikeOut = false;
 
-    static SidebarFontSpec display(double size, QFont::Weight weight = QFont::Normal);
-    static SidebarFontSpec mono(double size, QFont::Weight weight = QFont::Normal,
+    static SidebarFontStyle display(double size, QFont::Weight weight = QFont::Normal);
+    static SidebarFontStyle mono(double size, QFont::Weight weight = QFont::Normal,
                                 std::optional<QuillmarshMonospaceScope> scope = std::nullopt);
-    static SidebarFontSpec system(double size, QFont::Weight weight = QFont::Normal);
+    static SidebarFontStyle system(double size, QFont::Weight weight = QFont::Normal);
     // Also the fixed mono font and the icon font: the same font.
-    static SidebarFontSpec fixed(double size, QFont::Weight weight = QFont::Normal);
+    static SidebarFontStyle fixed(double size, QFont::Weight weight = QFont::Normal);
     // The same font, struck through.
-    SidebarFontSpec struckOut(bool struck = true) const;
+    SidebarFontStyle struckOut(bool struck = true) const;
 
-    bool operator==(const SidebarFontSpec &) const = default;
+    bool operator==(const SidebarFontStyle &) const = default;
 };
 
 // The font size in pixels, before the display family's fontSize factor.
-double sidebarFontPixelSize(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment);
-// Whether the spec draws in the monospace family.
-bool sidebarFontIsMonospaced(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+double sidebarFontPixelSize(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment);
+// Whether the style draws in the monospace family.
+bool sidebarFontIsMonospaced(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment,
                              const ThemeManager &manager);
-QFont sidebarFont(const SidebarFontSpec &spec, const SidebarEnvironmentValues &environment,
+QFont sidebarFont(const SidebarFontStyle &style, const SidebarEnvironmentValues &environment,
                   const ThemeManager &manager);
 // The font in `context`'s environment.
-QFont sidebarFont(const SidebarFontSpec &spec, const QWidget *context, const ThemeManager &manager);
-QFont sidebarFont(const SidebarFontSpec &spec, const QWidget *context);
+QFont sidebarFont(const SidebarFontStyle &style, const QWidget *context, const ThemeManager &manager);
+QFont sidebarFont(const SidebarFontStyle &style, const QWidget *context);
 // The line spacing in `context`'s environment (whole pixels).
 double sidebarLineSpacing(const QWidget *context);
 
 // Sets the font (SingleLineLabel: its text font) and keeps it up to date.
-void setSidebarFont(QWidget *widget, const SidebarFontSpec &spec);
-void setSidebarFont(QWidget *widget, const SidebarFontSpec &spec, const ThemeManager &manager);
-// The spec last set on `widget`, if any.
-std::optional<SidebarFontSpec> sidebarFontSpec(const QWidget *widget);
+void setSidebarFont(QWidget *widget, const SidebarFontStyle &style);
+void setSidebarFont(QWidget *widget, const SidebarFontStyle &style, const ThemeManager &manager);
+// The style last set on `widget`, if any.
+std::optional<SidebarFontStyle> sidebarFontStyle(const QWidget *widget);
 // The text colour (SingleLineLabel: its colour; other widgets: their palette's text
 // roles) from the theme in force, kept up to date by restyleSidebarText.
 void setSidebarTextColor(QWidget *widget, ThemeColor color);

@@ -432,13 +432,13 @@ void SidebarSection::restyle()
     applyLayoutMetrics();
 
     SingleLineLabel *title = m_header->title();
-    title->setTextFont(sidebarFont(SidebarFontSpec::fixed(size, QFont::Medium), this, m_manager));
+    title->setTextFont(sidebarFont(SidebarFontStyle::fixed(size, QFont::Medium), this, m_manager));
     title->setLetterSpacing(settings.uppercaseHeaders ? 0.6 : 0);
     title->setText(settings.uppercaseHeaders ? m_title.toUpper() : m_title);
     m_header->setTitleColor(titleColor());
 
     SingleLineLabel *subtitle = m_header->subtitle();
-    subtitle->setTextFont(sidebarFont(SidebarFontSpec::fixed(size, QFont::Normal), this, m_manager));
+    subtitle->setTextFont(sidebarFont(SidebarFontStyle::fixed(size, QFont::Normal), this, m_manager));
     subtitle->setColor(withOpacity(theme.text3, 0.85));
 
     m_header->setChevron(chevronSize(), withOpacity(theme.text3, 0.75));

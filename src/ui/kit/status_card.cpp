@@ -51,13 +51,13 @@ StatusCard::StatusCard(const StatusItem &status, const ThemeManager &manager, QW
     m_symbol = new StatusSymbol(*this, this);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("statusTitle"));
-    setSidebarFont(m_title, SidebarFontSpec::display(9, QFont::Medium), manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(9, QFont::Medium), manager);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text2, 1}, manager);
     top->addWidget(m_symbol);
     top->addWidget(m_title, 1);
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("statusDetail"));
-    setSidebarFont(m_detail, SidebarFontSpec::display(12, QFont::DemiBold), manager);
+    setSidebarFont(m_detail, SidebarFontStyle::display(12, QFont::DemiBold), manager);
     setSidebarTextColor(m_detail, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addLayout(top);
     column->addWidget(m_detail);

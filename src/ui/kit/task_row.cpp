@@ -53,7 +53,7 @@ TaskRow::TaskRow(const TaskItem &task, std::function<void()> toggle, const Theme
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("taskDetail"));
     m_detail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSidebarFont(m_detail, SidebarFontSpec::mono(9, QFont::Medium), manager);
+    setSidebarFont(m_detail, SidebarFontStyle::mono(9, QFont::Medium), manager);
     setSidebarTextColor(m_detail, ThemeColor{ThemeColorRole::text3, 1}, manager);
     column->addWidget(m_title);
     column->addWidget(m_detail);
@@ -71,7 +71,7 @@ void TaskRow::setTask(const TaskItem &task)
     setAccessibleName(task.title);
     m_title->setText(task.title);
     setSidebarFont(m_title,
-                   SidebarFontSpec::display(11, task.isCompleted ? QFont::Normal : QFont::Medium).struckOut(task.isCompleted),
+                   SidebarFontStyle::display(11, task.isCompleted ? QFont::Normal : QFont::Medium).struckOut(task.isCompleted),
                    m_manager);
     setSidebarTextColor(m_title, ThemeColor{task.isCompleted ? ThemeColorRole::text3 : ThemeColorRole::text1, 1},
                         m_manager);

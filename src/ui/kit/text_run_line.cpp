@@ -11,7 +11,7 @@
 
 namespace qm {
 
-TextRun TextRun::natural(const QString &text, const SidebarFontSpec &font, ThemeColor color)
+TextRun TextRun::natural(const QString &text, const SidebarFontStyle &font, ThemeColor color)
 {
     TextRun run;
     run.text = text;
@@ -20,7 +20,7 @@ TextRun TextRun::natural(const QString &text, const SidebarFontSpec &font, Theme
     return run;
 }
 
-TextRun TextRun::cut(const QString &text, const SidebarFontSpec &font, ThemeColor color, Qt::TextElideMode elide)
+TextRun TextRun::cut(const QString &text, const SidebarFontStyle &font, ThemeColor color, Qt::TextElideMode elide)
 {
     TextRun run = natural(text, font, color);
     run.shrinks = true;

@@ -7,8 +7,8 @@
 // badge). Fonts follow the sidebar's environment (sidebar_fonts.h) and are read again
 // on every setRuns; colours are read from the theme at each paint.
 //
-//     line->setRuns({TextRun::natural(key, SidebarFontSpec::mono(10, QFont::Medium), {ThemeColorRole::green, 0.8}),
-//                    TextRun::cut(value, SidebarFontSpec::mono(10), {ThemeColorRole::text3}, Qt::ElideMiddle)});
+//     line->setRuns({TextRun::natural(key, SidebarFontStyle::mono(10, QFont::Medium), {ThemeColorRole::green, 0.8}),
+//                    TextRun::cut(value, SidebarFontStyle::mono(10), {ThemeColorRole::text3}, Qt::ElideMiddle)});
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/theme/theme_color.h"
@@ -35,7 +35,7 @@ struct TextRun {
 
     Kind kind = Kind::text;
     QString text;
-    SidebarFontSpec font;
+    SidebarFontStyle font;
     ThemeColor color;
     // Gives way when the line is short of room, cut where `elide` says.
     bool shrinks = false;
@@ -45,9 +45,9 @@ struct TextRun {
     std::optional<TextRunBadge> badge;
 
     // A text always drawn whole.
-    static TextRun natural(const QString &text, const SidebarFontSpec &font, ThemeColor color);
+    static TextRun natural(const QString &text, const SidebarFontStyle &font, ThemeColor color);
     // A text that is cut when the line is short of room.
-    static TextRun cut(const QString &text, const SidebarFontSpec &font, ThemeColor color,
+    static TextRun cut(const QString &text, const SidebarFontStyle &font, ThemeColor color,
                        Qt::TextElideMode elide = Qt::ElideRight);
     // A flexible gap.
     static TextRun gap(double minimumWidth = 0);

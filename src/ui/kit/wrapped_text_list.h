@@ -36,7 +36,7 @@ public:
         double gap = 6;
     };
     struct Style {
-        SidebarFontSpec font;
+        SidebarFontStyle font;
         ThemeColor color;
         double spacing = 0;
         std::optional<Marker> marker;

@@ -26,7 +26,7 @@ public:
         setAccessibleName(text);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
-        setSidebarFont(this, SidebarFontSpec::display(10, QFont::Medium), manager);
+        setSidebarFont(this, SidebarFontStyle::display(10, QFont::Medium), manager);
         connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
     }
 
@@ -71,7 +71,7 @@ AgentBriefApprovalPrompt::AgentBriefApprovalPrompt(const ThemeManager &manager, 
     auto *title = new QLabel(AgentBrief::approvalTitle, this);
     title->setObjectName(QStringLiteral("repoLocalStateTitle"));
     title->setWordWrap(true);
-    setSidebarFont(title, SidebarFontSpec::display(11, QFont::DemiBold), manager);
+    setSidebarFont(title, SidebarFontStyle::display(11, QFont::DemiBold), manager);
     setSidebarTextColor(title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addWidget(title);
 
@@ -80,7 +80,7 @@ AgentBriefApprovalPrompt::AgentBriefApprovalPrompt(const ThemeManager &manager, 
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::RichText);
     m_message->setAccessibleName(QString(AgentBrief::approvalMessage).remove(u'`'));
-    setSidebarFont(m_message, SidebarFontSpec::display(10), manager);
+    setSidebarFont(m_message, SidebarFontStyle::display(10), manager);
     setSidebarTextColor(m_message, ThemeColor{ThemeColorRole::text2, 1}, manager);
     column->addWidget(m_message);
     updateMessage();

@@ -44,12 +44,12 @@ AgentBriefBody::AgentBriefBody(SidebarRootState &root, DesktopActions &actions, 
     metaRow->setSpacing(3);
     m_metaUpdated = new QLabel(m_meta);
     m_metaUpdated->setObjectName(QStringLiteral("agentBriefUpdated"));
-    setSidebarFont(m_metaUpdated, SidebarFontSpec::mono(9), theme);
+    setSidebarFont(m_metaUpdated, SidebarFontStyle::mono(9), theme);
     setSidebarTextColor(m_metaUpdated, ThemeColor{ThemeColorRole::text3, 1}, theme);
     metaRow->addWidget(m_metaUpdated);
     m_metaWriter = new QLabel(m_meta);
     m_metaWriter->setObjectName(QStringLiteral("agentBriefWriter"));
-    setSidebarFont(m_metaWriter, SidebarFontSpec::mono(9, QFont::Medium), theme);
+    setSidebarFont(m_metaWriter, SidebarFontStyle::mono(9, QFont::Medium), theme);
     metaRow->addWidget(m_metaWriter);
     metaRow->addStretch(1);
     parts->addWidget(m_meta);

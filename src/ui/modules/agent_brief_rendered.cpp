@@ -11,7 +11,7 @@ namespace qm {
 
 namespace {
 
-QLabel *wrappingLabel(const QString &text, const SidebarFontSpec &font, ThemeColor color,
+QLabel *wrappingLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color,
                       const ThemeManager &manager, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -26,7 +26,7 @@ QLabel *wrappingLabel(const QString &text, const SidebarFontSpec &font, ThemeCol
 // A bullet row's text beside a 5-wide dot that sits 5 below the text's top.
 WrappedTextList *bulletList(const QStringList &items, ThemeColorRole dot, const ThemeManager &manager)
 {
-    auto *list = new WrappedTextList({SidebarFontSpec::display(10), ThemeColor{ThemeColorRole::text2, 1}, 4,
+    auto *list = new WrappedTextList({SidebarFontStyle::display(10), ThemeColor{ThemeColorRole::text2, 1}, 4,
                                       WrappedTextList::Marker{5, ThemeColor{dot, 1}, 5, 6}, std::nullopt},
                                      manager);
     list->setItems(items);
@@ -56,7 +56,7 @@ QLabel *AgentBriefRendered::cardTitle(const QString &text, ThemeColorRole tint)
 {
     auto *title = new QLabel(text);
     title->setObjectName(QStringLiteral("briefCardTitle"));
-    setSidebarFont(title, SidebarFontSpec::display(10, QFont::DemiBold), m_manager);
+    setSidebarFont(title, SidebarFontStyle::display(10, QFont::DemiBold), m_manager);
     setSidebarTextColor(title, ThemeColor{tint, 1}, m_manager);
     return title;
 }
@@ -93,16 +93,16 @@ void AgentBriefRendered::rebuild()
         auto *column = new QVBoxLayout(m_emptyState);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        column->addWidget(wrappingLabel(AgentBrief::emptyTitle, SidebarFontSpec::display(11, QFont::DemiBold),
+        column->addWidget(wrappingLabel(AgentBrief::emptyTitle, SidebarFontStyle::display(11, QFont::DemiBold),
                                         ThemeColor{ThemeColorRole::text1, 1}, m_manager, m_emptyState));
-        column->addWidget(wrappingLabel(AgentBrief::emptyMessage, SidebarFontSpec::display(10),
+        column->addWidget(wrappingLabel(AgentBrief::emptyMessage, SidebarFontStyle::display(10),
                                         ThemeColor{ThemeColorRole::text3, 1}, m_manager, m_emptyState));
         m_layout->addWidget(m_emptyState);
         return;
     }
 
     if (m_brief.currentLine) {
-        m_current = wrappingLabel(*m_brief.currentLine, SidebarFontSpec::display(11),
+        m_current = wrappingLabel(*m_brief.currentLine, SidebarFontStyle::display(11),
                                   ThemeColor{ThemeColorRole::text1, 1}, m_manager, nullptr);
         m_current->setObjectName(QStringLiteral("briefCurrentLine"));
         m_layout->addWidget(summaryCard(cardTitle(QStringLiteral("Current"), ThemeColorRole::green), m_current,
@@ -122,7 +122,7 @@ void AgentBriefRendered::rebuild()
     titleRow->addWidget(cardTitle(QStringLiteral("Blockers"), ThemeColorRole::orange), 0, Qt::AlignVCenter);
     m_blockersCount = new QLabel(QString::number(m_brief.blockers.size()), blockersTitle);
     m_blockersCount->setObjectName(QStringLiteral("briefBlockersCount"));
-    setSidebarFont(m_blockersCount, SidebarFontSpec::mono(9), m_manager);
+    setSidebarFont(m_blockersCount, SidebarFontStyle::mono(9), m_manager);
     setSidebarTextColor(m_blockersCount, ThemeColor{ThemeColorRole::text3, 1}, m_manager);
     titleRow->addWidget(m_blockersCount, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
@@ -135,7 +135,7 @@ void AgentBriefRendered::rebuild()
 
     if (!m_brief.notes.isEmpty()) {
         m_notes = new WrappedTextList(
-            {SidebarFontSpec::display(10), ThemeColor{ThemeColorRole::text3, 1}, 4, std::nullopt, std::nullopt},
+            {SidebarFontStyle::display(10), ThemeColor{ThemeColorRole::text3, 1}, 4, std::nullopt, std::nullopt},
             m_manager);
         m_notes->setObjectName(QStringLiteral("briefNotes"));
         m_notes->setItems(m_brief.notes);

@@ -19,7 +19,7 @@ QLabel *monoLabel(const QString &text, QFont::Weight weight, const ThemeManager 
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    setSidebarFont(label, SidebarFontSpec::mono(9, weight), manager);
+    setSidebarFont(label, SidebarFontStyle::mono(9, weight), manager);
     return label;
 }
 
@@ -57,7 +57,7 @@ AgentBriefWriteRow::AgentBriefWriteRow(const AgentEditableModuleAuditEntry &entr
     m_summary->setObjectName(QStringLiteral("recentWriteSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
-    setSidebarFont(m_summary, SidebarFontSpec::display(10), manager);
+    setSidebarFont(m_summary, SidebarFontStyle::display(10), manager);
     setSidebarTextColor(m_summary, ThemeColor{ThemeColorRole::text2, 1}, manager);
     column->addWidget(m_summary);
 

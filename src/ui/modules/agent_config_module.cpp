@@ -43,26 +43,26 @@ struct ConfigList {
 };
 
 template <typename Entry>
-CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root, ConfigList<Entry> spec)
+CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root, ConfigList<Entry> configList)
 {
-    const qint64 count = spec.entries.size();
-    const QString title = spec.title;
-    const QString key = spec.key;
-    return new CollapsibleSubheading(root, title, key, count, [body, &root, spec = std::move(spec)]() -> QWidget * {
+    const qint64 count = configList.entries.size();
+    const QString title = configList.title;
+    const QString key = configList.key;
+    return new CollapsibleSubheading(root, title, key, count, [body, &root, configList = std::move(configList)]() -> QWidget * {
         auto painter = std::make_unique<AgentConfigRowPainter>();
         QList<ConfigRowLine> lines;
         QList<SidebarRowListView::Row> rows;
-        for (const Entry &entry : spec.entries) {
-            lines.append(spec.line(entry));
-            rows.append({entry.id(), lines.last().accessibleText(), spec.help ? spec.help(entry) : QString()});
+        for (const Entry &entry : configList.entries) {
+            lines.append(configList.line(entry));
+            rows.append({entry.id(), lines.last().accessibleText(), configList.help ? configList.help(entry) : QString()});
         }
         painter->setLines(std::move(lines));
         auto *list = new SidebarRowListView(std::move(painter), root.theme());
         list->setObjectName(QStringLiteral("agentConfigRows"));
-        list->setAccessibleName(spec.title);
+        list->setAccessibleName(configList.title);
         list->setRows(rows);
-        const QList<Entry> entries = spec.entries;
-        const auto fillMenu = spec.fillMenu;
+        const QList<Entry> entries = configList.entries;
+        const auto fillMenu = configList.fillMenu;
         QObject::connect(list, &SidebarRowListView::rowMenuRequested, body,
                          [body, entries, fillMenu](int row, const QPoint &at) {
                              QMenu menu;
@@ -70,11 +70,11 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
                              if (!menu.isEmpty())
                                  menu.exec(at);
                          });
-        if (spec.tap) {
+        if (configList.tap) {
             QObject::connect(list, &SidebarRowListView::rowClicked, body,
-                             [entries, tap = spec.tap](int row) { tap(entries.value(row)); });
+                             [entries, tap = configList.tap](int row) { tap(entries.value(row)); });
         }
-        if (!spec.scrolls)
+        if (!configList.scrolls)
             return list;
         return new ScrollableIfNeeded(int(entries.size()), AgentConfigBody::scrollThreshold,
                                       AgentConfigBody::scrollMaxHeight, list);
@@ -100,7 +100,7 @@ AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices serv
     m_loading = new QLabel(loadingConfigText, this);
     m_loading->setObjectName(QStringLiteral("agentConfigLoading"));
     m_loading->setAccessibleName(loadingConfigText);
-    setSidebarFont(m_loading, SidebarFontSpec::display(11), root.theme());
+    setSidebarFont(m_loading, SidebarFontStyle::display(11), root.theme());
     setSidebarTextColor(m_loading, ThemeColor{ThemeColorRole::text3}, root.theme());
     m_layout->addWidget(m_loading);
 
@@ -140,11 +140,11 @@ QWidget *AgentConfigBody::modeRow(const QString &name, const QString &label, con
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *title = new SingleLineLabel(label, row);
-    setSidebarFont(title, SidebarFontSpec::mono(10, QFont::DemiBold), m_root.theme());
+    setSidebarFont(title, SidebarFontStyle::mono(10, QFont::DemiBold), m_root.theme());
     setSidebarTextColor(title, ThemeColor{ThemeColorRole::text2}, m_root.theme());
     auto *value = new SingleLineLabel(mode, row);
     value->setObjectName(QStringLiteral("agentConfigModeValue"));
-    setSidebarFont(value, SidebarFontSpec::mono(10), m_root.theme());
+    setSidebarFont(value, SidebarFontStyle::mono(10), m_root.theme());
     setSidebarTextColor(value, ThemeColor{color}, m_root.theme());
     layout->addWidget(title);
     layout->addWidget(value, 1);

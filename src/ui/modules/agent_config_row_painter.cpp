@@ -16,15 +16,15 @@ void AgentConfigRowPainter::restyle(const QWidget *context, const ThemeManager &
     m_fonts.clear();
 }
 
-QFont AgentConfigRowPainter::font(const SidebarFontSpec &spec) const
+QFont AgentConfigRowPainter::font(const SidebarFontStyle &style) const
 {
-    // A handful of specs per card: a list beats a hash.
+    // A handful of styles per card: a list beats a hash.
     for (const auto &[known, font] : m_fonts) {
-        if (known == spec)
+        if (known == style)
             return font;
     }
-    const QFont made = sidebarFont(spec, m_context, *m_theme);
-    m_fonts.append({spec, made});
+    const QFont made = sidebarFont(style, m_context, *m_theme);
+    m_fonts.append({style, made});
     return made;
 }
 

@@ -24,13 +24,13 @@ public:
     void paintRow(QPainter &painter, const QRect &rect, int row) const override;
 
 private:
-    QFont font(const SidebarFontSpec &spec) const;
+    QFont font(const SidebarFontStyle &style) const;
     double naturalWidth(const ConfigRowCell &cell, bool leading) const;
 
     QList<ConfigRowLine> m_lines;
     const QWidget *m_context = nullptr;
     const ThemeManager *m_theme = nullptr;
-    mutable QList<std::pair<SidebarFontSpec, QFont>> m_fonts;
+    mutable QList<std::pair<SidebarFontStyle, QFont>> m_fonts;
 };
 
 } // namespace qm

@@ -21,12 +21,12 @@ struct ConfigRowCell {
     // The text, or the symbol's name.
     QString value;
     // For a symbol, its size and weight.
-    SidebarFontSpec font;
+    SidebarFontStyle font;
     ThemeColor color;
     // Takes the room that is left and is cut in the middle.
     bool elides = false;
 
-    static ConfigRowCell text(const QString &value, const SidebarFontSpec &font, ThemeColor color, bool elides = false);
+    static ConfigRowCell text(const QString &value, const SidebarFontStyle &font, ThemeColor color, bool elides = false);
     static ConfigRowCell symbol(const QString &name, double size, ThemeColor color);
     bool operator==(const ConfigRowCell &) const = default;
 };

@@ -23,8 +23,8 @@ constexpr double kBadgeRadius = 4;
 void AgentSkillRowPainter::restyle(const QWidget *context, const ThemeManager &theme)
 {
     m_theme = &theme;
-    m_badge = sidebarFont(SidebarFontSpec::mono(9, QFont::DemiBold), context, theme);
-    m_name = sidebarFont(SidebarFontSpec::mono(11), context, theme);
+    m_badge = sidebarFont(SidebarFontStyle::mono(9, QFont::DemiBold), context, theme);
+    m_name = sidebarFont(SidebarFontStyle::mono(11), context, theme);
     m_nameColor = RowPainting::withOpacity(theme.current().text1, 0.85);
     m_green = RowPainting::withOpacity(theme.current().green, 0.8);
     m_text3 = theme.current().text3;

@@ -36,7 +36,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     m_emptyStatus = new QLabel(m_content);
     m_emptyStatus->setObjectName(QStringLiteral("agentSkillsEmptyStatus"));
     m_emptyStatus->setWordWrap(true);
-    setSidebarFont(m_emptyStatus, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_emptyStatus, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(m_emptyStatus, ThemeColor{ThemeColorRole::text3}, theme);
 
     auto painter = std::make_unique<AgentSkillRowPainter>();
@@ -54,7 +54,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
 
     m_statusLine = new SingleLineLabel(m_content);
     m_statusLine->setObjectName(QStringLiteral("agentSkillsStatus"));
-    setSidebarFont(m_statusLine, SidebarFontSpec::mono(9, QFont::Medium), theme);
+    setSidebarFont(m_statusLine, SidebarFontStyle::mono(9, QFont::Medium), theme);
     setSidebarTextColor(m_statusLine, ThemeColor{ThemeColorRole::text3}, theme);
 
     column->addWidget(m_emptyStatus);

@@ -24,7 +24,7 @@ namespace {
 
 const SidebarStoreFields kTodoFields{SidebarStoreField::AgentTodoItems, SidebarStoreField::AgentTodoStatusText};
 
-SingleLineLabel *fixedLabel(const QString &name, const SidebarFontSpec &font, ThemeColor color,
+SingleLineLabel *fixedLabel(const QString &name, const SidebarFontStyle &font, ThemeColor color,
                             const ThemeManager &theme, QWidget *parent)
 {
     auto *label = new SingleLineLabel(parent);
@@ -45,7 +45,7 @@ AgentTodoBody::AgentTodoBody(SidebarRootState &root, const QString &heightKey, Q
     m_emptyStatus = new QLabel(this);
     m_emptyStatus->setObjectName(QStringLiteral("agentTodoEmptyStatus"));
     m_emptyStatus->setWordWrap(true);
-    setSidebarFont(m_emptyStatus, SidebarFontSpec::display(11), root.theme());
+    setSidebarFont(m_emptyStatus, SidebarFontStyle::display(11), root.theme());
     setSidebarTextColor(m_emptyStatus, ThemeColor{ThemeColorRole::text3}, root.theme());
     layout->addWidget(m_emptyStatus);
 
@@ -70,9 +70,9 @@ void AgentTodoBody::ensureResizable()
     line->setContentsMargins(0, 0, 0, 2);
     line->setSpacing(7);
     m_bar = new MagnitudeBar(0, theme, progress);
-    m_done = fixedLabel(QStringLiteral("agentTodoDoneCount"), SidebarFontSpec::mono(9, QFont::DemiBold),
+    m_done = fixedLabel(QStringLiteral("agentTodoDoneCount"), SidebarFontStyle::mono(9, QFont::DemiBold),
                         {ThemeColorRole::text3}, theme, progress);
-    m_suffix = fixedLabel(QStringLiteral("agentTodoProgressSuffix"), SidebarFontSpec::mono(9, QFont::DemiBold),
+    m_suffix = fixedLabel(QStringLiteral("agentTodoProgressSuffix"), SidebarFontStyle::mono(9, QFont::DemiBold),
                           {ThemeColorRole::text3}, theme, progress);
     m_done->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_suffix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -88,7 +88,7 @@ void AgentTodoBody::ensureResizable()
     m_list = new SidebarRowListView(std::move(painter), theme, m_content);
     m_list->setObjectName(QStringLiteral("agentTodoRows"));
     m_list->setAccessibleName(QStringLiteral("Agent todo items"));
-    m_statusLine = fixedLabel(QStringLiteral("agentTodoStatus"), SidebarFontSpec::mono(9, QFont::Medium),
+    m_statusLine = fixedLabel(QStringLiteral("agentTodoStatus"), SidebarFontStyle::mono(9, QFont::Medium),
                               {ThemeColorRole::text3}, theme, m_content);
 
     column->addWidget(progress);

@@ -13,7 +13,7 @@ namespace qm {
 
 void AgentTodoRowPainter::restyle(const QWidget *context, const ThemeManager &theme)
 {
-    m_text = sidebarFont(SidebarFontSpec::display(11), context, theme);
+    m_text = sidebarFont(SidebarFontStyle::display(11), context, theme);
     m_struck = m_text;
     m_struck.setStrikeOut(true);
     m_text1 = theme.current().text1;

@@ -15,7 +15,7 @@ CardTextButton::CardTextButton(const QString &text, const QString &objectName, c
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     SidebarButtonStyle::apply(this);
-    setSidebarFont(this, SidebarFontSpec::display(10, QFont::Medium), manager);
+    setSidebarFont(this, SidebarFontStyle::display(10, QFont::Medium), manager);
     applyColor();
 }
 

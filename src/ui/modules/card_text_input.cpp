@@ -31,7 +31,7 @@ QLineEdit *makeCardTextField(const QString &placeholder, const QString &objectNa
     field->setAccessibleName(placeholder);
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
-    setSidebarFont(field, SidebarFontSpec::mono(10), manager);
+    setSidebarFont(field, SidebarFontStyle::mono(10), manager);
     applyCardTextInputColors(field, manager);
     auto *surface = new InputFieldFrame(field, QMargins(6, 3, 6, 3), manager, parent);
     // One line high, whatever room the column around it has.

@@ -64,7 +64,7 @@ QWidget *CommandStagingBody::makeForm()
     row->setSpacing(8);
     auto *kindLabel = new QLabel(QStringLiteral("Kind"), form);
     kindLabel->setObjectName(QStringLiteral("commandStagingKindLabel"));
-    setSidebarFont(kindLabel, SidebarFontSpec::display(10, QFont::Medium), theme);
+    setSidebarFont(kindLabel, SidebarFontStyle::display(10, QFont::Medium), theme);
     setSidebarTextColor(kindLabel, ThemeColor{ThemeColorRole::text2, 1}, theme);
     row->addWidget(kindLabel);
     m_kind = new QComboBox(form);
@@ -73,7 +73,7 @@ QWidget *CommandStagingBody::makeForm()
     m_kind->setFocusPolicy(Qt::StrongFocus);
     for (CommandStagingItemKind kind : allCommandStagingItemKinds())
         m_kind->addItem(title(kind), QVariant::fromValue(int(kind)));
-    setSidebarFont(m_kind, SidebarFontSpec::display(10), theme);
+    setSidebarFont(m_kind, SidebarFontStyle::display(10), theme);
     kindLabel->setBuddy(m_kind);
     row->addWidget(m_kind);
     m_title = makeCardTextField(WritableLists::stagingTitlePlaceholder, QStringLiteral("commandStagingTitle"), theme,
@@ -88,7 +88,7 @@ QWidget *CommandStagingBody::makeForm()
     m_editor->setTabChangesFocus(true);
     m_editor->document()->setDocumentMargin(0);
     m_editor->viewport()->setAutoFillBackground(false);
-    setSidebarFont(m_editor, SidebarFontSpec::mono(11), theme);
+    setSidebarFont(m_editor, SidebarFontStyle::mono(11), theme);
     applyCardTextInputColors(m_editor, theme);
     auto *editorSurface = new InputFieldFrame(m_editor, QMargins(6, 6, 6, 6), theme, form);
     // The editor scrolls inside its surface rather than growing the card.

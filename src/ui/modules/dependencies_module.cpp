@@ -27,11 +27,11 @@ DependenciesCardModel dependenciesModel(const SidebarStore &store)
 QList<TextRun> dependencyRuns(const DependencyEntry &entry)
 {
     QList<TextRun> runs{
-        TextRun::natural(entry.ecosystem, SidebarFontSpec::mono(9, QFont::DemiBold), {ThemeColorRole::text2, 1})
+        TextRun::natural(entry.ecosystem, SidebarFontStyle::mono(9, QFont::DemiBold), {ThemeColorRole::text2, 1})
             .withBadge({ThemeColor{ThemeColorRole::surface, 0.8}, 4, 1, 4}),
-        TextRun::natural(entry.name, SidebarFontSpec::mono(11), {ThemeColorRole::text1, 0.85})};
+        TextRun::natural(entry.name, SidebarFontStyle::mono(11), {ThemeColorRole::text1, 0.85})};
     if (!entry.version.isEmpty())
-        runs.append(TextRun::cut(entry.version, SidebarFontSpec::mono(10), {ThemeColorRole::text3, 1}, Qt::ElideMiddle));
+        runs.append(TextRun::cut(entry.version, SidebarFontStyle::mono(10), {ThemeColorRole::text3, 1}, Qt::ElideMiddle));
     return runs;
 }
 

@@ -10,7 +10,7 @@ EditRefusalLine::EditRefusalLine(SidebarRootState &root, QWidget *parent) : QLab
 {
     setObjectName(QStringLiteral("editRefusal"));
     setWordWrap(true);
-    setSidebarFont(this, SidebarFontSpec::mono(9, QFont::Medium), root.theme());
+    setSidebarFont(this, SidebarFontStyle::mono(9, QFont::Medium), root.theme());
     setSidebarTextColor(this, ThemeColor{ThemeColorRole::orange, 1}, root.theme());
     hide();
     // Not a ViewObservation: a hidden line must still hear that it is out of date.

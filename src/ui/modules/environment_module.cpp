@@ -108,18 +108,18 @@ private:
         const QList<TextRunLine *> &cells = m_runtimeCells->resize(model.runtimes.size());
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const RuntimeEntry &runtime = model.runtimes[i];
-            cells[i]->setRuns({TextRun::natural(runtime.name, SidebarFontSpec::mono(10, QFont::Medium),
+            cells[i]->setRuns({TextRun::natural(runtime.name, SidebarFontStyle::mono(10, QFont::Medium),
                                                 {ThemeColorRole::green, 0.85}),
-                               TextRun::cut(runtime.version, SidebarFontSpec::mono(10), {ThemeColorRole::text3, 1})});
+                               TextRun::cut(runtime.version, SidebarFontStyle::mono(10), {ThemeColorRole::text3, 1})});
         }
 
         m_entriesLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 3));
         const QList<TextRunLine *> &rows = m_entryRows->resize(model.entries.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const EnvironmentEntry &entry = model.entries[i];
-            rows[i]->setRuns({TextRun::natural(entry.key, SidebarFontSpec::mono(10, QFont::Medium),
+            rows[i]->setRuns({TextRun::natural(entry.key, SidebarFontStyle::mono(10, QFont::Medium),
                                                {ThemeColorRole::green, 0.8}),
-                              TextRun::cut(entry.value, SidebarFontSpec::mono(10), {ThemeColorRole::text3, 1},
+                              TextRun::cut(entry.value, SidebarFontStyle::mono(10), {ThemeColorRole::text3, 1},
                                            Qt::ElideMiddle)});
         }
         m_entriesList->setItemCount(int(model.entries.size()));

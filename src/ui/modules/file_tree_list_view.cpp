@@ -54,7 +54,7 @@ int FileTreeListView::rowPitch() const
 
 void FileTreeListView::restyle()
 {
-    const QFont font = sidebarFont(SidebarFontSpec::mono(11), this, m_manager);
+    const QFont font = sidebarFont(SidebarFontStyle::mono(11), this, m_manager);
     const double lineSpacing = m_manager.settings().lineSpacing;
     if (font == m_nameFont && lineSpacing == m_lineSpacing) {
         viewport()->update();

@@ -56,7 +56,7 @@ public:
         refreshFiles->setObjectName(QStringLiteral("refreshFilesButton"));
         refreshFiles->setAccessibleName(refreshFiles->text());
         SidebarButtonStyle::apply(refreshFiles);
-        setSidebarFont(refreshFiles, SidebarFontSpec::mono(9, QFont::Medium), theme);
+        setSidebarFont(refreshFiles, SidebarFontStyle::mono(9, QFont::Medium), theme);
         connect(refreshFiles, &QPushButton::clicked, this, [this] { askForFreshTree(m_root.store()); });
         empty->addWidget(refreshFiles, 0, Qt::AlignLeft);
         layout->addWidget(m_emptyState);
@@ -74,7 +74,7 @@ public:
         refreshButton->setObjectName(QStringLiteral("refreshFileTreeButton"));
         refreshButton->setAccessibleName(refreshButton->text());
         SidebarActionButtonStyle::apply(refreshButton, false);
-        setSidebarFont(refreshButton, SidebarFontSpec::mono(8, QFont::DemiBold), theme);
+        setSidebarFont(refreshButton, SidebarFontStyle::mono(8, QFont::DemiBold), theme);
         setSidebarTextColor(refreshButton, ThemeColor{ThemeColorRole::text2, 1}, theme);
         connect(refreshButton, &QPushButton::clicked, this, [this] { askForFreshTree(m_root.store()); });
         refreshLayout->addWidget(refreshButton);
@@ -90,7 +90,7 @@ public:
         m_cutShort = new QLabel(fileTreeCutShortText, content);
         m_cutShort->setObjectName(QStringLiteral("fileTreeCutShort"));
         m_cutShort->setContentsMargins(0, 4, 0, 0);
-        setSidebarFont(m_cutShort, SidebarFontSpec::mono(9), theme);
+        setSidebarFont(m_cutShort, SidebarFontStyle::mono(9), theme);
         setSidebarTextColor(m_cutShort, ThemeColor{ThemeColorRole::text3, 1}, theme);
         m_contentLayout->addWidget(m_cutShort);
         m_contentLayout->addStretch(1);

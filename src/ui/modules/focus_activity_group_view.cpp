@@ -58,7 +58,7 @@ QLabel *monoLabel(const QString &text, double size, QFont::Weight weight, ThemeC
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSidebarFont(label, SidebarFontSpec::mono(size, weight), manager);
+    setSidebarFont(label, SidebarFontStyle::mono(size, weight), manager);
     setSidebarTextColor(label, ThemeColor{color, 1}, manager);
     return label;
 }
@@ -67,7 +67,7 @@ QLabel *monoLabel(const QString &text, double size, QFont::Weight weight, ThemeC
 WrappedTextList *limitedText(const QString &text, double size, ThemeColorRole color, std::optional<int> lines,
                              const ThemeManager &manager, QWidget *parent)
 {
-    auto *list = new WrappedTextList({SidebarFontSpec::mono(size), ThemeColor{color, 1}, 0, std::nullopt, lines},
+    auto *list = new WrappedTextList({SidebarFontStyle::mono(size), ThemeColor{color, 1}, 0, std::nullopt, lines},
                                      manager, parent);
     list->setAttribute(Qt::WA_TransparentForMouseEvents);
     list->setItems({text});
@@ -129,7 +129,7 @@ FocusActivityGroupView::FocusActivityGroupView(const SinceLastFocus::ActivityGro
     m_layout->setSpacing(3);
     m_title = new QLabel(group.title, this);
     m_title->setObjectName(QStringLiteral("focusActivityGroupTitle"));
-    setSidebarFont(m_title, SidebarFontSpec::display(9, QFont::DemiBold), manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(9, QFont::DemiBold), manager);
     setSidebarTextColor(m_title, ThemeColor{group.tint, 1}, manager);
     m_layout->addWidget(m_title);
 
@@ -168,7 +168,7 @@ int FocusActivityGroupView::rowCount() const
 
 void FocusActivityGroupView::addTextRows(const QStringList &values)
 {
-    auto *list = new WrappedTextList({SidebarFontSpec::mono(9), ThemeColor{ThemeColorRole::text2, 1}, 3,
+    auto *list = new WrappedTextList({SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text2, 1}, 3,
                                       WrappedTextList::Marker{dotSize, dotColor(m_group.tint), dotTopOffset, rowGap},
                                       std::nullopt},
                                      m_manager, this);

@@ -30,7 +30,7 @@ const QString GitActivityBody::recentCommitsKey = QStringLiteral("globalGit.rece
 
 namespace {
 
-QLabel *textLine(const SidebarFontSpec &font, ThemeColorRole color, const ThemeManager &theme, QWidget *parent)
+QLabel *textLine(const SidebarFontStyle &font, ThemeColorRole color, const ThemeManager &theme, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
@@ -61,12 +61,12 @@ GitActivityBody::GitActivityBody(SidebarRootState &root, const QString &heightKe
     m_layout->addWidget(m_hero);
     m_strip = new GlobalActivityHeatStrip(theme, m_content);
     m_layout->addWidget(m_strip);
-    m_status = textLine(SidebarFontSpec::display(10), ThemeColorRole::text3, theme, m_content);
+    m_status = textLine(SidebarFontStyle::display(10), ThemeColorRole::text3, theme, m_content);
     m_status->setObjectName(QStringLiteral("globalGitStatusText"));
     m_layout->addWidget(m_status);
     m_refreshing = new QLabel(QStringLiteral("Refreshing\u2026"), m_content);
     m_refreshing->setObjectName(QStringLiteral("globalGitRefreshing"));
-    setSidebarFont(m_refreshing, SidebarFontSpec::mono(9, QFont::Medium), theme);
+    setSidebarFont(m_refreshing, SidebarFontStyle::mono(9, QFont::Medium), theme);
     setSidebarTextColor(m_refreshing, ThemeColor{ThemeColorRole::green, 1}, theme);
     m_layout->addWidget(m_refreshing);
 
@@ -89,10 +89,10 @@ GitActivityBody::GitActivityBody(SidebarRootState &root, const QString &heightKe
     m_rowsLayout->setSpacing(0);
     // Rows stay together at the top when the box is taller than the list.
     m_rowsLayout->setAlignment(Qt::AlignTop);
-    m_empty = textLine(SidebarFontSpec::display(11), ThemeColorRole::text3, theme, m_rowsContainer);
+    m_empty = textLine(SidebarFontStyle::display(11), ThemeColorRole::text3, theme, m_rowsContainer);
     m_empty->setObjectName(QStringLiteral("globalProjectEmpty"));
     m_empty->setContentsMargins(0, 1, 0, 0);
-    m_quiet = textLine(SidebarFontSpec::display(10), ThemeColorRole::text3, theme, m_rowsContainer);
+    m_quiet = textLine(SidebarFontStyle::display(10), ThemeColorRole::text3, theme, m_rowsContainer);
     m_quiet->setObjectName(QStringLiteral("globalProjectQuiet"));
     m_quiet->setContentsMargins(0, 2, 0, 0);
     m_projects = new GlobalProjectSubheading(root, m_rowsContainer, m_content);

@@ -35,13 +35,13 @@ void GitHistoryCommitRow::setLine(qint64 index, const ParsedGitLine &line, bool 
     m_index = index;
     QList<TextRun> runs;
     if (showsDate && !line.graph.isEmpty())
-        runs.append(TextRun::natural(line.graph, SidebarFontSpec::mono(10), {ThemeColorRole::text3, 1}));
+        runs.append(TextRun::natural(line.graph, SidebarFontStyle::mono(10), {ThemeColorRole::text3, 1}));
     if (showsDate && line.shortDate)
-        runs.append(TextRun::natural(*line.shortDate, SidebarFontSpec::mono(9), {ThemeColorRole::text3, 1}));
-    runs.append(TextRun::cut(line.message, SidebarFontSpec::mono(10), {ThemeColorRole::text1, 0.8}));
+        runs.append(TextRun::natural(*line.shortDate, SidebarFontStyle::mono(9), {ThemeColorRole::text3, 1}));
+    runs.append(TextRun::cut(line.message, SidebarFontStyle::mono(10), {ThemeColorRole::text1, 0.8}));
     runs.append(TextRun::gap(6));
     if (!showsDate && line.hash)
-        runs.append(TextRun::natural(line.hash->left(7), SidebarFontSpec::mono(8.5), {ThemeColorRole::text3, 1}));
+        runs.append(TextRun::natural(line.hash->left(7), SidebarFontStyle::mono(8.5), {ThemeColorRole::text3, 1}));
     m_line->setRuns(runs);
     setAccessibleName(line.message.isEmpty() ? line.graph : line.message);
 }
@@ -93,9 +93,9 @@ GitHistoryDayHeader::GitHistoryDayHeader(const ThemeManager &manager, QWidget *p
 
 void GitHistoryDayHeader::setHeader(const QString &label, qsizetype count, bool isFirst)
 {
-    m_line->setRuns({TextRun::natural(label, SidebarFontSpec::display(10, QFont::DemiBold), {ThemeColorRole::text2, 1}),
+    m_line->setRuns({TextRun::natural(label, SidebarFontStyle::display(10, QFont::DemiBold), {ThemeColorRole::text2, 1}),
                      TextRun::gap(),
-                     TextRun::natural(gitHistoryCommitCountText(count), SidebarFontSpec::mono(8.5),
+                     TextRun::natural(gitHistoryCommitCountText(count), SidebarFontStyle::mono(8.5),
                                       {ThemeColorRole::text3, 1})});
     layout()->setContentsMargins(8, isFirst ? 1 : 7, 8, 1);
     setAccessibleName(label + QStringLiteral(", ") + gitHistoryCommitCountText(count));

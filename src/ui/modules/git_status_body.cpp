@@ -33,7 +33,7 @@ QLabel *orangeNote(const ThemeManager &manager, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    setSidebarFont(label, SidebarFontSpec::mono(9, QFont::Medium), manager);
+    setSidebarFont(label, SidebarFontStyle::mono(9, QFont::Medium), manager);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::orange, 1}, manager);
     return label;
 }
@@ -53,11 +53,11 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
     m_clean = new QLabel(workingTreeCleanText, this);
     m_clean->setObjectName(QStringLiteral("workingTreeClean"));
     m_clean->setContentsMargins(0, 1, 0, 1);
-    setSidebarFont(m_clean, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_clean, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(m_clean, ThemeColor{ThemeColorRole::text3, 1}, theme);
     m_layout->addWidget(m_clean);
 
-    m_summary = new ColoredTextLine(SidebarFontSpec::mono(10, QFont::DemiBold), 0, theme, this);
+    m_summary = new ColoredTextLine(SidebarFontStyle::mono(10, QFont::DemiBold), 0, theme, this);
     m_summary->setObjectName(QStringLiteral("gitStatusSummary"));
     m_summary->setContentsMargins(7, 0, 7, 3);
     m_layout->addWidget(m_summary);

@@ -49,10 +49,10 @@ void drawCentred(QPainter &painter, double x, double top, double height, const Q
 
 GitStatusFileRowFonts GitStatusFileRowFonts::in(const QWidget *context, const ThemeManager &manager)
 {
-    return {sidebarFont(SidebarFontSpec::mono(10, QFont::Normal), context, manager),
-            sidebarFont(SidebarFontSpec::mono(10, QFont::DemiBold), context, manager),
-            sidebarFont(SidebarFontSpec::mono(10, QFont::Medium), context, manager),
-            sidebarFont(SidebarFontSpec::mono(9, QFont::Medium), context, manager)};
+    return {sidebarFont(SidebarFontStyle::mono(10, QFont::Normal), context, manager),
+            sidebarFont(SidebarFontStyle::mono(10, QFont::DemiBold), context, manager),
+            sidebarFont(SidebarFontStyle::mono(10, QFont::Medium), context, manager),
+            sidebarFont(SidebarFontStyle::mono(9, QFont::Medium), context, manager)};
 }
 
 GitStatusFileRow::GitStatusFileRow(const ThemeManager &manager, QWidget *parent)

@@ -40,7 +40,7 @@ private:
     const ThemeManager &m_manager;
 };
 
-SingleLineLabel *label(const QString &text, const SidebarFontSpec &font, ThemeColor color, const ThemeManager &manager,
+SingleLineLabel *label(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &manager,
                        QWidget *parent)
 {
     auto *label = new SingleLineLabel(text, parent);
@@ -66,12 +66,12 @@ GitWorktreeRow::GitWorktreeRow(const GitWorktreeRowModel &row, const ThemeManage
     lead->setSpacing(4);
     if (worktree.isCurrent)
         lead->addWidget(new WorktreeDot(manager, this), 0, Qt::AlignVCenter);
-    m_name = label(row.name, SidebarFontSpec::display(11),
+    m_name = label(row.name, SidebarFontStyle::display(11),
                    ThemeColor{worktree.isAvailable ? ThemeColorRole::text1 : ThemeColorRole::text3, 1}, manager, this);
     m_name->setObjectName(QStringLiteral("worktreeName"));
     lead->addWidget(m_name);
     if (worktree.headShort) {
-        auto *head = label(*worktree.headShort, SidebarFontSpec::mono(10, QFont::Medium), ThemeColor{ThemeColorRole::text3, 1},
+        auto *head = label(*worktree.headShort, SidebarFontStyle::mono(10, QFont::Medium), ThemeColor{ThemeColorRole::text3, 1},
                            manager, this);
         head->setObjectName(QStringLiteral("worktreeHead"));
         lead->addWidget(head);
@@ -80,8 +80,8 @@ GitWorktreeRow::GitWorktreeRow(const GitWorktreeRowModel &row, const ThemeManage
     lead->addStretch(1);
     line->addLayout(lead, 1);
     // Counts in the metadata font; an error in the display font.
-    const SidebarFontSpec trailingFont = worktree.isAvailable ? SidebarFontSpec::mono(9, QFont::Medium)
-                                                              : SidebarFontSpec::display(10);
+    const SidebarFontStyle trailingFont = worktree.isAvailable ? SidebarFontStyle::mono(9, QFont::Medium)
+                                                              : SidebarFontStyle::display(10);
     m_trailing = new ColoredTextLine(trailingFont, 8, manager, this);
     m_trailing->setObjectName(QStringLiteral("worktreeState"));
     QList<ColoredTextLine::Run> runs;
@@ -91,7 +91,7 @@ GitWorktreeRow::GitWorktreeRow(const GitWorktreeRowModel &row, const ThemeManage
     line->addWidget(m_trailing, 0, Qt::AlignVCenter);
     column->addLayout(line);
 
-    m_path = label(worktree.pathTail(), SidebarFontSpec::display(10), ThemeColor{ThemeColorRole::text3, 1}, manager, this);
+    m_path = label(worktree.pathTail(), SidebarFontStyle::display(10), ThemeColor{ThemeColorRole::text3, 1}, manager, this);
     m_path->setObjectName(QStringLiteral("worktreePath"));
     m_path->setContentsMargins(worktree.isCurrent ? currentPathInset : 0, 0, 0, 0);
     column->addWidget(m_path);

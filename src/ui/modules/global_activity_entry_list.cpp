@@ -57,7 +57,7 @@ const GlobalActivityEntryList::Fonts &GlobalActivityEntryList::fonts() const
 {
     if (!m_fonts) {
         const auto mono = [this](double size, QFont::Weight weight) {
-            return sidebarFont(SidebarFontSpec::mono(size, weight), this, m_manager);
+            return sidebarFont(SidebarFontStyle::mono(size, weight), this, m_manager);
         };
         Fonts fonts;
         switch (m_kind) {
@@ -70,7 +70,7 @@ const GlobalActivityEntryList::Fonts &GlobalActivityEntryList::fonts() const
             break;
         case Kind::recentCommits:
             fonts = {mono(9, QFont::Medium), mono(8, QFont::Normal),
-                     sidebarFont(SidebarFontSpec::display(10), this, m_manager), mono(8, QFont::Normal)};
+                     sidebarFont(SidebarFontStyle::display(10), this, m_manager), mono(8, QFont::Normal)};
             break;
         }
         m_fonts = fonts;

@@ -92,10 +92,10 @@ void GlobalActivityHeroPanel::setCells(const QList<GlobalActivityHeroCell> &cell
 GlobalActivityHeroPanel::Fonts GlobalActivityHeroPanel::fonts() const
 {
     Fonts fonts;
-    fonts.label = sidebarFont(SidebarFontSpec::mono(7.5, QFont::Medium), this, m_manager);
+    fonts.label = sidebarFont(SidebarFontStyle::mono(7.5, QFont::Medium), this, m_manager);
     fonts.label.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     for (const GlobalActivityHeroCell &cell : m_cells)
-        fonts.values.append(sidebarFont(SidebarFontSpec::mono(cell.valueSize, QFont::Black), this, m_manager));
+        fonts.values.append(sidebarFont(SidebarFontStyle::mono(cell.valueSize, QFont::Black), this, m_manager));
     return fonts;
 }
 
@@ -178,12 +178,12 @@ void GlobalActivityHeatStrip::setModel(const GlobalActivityHeatStripModel &model
 
 QFont GlobalActivityHeatStrip::titleFont() const
 {
-    return sidebarFont(SidebarFontSpec::display(9, QFont::DemiBold), this, m_manager);
+    return sidebarFont(SidebarFontStyle::display(9, QFont::DemiBold), this, m_manager);
 }
 
 QFont GlobalActivityHeatStrip::axisFont() const
 {
-    return sidebarFont(SidebarFontSpec::mono(7.5), this, m_manager);
+    return sidebarFont(SidebarFontStyle::mono(7.5), this, m_manager);
 }
 
 QSize GlobalActivityHeatStrip::sizeHint() const

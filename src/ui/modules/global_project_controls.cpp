@@ -67,10 +67,10 @@ void GlobalActivityChip::setSelected(bool selected)
     update();
 }
 
-SidebarFontSpec GlobalActivityChip::fontSpec() const
+SidebarFontStyle GlobalActivityChip::fontStyle() const
 {
     const bool bold = m_style != Style::action && m_selected;
-    return SidebarFontSpec::mono(9, bold ? QFont::DemiBold : QFont::Medium);
+    return SidebarFontStyle::mono(9, bold ? QFont::DemiBold : QFont::Medium);
 }
 
 double GlobalActivityChip::minimumScale() const
@@ -80,7 +80,7 @@ double GlobalActivityChip::minimumScale() const
 
 QSize GlobalActivityChip::sizeHint() const
 {
-    const QFontMetricsF metrics(sidebarFont(fontSpec(), this, m_manager));
+    const QFontMetricsF metrics(sidebarFont(fontStyle(), this, m_manager));
     return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * horizontalPadding)),
             int(std::ceil(metrics.height() + 2 * verticalPadding))};
 }
@@ -128,7 +128,7 @@ void GlobalActivityChip::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF textRect = box.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const SingleLineText fitted =
-        fitSingleLine(text(), sidebarFont(fontSpec(), this, m_manager), textRect.width(), minimumScale());
+        fitSingleLine(text(), sidebarFont(fontStyle(), this, m_manager), textRect.width(), minimumScale());
     painter.setFont(fitted.font);
     painter.setPen(textColor);
     painter.drawText(textRect, Qt::AlignCenter, fitted.text);
@@ -144,7 +144,7 @@ GlobalProjectControlRow::GlobalProjectControlRow(const QString &title, const QLi
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_label = new SingleLineLabel(title, this);
     applySidebarSingleLine(m_label, 0.72);
-    setSidebarFont(m_label, SidebarFontSpec::mono(9, QFont::Medium), manager);
+    setSidebarFont(m_label, SidebarFontStyle::mono(9, QFont::Medium), manager);
     setSidebarTextColor(m_label, ThemeColor{ThemeColorRole::text3, 1}, manager);
     m_layout->addWidget(m_label, 0, Qt::AlignVCenter);
 

@@ -52,7 +52,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    SidebarFontSpec fontSpec() const;
+    SidebarFontStyle fontStyle() const;
     double minimumScale() const;
 
     Style m_style;

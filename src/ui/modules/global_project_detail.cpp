@@ -25,7 +25,7 @@ SingleLineLabel *placeLine(const ThemeManager &theme, QWidget *parent)
 {
     auto *label = new SingleLineLabel(parent);
     label->setElideMode(Qt::ElideMiddle);
-    setSidebarFont(label, SidebarFontSpec::mono(9), theme);
+    setSidebarFont(label, SidebarFontStyle::mono(9), theme);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3, 1}, theme);
     return label;
 }

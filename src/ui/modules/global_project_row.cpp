@@ -47,7 +47,7 @@ double drawText(QPainter &painter, const QFont &font, const QColor &color, doubl
 GlobalProjectRowFonts GlobalProjectRowFonts::in(const QWidget *context, const ThemeManager &manager)
 {
     const auto mono = [&](double size, QFont::Weight weight) {
-        return sidebarFont(SidebarFontSpec::mono(size, weight), context, manager);
+        return sidebarFont(SidebarFontStyle::mono(size, weight), context, manager);
     };
     return {mono(11, QFont::Medium),  mono(9, QFont::Normal),   mono(10, QFont::DemiBold),
             mono(9, QFont::Normal),   mono(9, QFont::DemiBold), mono(9, QFont::DemiBold),

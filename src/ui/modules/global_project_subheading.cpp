@@ -103,7 +103,7 @@ GlobalProjectSubheading::GlobalProjectSubheading(SidebarRootState &root, QWidget
     m_visibility->setToolTip(QStringLiteral("Edit project visibility"));
     m_visibility->setAccessibleName(QStringLiteral("Visibility"));
     SidebarActionButtonStyle::apply(m_visibility, false);
-    setSidebarFont(m_visibility, SidebarFontSpec::mono(8, QFont::DemiBold), theme);
+    setSidebarFont(m_visibility, SidebarFontStyle::mono(8, QFont::DemiBold), theme);
     setSidebarTextColor(m_visibility, ThemeColor{ThemeColorRole::text2, 1}, theme);
     connect(m_visibility, &QAbstractButton::clicked, this, &GlobalProjectSubheading::presentEditor);
     header->addWidget(m_visibility, 0, Qt::AlignVCenter);
@@ -176,7 +176,7 @@ void GlobalProjectSubheading::refresh()
     const ThemeManager &theme = m_root.theme();
     setCount(m_count);
     setSidebarFont(m_title,
-                   SidebarFontSpec::fixed(std::max(theme.settings().moduleHeaderFontSize - 1.5, 9.0), QFont::Medium),
+                   SidebarFontStyle::fixed(std::max(theme.settings().moduleHeaderFontSize - 1.5, 9.0), QFont::Medium),
                    theme);
     const SidebarRootValues &values = m_root.values();
     const QList<GlobalProjectFilterMode> filters{GlobalProjectFilterMode::activeOnly, GlobalProjectFilterMode::all,

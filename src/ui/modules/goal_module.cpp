@@ -124,7 +124,7 @@ private:
     const ThemeManager &m_theme;
 };
 
-QLabel *styledLabel(const QString &text, const SidebarFontSpec &font, ThemeColor color, const ThemeManager &theme,
+QLabel *styledLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &theme,
                     QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -210,7 +210,7 @@ GoalRowButton::GoalRowButton(const GoalRowModel &row, const ThemeManager &theme,
     auto *mark = new StatusDot(dot, ThemeColor{row.tint.role, row.isPrimary ? 1.0 : 0.9}, theme, this);
     m_text = new LineLimitedLabel(row.text, 2, this);
     m_text->setObjectName(QStringLiteral("goalRowText"));
-    setSidebarFont(m_text, SidebarFontSpec::display(row.isPrimary ? 10 : 9, QFont::Medium), theme);
+    setSidebarFont(m_text, SidebarFontStyle::display(row.isPrimary ? 10 : 9, QFont::Medium), theme);
     setSidebarTextColor(m_text, ThemeColor{row.isPrimary ? ThemeColorRole::text1 : ThemeColorRole::text2}, theme);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *chevron = new SymbolMark(row.isExpanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
@@ -223,18 +223,18 @@ GoalRowButton::GoalRowButton(const GoalRowModel &row, const ThemeManager &theme,
     auto *second = new QHBoxLayout;
     second->setContentsMargins(row.isPrimary ? kPrimaryIndent : kHistoryIndent, 0, 0, 0);
     second->setSpacing(5);
-    const auto add = [&](const QString &text, const SidebarFontSpec &font, ThemeColor color, const char *name) {
+    const auto add = [&](const QString &text, const SidebarFontStyle &font, ThemeColor color, const char *name) {
         QLabel *label = styledLabel(text, font, color, theme, this);
         label->setObjectName(QString::fromLatin1(name));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         second->addWidget(label);
         m_second.append(label);
     };
-    add(row.badge, SidebarFontSpec::display(8, QFont::DemiBold), row.tint, "goalRowBadge");
+    add(row.badge, SidebarFontStyle::display(8, QFont::DemiBold), row.tint, "goalRowBadge");
     if (row.usage)
-        add(*row.usage, SidebarFontSpec::mono(8), {ThemeColorRole::text3}, "goalRowUsage");
+        add(*row.usage, SidebarFontStyle::mono(8), {ThemeColorRole::text3}, "goalRowUsage");
     if (row.time)
-        add(*row.time, SidebarFontSpec::mono(8), {ThemeColorRole::text3}, "goalRowTime");
+        add(*row.time, SidebarFontStyle::mono(8), {ThemeColorRole::text3}, "goalRowTime");
     second->addStretch(1);
     lines->addLayout(second);
 
@@ -305,7 +305,7 @@ void GoalBody::rebuild()
     m_content->setObjectName(QStringLiteral("goalContent"));
     if (!m_model.current) {
         QVBoxLayout *layout = column(m_content, 5);
-        auto *sentence = styledLabel(noActiveGoalText, SidebarFontSpec::display(9), {ThemeColorRole::text3}, theme,
+        auto *sentence = styledLabel(noActiveGoalText, SidebarFontStyle::display(9), {ThemeColorRole::text3}, theme,
                                      m_content);
         sentence->setObjectName(QStringLiteral("goalNoActiveGoal"));
         sentence->setWordWrap(true);
@@ -359,10 +359,10 @@ QWidget *GoalBody::details(const GoalRowModel &row, bool includesActivity)
             auto *lineLayout = new QHBoxLayout(line);
             lineLayout->setContentsMargins(0, 0, 0, 0);
             lineLayout->setSpacing(6);
-            QLabel *title = styledLabel(label, SidebarFontSpec::display(8, QFont::Medium), {ThemeColorRole::text3},
+            QLabel *title = styledLabel(label, SidebarFontStyle::display(8, QFont::Medium), {ThemeColorRole::text3},
                                         theme, line);
             title->setFixedWidth(kMetadataLabelWidth);
-            QLabel *text = styledLabel(value, SidebarFontSpec::mono(8), {ThemeColorRole::text2}, theme, line);
+            QLabel *text = styledLabel(value, SidebarFontStyle::mono(8), {ThemeColorRole::text2}, theme, line);
             text->setWordWrap(true);
             lineLayout->addWidget(title, 0, Qt::AlignTop);
             lineLayout->addWidget(text, 1);
@@ -383,7 +383,7 @@ QWidget *GoalBody::activityList()
     auto *box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("goalActivity"));
     QVBoxLayout *layout = column(box, 4, kDetailIndent);
-    QLabel *heading = styledLabel(QStringLiteral("Activity").toUpper(), SidebarFontSpec::display(8, QFont::DemiBold),
+    QLabel *heading = styledLabel(QStringLiteral("Activity").toUpper(), SidebarFontStyle::display(8, QFont::DemiBold),
                                   {ThemeColorRole::text3}, theme, box);
     heading->setObjectName(QStringLiteral("goalActivityHeading"));
     layout->addWidget(heading);
@@ -401,12 +401,12 @@ QWidget *GoalBody::activityList()
         first->setSpacing(5);
         auto *title = new SingleLineLabel(row.title, line);
         title->setObjectName(QStringLiteral("goalActivityTitle"));
-        setSidebarFont(title, SidebarFontSpec::display(9, QFont::Medium), theme);
+        setSidebarFont(title, SidebarFontStyle::display(9, QFont::Medium), theme);
         setSidebarTextColor(title, ThemeColor{ThemeColorRole::text2}, theme);
         first->addWidget(title, 1);
         if (row.timeLabel) {
             first->addSpacing(4);
-            QLabel *time = styledLabel(*row.timeLabel, SidebarFontSpec::mono(7), {ThemeColorRole::text3}, theme, line);
+            QLabel *time = styledLabel(*row.timeLabel, SidebarFontStyle::mono(7), {ThemeColorRole::text3}, theme, line);
             time->setObjectName(QStringLiteral("goalActivityTime"));
             first->addWidget(time);
         }
@@ -414,7 +414,7 @@ QWidget *GoalBody::activityList()
         if (row.detail) {
             auto *detail = new LineLimitedLabel(*row.detail, 2, line);
             detail->setObjectName(QStringLiteral("goalActivityDetail"));
-            setSidebarFont(detail, SidebarFontSpec::display(8), theme);
+            setSidebarFont(detail, SidebarFontStyle::display(8), theme);
             if (row.detailAgent) {
                 QPalette palette = detail->palette();
                 palette.setColor(QPalette::WindowText, agentSourceTextColor(*row.detailAgent));
@@ -435,7 +435,7 @@ QWidget *GoalBody::historyList()
     auto *box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("goalHistory"));
     QVBoxLayout *layout = column(box, 6);
-    QLabel *heading = styledLabel(QStringLiteral("Recent goals").toUpper(), SidebarFontSpec::display(8, QFont::DemiBold),
+    QLabel *heading = styledLabel(QStringLiteral("Recent goals").toUpper(), SidebarFontStyle::display(8, QFont::DemiBold),
                                   {ThemeColorRole::text3}, m_root.theme(), box);
     heading->setObjectName(QStringLiteral("goalHistoryHeading"));
     layout->addWidget(heading);

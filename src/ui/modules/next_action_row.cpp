@@ -31,7 +31,7 @@ NextActionRow::NextActionRow(const ThemeManager &manager, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     texts->addWidget(m_title);
     m_time->setObjectName(QStringLiteral("nextActionTime"));
-    setSidebarFont(m_time, SidebarFontSpec::mono(9), manager);
+    setSidebarFont(m_time, SidebarFontStyle::mono(9), manager);
     setSidebarTextColor(m_time, ThemeColor{ThemeColorRole::text3, 1}, manager);
     texts->addWidget(m_time);
     row->addLayout(texts, 1);
@@ -67,7 +67,7 @@ void NextActionRow::applyItemStyle()
     m_toggle->setSymbol(symbolName());
     m_toggle->setColor(ThemeColor{done ? ThemeColorRole::green : ThemeColorRole::text3, 1});
     m_toggle->setAccessibleName(done ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
-    setSidebarFont(m_title, SidebarFontSpec::display(11, QFont::Medium).struckOut(done), m_manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(11, QFont::Medium).struckOut(done), m_manager);
     setSidebarTextColor(m_title, ThemeColor{done ? ThemeColorRole::text3 : ThemeColorRole::text1, 1}, m_manager);
 }
 

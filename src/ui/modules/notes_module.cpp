@@ -35,7 +35,7 @@ public:
         m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_editor->setTabChangesFocus(true);
         m_editor->document()->setDocumentMargin(0);
-        setSidebarFont(m_editor, SidebarFontSpec::mono(11), root.theme());
+        setSidebarFont(m_editor, SidebarFontStyle::mono(11), root.theme());
         setSidebarTextColor(m_editor, ThemeColor{ThemeColorRole::text1, 1}, root.theme());
         m_frame = new InputFieldFrame(m_editor, QMargins(editorPadding, editorPadding, editorPadding, editorPadding),
                                       root.theme(), this);

@@ -122,8 +122,8 @@ private:
         const QList<TextRunLine *> &cells = m_portCells->resize(model.ports.size());
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const PortCellModel &port = model.ports[i];
-            cells[i]->setRuns({TextRun::natural(port.port, SidebarFontSpec::mono(10, QFont::Medium), port.portColor),
-                               TextRun::cut(port.processName, SidebarFontSpec::mono(9), port.nameColor)});
+            cells[i]->setRuns({TextRun::natural(port.port, SidebarFontStyle::mono(10, QFont::Medium), port.portColor),
+                               TextRun::cut(port.processName, SidebarFontStyle::mono(9), port.nameColor)});
         }
 
         m_processesHeading->setCount(model.processes.size());
@@ -132,12 +132,12 @@ private:
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const ProcessRowModel &process = model.processes[i];
             rows[i]->setRuns(
-                {TextRun::natural(process.processName, SidebarFontSpec::mono(10, QFont::Medium), process.nameColor),
-                 TextRun::cut(process.commandLine, SidebarFontSpec::mono(9), {ThemeColorRole::text3, 0.6},
+                {TextRun::natural(process.processName, SidebarFontStyle::mono(10, QFont::Medium), process.nameColor),
+                 TextRun::cut(process.commandLine, SidebarFontStyle::mono(9), {ThemeColorRole::text3, 0.6},
                               Qt::ElideMiddle),
                  TextRun::gap(),
-                 TextRun::natural(process.cpu, SidebarFontSpec::mono(9), process.cpuColor),
-                 TextRun::natural(process.memory, SidebarFontSpec::mono(9), {ThemeColorRole::text3, 0.5})});
+                 TextRun::natural(process.cpu, SidebarFontStyle::mono(9), process.cpuColor),
+                 TextRun::natural(process.memory, SidebarFontStyle::mono(9), {ThemeColorRole::text3, 0.5})});
         }
     }
 

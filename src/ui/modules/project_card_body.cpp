@@ -19,7 +19,7 @@ ProjectCardBody::ProjectCardBody(SidebarRootState &root, const QString &objectNa
 
     m_noProject = new QLabel(QStringLiteral("No active project context."), this);
     m_noProject->setObjectName(QStringLiteral("noProjectContext"));
-    setSidebarFont(m_noProject, SidebarFontSpec::display(11), root.theme());
+    setSidebarFont(m_noProject, SidebarFontStyle::display(11), root.theme());
     setSidebarTextColor(m_noProject, ThemeColor{ThemeColorRole::text3, 1}, root.theme());
     layout->addWidget(m_noProject);
 
@@ -43,7 +43,7 @@ QLabel *ProjectCardBody::makeHint(const QString &text, const QString &objectName
     auto *hint = new QLabel(text, m_content);
     hint->setObjectName(objectName);
     hint->setWordWrap(true);
-    setSidebarFont(hint, SidebarFontSpec::display(10), m_root.theme());
+    setSidebarFont(hint, SidebarFontStyle::display(10), m_root.theme());
     setSidebarTextColor(hint, ThemeColor{ThemeColorRole::text3, 1}, m_root.theme());
     return hint;
 }

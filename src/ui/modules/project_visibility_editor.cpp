@@ -126,11 +126,11 @@ ProjectVisibilityEditor::ProjectVisibilityEditor(SidebarRootState &root, QWidget
     titles->setSpacing(3);
     auto *title = new QLabel(QStringLiteral("Project Visibility"), content);
     title->setObjectName(QStringLiteral("projectVisibilityTitle"));
-    setSidebarFont(title, SidebarFontSpec::display(16, QFont::DemiBold), theme);
+    setSidebarFont(title, SidebarFontStyle::display(16, QFont::DemiBold), theme);
     setSidebarTextColor(title, ThemeColor{ThemeColorRole::text1, 1}, theme);
     auto *subtitle = new QLabel(QStringLiteral("Hide projects from Global Git Activity and bring them back here."), content);
     subtitle->setWordWrap(true);
-    setSidebarFont(subtitle, SidebarFontSpec::display(11), theme);
+    setSidebarFont(subtitle, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(subtitle, ThemeColor{ThemeColorRole::text3, 1}, theme);
     titles->addWidget(title);
     titles->addWidget(subtitle);
@@ -139,7 +139,7 @@ ProjectVisibilityEditor::ProjectVisibilityEditor(SidebarRootState &root, QWidget
     done->setObjectName(QStringLiteral("projectVisibilityDone"));
     done->setAccessibleName(QStringLiteral("Done"));
     SidebarButtonStyle::apply(done);
-    setSidebarFont(done, SidebarFontSpec::display(12, QFont::Medium), theme);
+    setSidebarFont(done, SidebarFontStyle::display(12, QFont::Medium), theme);
     setSidebarTextColor(done, ThemeColor{ThemeColorRole::text1, 1}, theme);
     connect(done, &QAbstractButton::clicked, this, &QDialog::reject);
     m_done = done;
@@ -200,7 +200,7 @@ QWidget *ProjectVisibilityEditor::section(const QString &title, bool hidden)
     auto *heading = new QLabel(subheadingTitle(title, rows.size()), section);
     heading->setObjectName(QStringLiteral("projectVisibilityHeading"));
     setSidebarFont(heading,
-                   SidebarFontSpec::fixed(std::max(theme.settings().moduleHeaderFontSize - 1.5, 9.0), QFont::Medium),
+                   SidebarFontStyle::fixed(std::max(theme.settings().moduleHeaderFontSize - 1.5, 9.0), QFont::Medium),
                    theme);
     setSidebarTextColor(heading, ThemeColor{ThemeColorRole::text2, 1}, theme);
     layout->addWidget(heading);
@@ -208,7 +208,7 @@ QWidget *ProjectVisibilityEditor::section(const QString &title, bool hidden)
     if (rows.isEmpty()) {
         auto *empty = new QLabel(QStringLiteral("No ") + title.toLower() + QStringLiteral(" projects."), section);
         empty->setObjectName(QStringLiteral("projectVisibilityEmpty"));
-        setSidebarFont(empty, SidebarFontSpec::display(10), theme);
+        setSidebarFont(empty, SidebarFontStyle::display(10), theme);
         setSidebarTextColor(empty, ThemeColor{ThemeColorRole::text3, 1}, theme);
         layout->addWidget(empty);
         return section;
@@ -230,11 +230,11 @@ QWidget *ProjectVisibilityEditor::section(const QString &title, bool hidden)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *name = new SingleLineLabel(project->projectName, row);
-        setSidebarFont(name, SidebarFontSpec::mono(10, QFont::Medium), theme);
+        setSidebarFont(name, SidebarFontStyle::mono(10, QFont::Medium), theme);
         setSidebarTextColor(name, ThemeColor{ThemeColorRole::text1, 1}, theme);
         auto *pathLine = new SingleLineLabel(project->projectPath, row);
         pathLine->setElideMode(Qt::ElideMiddle);
-        setSidebarFont(pathLine, SidebarFontSpec::mono(8), theme);
+        setSidebarFont(pathLine, SidebarFontStyle::mono(8), theme);
         setSidebarTextColor(pathLine, ThemeColor{ThemeColorRole::text3, 1}, theme);
         texts->addWidget(name);
         texts->addWidget(pathLine);

@@ -46,7 +46,7 @@ void SessionPaneRowPainter::restyle(const QWidget *context, const ThemeManager &
 {
     m_theme = &theme;
     const auto mono = [&](double size, QFont::Weight weight) {
-        return sidebarFont(SidebarFontSpec::mono(size, weight), context, theme);
+        return sidebarFont(SidebarFontStyle::mono(size, weight), context, theme);
     };
     m_label = mono(9, QFont::Medium);
     m_dot = mono(9, QFont::Normal);

@@ -35,7 +35,7 @@ std::optional<QString> sessionID(const std::optional<AgentTranscriptSummary> &su
     return summary ? std::optional<QString>(summary->sessionID) : std::nullopt;
 }
 
-SingleLineLabel *oneLine(const SidebarFontSpec &font, const ThemeManager &theme, QWidget *parent,
+SingleLineLabel *oneLine(const SidebarFontStyle &font, const ThemeManager &theme, QWidget *parent,
                          Qt::TextElideMode mode = Qt::ElideRight)
 {
     auto *label = new SingleLineLabel(parent);
@@ -90,8 +90,8 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
     header->setSpacing(6);
     auto *icon = new SidebarSymbolView(QSize(10, 10), 9, m_focused);
     m_focusedIcon = icon;
-    m_focusedLabel = oneLine(SidebarFontSpec::display(10, QFont::Medium), theme, m_focused);
-    m_focusedPane = oneLine(SidebarFontSpec::mono(9, QFont::Medium), theme, m_focused);
+    m_focusedLabel = oneLine(SidebarFontStyle::display(10, QFont::Medium), theme, m_focused);
+    m_focusedPane = oneLine(SidebarFontStyle::mono(9, QFont::Medium), theme, m_focused);
     m_focusedPane->setObjectName(QStringLiteral("sessionsFocusedPaneLabel"));
     setSidebarTextColor(m_focusedPane, ThemeColor{ThemeColorRole::text3, 1}, theme);
     header->addWidget(icon, 0, Qt::AlignVCenter);
@@ -99,7 +99,7 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
     header->addSpacing(4);
     header->addWidget(m_focusedPane, 0);
     focused->addLayout(header);
-    m_focusedPath = oneLine(SidebarFontSpec::mono(9), theme, m_focused, Qt::ElideLeft);
+    m_focusedPath = oneLine(SidebarFontStyle::mono(9), theme, m_focused, Qt::ElideLeft);
     m_focusedPath->setObjectName(QStringLiteral("sessionsFocusedPath"));
     setSidebarTextColor(m_focusedPath, ThemeColor{ThemeColorRole::text3, 1}, theme);
     focused->addWidget(m_focusedPath);
@@ -107,7 +107,7 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
 
     m_noPane = new QLabel(noActiveTmuxPaneText, content);
     m_noPane->setObjectName(QStringLiteral("sessionsNoPane"));
-    setSidebarFont(m_noPane, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_noPane, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(m_noPane, ThemeColor{ThemeColorRole::text3, 1}, theme);
     layout->addWidget(m_noPane);
 
@@ -119,10 +119,10 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        SingleLineLabel *label = oneLine(SidebarFontSpec::mono(9, QFont::Medium), theme, line);
+        SingleLineLabel *label = oneLine(SidebarFontStyle::mono(9, QFont::Medium), theme, line);
         label->setText(QLatin1String(name));
         label->setFixedWidth(62);
-        SingleLineLabel *value = oneLine(SidebarFontSpec::mono(10), theme, line, Qt::ElideMiddle);
+        SingleLineLabel *value = oneLine(SidebarFontStyle::mono(10), theme, line, Qt::ElideMiddle);
         value->setObjectName(QStringLiteral("sessionsAgentValue"));
         setSidebarTextColor(value, ThemeColor{ThemeColorRole::text2, 1}, theme);
         row->addWidget(label);
@@ -138,18 +138,18 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
     auto *pin = new QHBoxLayout(m_pinRow);
     pin->setContentsMargins(0, 0, 0, 0);
     pin->setSpacing(6);
-    SingleLineLabel *context = oneLine(SidebarFontSpec::mono(9, QFont::Medium), theme, m_pinRow);
+    SingleLineLabel *context = oneLine(SidebarFontStyle::mono(9, QFont::Medium), theme, m_pinRow);
     context->setText(QStringLiteral("Context"));
     context->setFixedWidth(48);
     setSidebarTextColor(context, ThemeColor{ThemeColorRole::text3, 1}, theme);
-    m_pinText = oneLine(SidebarFontSpec::mono(10, QFont::Medium), theme, m_pinRow, Qt::ElideMiddle);
+    m_pinText = oneLine(SidebarFontStyle::mono(10, QFont::Medium), theme, m_pinRow, Qt::ElideMiddle);
     m_pinText->setObjectName(QStringLiteral("sessionsPinnedTo"));
     setSidebarTextColor(m_pinText, ThemeColor{ThemeColorRole::green, 1}, theme);
     m_followFocus = new QPushButton(QStringLiteral("Follow Focus"), m_pinRow);
     m_followFocus->setObjectName(QStringLiteral("sessionsFollowFocus"));
     m_followFocus->setAccessibleName(QStringLiteral("Follow Focus"));
     SidebarButtonStyle::apply(m_followFocus);
-    setSidebarFont(m_followFocus, SidebarFontSpec::mono(9, QFont::Medium), theme);
+    setSidebarFont(m_followFocus, SidebarFontStyle::mono(9, QFont::Medium), theme);
     setSidebarTextColor(m_followFocus, ThemeColor{ThemeColorRole::text1, 1}, theme);
     connect(m_followFocus, &QAbstractButton::clicked, this, [this] { m_root.store().clearTmuxPinnedPane(); });
     pin->addWidget(context);

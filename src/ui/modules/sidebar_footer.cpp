@@ -27,7 +27,7 @@ SidebarSettingsButton::SidebarSettingsButton(const ThemeManager &manager, QWidge
 
 void SidebarSettingsButton::updateFont()
 {
-    const QFont font = sidebarFont(SidebarFontSpec::display(11, QFont::Medium), this, m_manager);
+    const QFont font = sidebarFont(SidebarFontStyle::display(11, QFont::Medium), this, m_manager);
     if (font == this->font())
         return;
     setFont(font);

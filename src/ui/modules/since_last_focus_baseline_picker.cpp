@@ -36,7 +36,7 @@ SinceLastFocusBaselinePicker::SinceLastFocusBaselinePicker(const ThemeManager &m
     m_menu->setObjectName(QStringLiteral("sinceLastFocusBaselineItems"));
     setMenu(m_menu);
     // The label's fonts follow the module's text size: the font is the mono 9 one.
-    setSidebarFont(this, SidebarFontSpec::mono(9, QFont::Medium), manager);
+    setSidebarFont(this, SidebarFontStyle::mono(9, QFont::Medium), manager);
     connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -82,12 +82,12 @@ void SinceLastFocusBaselinePicker::rebuildMenu()
 
 QFont SinceLastFocusBaselinePicker::prefixFont() const
 {
-    return sidebarFont(SidebarFontSpec::mono(9, QFont::Medium), this, m_manager);
+    return sidebarFont(SidebarFontStyle::mono(9, QFont::Medium), this, m_manager);
 }
 
 QFont SinceLastFocusBaselinePicker::timeFont() const
 {
-    return sidebarFont(SidebarFontSpec::mono(9, QFont::DemiBold), this, m_manager);
+    return sidebarFont(SidebarFontStyle::mono(9, QFont::DemiBold), this, m_manager);
 }
 
 QSize SinceLastFocusBaselinePicker::sizeHint() const

@@ -58,7 +58,7 @@ SinceLastFocusBody::SinceLastFocusBody(SidebarRootState &root, SinceLastFocusDis
     m_empty = new QLabel(SinceLastFocus::emptyText, this);
     m_empty->setObjectName(QStringLiteral("sinceLastFocusEmpty"));
     m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_empty, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3, 1}, theme);
     layout->addWidget(m_empty);
 

@@ -30,7 +30,7 @@ protected:
 };
 
 template <typename Label>
-Label *styled(Label *label, const SidebarFontSpec &font, ThemeColorRole color, const ThemeManager &manager)
+Label *styled(Label *label, const SidebarFontStyle &font, ThemeColorRole color, const ThemeManager &manager)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSidebarFont(label, font, manager);
@@ -56,10 +56,10 @@ SinceLastFocusEntryRow::SinceLastFocusEntryRow(const SinceLastFocusHistoryEntry 
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
     m_label = styled(new SingleLineLabel(sinceLastFocusCurrentLabel(entry), m_button),
-                     SidebarFontSpec::mono(10, QFont::Medium), ThemeColorRole::text1, manager);
+                     SidebarFontStyle::mono(10, QFont::Medium), ThemeColorRole::text1, manager);
     m_label->setObjectName(QStringLiteral("sinceLastFocusEntryLabel"));
     first->addWidget(m_label, 1);
-    m_time = styled(new QLabel(focusEventTimeText(entry.focusedAt, now), m_button), SidebarFontSpec::mono(9),
+    m_time = styled(new QLabel(focusEventTimeText(entry.focusedAt, now), m_button), SidebarFontStyle::mono(9),
                     ThemeColorRole::text3, manager);
     m_time->setObjectName(QStringLiteral("sinceLastFocusEntryTime"));
     first->addWidget(m_time);
@@ -70,7 +70,7 @@ SinceLastFocusEntryRow::SinceLastFocusEntryRow(const SinceLastFocusHistoryEntry 
     m_rollup = styled(new QLabel(sinceLastFocusRollup(entry.toolCallDelta, entry.agentTodoDelta, entry.gitStatusDelta,
                                                       entry.commitDelta, entry.processChangeDelta),
                                  m_button),
-                      SidebarFontSpec::mono(9), ThemeColorRole::text2, manager);
+                      SidebarFontStyle::mono(9), ThemeColorRole::text2, manager);
     m_rollup->setObjectName(QStringLiteral("sinceLastFocusEntryRollup"));
     m_rollup->setWordWrap(true);
     second->addWidget(m_rollup, 1);
@@ -128,7 +128,7 @@ void SinceLastFocusEntryRow::setExpanded(bool expanded)
         auto *path = new SingleLineLabel(*m_entry.currentPath, m_details);
         path->setObjectName(QStringLiteral("sinceLastFocusEntryPath"));
         path->setElideMode(Qt::ElideLeft);
-        setSidebarFont(path, SidebarFontSpec::mono(9), m_manager);
+        setSidebarFont(path, SidebarFontStyle::mono(9), m_manager);
         setSidebarTextColor(path, ThemeColor{ThemeColorRole::text3, 1}, m_manager);
         column->addWidget(path);
     }

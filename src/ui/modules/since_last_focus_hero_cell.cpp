@@ -29,7 +29,7 @@ SinceLastFocusHeroCell::SinceLastFocusHeroCell(SinceLastFocusPopoverKind kind, c
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The cell's own font carries the module's text size to its two texts.
-    setSidebarFont(this, SidebarFontSpec::mono(valueSize, QFont::Black), manager);
+    setSidebarFont(this, SidebarFontStyle::mono(valueSize, QFont::Black), manager);
     connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -52,12 +52,12 @@ QString SinceLastFocusHeroCell::valueText() const
 
 QFont SinceLastFocusHeroCell::valueFont() const
 {
-    return sidebarFont(SidebarFontSpec::mono(m_valueSize, QFont::Black), this, m_manager);
+    return sidebarFont(SidebarFontStyle::mono(m_valueSize, QFont::Black), this, m_manager);
 }
 
 QFont SinceLastFocusHeroCell::titleFont() const
 {
-    QFont font = sidebarFont(SidebarFontSpec::mono(7.5, QFont::Medium), this, m_manager);
+    QFont font = sidebarFont(SidebarFontStyle::mono(7.5, QFont::Medium), this, m_manager);
     font.setLetterSpacing(QFont::AbsoluteSpacing, titleTracking);
     return font;
 }

@@ -19,11 +19,11 @@ SinceLastFocusIdleLine::SinceLastFocusIdleLine(const ThemeManager &manager, QWid
     row->setContentsMargins(10, 9, 10, 9);
     row->setSpacing(0);
     m_sentence->setObjectName(QStringLiteral("sinceLastFocusIdleText"));
-    setSidebarFont(m_sentence, SidebarFontSpec::display(11), manager);
+    setSidebarFont(m_sentence, SidebarFontStyle::display(11), manager);
     setSidebarTextColor(m_sentence, ThemeColor{ThemeColorRole::text3, 1}, manager);
     row->addWidget(m_sentence);
     m_ago->setObjectName(QStringLiteral("sinceLastFocusIdleAgo"));
-    setSidebarFont(m_ago, SidebarFontSpec::mono(10), manager);
+    setSidebarFont(m_ago, SidebarFontStyle::mono(10), manager);
     setSidebarTextColor(m_ago, ThemeColor{ThemeColorRole::text2, 1}, manager);
     row->addWidget(m_ago);
     row->addStretch(1);

@@ -55,7 +55,7 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
 
     m_title = new QLabel(SinceLastFocus::popoverTitle(kind), this);
     m_title->setObjectName(QStringLiteral("sinceLastFocusPopoverTitle"));
-    setSidebarFont(m_title, SidebarFontSpec::display(12, QFont::DemiBold), manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(12, QFont::DemiBold), manager);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addWidget(m_title);
 
@@ -64,7 +64,7 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     m_times->setTextFormat(Qt::RichText);
     m_times->setText(timesHtml(summary, now, manager.current()));
     m_times->setAccessibleName(m_times->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
-    setSidebarFont(m_times, SidebarFontSpec::mono(9), manager);
+    setSidebarFont(m_times, SidebarFontStyle::mono(9), manager);
     column->addWidget(m_times);
 
     auto *body = new QWidget(this);
@@ -81,7 +81,7 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     }
     if (content.emptyMessage) {
         auto *empty = new WrappedTextList(
-            {SidebarFontSpec::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, manager,
+            {SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, manager,
             body);
         empty->setObjectName(QStringLiteral("sinceLastFocusEmptyState"));
         empty->setItems({*content.emptyMessage});

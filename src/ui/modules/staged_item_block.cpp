@@ -16,7 +16,7 @@ namespace qm {
 
 StagedItemBlock::StagedItemBlock(const ThemeManager &manager, QWidget *parent)
     : QWidget(parent), m_manager(manager), m_title(new SingleLineLabel(this)),
-      m_content(new WrappedTextList({SidebarFontSpec::mono(9), ThemeColor{ThemeColorRole::text2, 1}, 0, std::nullopt,
+      m_content(new WrappedTextList({SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text2, 1}, 0, std::nullopt,
                                      contentLineLimit},
                                     manager)),
       m_copy(new CardTextButton(QStringLiteral("Copy"), QStringLiteral("stagedItemCopy"), manager, this)),
@@ -31,7 +31,7 @@ StagedItemBlock::StagedItemBlock(const ThemeManager &manager, QWidget *parent)
     m_header->setSpacing(6);
     m_title->setObjectName(QStringLiteral("stagedItemTitle"));
     applySidebarSingleLine(m_title, 1);
-    setSidebarFont(m_title, SidebarFontSpec::display(11, QFont::DemiBold), manager);
+    setSidebarFont(m_title, SidebarFontStyle::display(11, QFont::DemiBold), manager);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     m_header->addWidget(m_title, 1);
     m_header->addWidget(m_copy, 0, Qt::AlignVCenter);

@@ -56,7 +56,7 @@ SymbolEntryRow::SymbolEntryRow(Alignment alignment, ThemeColor detailColor, cons
     m_title->setObjectName(QStringLiteral("entryTitle"));
     m_title->setSpacing(6);
     column->addWidget(m_title);
-    m_detail = new LineLimitedText(SidebarFontSpec::display(10), detailColor, 2, manager, this);
+    m_detail = new LineLimitedText(SidebarFontStyle::display(10), detailColor, 2, manager, this);
     m_detail->setObjectName(QStringLiteral("entryDetail"));
     column->addWidget(m_detail);
     row->addLayout(column, 1);
@@ -69,10 +69,10 @@ void SymbolEntryRow::setEntry(const QString &iconName, const QString &title, con
         m_iconName = iconName;
         m_symbol->update();
     }
-    QList<TextRun> runs{TextRun::cut(title, SidebarFontSpec::display(11, QFont::DemiBold), {ThemeColorRole::text1, 1})};
+    QList<TextRun> runs{TextRun::cut(title, SidebarFontStyle::display(11, QFont::DemiBold), {ThemeColorRole::text1, 1})};
     if (time) {
         runs.append(TextRun::gap());
-        runs.append(TextRun::natural(*time, SidebarFontSpec::mono(8.5), {ThemeColorRole::text3, 1}));
+        runs.append(TextRun::natural(*time, SidebarFontStyle::mono(8.5), {ThemeColorRole::text3, 1}));
     }
     m_title->setRuns(runs);
     m_detail->setText(detail);

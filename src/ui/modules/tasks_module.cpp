@@ -33,7 +33,7 @@ public:
         setObjectName(QStringLiteral("addTaskButton"));
         setAccessibleName(QStringLiteral("Add"));
         setFocusPolicy(Qt::NoFocus);
-        setSidebarFont(this, SidebarFontSpec::display(10, QFont::DemiBold), manager);
+        setSidebarFont(this, SidebarFontStyle::display(10, QFont::DemiBold), manager);
         connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
     }
 
@@ -99,7 +99,7 @@ public:
         m_field->setAccessibleName(QStringLiteral("Add a task"));
         m_field->setPlaceholderText(QStringLiteral("Add a task"));
         m_field->setTextMargins(0, 0, 0, 0);
-        setSidebarFont(m_field, SidebarFontSpec::display(11), theme);
+        setSidebarFont(m_field, SidebarFontStyle::display(11), theme);
         setSidebarTextColor(m_field, ThemeColor{ThemeColorRole::text1, 1}, theme);
         m_field->installEventFilter(this);
         addLayout->addWidget(new InputFieldFrame(m_field, QMargins(8, 5, 8, 5), theme, addLine), 1);

@@ -36,14 +36,14 @@ void ToolCallChartView::setChart(const ToolCallChart &chart)
         auto *name = new SingleLineLabel(group.name, line);
         name->setObjectName(QStringLiteral("toolCallChartName"));
         name->setFixedWidth(nameWidth);
-        setSidebarFont(name, SidebarFontSpec::mono(9, QFont::Medium), m_theme);
+        setSidebarFont(name, SidebarFontStyle::mono(9, QFont::Medium), m_theme);
         setSidebarTextColor(name, ThemeColor{ThemeColorRole::text2}, m_theme);
         auto *bar = new MagnitudeBar(chart.fraction(group), m_theme, line);
         auto *count = new SingleLineLabel(QString::number(group.count), line);
         count->setObjectName(QStringLiteral("toolCallChartCount"));
         count->setMinimumWidth(countMinimumWidth);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setSidebarFont(count, SidebarFontSpec::mono(9, QFont::DemiBold), m_theme);
+        setSidebarFont(count, SidebarFontStyle::mono(9, QFont::DemiBold), m_theme);
         setSidebarTextColor(count, ThemeColor{ThemeColorRole::green}, m_theme);
         layout->addWidget(name);
         layout->addWidget(bar, 1, Qt::AlignVCenter);

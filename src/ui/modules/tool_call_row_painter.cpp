@@ -33,10 +33,10 @@ void ToolCallRowPainter::setEntries(QList<ToolCallTimelineEntry> entries, QStrin
 void ToolCallRowPainter::restyle(const QWidget *context, const ThemeManager &theme)
 {
     m_theme = &theme;
-    m_name = sidebarFont(SidebarFontSpec::display(10, QFont::DemiBold), context, theme);
-    m_detail = sidebarFont(SidebarFontSpec::mono(9), context, theme);
-    m_time = sidebarFont(SidebarFontSpec::mono(8), context, theme);
-    m_badge = sidebarFont(SidebarFontSpec::mono(9, QFont::DemiBold), context, theme);
+    m_name = sidebarFont(SidebarFontStyle::display(10, QFont::DemiBold), context, theme);
+    m_detail = sidebarFont(SidebarFontStyle::mono(9), context, theme);
+    m_time = sidebarFont(SidebarFontStyle::mono(8), context, theme);
+    m_badge = sidebarFont(SidebarFontStyle::mono(9, QFont::DemiBold), context, theme);
     m_text1 = theme.current().text1;
     m_text3 = theme.current().text3;
 }

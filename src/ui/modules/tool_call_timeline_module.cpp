@@ -27,7 +27,7 @@ QLabel *statusTextLabel(const ThemeManager &theme, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("toolCallTimelineStatus"));
     label->setWordWrap(true);
-    setSidebarFont(label, SidebarFontSpec::display(11), theme);
+    setSidebarFont(label, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3}, theme);
     return label;
 }

@@ -63,7 +63,7 @@ TranscriptSummaryBody::TranscriptSummaryBody(SidebarRootState &root, TranscriptC
     m_empty->setObjectName(QStringLiteral("transcriptSummaryEmpty"));
     m_empty->setAccessibleName(noTranscriptSummaryText);
     m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontSpec::display(11), theme);
+    setSidebarFont(m_empty, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3}, theme);
 
     m_rowBox = new QWidget(content);
@@ -75,12 +75,12 @@ TranscriptSummaryBody::TranscriptSummaryBody(SidebarRootState &root, TranscriptC
     m_path = new SingleLineLabel(content);
     m_path->setObjectName(QStringLiteral("transcriptSummaryPath"));
     m_path->setElideMode(Qt::ElideMiddle);
-    setSidebarFont(m_path, SidebarFontSpec::mono(9), theme);
+    setSidebarFont(m_path, SidebarFontStyle::mono(9), theme);
     setSidebarTextColor(m_path, ThemeColor{ThemeColorRole::text3}, theme);
 
     m_status = new SingleLineLabel(content);
     m_status->setObjectName(QStringLiteral("transcriptSummaryStatus"));
-    setSidebarFont(m_status, SidebarFontSpec::mono(9, QFont::Medium), theme);
+    setSidebarFont(m_status, SidebarFontStyle::mono(9, QFont::Medium), theme);
     setSidebarTextColor(m_status, ThemeColor{ThemeColorRole::text3}, theme);
 
     m_column->addWidget(m_empty);

@@ -133,7 +133,7 @@ void ShareCardWindowView::buildControls()
     exportRow->setSpacing(10);
     auto *exportTitle = new QLabel(QStringLiteral("Export current preview"), this);
     exportTitle->setObjectName(QStringLiteral("exportTitle"));
-    setSidebarFont(exportTitle, SidebarFontSpec::display(11, QFont::Medium), m_theme);
+    setSidebarFont(exportTitle, SidebarFontStyle::display(11, QFont::Medium), m_theme);
     setSidebarTextColor(exportTitle, ThemeColor{ThemeColorRole::text3}, m_theme);
     exportRow->addWidget(exportTitle);
     exportRow->addStretch();

@@ -114,7 +114,7 @@ void CollapsibleSubheading::setCount(qint64 count)
 void CollapsibleSubheading::refresh()
 {
     setCount(m_count);
-    setSidebarFont(m_label, SidebarFontSpec::fixed(labelFontSize(), QFont::Medium), m_root.theme());
+    setSidebarFont(m_label, SidebarFontStyle::fixed(labelFontSize(), QFont::Medium), m_root.theme());
     const bool collapsed = isCollapsed();
     static_cast<SubheadingChevron *>(m_chevron)->setOpen(!collapsed);
     if (collapsed && m_content) {

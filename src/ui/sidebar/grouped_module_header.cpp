@@ -19,12 +19,12 @@ GroupedModuleHeader::GroupedModuleHeader(const QString &title, const QString &su
     m_title = new SingleLineLabel(title, this);
     m_title->setObjectName(QStringLiteral("groupTitle"));
     m_title->setMinimumScale(0.72);
-    setSidebarFont(m_title, SidebarFontSpec::fixed(10, QFont::DemiBold), theme);
+    setSidebarFont(m_title, SidebarFontStyle::fixed(10, QFont::DemiBold), theme);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text2, 1}, theme);
     m_subtitle = new SingleLineLabel(subtitle, this);
     m_subtitle->setObjectName(QStringLiteral("groupSubtitle"));
     m_subtitle->setMinimumScale(0.72);
-    setSidebarFont(m_subtitle, SidebarFontSpec::fixed(10, QFont::Normal), theme);
+    setSidebarFont(m_subtitle, SidebarFontStyle::fixed(10, QFont::Normal), theme);
     setSidebarTextColor(m_subtitle, ThemeColor{ThemeColorRole::text3, 1}, theme);
     layout->addWidget(m_title);
     layout->addWidget(m_subtitle);

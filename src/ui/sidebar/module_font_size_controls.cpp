@@ -28,7 +28,7 @@ QPushButton *makeStepButton(const QString &title, const QString &help, QWidget *
     button->setToolTip(help);
     button->setAccessibleName(help);
     SidebarButtonStyle::apply(button);
-    setSidebarFont(button, SidebarFontSpec::fixed(9, QFont::DemiBold), theme);
+    setSidebarFont(button, SidebarFontStyle::fixed(9, QFont::DemiBold), theme);
     button->setMinimumSize(22, 16);
     button->setFlat(true);
     return button;
@@ -70,7 +70,7 @@ ModuleFontSizeControls::ModuleFontSizeControls(SidebarRootState &root, const QSt
     m_badge->setMinimumWidth(18);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumScale(0.72);
-    setSidebarFont(m_badge, SidebarFontSpec::fixed(8, QFont::Medium), root.theme());
+    setSidebarFont(m_badge, SidebarFontStyle::fixed(8, QFont::Medium), root.theme());
     m_larger = makeStepButton(QStringLiteral("A+"), largerHelp, this, root.theme());
     m_larger->setObjectName(QStringLiteral("largerModuleText"));
     layout->addWidget(m_smaller);

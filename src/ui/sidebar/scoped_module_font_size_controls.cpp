@@ -19,7 +19,7 @@ QPushButton *makeScopedModuleDoneButton(SidebarRootState &root, QWidget *parent)
     done->setAccessibleName(QStringLiteral("Done"));
     done->setFlat(true);
     SidebarButtonStyle::apply(done);
-    setSidebarFont(done, SidebarFontSpec::display(8, QFont::DemiBold), root.theme());
+    setSidebarFont(done, SidebarFontStyle::display(8, QFont::DemiBold), root.theme());
     setSidebarTextColor(done, ThemeColor{ThemeColorRole::green, 1}, root.theme());
     QObject::connect(done, &QPushButton::clicked, &root,
                      [&root] { root.set<SidebarRootField::ModuleScopedEditModule>(std::nullopt); });

@@ -22,7 +22,7 @@ QPushButton *makeButton(const QString &title, const QString &help, const QString
     button->setFlat(true);
     button->setMinimumSize(22, 22);
     SidebarButtonStyle::apply(button);
-    setSidebarFont(button, SidebarFontSpec::fixed(9, QFont::DemiBold), root.theme());
+    setSidebarFont(button, SidebarFontStyle::fixed(9, QFont::DemiBold), root.theme());
     setSidebarTextColor(button, ThemeColor{ThemeColorRole::text2, 1}, root.theme());
     return button;
 }

@@ -26,11 +26,11 @@ namespace {
 using Field = SidebarStoreField;
 using Kind = SidebarHeaderLine::Kind;
 
-// Sets the font only when the spec changed: setting one restyles the widget.
-void setFontIfChanged(QWidget *widget, const SidebarFontSpec &spec, const ThemeManager &theme)
+// Sets the font only when the style changed: setting one restyles the widget.
+void setFontIfChanged(QWidget *widget, const SidebarFontStyle &style, const ThemeManager &theme)
 {
-    if (sidebarFontSpec(widget) != spec)
-        setSidebarFont(widget, spec, theme);
+    if (sidebarFontStyle(widget) != style)
+        setSidebarFont(widget, style, theme);
 }
 
 // What the header reads: the focus sources and what their lines show.
@@ -187,16 +187,16 @@ void SidebarHeaderFocusView::refreshTitle()
     m_icon->setAccessibleName(m_content.icon);
     switch (m_content.titleStyle) {
     case SidebarHeaderTitleStyle::window:
-        setFontIfChanged(m_title, SidebarFontSpec::system(metrics.titleFontSize, QFont::DemiBold), m_root.theme());
+        setFontIfChanged(m_title, SidebarFontStyle::system(metrics.titleFontSize, QFont::DemiBold), m_root.theme());
         m_title->setMinimumScale(1);
         m_title->setElideMode(Qt::ElideRight);
         break;
     case SidebarHeaderTitleStyle::line:
-        setFontIfChanged(m_title, SidebarFontSpec::system(metrics.titleFontSize, QFont::DemiBold), m_root.theme());
+        setFontIfChanged(m_title, SidebarFontStyle::system(metrics.titleFontSize, QFont::DemiBold), m_root.theme());
         applySidebarHeaderLine(m_title, Qt::ElideRight);
         break;
     case SidebarHeaderTitleStyle::placeholder:
-        setFontIfChanged(m_title, SidebarFontSpec::display(14, QFont::DemiBold), m_root.theme());
+        setFontIfChanged(m_title, SidebarFontStyle::display(14, QFont::DemiBold), m_root.theme());
         applySidebarHeaderLine(m_title, Qt::ElideRight);
         break;
     }
@@ -220,10 +220,10 @@ void SidebarHeaderFocusView::refreshLines()
 
 void SidebarHeaderFocusView::restyleLines()
 {
-    const SidebarFontSpec spec = SidebarFontSpec::mono(m_lineSize);
+    const SidebarFontStyle style = SidebarFontStyle::mono(m_lineSize);
     for (const auto &[kind, label] : m_lines)
-        setFontIfChanged(label, spec, m_root.theme());
-    setFontIfChanged(m_path->label(), spec, m_root.theme());
+        setFontIfChanged(label, style, m_root.theme());
+    setFontIfChanged(m_path->label(), style, m_root.theme());
 }
 
 void SidebarHeaderFocusView::refreshPath()

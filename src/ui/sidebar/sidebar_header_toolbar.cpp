@@ -109,7 +109,7 @@ SidebarHeaderToolbar::SidebarHeaderToolbar(SidebarRootState &root, QWidget *pare
     edit->setFlat(true);
     edit->setMinimumSize(30 + 2 * 5, 21);
     SidebarButtonStyle::apply(edit);
-    setSidebarFont(edit, SidebarFontSpec::fixed(10, QFont::DemiBold), root.theme());
+    setSidebarFont(edit, SidebarFontStyle::fixed(10, QFont::DemiBold), root.theme());
     connect(edit, &QPushButton::clicked, this, [this] { m_root.toggleModuleReorderMode(); });
 
     auto *settings = symbolButton(root, QStringLiteral("settingsButton"), QSize(23, 23), 13, QStringLiteral("gear"),

@@ -7,7 +7,7 @@
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/module_grip_bar.h"
 #include "ui/sidebar/scoped_module_font_size_controls.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -26,8 +26,8 @@ SidebarModuleCard::SidebarModuleCard(SidebarModuleID module, SidebarRootState &r
     : QWidget(parent), m_module(module), m_root(root)
 {
     setObjectName(QStringLiteral("moduleCard:") + rawValue(module));
-    const auto spec = sidebarModuleCardSpec(module, root.values().selectedSidebarView);
-    const QString title = spec ? spec->title : qm::title(module);
+    const auto card = sidebarModuleCardInfo(module, root.values().selectedSidebarView);
+    const QString title = card ? card->title : qm::title(module);
     setAccessibleName(title);
 
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +38,7 @@ SidebarModuleCard::SidebarModuleCard(SidebarModuleID module, SidebarRootState &r
     SidebarEnvironment::setMonospaceScope(this, sidebarModuleMonospaceScope(module));
     SidebarEnvironment::setSectionHeaderMenu(this, [this](QMenu &menu) { fillHeaderEditMenu(menu); });
 
-    const QString collapseKey = spec ? spec->collapseKey : rawValue(module);
+    const QString collapseKey = card ? card->collapseKey : rawValue(module);
     m_section->setCollapseToggle([this, collapseKey] { m_root.toggleModuleCollapse(m_module, collapseKey); });
     m_section->setCollapsed(root.isModuleCollapsed(module, collapseKey));
     m_view = registry.makeView({module, root, *m_section});

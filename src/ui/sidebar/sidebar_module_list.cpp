@@ -11,7 +11,7 @@
 #include "ui/sidebar/sidebar_landscape_column.h"
 #include "ui/sidebar/sidebar_landscape_layout.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -58,7 +58,7 @@ SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModule
         m_emptyHint = new QLabel;
         m_emptyHint->setObjectName(QStringLiteral("emptyModulesHint"));
         m_emptyHint->setWordWrap(true);
-        setSidebarFont(m_emptyHint, SidebarFontSpec::display(11), m_root.theme());
+        setSidebarFont(m_emptyHint, SidebarFontStyle::display(11), m_root.theme());
         setSidebarTextColor(m_emptyHint, ThemeColor{ThemeColorRole::text3, 1}, m_root.theme());
         updateEmptyCard();
         return m_emptyHint;
@@ -117,7 +117,7 @@ QList<QWidget *> SidebarModuleList::itemsForSelectedView()
             items.append(m_emptyCard);
         for (SidebarModuleID module : modules) {
             // The compiler API and quick actions have no card.
-            if (!sidebarModuleCardSpec(module, tab) || items.contains(card(module)))
+            if (!sidebarModuleCardInfo(module, tab) || items.contains(card(module)))
                 continue;
             SidebarModuleCard *c = cardFor(module);
             c->setPlacement(SidebarModuleCard::Placement::list);

@@ -2,7 +2,7 @@
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
@@ -23,7 +23,7 @@ public:
         label->setObjectName(QStringLiteral("notAvailableYet"));
         label->setAccessibleName(notAvailableYetText);
         label->setWordWrap(true);
-        setSidebarFont(label, SidebarFontSpec::display(11), root().theme());
+        setSidebarFont(label, SidebarFontStyle::display(11), root().theme());
         setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3, 1}, root().theme());
         return label;
     }
@@ -40,14 +40,14 @@ SidebarStore &SidebarModuleView::store() const
 
 QString SidebarModuleView::collapseKey() const
 {
-    const auto spec = sidebarModuleCardSpec(module(), root().values().selectedSidebarView);
-    return spec ? spec->collapseKey : rawValue(module());
+    const auto card = sidebarModuleCardInfo(module(), root().values().selectedSidebarView);
+    return card ? card->collapseKey : rawValue(module());
 }
 
 std::optional<QString> SidebarModuleView::heightKey() const
 {
-    const auto spec = sidebarModuleCardSpec(module(), root().values().selectedSidebarView);
-    return spec ? spec->heightKey : std::nullopt;
+    const auto card = sidebarModuleCardInfo(module(), root().values().selectedSidebarView);
+    return card ? card->heightKey : std::nullopt;
 }
 
 void SidebarModuleRegistry::registerModule(SidebarModuleID module, SidebarModuleViewFactory factory)

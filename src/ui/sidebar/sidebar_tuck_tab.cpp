@@ -49,7 +49,7 @@ SidebarTuckTab::SidebarTuckTab(SidebarRootState &root, QWidget *parent) : QAbstr
     setToolTip(Controls::tuckTabHelp());
     setAccessibleName(QStringLiteral("Untuck the sidebar"));
     setAccessibleDescription(Controls::tuckTabHelp());
-    setSidebarFont(this, SidebarFontSpec::display(10, QFont::DemiBold), root.theme());
+    setSidebarFont(this, SidebarFontStyle::display(10, QFont::DemiBold), root.theme());
     connect(this, &QAbstractButton::clicked, this, [this] { m_root.panelController().toggleTucked(m_root.edge()); });
     connect(&root.panelController(), &SidebarPanelController::tuckTabVerticalFractionChanged, this,
             qOverload<>(&QWidget::update));

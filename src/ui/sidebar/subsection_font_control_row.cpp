@@ -19,7 +19,7 @@ SubsectionFontControlRow::SubsectionFontControlRow(SidebarRootState &root, const
     layout->setSpacing(8);
     m_name = new SingleLineLabel(name, this);
     m_name->setMinimumScale(0.72);
-    setSidebarFont(m_name, SidebarFontSpec::display(9, QFont::Medium), root.theme());
+    setSidebarFont(m_name, SidebarFontStyle::display(9, QFont::Medium), root.theme());
     setSidebarTextColor(m_name, ThemeColor{ThemeColorRole::text3, 1}, root.theme());
     m_capsule = new ModuleFontSizeControls(root, storageID, QStringLiteral("Smaller text in ") + name,
                                            QStringLiteral("Larger text in ") + name, this);

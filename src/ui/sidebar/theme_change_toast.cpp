@@ -25,7 +25,7 @@ ThemeChangeToast::ThemeChangeToast(SidebarRootState &root, QWidget *host) : QWid
 {
     setObjectName(QStringLiteral("themeChangeToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSidebarFont(this, SidebarFontSpec::fixed(10, QFont::DemiBold), root.theme());
+    setSidebarFont(this, SidebarFontStyle::fixed(10, QFont::DemiBold), root.theme());
     host->installEventFilter(this);
     hide();
     // The host owns the observation: a hidden owner defers its refreshes, and the toast

@@ -93,11 +93,11 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     auto *titleRow = row(8);
     m_wrench = new SidebarSymbolView(QSize(16, 16), 14, content);
     m_wrench->setObjectName(QStringLiteral("tmuxSetupSymbol"));
-    m_title = label(QStringLiteral("tmuxSetupTitle"), SidebarFontSpec::mono(14, QFont::Bold), Role::text1, false);
+    m_title = label(QStringLiteral("tmuxSetupTitle"), SidebarFontStyle::mono(14, QFont::Bold), Role::text1, false);
     titleRow->addWidget(m_wrench);
     titleRow->addWidget(m_title, 1);
     header->addLayout(titleRow);
-    m_explanation = label(QStringLiteral("tmuxSetupExplanation"), SidebarFontSpec::display(11), Role::text2, true);
+    m_explanation = label(QStringLiteral("tmuxSetupExplanation"), SidebarFontStyle::display(11), Role::text2, true);
     header->addWidget(m_explanation);
     outer->addLayout(header);
 
@@ -105,9 +105,9 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     auto *body = column(10);
     auto *status = row(6);
     m_dot = new StatusDot(content);
-    m_state = label(QStringLiteral("tmuxSetupStateLabel"), SidebarFontSpec::mono(10, QFont::Medium), Role::text2, false);
-    m_version = label(QStringLiteral("tmuxSetupVersion"), SidebarFontSpec::mono(9), Role::text3, false);
-    m_lastEvent = label(QStringLiteral("tmuxSetupLastEvent"), SidebarFontSpec::mono(9), Role::text3, false);
+    m_state = label(QStringLiteral("tmuxSetupStateLabel"), SidebarFontStyle::mono(10, QFont::Medium), Role::text2, false);
+    m_version = label(QStringLiteral("tmuxSetupVersion"), SidebarFontStyle::mono(9), Role::text3, false);
+    m_lastEvent = label(QStringLiteral("tmuxSetupLastEvent"), SidebarFontStyle::mono(9), Role::text3, false);
     status->addWidget(m_dot);
     status->addWidget(m_state);
     status->addWidget(m_version);
@@ -141,10 +141,10 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     actions->addLayout(second);
     body->addLayout(actions);
 
-    QLabel *note = label(QStringLiteral("tmuxSetupNote"), SidebarFontSpec::display(10), Role::text3, true);
+    QLabel *note = label(QStringLiteral("tmuxSetupNote"), SidebarFontStyle::display(10), Role::text3, true);
     note->setText(TmuxSetupScreenModel::note());
     body->addWidget(note);
-    m_message = label(QStringLiteral("tmuxSetupMessage"), SidebarFontSpec::display(10), Role::text3, true);
+    m_message = label(QStringLiteral("tmuxSetupMessage"), SidebarFontStyle::display(10), Role::text3, true);
     body->addWidget(m_message);
     outer->addLayout(body);
     outer->addStretch(1);
@@ -169,7 +169,7 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     observation->refreshNow();
 }
 
-QLabel *TmuxSetupScreen::label(const QString &name, const SidebarFontSpec &font, ThemeColorRole color, bool wraps)
+QLabel *TmuxSetupScreen::label(const QString &name, const SidebarFontStyle &font, ThemeColorRole color, bool wraps)
 {
     auto *label = new QLabel(widget());
     label->setObjectName(name);
@@ -186,7 +186,7 @@ QPushButton *TmuxSetupScreen::button(const QString &name, const QString &title)
     button->setObjectName(name);
     button->setAccessibleName(title);
     SidebarActionButtonStyle::apply(button, false);
-    setSidebarFont(button, SidebarFontSpec::mono(9, QFont::Medium), m_root.theme());
+    setSidebarFont(button, SidebarFontStyle::mono(9, QFont::Medium), m_root.theme());
     setSidebarTextColor(button, ThemeColor{Role::text1, 1}, m_root.theme());
     return button;
 }
@@ -249,13 +249,13 @@ QWidget *TmuxSetupScreen::checkRow(const TmuxSetupCheckRow &check)
     auto *title = new QLabel(check.title, row);
     title->setObjectName(QStringLiteral("tmuxSetupCheckTitle"));
     title->setTextFormat(Qt::PlainText);
-    setSidebarFont(title, SidebarFontSpec::mono(10, QFont::Medium), m_root.theme());
+    setSidebarFont(title, SidebarFontStyle::mono(10, QFont::Medium), m_root.theme());
     setSidebarTextColor(title, ThemeColor{Role::text2, 1}, m_root.theme());
     auto *detail = new QLabel(check.detail, row);
     detail->setObjectName(QStringLiteral("tmuxSetupCheckDetail"));
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);
-    setSidebarFont(detail, SidebarFontSpec::display(10), m_root.theme());
+    setSidebarFont(detail, SidebarFontStyle::display(10), m_root.theme());
     setSidebarTextColor(detail, ThemeColor{Role::text3, 1}, m_root.theme());
     texts->addWidget(title);
     texts->addWidget(detail);

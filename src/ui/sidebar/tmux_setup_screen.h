@@ -24,7 +24,7 @@ namespace qm {
 class DesktopActions;
 class SidebarRootState;
 class SidebarSymbolView;
-struct SidebarFontSpec;
+struct SidebarFontStyle;
 
 class TmuxSetupScreen : public QScrollArea {
     Q_OBJECT
@@ -45,7 +45,7 @@ private:
     void refresh();
     void refreshChecks();
     void refreshButtons();
-    QLabel *label(const QString &name, const SidebarFontSpec &font, ThemeColorRole color, bool wraps);
+    QLabel *label(const QString &name, const SidebarFontStyle &font, ThemeColorRole color, bool wraps);
     QPushButton *button(const QString &name, const QString &title);
     QWidget *checkRow(const TmuxSetupCheckRow &check);
 

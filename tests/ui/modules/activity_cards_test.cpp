@@ -21,7 +21,7 @@
 #include "ui/modules/sessions_module.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 
@@ -53,7 +53,7 @@ protected:
             f.store.setModule(module, false);
         for (M module : {M::sessions, M::globalGitActivity}) {
             f.store.setModule(module, true);
-            const QString key = sidebarModuleCardSpec(module, SidebarViewMode::overview)->collapseKey;
+            const QString key = sidebarModuleCardInfo(module, SidebarViewMode::overview)->collapseKey;
             if (f.collapse.isSectionCollapsed(key))
                 f.collapse.toggleSection(key);
         }

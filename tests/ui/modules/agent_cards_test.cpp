@@ -28,7 +28,7 @@
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
@@ -129,7 +129,7 @@ protected:
                 f.store.setModule(module, true);
             else
                 holderLayout->addWidget(standalone[module] = new SidebarModuleCard(module, root(), f.registry));
-            const QString key = sidebarModuleCardSpec(module, SidebarViewMode::overview)->collapseKey;
+            const QString key = sidebarModuleCardInfo(module, SidebarViewMode::overview)->collapseKey;
             if (f.collapse.isSectionCollapsed(key))
                 f.collapse.toggleSection(key);
         }

@@ -125,7 +125,7 @@ TEST_F(GitStatusModuleTest, ShowsTheWorkingTreeWithTotalsCountsBadgesAndBars)
     EXPECT_GT(rows[0]->height(), rows[2]->height());
 
     // Texts built before the body joined its card follow the card's text size.
-    const QFont summaryFont = sidebarFont(SidebarFontSpec::mono(10, QFont::DemiBold), body(), *f.theme);
+    const QFont summaryFont = sidebarFont(SidebarFontStyle::mono(10, QFont::DemiBold), body(), *f.theme);
     EXPECT_EQ(body()->summaryLine()->font(), summaryFont);
     // And so do those of a body built anew when the card opens again.
     f.collapse.toggleSection(QStringLiteral("gitStatus"));

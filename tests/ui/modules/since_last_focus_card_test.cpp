@@ -19,7 +19,7 @@
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 
@@ -56,7 +56,7 @@ protected:
         for (M m : f.store.enabledModulesForCurrentProject())
             f.store.setModule(m, false);
         f.store.setModule(M::sinceLastFocus, true);
-        const QString key = sidebarModuleCardSpec(M::sinceLastFocus, SidebarViewMode::overview)->collapseKey;
+        const QString key = sidebarModuleCardInfo(M::sinceLastFocus, SidebarViewMode::overview)->collapseKey;
         if (f.collapse.isSectionCollapsed(key))
             f.collapse.toggleSection(key);
         settle();

@@ -100,19 +100,19 @@ TEST_F(SidebarChromeTest, HeaderPaddingsTitleSizeAndControlOrderFollowEdgeWidthA
 {
     shown(right);
     EXPECT_EQ(focus()->title()->text(), QStringLiteral("No tmux pane"));
-    EXPECT_EQ(sidebarFontSpec(focus()->title())->size, 14) << "\"No tmux pane\" keeps its own size";
+    EXPECT_EQ(sidebarFontStyle(focus()->title())->size, 14) << "\"No tmux pane\" keeps its own size";
     f.store.applyTmuxPollResult(test::panePoll(test::pane("%1", "/src/api"), QStringLiteral("/src/api")));
     width(359);
     EXPECT_EQ(header()->metrics(), (SidebarHeaderMetrics{12, 10, 8, 18, false}));
     EXPECT_EQ(header()->layout()->contentsMargins(), QMargins(12, 10, 12, 8));
-    EXPECT_EQ(sidebarFontSpec(focus()->title())->size, 18);
+    EXPECT_EQ(sidebarFontStyle(focus()->title())->size, 18);
     width(319);
-    EXPECT_EQ(sidebarFontSpec(focus()->title())->size, 17);
-    EXPECT_EQ(sidebarFontSpec(focus()->line(SidebarHeaderLine::Kind::summary))->size, 10);
+    EXPECT_EQ(sidebarFontStyle(focus()->title())->size, 17);
+    EXPECT_EQ(sidebarFontStyle(focus()->line(SidebarHeaderLine::Kind::summary))->size, 10);
     width(360);
     EXPECT_EQ(header()->layout()->contentsMargins(), QMargins(16, 14, 16, 10));
-    EXPECT_EQ(sidebarFontSpec(focus()->title())->size, 19);
-    EXPECT_EQ(sidebarFontSpec(focus()->line(SidebarHeaderLine::Kind::summary))->size, 11);
+    EXPECT_EQ(sidebarFontStyle(focus()->title())->size, 19);
+    EXPECT_EQ(sidebarFontStyle(focus()->line(SidebarHeaderLine::Kind::summary))->size, 11);
     EXPECT_EQ(names(controls()->shownControls()),
               (QStringList{"headerPokeButton", "panelMoveHandle", "headerToolbarShelf", "tuckButton"}));
     EXPECT_EQ(controls()->moveHandle()->kind(), SidebarResizeHandleKind::verticalRail(right));

@@ -79,30 +79,30 @@ TEST_F(SidebarFontsTest, FontsFollowTheKindTheEnvironmentAndTheTheme)
     SidebarEnvironment::setBaseFontSize(&root, 24);
     SidebarEnvironment::setModuleFontOffset(&root, 4);
     // Display text takes the theme's fontSize ÷ 11 on top (15 by default).
-    EXPECT_NEAR(pixels(sidebarFont(SidebarFontSpec::display(10), &root, *theme)), 21.818 * 15 / 11, 0.01);
+    EXPECT_NEAR(pixels(sidebarFont(SidebarFontStyle::display(10), &root, *theme)), 21.818 * 15 / 11, 0.01);
     // Mono without a scope anywhere: the display family at the scaled size, no factor.
-    const QFont plainMono = sidebarFont(SidebarFontSpec::mono(10), &root, *theme);
+    const QFont plainMono = sidebarFont(SidebarFontStyle::mono(10), &root, *theme);
     EXPECT_NEAR(pixels(plainMono), 21.818, 0.01);
     EXPECT_EQ(plainMono.families().value(0), QStringLiteral("Inter"));
     // Fixed fonts keep their size.
-    EXPECT_NEAR(pixels(sidebarFont(SidebarFontSpec::fixed(10, QFont::Medium), &root, *theme)), 10, 0.01);
-    EXPECT_NEAR(pixels(sidebarFont(SidebarFontSpec::system(10), &root, *theme)), 21.818, 0.01);
+    EXPECT_NEAR(pixels(sidebarFont(SidebarFontStyle::fixed(10, QFont::Medium), &root, *theme)), 10, 0.01);
+    EXPECT_NEAR(pixels(sidebarFont(SidebarFontStyle::system(10), &root, *theme)), 21.818, 0.01);
 
     // A file-explorer scope with its switch on and no mono family: the monospace font.
     SidebarEnvironment::setMonospaceScope(&root, QuillmarshMonospaceScope::fileExplorer);
     theme->setUseMonospaceForFileExplorer(true);
-    EXPECT_EQ(sidebarFont(SidebarFontSpec::mono(10), &root, *theme).families().value(0),
+    EXPECT_EQ(sidebarFont(SidebarFontStyle::mono(10), &root, *theme).families().value(0),
               QStringLiteral("JetBrains Mono"));
     theme->setUseMonospaceForFileExplorer(false);
-    EXPECT_EQ(sidebarFont(SidebarFontSpec::mono(10), &root, *theme).families().value(0), QStringLiteral("Inter"));
+    EXPECT_EQ(sidebarFont(SidebarFontStyle::mono(10), &root, *theme).families().value(0), QStringLiteral("Inter"));
     // The fixed mono font never switches to the monospace family.
     theme->setUseMonospaceForFileExplorer(true);
-    EXPECT_EQ(sidebarFont(SidebarFontSpec::fixed(10), &root, *theme).families().value(0), QStringLiteral("Inter"));
+    EXPECT_EQ(sidebarFont(SidebarFontStyle::fixed(10), &root, *theme).families().value(0), QStringLiteral("Inter"));
 
     theme->setDisplayFontName(QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(sidebarFont(SidebarFontSpec::fixed(10), &root, *theme).families().value(0),
+    EXPECT_EQ(sidebarFont(SidebarFontStyle::fixed(10), &root, *theme).families().value(0),
               QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(sidebarFont(SidebarFontSpec::system(10), &root, *theme).families().value(0), QStringLiteral("Inter"))
+    EXPECT_EQ(sidebarFont(SidebarFontStyle::system(10), &root, *theme).families().value(0), QStringLiteral("Inter"))
         << "the system font ignores the theme's families";
 }
 
@@ -113,8 +113,8 @@ TEST_F(SidebarFontsTest, ASetFontFollowsItsEnvironmentItsParentAndARestyle)
     auto *card = new QWidget(&root);
     auto *label = new QLabel(QStringLiteral("text"), card);
     auto *single = new SingleLineLabel(QStringLiteral("one line"), card);
-    setSidebarFont(label, SidebarFontSpec::mono(11), *theme);
-    setSidebarFont(single, SidebarFontSpec::mono(11, QFont::Bold), *theme);
+    setSidebarFont(label, SidebarFontStyle::mono(11), *theme);
+    setSidebarFont(single, SidebarFontStyle::mono(11, QFont::Bold), *theme);
     EXPECT_NEAR(pixels(label->font()), 11, 0.01);
 
     SidebarEnvironment::setModuleFontOffset(card, 2);
@@ -135,7 +135,7 @@ TEST_F(SidebarFontsTest, ASetFontFollowsItsEnvironmentItsParentAndARestyle)
 TEST_F(SidebarFontsTest, AHeaderLineShrinksTo62PercentThenCutsWhereItsModeSays)
 {
     SingleLineLabel line(QStringLiteral("/Users/dev/work/a-project-with-a-long-name/src/components/header"));
-    line.setTextFont(sidebarFont(SidebarFontSpec::system(13), &line, *theme));
+    line.setTextFont(sidebarFont(SidebarFontStyle::system(13), &line, *theme));
     applySidebarHeaderLine(&line, Qt::ElideMiddle);
     line.resize(120, 20);
     EXPECT_NEAR(pixels(line.displayedFont()) / pixels(line.textFont()), 0.62, 0.02);

@@ -1,5 +1,5 @@
 #include "ui/sidebar/sidebar_collapse_state.h"
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_view_mode.h"
 #include "ui/sidebar/tmux_setup_screen_rule.h"
 
@@ -91,24 +91,24 @@ TEST(SidebarViewMode, TheSetupScreenRule)
             << rawValue(c.status.state).toStdString() << c.status.tmuxServerRunning;
 }
 
-TEST(SidebarModuleCardSpec, TitlesCollapseKeysAndHeightKeysByModule)
+TEST(SidebarModuleCardInfo, TitlesCollapseKeysAndHeightKeysByModule)
 {
-    const auto spec = [](M module, Mode tab = Mode::overview) { return sidebarModuleCardSpec(module, tab); };
-    EXPECT_FALSE(spec(M::compilerAPI));
-    EXPECT_FALSE(spec(M::quickActions));
-    EXPECT_EQ(spec(M::toolCallTimeline),
-              (SidebarModuleCardSpec{"Tool Calls", "toolCalls", QStringLiteral("toolCallTimeline")}));
-    EXPECT_EQ(spec(M::fileTree, Mode::files)->heightKey, QStringLiteral("fileTree.files"));
-    EXPECT_EQ(spec(M::fileTree, Mode::overview)->heightKey, QStringLiteral("fileTree.overview"));
-    EXPECT_EQ(spec(M::fileTree, Mode::agent)->heightKey, QStringLiteral("fileTree.overview"));
-    EXPECT_EQ(spec(M::agentEditableModule), (SidebarModuleCardSpec{"Agent Brief", "agentEditableModule", {}}));
-    EXPECT_EQ(spec(M::globalGitActivity),
-              (SidebarModuleCardSpec{"Git Activity", "globalGitActivity", QStringLiteral("globalGitActivity")}));
-    EXPECT_EQ(spec(M::agentCLISettings)->title, QStringLiteral("Agent Config"));
-    EXPECT_EQ(spec(M::processesAndPorts)->title, QStringLiteral("Processes & Ports"));
+    const auto card = [](M module, Mode tab = Mode::overview) { return sidebarModuleCardInfo(module, tab); };
+    EXPECT_FALSE(card(M::compilerAPI));
+    EXPECT_FALSE(card(M::quickActions));
+    EXPECT_EQ(card(M::toolCallTimeline),
+              (SidebarModuleCardInfo{"Tool Calls", "toolCalls", QStringLiteral("toolCallTimeline")}));
+    EXPECT_EQ(card(M::fileTree, Mode::files)->heightKey, QStringLiteral("fileTree.files"));
+    EXPECT_EQ(card(M::fileTree, Mode::overview)->heightKey, QStringLiteral("fileTree.overview"));
+    EXPECT_EQ(card(M::fileTree, Mode::agent)->heightKey, QStringLiteral("fileTree.overview"));
+    EXPECT_EQ(card(M::agentEditableModule), (SidebarModuleCardInfo{"Agent Brief", "agentEditableModule", {}}));
+    EXPECT_EQ(card(M::globalGitActivity),
+              (SidebarModuleCardInfo{"Git Activity", "globalGitActivity", QStringLiteral("globalGitActivity")}));
+    EXPECT_EQ(card(M::agentCLISettings)->title, QStringLiteral("Agent Config"));
+    EXPECT_EQ(card(M::processesAndPorts)->title, QStringLiteral("Processes & Ports"));
     int cards = 0;
     for (M module : allModules()) {
-        if (const auto s = spec(module)) {
+        if (const auto s = card(module)) {
             ++cards;
             EXPECT_EQ(s->title, title(module));
         }

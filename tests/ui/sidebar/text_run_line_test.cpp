@@ -46,10 +46,10 @@ TEST(TextRunLine, AlignsTextsOfSeveralSizesOnTheirBaselineAndPutsBadgesAroundThe
     const auto theme = test::makeThemeManager(test::themeEnvironment(test::makeTempFolder(QStringLiteral("runs"))));
     TextRunLine line(*theme);
     line.setSpacing(6);
-    line.setRuns({TextRun::natural(QStringLiteral("npm"), SidebarFontSpec::mono(9, QFont::DemiBold),
+    line.setRuns({TextRun::natural(QStringLiteral("npm"), SidebarFontStyle::mono(9, QFont::DemiBold),
                                    {ThemeColorRole::text2, 1})
                       .withBadge({ThemeColor{ThemeColorRole::surface, 0.8}, 4, 1, 4}),
-                  TextRun::natural(QStringLiteral("react"), SidebarFontSpec::mono(11), {ThemeColorRole::text1, 0.85})});
+                  TextRun::natural(QStringLiteral("react"), SidebarFontStyle::mono(11), {ThemeColorRole::text1, 0.85})});
     line.resize(line.sizeHint().width() + 40, line.sizeHint().height());
     const QFontMetricsF small(line.runFont(0));
     const QFontMetricsF large(line.runFont(1));

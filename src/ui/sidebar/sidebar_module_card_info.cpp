@@ -1,8 +1,8 @@
-#include "ui/sidebar/sidebar_module_card_spec.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 
 namespace qm {
 
-std::optional<SidebarModuleCardSpec> sidebarModuleCardSpec(SidebarModuleID module, SidebarViewMode tab)
+std::optional<SidebarModuleCardInfo> sidebarModuleCardInfo(SidebarModuleID module, SidebarViewMode tab)
 {
     using M = SidebarModuleID;
     const QString raw = rawValue(module);
@@ -12,9 +12,9 @@ std::optional<SidebarModuleCardSpec> sidebarModuleCardSpec(SidebarModuleID modul
         return std::nullopt;
     case M::toolCallTimeline:
         // The one card whose collapse key differs from its id.
-        return SidebarModuleCardSpec{title(module), QStringLiteral("toolCalls"), raw};
+        return SidebarModuleCardInfo{title(module), QStringLiteral("toolCalls"), raw};
     case M::fileTree:
-        return SidebarModuleCardSpec{title(module), raw,
+        return SidebarModuleCardInfo{title(module), raw,
                                      tab == SidebarViewMode::files ? QStringLiteral("fileTree.files")
                                                                    : QStringLiteral("fileTree.overview")};
     case M::goal:
@@ -27,7 +27,7 @@ std::optional<SidebarModuleCardSpec> sidebarModuleCardSpec(SidebarModuleID modul
     case M::agentCLISettings:
     case M::tasks:
     case M::notes:
-        return SidebarModuleCardSpec{title(module), raw, std::nullopt};
+        return SidebarModuleCardInfo{title(module), raw, std::nullopt};
     case M::sessions:
     case M::globalGitActivity:
     case M::gitHistory:
@@ -40,7 +40,7 @@ std::optional<SidebarModuleCardSpec> sidebarModuleCardSpec(SidebarModuleID modul
     case M::codex:
     case M::status:
     case M::recentActivity:
-        return SidebarModuleCardSpec{title(module), raw, raw};
+        return SidebarModuleCardInfo{title(module), raw, raw};
     }
     return std::nullopt;
 }

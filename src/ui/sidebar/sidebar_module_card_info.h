@@ -14,17 +14,17 @@
 
 namespace qm {
 
-struct SidebarModuleCardSpec {
+struct SidebarModuleCardInfo {
     QString title;
     QString collapseKey;
     std::optional<QString> heightKey;
 
-    bool operator==(const SidebarModuleCardSpec &) const = default;
+    bool operator==(const SidebarModuleCardInfo &) const = default;
 };
 
 // None for the two modules without a card. The file tree's height key depends on the
 // tab: "fileTree.files" on Files, "fileTree.overview" elsewhere.
-std::optional<SidebarModuleCardSpec> sidebarModuleCardSpec(SidebarModuleID module, SidebarViewMode tab);
+std::optional<SidebarModuleCardInfo> sidebarModuleCardInfo(SidebarModuleID module, SidebarViewMode tab);
 
 // gitMetadata for the three git cards, fileExplorer for the file tree, none otherwise.
 std::optional<QuillmarshMonospaceScope> sidebarModuleMonospaceScope(SidebarModuleID module);
