@@ -3,7 +3,6 @@
 // bottom edge's landscape layout.
 
 #include "ui/sidebar/sidebar_root_test_support.h"
-#include "ui/view_grabs.h"
 
 #include "store/tmux_project_state.h"
 #include "support/tmux_test_server.h"
@@ -43,33 +42,15 @@
 namespace qm {
 namespace {
 
-using test::RootFixture;
 using M = SidebarModuleID;
 constexpr auto left = SidebarEdge::left;
 constexpr auto right = SidebarEdge::right;
 constexpr auto bottom = SidebarEdge::bottom;
 
-class SidebarChromeTest : public ::testing::Test {
+class SidebarChromeTest : public test::RootViewTest {
 protected:
-    RootFixture f;
-    SidebarRootView *view = nullptr;
+    SidebarChromeTest() : RootViewTest(QStringLiteral("sidebar-chrome")) {}
 
-    ~SidebarChromeTest() override { test::saveGrabIfFailed(view, QStringLiteral("sidebar-chrome")); }
-
-    SidebarRootView *shown(SidebarEdge edge = right)
-    {
-        if (!f.controller)
-            f.makeWithRootViews();
-        if (edge != right)
-            f.controller->setSidebarEdge(edge);
-        view = f.root(edge);
-        return view;
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
     SidebarRootState &state() const { return view->state(); }
     SidebarHeader *header() const { return view->mainContent()->header(); }
     SidebarHeaderControls *controls() const { return header()->controls(); }

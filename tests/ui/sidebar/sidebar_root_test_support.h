@@ -10,6 +10,7 @@
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_view.h"
+#include "ui/view_grabs.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -111,6 +112,34 @@ struct RootFixture : PanelFixture {
         settle();
         return view;
     }
+};
+
+// A test of the shown panel's root view; a failing test saves a picture of it as `grabName`.
+class RootViewTest : public ::testing::Test {
+protected:
+    RootFixture f;
+    SidebarRootView *view = nullptr;
+
+    explicit RootViewTest(QString name) : grabName(std::move(name)) {}
+    ~RootViewTest() override { saveGrabIfFailed(view, grabName); }
+
+    SidebarRootView *shown(SidebarEdge edge = SidebarEdge::right)
+    {
+        if (!f.controller)
+            f.makeWithRootViews();
+        if (edge != SidebarEdge::right)
+            f.controller->setSidebarEdge(edge);
+        view = f.root(edge);
+        return view;
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QString grabName;
 };
 
 // A module view that counts its bodies.

@@ -1,5 +1,4 @@
 #include "ui/sidebar/sidebar_root_test_support.h"
-#include "ui/view_grabs.h"
 
 #include "store/module_layout_state.h"
 #include "ui/kit/sidebar_environment.h"
@@ -29,7 +28,6 @@
 namespace qm {
 namespace {
 
-using test::RootFixture;
 using M = SidebarModuleID;
 using Mode = SidebarViewMode;
 using Job = SidebarResizeHandleKind::Job;
@@ -37,27 +35,10 @@ constexpr auto left = SidebarEdge::left;
 constexpr auto right = SidebarEdge::right;
 constexpr auto bottom = SidebarEdge::bottom;
 
-class SidebarRootViewTest : public ::testing::Test {
+class SidebarRootViewTest : public test::RootViewTest {
 protected:
-    RootFixture f;
-    SidebarRootView *view = nullptr;
+    SidebarRootViewTest() : RootViewTest(QStringLiteral("sidebar-root")) {}
 
-    ~SidebarRootViewTest() override { test::saveGrabIfFailed(view, QStringLiteral("sidebar-root")); }
-
-    SidebarRootView *shown(SidebarEdge edge = right)
-    {
-        if (!f.controller)
-            f.makeWithRootViews();
-        if (edge != right)
-            f.controller->setSidebarEdge(edge);
-        view = f.root(edge);
-        return view;
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
     SidebarModuleList *list() const { return view->mainContent()->moduleList(); }
     SidebarModuleCard *card(M module) const { return list()->card(module); }
     QStringList shownNames() const
