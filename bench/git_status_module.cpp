@@ -23,7 +23,7 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -65,9 +65,7 @@ struct Bench : SidebarBenchPanel {
 
     Bench()
     {
-        for (SidebarModuleID module : store->enabledModulesForCurrentProject())
-            store->setModule(module, false);
-        store->setModule(SidebarModuleID::gitStatus, true);
+        enableOnly({SidebarModuleID::gitStatus});
         registry.registerModule(SidebarModuleID::gitStatus, [](const SidebarModuleContext &context) {
             return new GitStatusModuleView(context, GitStatusCardServices{nullptr, {}});
         });
@@ -139,13 +137,5 @@ BENCHMARK(BuildOpenCard)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    instance.reset();
-    return 0;
+    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
 }

@@ -30,7 +30,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QDate>
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -104,10 +104,7 @@ struct Bench : SidebarBenchPanel {
 
     Bench()
     {
-        for (SidebarModuleID module : store->enabledModulesForCurrentProject())
-            store->setModule(module, false);
-        store->setModule(SidebarModuleID::gitHistory, true);
-        store->setModule(SidebarModuleID::fileTree, true);
+        enableOnly({SidebarModuleID::gitHistory, SidebarModuleID::fileTree});
         registry.registerModule(SidebarModuleID::gitHistory, [](const SidebarModuleContext &context) {
             return new GitHistoryModuleView(context, ModuleCardServices{nullptr, {}});
         });
@@ -224,13 +221,5 @@ BENCHMARK(GitHistoryChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    instance.reset();
-    return 0;
+    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
 }

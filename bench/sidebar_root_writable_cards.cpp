@@ -33,8 +33,8 @@
 #include "ui/theme/theme_manager.h"
 #include "writable/project_checklist_store.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -81,9 +81,7 @@ struct Bench : SidebarBenchPanel {
     {
         project = home.path() + QStringLiteral("/project");
         QDir().mkpath(project);
-        for (SidebarModuleID module : store->enabledModulesForCurrentProject())
-            store->setModule(module, false);
-        store->setModule(SidebarModuleID::agentEditableModule, true);
+        enableOnly({SidebarModuleID::agentEditableModule});
         registry.registerModule(SidebarModuleID::agentEditableModule, [this](const SidebarModuleContext &context) {
             return new AgentBriefModuleView(context, desktop);
         });
@@ -184,13 +182,5 @@ BENCHMARK(NextActionAdded)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    instance.reset();
-    return 0;
+    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
 }

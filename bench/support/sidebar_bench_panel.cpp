@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,14 @@ SidebarBenchPanel::SidebarBenchPanel()
     collapse->loadIfNeeded();
     for (const QString &key : collapse->collapsedSections())
         collapse->toggleSection(key);
+}
+
+void SidebarBenchPanel::enableOnly(std::initializer_list<SidebarModuleID> modules)
+{
+    for (SidebarModuleID module : store->enabledModulesForCurrentProject())
+        store->setModule(module, false);
+    for (SidebarModuleID module : modules)
+        store->setModule(module, true);
 }
 
 std::unique_ptr<SidebarPanelController> SidebarBenchPanel::make(
@@ -73,6 +82,20 @@ SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     return root;
+}
+
+int runPanelBenchmarks(int &argc, char **argv, const std::function<void()> &beforeExit)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
+    return 0;
 }
 
 void paint(QWidget &widget)
