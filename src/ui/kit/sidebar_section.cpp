@@ -1,9 +1,9 @@
 #include "ui/kit/sidebar_section.h"
 
+#include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
-#include "ui/kit/symbol_icon.h"
 #include "ui/kit/view_observation.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
@@ -55,11 +55,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(QRectF(rect()).center());
-        if (m_expanded)
-            painter.rotate(90);
-        const QRectF box(-m_size / 2, -m_size / 2, m_size, m_size);
-        SymbolIcon::paint(painter, box, QStringLiteral("chevron.right"), m_color);
+        paintDisclosureChevron(painter, QRectF(rect()).center(), m_size, m_color, m_expanded);
     }
 
 private:

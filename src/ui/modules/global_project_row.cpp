@@ -1,8 +1,8 @@
 #include "ui/modules/global_project_row.h"
 
+#include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/row_painting.h"
 #include "ui/kit/sidebar_fonts.h"
-#include "ui/kit/symbol_icon.h"
 #include "ui/modules/global_project_detail.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -130,13 +130,7 @@ std::optional<double> GlobalProjectRowHeader::focusFillWidth() const
 
 void GlobalProjectRowHeader::paintChevron(QPainter &painter, const QRectF &rect) const
 {
-    painter.save();
-    painter.translate(rect.center());
-    if (m_expanded)
-        painter.rotate(90);
-    SymbolIcon::paint(painter, QRectF(-chevronSize / 2, -chevronSize / 2, chevronSize, chevronSize),
-                      QStringLiteral("chevron.right"), m_manager.current().text3);
-    painter.restore();
+    paintDisclosureChevron(painter, rect.center(), chevronSize, m_manager.current().text3, m_expanded);
 }
 
 void GlobalProjectRowHeader::paintStandard(QPainter &painter, double width) const

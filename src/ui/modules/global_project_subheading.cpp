@@ -1,10 +1,10 @@
 #include "ui/modules/global_project_subheading.h"
 
 #include "models/global_project_choices.h"
+#include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_action_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
-#include "ui/kit/symbol_icon.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/global_project_controls.h"
 #include "ui/sidebar/collapsible_subheading.h"
@@ -12,7 +12,6 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QContextMenuEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -24,36 +23,6 @@ namespace qm {
 const QString GlobalProjectSubheading::key = QStringLiteral("globalGit.byProject");
 
 namespace {
-
-// The 6-point chevron in an 8-wide frame, turned down while open.
-class ByProjectChevron : public QWidget {
-public:
-    ByProjectChevron(const ThemeManager &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedSize(8, 8);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setOpen(bool open)
-    {
-        m_open = open;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(QRectF(rect()).center());
-        if (m_open)
-            painter.rotate(90);
-        SymbolIcon::paint(painter, QRectF(-3, -3, 6, 6), QStringLiteral("chevron.right"), m_theme.current().text3);
-    }
-
-private:
-    const ThemeManager &m_theme;
-    bool m_open = true;
-};
 
 class PlainButton : public QAbstractButton {
 public:
@@ -88,7 +57,7 @@ GlobalProjectSubheading::GlobalProjectSubheading(SidebarRootState &root, QWidget
     auto *toggle = new QHBoxLayout(m_toggle);
     toggle->setContentsMargins(0, 2, 0, 2);
     toggle->setSpacing(4);
-    m_chevron = new ByProjectChevron(theme, m_toggle);
+    m_chevron = new DisclosureChevron(theme, 6, ThemeColor{ThemeColorRole::text3, 1}, m_toggle);
     m_title = new SingleLineLabel(m_toggle);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     applySidebarSingleLine(m_title, 0.72);
@@ -189,7 +158,7 @@ void GlobalProjectSubheading::refresh()
         m_sortChips[index]->setSelected(sorts[index] == values.globalProjectSortMode);
 
     const bool collapsed = isCollapsed();
-    static_cast<ByProjectChevron *>(m_chevron)->setOpen(!collapsed);
+    m_chevron->setOpen(!collapsed);
     m_toggle->setAccessibleDescription(collapsed ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"));
     m_layout->setSpacing(collapsed ? 0 : 3);
     m_content->setVisible(!collapsed);

@@ -17,6 +17,7 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class DisclosureChevron;
 class GlobalActivityChip;
 class GlobalProjectControlRow;
 class SidebarRootState;
@@ -60,7 +61,7 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_block;
     QAbstractButton *m_toggle;
-    QWidget *m_chevron;
+    DisclosureChevron *m_chevron;
     SingleLineLabel *m_title;
     QPushButton *m_visibility;
     GlobalProjectControlRow *m_filterRow;

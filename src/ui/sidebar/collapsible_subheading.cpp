@@ -1,13 +1,12 @@
 #include "ui/sidebar/collapsible_subheading.h"
 
+#include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
-#include "ui/kit/symbol_icon.h"
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -16,39 +15,6 @@
 namespace qm {
 
 namespace {
-
-// The 8-wide chevron of 7 points, turned down while open.
-class SubheadingChevron : public QWidget {
-public:
-    SubheadingChevron(const ThemeManager &theme, QWidget *parent) : QWidget(parent), m_theme(theme)
-    {
-        setFixedSize(8, 8);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setOpen(bool open)
-    {
-        m_open = open;
-        update();
-    }
-    bool isOpen() const { return m_open; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(QRectF(rect()).center());
-        if (m_open)
-            painter.rotate(90);
-        QColor colour = m_theme.current().text3;
-        colour.setAlphaF(float(colour.alphaF() * 0.75));
-        SymbolIcon::paint(painter, QRectF(-3.5, -3.5, 7, 7), QStringLiteral("chevron.right"), colour);
-    }
-
-private:
-    const ThemeManager &m_theme;
-    bool m_open = true;
-};
 
 class SubheadingButton : public QAbstractButton {
 public:
@@ -79,7 +45,7 @@ CollapsibleSubheading::CollapsibleSubheading(SidebarRootState &root, const QStri
     auto *row = new QHBoxLayout(m_button);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(5);
-    m_chevron = new SubheadingChevron(root.theme(), m_button);
+    m_chevron = new DisclosureChevron(root.theme(), 7, ThemeColor{ThemeColorRole::text3, 0.75}, m_button);
     m_label = new SingleLineLabel(m_button);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSidebarTextColor(m_label, ThemeColor{ThemeColorRole::text2, 1}, root.theme());
@@ -116,7 +82,7 @@ void CollapsibleSubheading::refresh()
     setCount(m_count);
     setSidebarFont(m_label, SidebarFontStyle::fixed(labelFontSize(), QFont::Medium), m_root.theme());
     const bool collapsed = isCollapsed();
-    static_cast<SubheadingChevron *>(m_chevron)->setOpen(!collapsed);
+    m_chevron->setOpen(!collapsed);
     if (collapsed && m_content) {
         m_layout->removeWidget(m_content);
         m_content->hide();

@@ -15,6 +15,7 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class DisclosureChevron;
 class SidebarRootState;
 class SingleLineLabel;
 
@@ -31,7 +32,7 @@ public:
     bool isCollapsed() const;
     QAbstractButton *headerButton() const { return m_button; }
     SingleLineLabel *label() const { return m_label; }
-    QWidget *chevron() const { return m_chevron; }
+    DisclosureChevron *chevron() const { return m_chevron; }
     // The content while open; null while collapsed.
     QWidget *content() const { return m_content; }
     // max(header size − 1.5, 9).
@@ -47,7 +48,7 @@ private:
     ContentBuilder m_builder;
     QVBoxLayout *m_layout;
     QAbstractButton *m_button;
-    QWidget *m_chevron;
+    DisclosureChevron *m_chevron;
     SingleLineLabel *m_label;
     QWidget *m_content = nullptr;
 };
