@@ -1,5 +1,6 @@
 #include "ui/modules/git_status_file_row.h"
 
+#include "ui/kit/row_painting.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/theme/theme.h"
@@ -21,11 +22,7 @@ constexpr double badgeDot = 5;
 constexpr double badgeDotSpacing = 3;
 constexpr double countsSpacing = 4;
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
+using RowPainting::withOpacity;
 
 // Shaped once and drawn as often as the row paints.
 QStaticText staticText(const QString &text, const QFont &font)
