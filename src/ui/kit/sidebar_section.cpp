@@ -4,6 +4,7 @@
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/unpainted_button.h"
 #include "ui/kit/view_observation.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
@@ -64,19 +65,6 @@ private:
     bool m_expanded = true;
 };
 
-// The chevron and the title; a button when the card can collapse.
-class SectionTitleButton : public QAbstractButton {
-public:
-    explicit SectionTitleButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("sectionHeaderButton"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
 } // namespace
 
 const QString SidebarSection::headerMenuHelp = QStringLiteral("Right-click to edit this module");
@@ -86,7 +74,10 @@ const QString SidebarSection::headerMenuHelp = QStringLiteral("Right-click to ed
 SidebarSectionHeader::SidebarSectionHeader(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sectionHeader"));
-    auto *button = new SectionTitleButton(this);
+    // The chevron and the title; a button when the card can collapse.
+    auto *button = new UnpaintedButton(this);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setObjectName(QStringLiteral("sectionHeaderButton"));
     m_titleElement = button;
     m_chevron = new SectionChevron(button);
     m_title = new SingleLineLabel(button);

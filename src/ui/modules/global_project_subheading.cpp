@@ -5,6 +5,7 @@
 #include "ui/kit/sidebar_action_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/unpainted_button.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/global_project_controls.h"
 #include "ui/sidebar/collapsible_subheading.h"
@@ -21,18 +22,6 @@
 namespace qm {
 
 const QString GlobalProjectSubheading::key = QStringLiteral("globalGit.byProject");
-
-namespace {
-
-class PlainButton : public QAbstractButton {
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-} // namespace
 
 GlobalProjectSubheading::GlobalProjectSubheading(SidebarRootState &root, QWidget *content, QWidget *parent)
     : QWidget(parent), m_root(root), m_content(content)
@@ -51,7 +40,7 @@ GlobalProjectSubheading::GlobalProjectSubheading(SidebarRootState &root, QWidget
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    m_toggle = new PlainButton(m_block);
+    m_toggle = new UnpaintedButton(m_block);
     m_toggle->setObjectName(QStringLiteral("globalProjectSubheadingToggle"));
     m_toggle->setFocusPolicy(Qt::NoFocus);
     auto *toggle = new QHBoxLayout(m_toggle);

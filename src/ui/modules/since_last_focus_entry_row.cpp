@@ -4,6 +4,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_view.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/unpainted_button.h"
 #include "ui/modules/focus_activity_group_view.h"
 #include "ui/modules/since_last_focus_model.h"
 #include "ui/theme/theme_manager.h"
@@ -15,19 +16,6 @@
 namespace qm {
 
 namespace {
-
-// The two summary lines; all of it takes the click.
-class EntrySummaryButton : public QAbstractButton {
-public:
-    explicit EntrySummaryButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("sinceLastFocusEntryButton"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
 
 template <typename Label>
 Label *styled(Label *label, const SidebarFontStyle &font, ThemeColorRole color, const ThemeManager &manager)
@@ -49,7 +37,10 @@ SinceLastFocusEntryRow::SinceLastFocusEntryRow(const SinceLastFocusHistoryEntry 
     m_layout->setContentsMargins(0, 2, 0, 2);
     m_layout->setSpacing(5);
 
-    m_button = new EntrySummaryButton(this);
+    // The two summary lines; all of it takes the click.
+    m_button = new UnpaintedButton(this);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setObjectName(QStringLiteral("sinceLastFocusEntryButton"));
     auto *lines = new QVBoxLayout(m_button);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);

@@ -2,6 +2,7 @@
 
 #include "platform/application_aliases.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
+#include "ui/kit/unpainted_button.h"
 #include "ui/settings/settings_application_directory.h"
 #include "ui/settings/settings_hover_pill.h"
 #include "ui/settings/settings_symbol_view.h"
@@ -24,16 +25,6 @@ namespace qm {
 namespace {
 
 namespace P = TerminalAppPresentation;
-
-// A plain row button that draws nothing itself (the hover pill draws behind it); all
-// of its rounded rectangle takes clicks.
-class PickerRowButton : public QAbstractButton {
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
 
 } // namespace
 
@@ -89,7 +80,8 @@ RunningAppPickerView::RunningAppPickerView(const QSet<QString> &selectedBundleID
 
 QWidget *RunningAppPickerView::makeRow(const RunningAppEntry &entry, ApplicationWorkspace *workspace)
 {
-    auto *row = new PickerRowButton(this);
+    // The hover pill draws behind the row; all of its rounded rectangle takes clicks.
+    auto *row = new UnpaintedButton(this);
     row->setObjectName(QStringLiteral("RunningApp_") + entry.bundleID);
     row->setAccessibleName(entry.name);
     row->setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 #include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/unpainted_button.h"
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -13,18 +14,6 @@
 #include <algorithm>
 
 namespace qm {
-
-namespace {
-
-class SubheadingButton : public QAbstractButton {
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-} // namespace
 
 QString subheadingTitle(const QString &title, qint64 count)
 {
@@ -38,7 +27,7 @@ CollapsibleSubheading::CollapsibleSubheading(SidebarRootState &root, const QStri
     setObjectName(QStringLiteral("subheading:") + key);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_button = new SubheadingButton(this);
+    m_button = new UnpaintedButton(this);
     m_button->setObjectName(QStringLiteral("subheadingToggle"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setMinimumHeight(18);

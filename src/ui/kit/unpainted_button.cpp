@@ -1,0 +1,7 @@
+#include "ui/kit/unpainted_button.h"
+
+namespace qm {
+
+void UnpaintedButton::paintEvent(QPaintEvent *) {}
+
+} // namespace qm
