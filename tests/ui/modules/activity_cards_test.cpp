@@ -21,7 +21,6 @@
 #include "ui/modules/sessions_module.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 
@@ -49,14 +48,9 @@ protected:
         });
         f.makeWithRootViews();
         view = f.root(SidebarEdge::right);
-        for (M module : f.store.enabledModulesForCurrentProject())
-            f.store.setModule(module, false);
-        for (M module : {M::sessions, M::globalGitActivity}) {
-            f.store.setModule(module, true);
-            const QString key = sidebarModuleCardInfo(module, SidebarViewMode::overview)->collapseKey;
-            if (f.collapse.isSectionCollapsed(key))
-                f.collapse.toggleSection(key);
-        }
+        f.enableOnlyModules({M::sessions, M::globalGitActivity});
+        f.expandModuleCard(M::sessions);
+        f.expandModuleCard(M::globalGitActivity);
         settle();
     }
     ~ActivityCardsTest() override { test::saveGrabIfFailed(view, QStringLiteral("activity-cards")); }

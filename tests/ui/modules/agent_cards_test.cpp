@@ -28,7 +28,6 @@
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
@@ -122,16 +121,16 @@ protected:
     // others (which the module list never offers) on a card of their own beside it.
     void show(const QList<M> &modules)
     {
-        for (M module : f.store.enabledModulesForCurrentProject())
-            f.store.setModule(module, false);
+        QList<M> listed;
         for (M module : modules) {
             if (isSelectable(module))
-                f.store.setModule(module, true);
-            else
+                listed.append(module);
+        }
+        f.enableOnlyModules(listed);
+        for (M module : modules) {
+            if (!isSelectable(module))
                 holderLayout->addWidget(standalone[module] = new SidebarModuleCard(module, root(), f.registry));
-            const QString key = sidebarModuleCardInfo(module, SidebarViewMode::overview)->collapseKey;
-            if (f.collapse.isSectionCollapsed(key))
-                f.collapse.toggleSection(key);
+            f.expandModuleCard(module);
         }
         holderLayout->addStretch(1);
         holder.resize(360, 900);

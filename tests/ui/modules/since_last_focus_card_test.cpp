@@ -19,7 +19,6 @@
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
-#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 
@@ -53,12 +52,8 @@ protected:
         });
         f.makeWithRootViews();
         view = f.root(SidebarEdge::right);
-        for (M m : f.store.enabledModulesForCurrentProject())
-            f.store.setModule(m, false);
-        f.store.setModule(M::sinceLastFocus, true);
-        const QString key = sidebarModuleCardInfo(M::sinceLastFocus, SidebarViewMode::overview)->collapseKey;
-        if (f.collapse.isSectionCollapsed(key))
-            f.collapse.toggleSection(key);
+        f.enableOnlyModules({M::sinceLastFocus});
+        f.expandModuleCard(M::sinceLastFocus);
         settle();
     }
     ~SinceLastFocusCardTest() override { test::saveGrabIfFailed(view, QStringLiteral("since-last-focus")); }

@@ -534,10 +534,7 @@ TEST_F(SidebarChromeTest, LandscapeColumnsHoldTwoOrThreeCardsAndEndWithTheFooter
     auto *content = qobject_cast<SidebarLandscapeContent *>(view->mainContent());
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->headerColumn()->width(), 317) << "0.22 of 1440";
-    for (M module : f.store.enabledModulesForCurrentProject())
-        f.store.setModule(module, false);
-    for (M module : {M::sessions, M::fileTree, M::gitStatus, M::goal, M::notes, M::gitHistory, M::environment})
-        f.store.setModule(module, true);
+    f.enableOnlyModules({M::sessions, M::fileTree, M::gitStatus, M::goal, M::notes, M::gitHistory, M::environment});
     settle();
     SidebarModuleList *list = content->moduleList();
     const auto columnNames = [&] {

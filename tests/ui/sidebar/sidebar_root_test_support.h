@@ -8,6 +8,7 @@
 #include "support/manual_scheduler.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
+#include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_root_view.h"
 #include "ui/view_grabs.h"
@@ -97,6 +98,23 @@ struct RootFixture : PanelFixture {
         };
         controller = std::make_unique<SidebarPanelController>(store, false, std::move(dependencies));
         return *controller;
+    }
+
+    // The panel's module list holds exactly `modules`, in this order.
+    void enableOnlyModules(const QList<SidebarModuleID> &modules)
+    {
+        for (SidebarModuleID module : store.enabledModulesForCurrentProject())
+            store.setModule(module, false);
+        for (SidebarModuleID module : modules)
+            store.setModule(module, true);
+    }
+
+    // Opens the module's card if it is collapsed.
+    void expandModuleCard(SidebarModuleID module)
+    {
+        const QString key = sidebarModuleCardInfo(module, SidebarViewMode::overview)->collapseKey;
+        if (collapse.isSectionCollapsed(key))
+            collapse.toggleSection(key);
     }
 
     // The shown panel's root view, once its first tmux check has come back.

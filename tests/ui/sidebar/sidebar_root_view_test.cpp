@@ -55,10 +55,7 @@ protected:
     }
     void setModules(const QList<M> &modules)
     {
-        for (M module : f.store.enabledModulesForCurrentProject())
-            f.store.setModule(module, false);
-        for (M module : modules)
-            f.store.setModule(module, true);
+        f.enableOnlyModules(modules);
         settle();
     }
     void dragEnter(M dragged, M target)
