@@ -76,4 +76,9 @@ std::optional<Date> latestSessionActivity(const std::optional<Date> &first, cons
     return *first < *second ? second : first;
 }
 
+QString countedNoun(qint64 count, const QString &noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 
 // The short texts the sidebar shows the same way everywhere: the compact form of a
-// project path, an absolute and a relative time, and the later of two activity times.
+// project path, an absolute and a relative time, the later of two activity times, and a
+// counted noun.
 // Dates are written in the given locale and the process's local time zone (TZ).
 
 #include "base/date.h"
@@ -29,5 +30,8 @@ QString relativeDateText(Date date, Date now, const QLocale &locale = QLocale())
 
 // The later of the two; the present one when only one is; none when both are absent.
 std::optional<Date> latestSessionActivity(const std::optional<Date> &first, const std::optional<Date> &second);
+
+// The count and the noun, with an "s" unless the count is 1: "1 file", "3 files".
+QString countedNoun(qint64 count, const QString &noun);
 
 } // namespace qm

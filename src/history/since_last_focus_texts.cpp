@@ -1,6 +1,7 @@
 #include "history/since_last_focus_texts.h"
 
 #include "base/local_calendar.h"
+#include "base/sidebar_display_texts.h"
 #include "history/history_time.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@ namespace qm {
 namespace {
 
 const QString separator = QStringLiteral(" · ");
-
-QString countPhrase(qint64 count, const QString &noun)
-{
-    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 } // namespace
 
@@ -66,7 +62,7 @@ QString sinceLastFocusRollup(qint64 toolCount, qint64 todoCount, qint64 gitCount
     QStringList phrases;
     for (const auto &[count, noun] : counts) {
         if (count >= 1)
-            phrases.append(countPhrase(count, QLatin1String(noun)));
+            phrases.append(countedNoun(count, QLatin1String(noun)));
     }
     if (phrases.isEmpty())
         return QStringLiteral("No tracked activity");

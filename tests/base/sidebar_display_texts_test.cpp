@@ -3,6 +3,7 @@
 #include "support/test_environment.h"
 
 #include <ctime>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -76,6 +77,14 @@ TEST(SidebarDisplayTexts, LatestSessionActivityIsTheLaterPresentDate)
     EXPECT_EQ(latestSessionActivity(std::nullopt, b), b);
     EXPECT_EQ(latestSessionActivity(b, a), b);
     EXPECT_EQ(latestSessionActivity(a, a), a);
+}
+
+TEST(SidebarDisplayTexts, CountedNounTakesAnSUnlessTheCountIsOne)
+{
+    const std::tuple<qint64, QString, QString> cases[] = {
+        {0, "file", "0 files"}, {1, "file", "1 file"}, {2, "other worktree", "2 other worktrees"}};
+    for (const auto &[count, noun, text] : cases)
+        EXPECT_EQ(countedNoun(count, noun), text) << count;
 }
 
 } // namespace

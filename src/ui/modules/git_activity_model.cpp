@@ -19,11 +19,6 @@ constexpr ThemeColor orange{ThemeColorRole::orange, 1};
 const QString bullet = QStringLiteral(" \u2022 ");
 const QString emDash = QStringLiteral("\u2014");
 
-QString plural(qint64 count, const QString &noun)
-{
-    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 QList<ColoredText> lineCounts(qint64 added, qint64 removed, bool dimZeros)
 {
     return {{u'+' + QString::number(added), dimZeros && added < 1 ? text3 : green},
@@ -92,7 +87,7 @@ GlobalProjectRowModel globalProjectRowModel(const GlobalProjectActivitySummary &
     row.branchText = project.branchName.value_or(QStringLiteral("no branch"));
     row.fileCountText = QString::number(project.recentFileChanges.size()) + QStringLiteral(" files");
     row.focusedText = QStringLiteral("focused ") + focusDurationText(project.focusSecondsToday);
-    row.commitText = {plural(project.commitsToday, QStringLiteral("commit")), project.commitsToday >= 1 ? green : text3};
+    row.commitText = {countedNoun(project.commitsToday, QStringLiteral("commit")), project.commitsToday >= 1 ? green : text3};
     if (project.linesAdded + project.linesRemoved >= 1)
         row.changeLine = lineCounts(project.linesAdded, project.linesRemoved, false);
     else if (project.dirtyFileCount >= 1)
@@ -112,7 +107,7 @@ GlobalProjectDetailModel globalProjectDetailModel(const GlobalProjectActivitySum
 {
     GlobalProjectDetailModel detail;
     detail.focusValue = focusDurationText(project.focusSecondsToday) + QStringLiteral(" across ")
-                        + plural(project.focusSpanCount, QStringLiteral("span"));
+                        + countedNoun(project.focusSpanCount, QStringLiteral("span"));
     detail.lastValue = project.lastFocusedAt ? focusEventTimeText(*project.lastFocusedAt, now) : emDash;
     if (project.liveSessionCount != 0) {
         detail.liveValue = QString::number(project.liveSessionCount) + QStringLiteral(" live");

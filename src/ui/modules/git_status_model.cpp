@@ -1,5 +1,6 @@
 #include "ui/modules/git_status_model.h"
 
+#include "base/sidebar_display_texts.h"
 #include "store/focus_activity_lists.h"
 #include "ui/viewer/viewer_loading.h"
 
@@ -8,11 +9,6 @@
 namespace qm {
 
 namespace {
-
-QString plural(qint64 count, const QString &noun)
-{
-    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 GitWorktreeRowModel worktreeRow(const GitWorktreeEntry &worktree)
 {
@@ -52,7 +48,7 @@ void addWorktreeBlock(GitStatusModel &model, const GitStatusInputs &inputs)
         });
         if (others >= 1)
             model.alsoCheckedOut = *model.currentBranch + QStringLiteral(" also checked out in ")
-                + plural(others, QStringLiteral("other worktree"));
+                + countedNoun(others, QStringLiteral("other worktree"));
     }
     model.showsWorktreeList = worktrees.size() >= 2 || (worktrees.size() == 1 && !worktrees.first().isAvailable);
     for (const GitWorktreeEntry &worktree : worktrees)
@@ -148,7 +144,7 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         return model;
     }
     if (counted)
-        model.summary = std::array<QString, 3>{plural(shown.size(), QStringLiteral("file")),
+        model.summary = std::array<QString, 3>{countedNoun(shown.size(), QStringLiteral("file")),
                                                u'+' + QString::number(totalAdditions), u'-' + QString::number(totalDeletions)};
     model.filterTitle = inputs.showAll ? QStringLiteral("All") : QStringLiteral("Changed");
     model.filterCount = QStringLiteral(" (") + QString::number(shown.size()) + u')';
