@@ -5,11 +5,9 @@
 // field is notified twice), `fields` the number of fields the switch announced.
 // Target: each switch at most 5 ms.
 
-#include "history/daily_project_activity_store.h"
-#include "history/focus_history_store.h"
 #include "models/agent_context_models.h"
 #include "store/dashboard_state.h"
-#include "store/sidebar_store.h"
+#include "support/sidebar_bench_store.h"
 #include "writable/project_checklist_store.h"
 
 #include <QtCore/QCoreApplication>
@@ -17,41 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-struct Bench {
-    QTemporaryDir folder;
-    std::unique_ptr<qm::DailyProjectActivityStore> daily;
-    std::unique_ptr<qm::FocusHistoryStore> history;
-    std::unique_ptr<qm::SidebarStore> store;
+struct Bench : qm::SidebarBenchStore {
     int announcements = 0;
     int fields = 0;
 
     Bench()
     {
-        const QString path = folder.path();
-        daily = std::make_unique<qm::DailyProjectActivityStore>(path + QStringLiteral("/daily.json"));
-        qm::FocusHistoryStore::Configuration historyConfiguration;
-        historyConfiguration.folderPath = path;
-        historyConfiguration.legacyFolderPath = path + QStringLiteral("/legacy");
-        historyConfiguration.userDefaults = qm::UserDefaults(path + QStringLiteral("/defaults.conf"));
-        historyConfiguration.dailyProjectActivityStore = daily.get();
-        history = std::make_unique<qm::FocusHistoryStore>(std::move(historyConfiguration));
-
-        qm::SidebarStoreConfiguration configuration;
-        configuration.moduleConfigPath = path + QStringLiteral("/project-modules.json");
-        configuration.moduleHeightConfigPath = path + QStringLiteral("/module-heights.json");
-        configuration.moduleDisplayModeConfigPath = std::nullopt;
-        configuration.agentEditableModuleConfigPath = path + QStringLiteral("/agent-editable-module.json");
-        configuration.projectChecklistConfigPath = path + QStringLiteral("/project-checklist.json");
-        configuration.commandStagingConfigPath = path + QStringLiteral("/command-staging.json");
-        configuration.startsSidebarBackgroundObservers = false;
-        configuration.focusHistoryStore = history.get();
-        store = std::make_unique<qm::SidebarStore>(std::move(configuration));
-
-        const QString project = path + QStringLiteral("/project");
+        const QString project = folder.path() + QStringLiteral("/project");
         qm::TmuxPollResult poll;
         poll.pane = qm::TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"),
                                         QStringLiteral("%1"), project, QStringLiteral("claude"),

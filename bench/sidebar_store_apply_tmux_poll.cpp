@@ -13,17 +13,14 @@
 // headless store under 100 µs. The counter gives the announcements per poll: one for a
 // poll that changed something, none for an unchanged one.
 
-#include "history/daily_project_activity_store.h"
-#include "history/focus_history_store.h"
-#include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "support/sidebar_bench_store.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -59,41 +56,9 @@ qm::TmuxPollResult makePoll(const QString &project, int variant)
     return poll;
 }
 
-struct Bench {
-    QTemporaryDir folder;
-    std::unique_ptr<qm::DailyProjectActivityStore> daily;
-    std::unique_ptr<qm::FocusHistoryStore> history;
-    std::unique_ptr<qm::SidebarStore> store;
-
-    explicit Bench(bool tracksFocusHistory)
-    {
-        const QString path = folder.path();
-        daily = std::make_unique<qm::DailyProjectActivityStore>(path + QStringLiteral("/daily.json"));
-        qm::FocusHistoryStore::Configuration historyConfiguration;
-        historyConfiguration.folderPath = path;
-        historyConfiguration.legacyFolderPath = path + QStringLiteral("/legacy");
-        historyConfiguration.userDefaults = qm::UserDefaults(path + QStringLiteral("/defaults.conf"));
-        historyConfiguration.dailyProjectActivityStore = daily.get();
-        history = std::make_unique<qm::FocusHistoryStore>(std::move(historyConfiguration));
-
-        qm::SidebarStoreConfiguration configuration;
-        configuration.moduleConfigPath = path + QStringLiteral("/project-modules.json");
-        configuration.moduleHeightConfigPath = path + QStringLiteral("/module-heights.json");
-        configuration.moduleDisplayModeConfigPath = std::nullopt;
-        configuration.agentEditableModuleConfigPath = path + QStringLiteral("/agent-editable-module.json");
-        configuration.projectChecklistConfigPath = path + QStringLiteral("/project-checklist.json");
-        configuration.commandStagingConfigPath = path + QStringLiteral("/command-staging.json");
-        // The application's store without its timers and session observers.
-        configuration.startsSidebarBackgroundObservers = false;
-        configuration.tracksFocusHistory = tracksFocusHistory;
-        configuration.focusHistoryStore = history.get();
-        store = std::make_unique<qm::SidebarStore>(std::move(configuration));
-    }
-};
-
 void applyPolls(benchmark::State &state, bool changing, bool tracksFocusHistory = true)
 {
-    Bench bench(tracksFocusHistory);
+    qm::SidebarBenchStore bench(tracksFocusHistory);
     const QString project = bench.folder.path() + QStringLiteral("/project");
     std::vector<qm::TmuxPollResult> polls;
     for (int i = 0; i < kDistinctPolls; ++i)
