@@ -1,6 +1,7 @@
 #include "api/compiler_context_pack_builder.h"
 
 #include "base/characters.h"
+#include "base/number_text.h"
 #include "models/json_coding.h"
 #include "store/focus_arbitration.h"
 #include "store/sidebar_store.h"
@@ -105,14 +106,7 @@ QString encoded(const QJsonObject &pack)
 
 QString compilerDurationText(qint64 seconds)
 {
-    const qint64 minutes = seconds < 60 ? 0 : seconds / 60;
-    if (minutes < 60)
-        return QString::number(minutes) + u'm';
-    const qint64 hours = minutes / 60;
-    const qint64 rest = minutes % 60;
-    if (rest == 0)
-        return QString::number(hours) + u'h';
-    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
+    return hoursAndMinutesText(seconds < 60 ? 0 : seconds / 60);
 }
 
 QString shellQuoted(const QString &text)

@@ -19,4 +19,15 @@ QString shortestNumberText(double value)
     return text;
 }
 
+QString hoursAndMinutesText(qint64 minutes)
+{
+    if (minutes < 60)
+        return QString::number(minutes) + u'm';
+    const qint64 hours = minutes / 60;
+    const qint64 rest = minutes % 60;
+    if (rest == 0)
+        return QString::number(hours) + u'h';
+    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
+}
+
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "models/history_timeline_entry.h"
 #include "base/last_path_component.h"
+#include "base/number_text.h"
 
 #include <cmath>
 
@@ -145,14 +146,7 @@ QString historyDurationText(double seconds)
 {
     const double rounded = std::round(seconds); // halves away from zero
     // Negative and NaN count as 0; the cap keeps an absurd span from overflowing.
-    const qint64 minutes = rounded > 0 ? qint64(std::min(rounded, 9.0e18)) / 60 : 0;
-    if (minutes < 60)
-        return QString::number(minutes) + u'm';
-    const qint64 hours = minutes / 60;
-    const qint64 rest = minutes % 60;
-    if (rest == 0)
-        return QString::number(hours) + u'h';
-    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
+    return hoursAndMinutesText(rounded > 0 ? qint64(std::min(rounded, 9.0e18)) / 60 : 0);
 }
 
 } // namespace qm

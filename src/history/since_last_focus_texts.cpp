@@ -1,6 +1,7 @@
 #include "history/since_last_focus_texts.h"
 
 #include "base/local_calendar.h"
+#include "base/number_text.h"
 #include "base/sidebar_display_texts.h"
 #include "history/history_time.h"
 
@@ -23,13 +24,7 @@ QString focusDurationText(double seconds)
         m = std::numeric_limits<qint64>::max();
     else if (minutes > 0)
         m = qint64(minutes);
-    if (m < 60)
-        return QString::number(m) + u'm';
-    const qint64 hours = m / 60;
-    const qint64 rest = m % 60;
-    if (rest == 0)
-        return QString::number(hours) + u'h';
-    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
+    return hoursAndMinutesText(m);
 }
 
 QString focusEventTimeText(Date date, Date now, const QLocale &locale)
