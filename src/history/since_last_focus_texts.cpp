@@ -1,9 +1,7 @@
 #include "history/since_last_focus_texts.h"
 
-#include "base/local_calendar.h"
 #include "base/number_text.h"
 #include "base/sidebar_display_texts.h"
-#include "history/history_time.h"
 
 #include <cmath>
 #include <limits>
@@ -29,9 +27,7 @@ QString focusDurationText(double seconds)
 
 QString focusEventTimeText(Date date, Date now, const QLocale &locale)
 {
-    if (LocalCalendar::dayKey(date) == LocalCalendar::dayKey(now))
-        return HistoryTime::row(date, locale);
-    return HistoryTime::exportLong(date, locale);
+    return absoluteTimestampText(date, now, locale);
 }
 
 QString sinceLastFocusCurrentLabel(const SinceLastFocusHistoryEntry &entry)

@@ -21,8 +21,9 @@ namespace qm {
 // capped there.
 QString focusDurationText(double seconds);
 
-// When a focus event happened: the short time for a date on the local day of `now`
-// ("2:05 PM"), else the abbreviated date and the short time ("Mar 5, 2025, 2:05 PM").
+// When a focus event happened: absoluteTimestampText, the short time for a date on the
+// local day of `now` ("2:05 PM"), else the abbreviated date and the short time
+// ("Mar 5, 2025, 2:05 PM").
 QString focusEventTimeText(Date date, Date now, const QLocale &locale = QLocale());
 
 // The entry's trimmed title when it has one, else "<session>:<window>.<pane>" with
