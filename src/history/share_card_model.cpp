@@ -2,6 +2,7 @@
 
 #include "base/localized_compare.h"
 #include "history/global_activity_hero_totals.h"
+#include "history/global_project_list.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
@@ -11,11 +12,6 @@
 namespace qm {
 
 namespace {
-
-bool isCandidate(const GlobalProjectActivitySummary &project)
-{
-    return project.commitsToday > 0 || project.focusSecondsToday > 0 || project.dirtyFileCount > 0;
-}
 
 bool listsBefore(const GlobalProjectActivitySummary *a, const GlobalProjectActivitySummary *b)
 {
@@ -60,7 +56,7 @@ ShareCardModel ShareCardModel::make(const QList<GlobalProjectActivitySummary> &p
     QList<const GlobalProjectActivitySummary *> candidates;
     for (const GlobalProjectActivitySummary &project : projects) {
         timestamps.append(project.commitTimestamps);
-        if (isCandidate(project))
+        if (passesGlobalProjectFilter(project, GlobalProjectFilterMode::activeOnly))
             candidates.append(&project);
     }
     model.heatBuckets = globalActivityCommitHistogram(timestamps, range, now, zone);
