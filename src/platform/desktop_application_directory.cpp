@@ -1,8 +1,9 @@
 #include "platform/desktop_application_directory.h"
 
+#include "base/regular_file_reading.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QFile>
 #include <QtCore/QSet>
 
 namespace qm {
@@ -79,10 +80,10 @@ DesktopApplicationDirectory DesktopApplicationDirectory::load(const QStringList 
             if (seen.contains(fileID))
                 continue;
             seen.insert(fileID);
-            QFile file(path);
-            if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+            const std::optional<FileHead> file = readFileHead(path, maximumFileSize);
+            if (!file || file->truncated)
                 continue;
-            if (auto entry = parse(file.read(maximumFileSize), fileID))
+            if (auto entry = parse(file->bytes, fileID))
                 entries.append(std::move(*entry));
         }
     }
