@@ -1,8 +1,7 @@
 #include "base/sidebar_display_texts.h"
 
-#include "support/test_environment.h"
+#include "support/scoped_time_zone.h"
 
-#include <ctime>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -12,24 +11,7 @@ namespace {
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QString nbsp = QString(QChar(0x202F)); // ICU puts a narrow no-break space before AM/PM
 
-// Pins the local time zone for the life of the object.
-struct PinnedZone {
-    test::ScopedEnvironmentVariable variable;
-    explicit PinnedZone(const char *zone) : variable("TZ", QByteArray(zone)) { ::tzset(); }
-    ~PinnedZone() { ::tzset(); }
-};
-
-Date local(int year, int month, int day, int hour, int minute)
-{
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_isdst = -1;
-    return Date::fromSecondsSince1970(double(std::mktime(&parts)));
-}
+using test::localDate;
 
 TEST(SidebarDisplayTexts, CompactHeaderPathKeepsTheLastTwoComponents)
 {
@@ -43,18 +25,18 @@ TEST(SidebarDisplayTexts, CompactHeaderPathKeepsTheLastTwoComponents)
 
 TEST(SidebarDisplayTexts, AbsoluteTimestampShowsTheDateOnlyBeforeToday)
 {
-    PinnedZone zone("Europe/Berlin");
-    const Date now = local(2025, 3, 5, 15, 0);
-    EXPECT_EQ(absoluteTimestampText(local(2025, 3, 5, 9, 5), now, english), "9:05" + nbsp + "AM");
-    EXPECT_EQ(absoluteTimestampText(local(2025, 3, 4, 9, 5), now, english), "Mar 4, 2025, 9:05" + nbsp + "AM");
-    EXPECT_EQ(absoluteTimestampText(local(2025, 3, 4, 9, 5), now, QLocale(QLocale::German, QLocale::Germany)),
+    test::ScopedTimeZone zone("Europe/Berlin");
+    const Date now = localDate(2025, 3, 5, 15, 0);
+    EXPECT_EQ(absoluteTimestampText(localDate(2025, 3, 5, 9, 5), now, english), "9:05" + nbsp + "AM");
+    EXPECT_EQ(absoluteTimestampText(localDate(2025, 3, 4, 9, 5), now, english), "Mar 4, 2025, 9:05" + nbsp + "AM");
+    EXPECT_EQ(absoluteTimestampText(localDate(2025, 3, 4, 9, 5), now, QLocale(QLocale::German, QLocale::Germany)),
               "4. März 2025, 09:05");
 }
 
 TEST(SidebarDisplayTexts, RelativeDateTextInTheLargestWholeUnit)
 {
-    PinnedZone zone("Europe/Berlin");
-    const Date now = local(2025, 3, 5, 15, 0);
+    test::ScopedTimeZone zone("Europe/Berlin");
+    const Date now = localDate(2025, 3, 5, 15, 0);
     struct Case {
         double secondsAgo;
         QString text;

@@ -2,13 +2,13 @@
 
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_store.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 
-#include <ctime>
 #include <memory>
 
 #include <ostream>
@@ -68,38 +68,6 @@ inline FocusSpan span(const QString &id, double start, std::optional<double> end
 inline QString uuid(int n)
 {
     return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
-}
-
-// Pins the local time zone for the life of the object.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone)
-    {
-        m_variable.emplace("TZ", QByteArray(zone));
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        m_variable.reset(); // restores TZ before the C library reads it again
-        ::tzset();
-    }
-
-private:
-    std::optional<ScopedEnvironmentVariable> m_variable;
-};
-
-// A local wall-clock time as a Date, in the zone currently pinned.
-inline Date localDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return Date::fromSecondsSince1970(double(std::mktime(&parts)));
 }
 
 // Counts the history's change announcements from its construction on.
