@@ -36,6 +36,7 @@ namespace {
 
 using namespace qm;
 
+// A temporary HOME, set before the application starts: the stores' files live under it.
 struct Machine {
     QTemporaryDir home;
     Machine() { qputenv("HOME", home.path().toUtf8()); }
@@ -50,15 +51,7 @@ Machine &machine()
 // A project with 200 changed files and their diff stats, a branch and a pane.
 std::unique_ptr<SidebarStore> busyStore()
 {
-    SidebarStoreConfiguration c = SidebarStoreConfiguration::headlessService();
-    const QString folder = machine().home.path();
-    c.moduleConfigPath = folder + QStringLiteral("/project-modules.json");
-    c.moduleHeightConfigPath = folder + QStringLiteral("/module-heights.json");
-    c.moduleDisplayModeConfigPath = folder + QStringLiteral("/module-display-modes.json");
-    c.agentEditableModuleConfigPath = folder + QStringLiteral("/agent-editable-module.json");
-    c.projectChecklistConfigPath = folder + QStringLiteral("/project-checklist.json");
-    c.commandStagingConfigPath = folder + QStringLiteral("/command-staging.json");
-    auto store = std::make_unique<SidebarStore>(std::move(c));
+    auto store = std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
     TmuxPollResult poll;
     poll.pane = TmuxPaneContext{QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("%1"),
                                 QStringLiteral("/work/shop"), QStringLiteral("claude"), DetectedBinary::claudeCode};

@@ -41,6 +41,7 @@ namespace {
 
 using namespace qm;
 
+// A temporary HOME, set before the application starts: the stores' files live under it.
 struct Machine {
     QTemporaryDir home;
     Machine() { qputenv("HOME", home.path().toUtf8()); }
@@ -54,15 +55,7 @@ Machine &machine()
 
 std::unique_ptr<SidebarStore> quietStore()
 {
-    SidebarStoreConfiguration c = SidebarStoreConfiguration::headlessService();
-    const QString folder = machine().home.path();
-    c.moduleConfigPath = folder + QStringLiteral("/project-modules.json");
-    c.moduleHeightConfigPath = folder + QStringLiteral("/module-heights.json");
-    c.moduleDisplayModeConfigPath = folder + QStringLiteral("/module-display-modes.json");
-    c.agentEditableModuleConfigPath = folder + QStringLiteral("/agent-editable-module.json");
-    c.projectChecklistConfigPath = folder + QStringLiteral("/project-checklist.json");
-    c.commandStagingConfigPath = folder + QStringLiteral("/command-staging.json");
-    return std::make_unique<SidebarStore>(std::move(c));
+    return std::make_unique<SidebarStore>(SidebarStoreConfiguration::headlessService());
 }
 
 QStringList fakeFamilies(int count)
