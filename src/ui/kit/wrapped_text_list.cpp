@@ -48,8 +48,8 @@ QStringList WrappedTextList::shownItems() const
 {
     const Laid &laid = laidOut(width());
     QStringList shown;
-    for (const auto &layout : laid.layouts)
-        shown.append(layout->text());
+    for (size_t index = 0; index < laid.layouts.size(); ++index)
+        shown.append(laid.layouts[index] ? laid.layouts[index]->text() : m_items[qsizetype(index)]);
     return shown;
 }
 
@@ -57,8 +57,62 @@ void WrappedTextList::invalidate()
 {
     for (Laid &laid : m_laid)
         laid = Laid{};
+    m_measure.reset();
+    m_pieces.clear();
     updateGeometry();
     update();
+}
+
+std::optional<std::vector<int>> WrappedTextList::plannedLines(qsizetype index, double lineWidth) const
+{
+    // A text cut to a number of lines is laid out by QTextLayout: such lists are short.
+    if (m_style.maxLines)
+        return std::nullopt;
+    if (!m_measure) {
+        m_measure = std::make_unique<TextWrapMeasure>(font());
+        m_pieces = m_measure->measure(m_items);
+    }
+    const TextWrapMeasure::Pieces &pieces = m_pieces[size_t(index)];
+    if (!pieces)
+        return std::nullopt;
+    return TextWrapMeasure::lineLengths(*pieces, lineWidth);
+}
+
+std::unique_ptr<QTextLayout> WrappedTextList::wrappedLayout(qsizetype index, double lineWidth) const
+{
+    const QFont font = this->font();
+    const QString text =
+        m_style.maxLines ? elidedToLines(m_items[index], font, lineWidth, *m_style.maxLines) : m_items[index];
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    double height = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+std::unique_ptr<QTextLayout> WrappedTextList::plannedLayout(qsizetype index, const std::vector<int> &lines) const
+{
+    auto layout = std::make_unique<QTextLayout>(m_items[index], font());
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    double height = 0;
+    for (int length : lines) {
+        QTextLine line = layout->createLine();
+        line.setNumColumns(length);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    return layout;
 }
 
 const WrappedTextList::Laid &WrappedTextList::laidOut(int width) const
@@ -72,33 +126,37 @@ const WrappedTextList::Laid &WrappedTextList::laidOut(int width) const
     laid = Laid{};
     laid.width = width;
     const double lineWidth = textWidth(m_style, width);
-    const QFont font = this->font();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const size_t count = size_t(m_items.size());
+    laid.layouts.resize(count);
+    laid.tops.reserve(count);
+    laid.heights.reserve(count);
     double y = 0;
-    laid.layouts.reserve(size_t(m_items.size()));
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (index > 0)
             y += m_style.spacing;
-        const QString text =
-            m_style.maxLines ? elidedToLines(m_items[index], font, lineWidth, *m_style.maxLines) : m_items[index];
-        auto layout = std::make_unique<QTextLayout>(text, font);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
         double height = 0;
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(lineWidth);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
+        if (const auto lines = plannedLines(index, lineWidth)) {
+            height = double(lines->size()) * m_measure->lineHeight();
+        } else {
+            auto &layout = laid.layouts[size_t(index)];
+            layout = wrappedLayout(index, lineWidth);
+            for (int line = 0; line < layout->lineCount(); ++line)
+                height += layout->lineAt(line).height();
         }
-        layout->endLayout();
         laid.tops.push_back(y);
+        laid.heights.push_back(height);
         y += std::ceil(height);
-        laid.layouts.push_back(std::move(layout));
     }
     laid.height = y;
     return laid;
+}
+
+const QTextLayout &WrappedTextList::layoutAt(const Laid &laid, size_t index) const
+{
+    std::unique_ptr<QTextLayout> &layout = laid.layouts[index];
+    if (!layout)
+        layout = plannedLayout(qsizetype(index), *plannedLines(qsizetype(index), textWidth(m_style, laid.width)));
+    return *layout;
 }
 
 int WrappedTextList::heightForWidth(int width) const
@@ -138,13 +196,12 @@ void WrappedTextList::paintEvent(QPaintEvent *event)
     const double indent = m_style.marker ? m_style.marker->diameter + m_style.marker->gap : 0;
     const QRect exposed = event->rect();
     for (size_t index = 0; index < laid.layouts.size(); ++index) {
-        const QTextLayout &layout = *laid.layouts[index];
         const double top = area.top() + laid.tops[index];
-        const double bottom = top + layout.boundingRect().height();
-        if (bottom < exposed.top())
+        if (top + laid.heights[index] < exposed.top())
             continue;
         if (top > exposed.bottom())
             break;
+        const QTextLayout &layout = layoutAt(laid, index);
         if (m_style.marker) {
             const Marker &marker = *m_style.marker;
             painter.setPen(Qt::NoPen);

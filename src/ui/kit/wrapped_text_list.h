@@ -2,11 +2,13 @@
 
 // WrappedTextList: a column of texts, each wrapped onto as many lines as it needs (or
 // cut at the end of `maxLines`), `spacing` apart, in one sidebar font and theme colour;
-// optionally each behind a round marker dot. One painted widget however many texts:
-// the lines are laid out once per width and only the visible ones are drawn, so a long
-// brief or a list of highlights costs one widget. Its height follows its width.
+// optionally each behind a round marker dot. One painted widget however many texts: the
+// texts are measured once (TextWrapMeasure), wrapping them at a width is arithmetic, and
+// only the visible ones are laid out and drawn, so a brief of thousands of notes costs
+// one widget and a few milliseconds. Its height follows its width.
 
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/text_wrap_measure.h"
 #include "ui/theme/theme_color.h"
 
 #include <QtCore/QStringList>
@@ -62,18 +64,28 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The texts at one width: where each starts and how tall it is; a text's layout is
+    // made when it is first drawn, or at once when it is wrapped by QTextLayout itself.
     struct Laid {
         int width = -1;
-        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
         std::vector<double> tops;
+        std::vector<double> heights;
         double height = 0;
     };
     const Laid &laidOut(int width) const;
+    std::optional<std::vector<int>> plannedLines(qsizetype index, double lineWidth) const;
+    std::unique_ptr<QTextLayout> wrappedLayout(qsizetype index, double lineWidth) const;
+    std::unique_ptr<QTextLayout> plannedLayout(qsizetype index, const std::vector<int> &lines) const;
+    const QTextLayout &layoutAt(const Laid &laid, size_t index) const;
     void invalidate();
 
     const ThemeManager &m_manager;
     Style m_style;
     QStringList m_items;
+    // Each text's measured pieces (none for a text QTextLayout wraps), made on first use.
+    mutable std::unique_ptr<TextWrapMeasure> m_measure;
+    mutable std::vector<TextWrapMeasure::Pieces> m_pieces;
     // The two widths asked for last (a layout asks at its own width and at the hint's).
     mutable Laid m_laid[2];
     mutable int m_nextSlot = 0;
