@@ -190,6 +190,14 @@ std::vector<TextWrapMeasure::Pieces> TextWrapMeasure::measure(const QStringList 
     return measured;
 }
 
+double TextWrapMeasure::oneLineWidth(const std::vector<Piece> &pieces)
+{
+    double width = 0;
+    for (const Piece &piece : pieces)
+        width += piece.advance + piece.trailingSpace;
+    return pieces.empty() ? 0 : width - pieces.back().trailingSpace;
+}
+
 std::optional<std::vector<int>> TextWrapMeasure::lineLengths(const std::vector<Piece> &pieces, double width)
 {
     std::vector<int> lengths;

@@ -38,6 +38,8 @@ public:
     // The number of characters on each line when the pieces are wrapped at `width` the
     // way QTextLayout wraps at word boundaries; none when a piece is wider than a line.
     static std::optional<std::vector<int>> lineLengths(const std::vector<Piece> &pieces, double width);
+    // The width of the text on one line (its trailing spaces left out).
+    static double oneLineWidth(const std::vector<Piece> &pieces);
     // The height of one line of the font, as QTextLayout gives it.
     double lineHeight() const { return m_lineHeight; }
 

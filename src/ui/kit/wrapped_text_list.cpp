@@ -63,16 +63,22 @@ void WrappedTextList::invalidate()
     update();
 }
 
-std::optional<std::vector<int>> WrappedTextList::plannedLines(qsizetype index, double lineWidth) const
+const TextWrapMeasure::Pieces &WrappedTextList::measured(qsizetype index) const
 {
+    static const TextWrapMeasure::Pieces unmeasured;
     // A text cut to a number of lines is laid out by QTextLayout: such lists are short.
     if (m_style.maxLines)
-        return std::nullopt;
+        return unmeasured;
     if (!m_measure) {
         m_measure = std::make_unique<TextWrapMeasure>(font());
         m_pieces = m_measure->measure(m_items);
     }
-    const TextWrapMeasure::Pieces &pieces = m_pieces[size_t(index)];
+    return m_pieces[size_t(index)];
+}
+
+std::optional<std::vector<int>> WrappedTextList::plannedLines(qsizetype index, double lineWidth) const
+{
+    const TextWrapMeasure::Pieces &pieces = measured(index);
     if (!pieces)
         return std::nullopt;
     return TextWrapMeasure::lineLengths(*pieces, lineWidth);
@@ -170,10 +176,10 @@ QSize WrappedTextList::sizeHint() const
     // As wide as the longest text on one line, at most a typical card's width.
     const QFontMetricsF metrics(font());
     double widest = 0;
-    for (const QString &item : m_items) {
-        widest = std::max(widest, metrics.horizontalAdvance(item));
-        if (widest > 320)
-            break;
+    for (qsizetype index = 0; index < m_items.size() && widest <= 320; ++index) {
+        const TextWrapMeasure::Pieces &pieces = measured(index);
+        widest = std::max(widest, pieces ? TextWrapMeasure::oneLineWidth(*pieces)
+                                         : metrics.horizontalAdvance(m_items[index]));
     }
     const double indent = m_style.marker ? m_style.marker->diameter + m_style.marker->gap : 0;
     const int width = int(std::ceil(std::min(widest, 320.0) + indent)) + 1;

@@ -74,6 +74,7 @@ private:
         double height = 0;
     };
     const Laid &laidOut(int width) const;
+    const TextWrapMeasure::Pieces &measured(qsizetype index) const;
     std::optional<std::vector<int>> plannedLines(qsizetype index, double lineWidth) const;
     std::unique_ptr<QTextLayout> wrappedLayout(qsizetype index, double lineWidth) const;
     std::unique_ptr<QTextLayout> plannedLayout(qsizetype index, const std::vector<int> &lines) const;

@@ -3,6 +3,7 @@
 #include "ui/kit/text_wrap_measure.h"
 #include "ui/kit/wrapped_text_list.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QTextLayout>
 
@@ -106,6 +107,14 @@ TEST(WrappedTextList, IsAsTallAsItsTextsWrappedByQtAndDrawsThem)
         expected += 4 * double(items.size() - 1);
         EXPECT_EQ(list.heightForWidth(width), int(std::ceil(expected))) << width;
     }
+
+    // Short texts: as wide as the widest on one line.
+    WrappedTextList shortTexts({SidebarFontStyle::display(10), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt,
+                                std::nullopt},
+                               *theme);
+    shortTexts.setItems({QStringLiteral("one"), QStringLiteral("a wider one "), QStringLiteral("two")});
+    EXPECT_NEAR(shortTexts.sizeHint().width(),
+                QFontMetricsF(shortTexts.font()).horizontalAdvance(QStringLiteral("a wider one")) + 1, 1.0);
 
     list.resize(200, list.heightForWidth(200));
     QImage canvas(list.size(), QImage::Format_ARGB32_Premultiplied);
