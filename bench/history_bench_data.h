@@ -63,13 +63,14 @@ inline Date historyEnd()
     return Date::fromReferenceSeconds(700000000 + historySize * spanSeconds);
 }
 
-// One store over a generated history, opened once for every benchmark.
+// One store over a generated history, opened once for every benchmark. It reads, as the
+// background service's does, unless `recording` makes it the application's.
 struct History {
     QTemporaryDir dir;
     std::unique_ptr<DailyProjectActivityStore> daily;
     std::unique_ptr<FocusHistoryStore> store;
 
-    History()
+    explicit History(FocusHistoryStore::Recording recording = FocusHistoryStore::Recording::readsOnly)
     {
         const QString folder = dir.path();
         QList<FocusSpan> spans;
@@ -85,7 +86,7 @@ struct History {
         FocusHistoryStore::Configuration c;
         c.folderPath = folder;
         c.legacyFolderPath = folder + QStringLiteral("/legacy");
-        c.recording = FocusHistoryStore::Recording::readsOnly;
+        c.recording = recording;
         c.userDefaults = UserDefaults(folder + QStringLiteral("/Quillmarsh.conf"));
         c.dailyProjectActivityStore = daily.get();
         store = std::make_unique<FocusHistoryStore>(std::move(c));

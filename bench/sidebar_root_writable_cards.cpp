@@ -11,7 +11,6 @@
 //       change (1), the two other cards' refreshes (0).
 
 #include "models/tmux_models.h"
-#include "platform/gui/desktop_actions.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
@@ -46,15 +45,6 @@
 namespace {
 
 using namespace qm;
-
-class NoDesktop : public DesktopActions {
-public:
-    void reveal(const QString &) override {}
-    void openWithDefaultApplication(const QString &) override {}
-    void openInEditor(const QString &) override {}
-    void openWebAddress(const QUrl &) override {}
-    void copyText(const QString &) override {}
-};
 
 // About 200 KB: the four sections, with a long history of notes an agent forgot to trim.
 QString bigBrief()
