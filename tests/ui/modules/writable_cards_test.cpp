@@ -321,13 +321,18 @@ TEST_F(WritableCardsTest, ClearingAskedForFromTheCardMenuMakesTheFirstRecord)
     ASSERT_TRUE(module->clearConfirmation());
     EXPECT_EQ(module->clearConfirmation()->informativeText(), QStringLiteral("This removes the current project brief."));
     module->clearConfirmation()->findChild<QAbstractButton *>(QStringLiteral("clearAgentBriefCancel"))->click();
-    test::processEventsUntil([&] { return !view->state().values().isConfirmingAgentEditableClear; });
+    // The answered alert deletes itself later; a click from outside any event loop needs
+    // its deferred deletion delivered by hand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(module->clearConfirmation());
+    EXPECT_FALSE(view->state().values().isConfirmingAgentEditableClear);
     EXPECT_FALSE(f.store.agentEditableModuleRecord());
 
     view->state().set<SidebarRootField::IsConfirmingAgentEditableClear>(true);
     ASSERT_TRUE(module->clearConfirmation());
     module->clearConfirmation()->findChild<QAbstractButton *>(QStringLiteral("clearAgentBriefConfirm"))->click();
-    test::processEventsUntil([&] { return !view->state().values().isConfirmingAgentEditableClear; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view->state().values().isConfirmingAgentEditableClear);
     settle();
     ASSERT_TRUE(f.store.agentEditableModuleRecord());
     EXPECT_EQ(f.store.agentEditableModuleRecord()->revision, 1);
