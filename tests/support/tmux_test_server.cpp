@@ -2,10 +2,15 @@
 
 #include "support/wait_until.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm::test {
 
@@ -16,6 +21,40 @@ QStringList withCommand(QStringList arguments, const QString &command)
     if (!command.isEmpty())
         arguments << command;
     return arguments;
+}
+
+// Starts `argv` with `input` as its standard input and its output discarded; its pid,
+// or -1. Through posix_spawn rather than QProcess: QProcess starts its child with a
+// clone that shares the parent's memory, and the thread sanitizer's bookkeeping for
+// that child then overwrites the test process's own (it forgets the other threads'
+// synchronisation and stops the next thread start), so every threaded test that
+// attaches a client would fail under it.
+pid_t spawnClient(const QStringList &arguments, const QProcessEnvironment &environment, int input)
+{
+    std::vector<QByteArray> owned;
+    for (const QString &argument : arguments)
+        owned.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : owned)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> ownedEnvironment;
+    for (const QString &entry : environment.toStringList())
+        ownedEnvironment.push_back(entry.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &entry : ownedEnvironment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
 }
 
 } // namespace
@@ -31,11 +70,11 @@ TmuxTestServer::TmuxTestServer(const QString &folder, const QString &sessionName
 TmuxTestServer::~TmuxTestServer()
 {
     tmux({QStringLiteral("kill-server")});
-    for (const auto &client : m_clients) {
-        client->closeWriteChannel();
-        if (!client->waitForFinished(2000)) {
-            client->kill();
-            client->waitForFinished(2000);
+    for (const Client &client : m_clients) {
+        ::close(client.input);
+        if (!waitUntil([&] { return waitpid(client.pid, nullptr, WNOHANG) == client.pid; }, 2000)) {
+            ::kill(client.pid, SIGKILL);
+            waitpid(client.pid, nullptr, 0);
         }
     }
 }
@@ -107,15 +146,20 @@ QString TmuxTestServer::attachClient(const QString &session)
     };
     const QStringList before = clientTTYs();
     // `script` gives the client a pseudo-terminal, so it is an ordinary client with a tty.
-    auto client = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
-    client->setProcessEnvironment(environment);
-    client->start(QStringLiteral("script"), {QStringLiteral("-qfc"), QStringLiteral("tmux attach-session -t '") + session + u'\'',
-                                             QStringLiteral("/dev/null")});
-    if (!client->waitForStarted(30000))
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
         return QString();
-    m_clients.push_back(std::move(client));
+    const pid_t pid = spawnClient({QStringLiteral("script"), QStringLiteral("-qfc"),
+                                   QStringLiteral("tmux attach-session -t '") + session + u'\'', QStringLiteral("/dev/null")},
+                                  environment, input[0]);
+    ::close(input[0]);
+    if (pid < 0) {
+        ::close(input[1]);
+        return QString();
+    }
+    m_clients.push_back({pid, input[1]});
     QString tty;
     waitUntil([&] {
         for (const QString &candidate : clientTTYs()) {

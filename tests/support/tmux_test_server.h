@@ -5,10 +5,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <memory>
+#include <sys/types.h>
 #include <vector>
-
-class QProcess;
 
 namespace qm::test {
 
@@ -52,9 +50,16 @@ private:
     // The new pane's id from a command's output, once its folder is known (or it ended).
     QString readyPane(const CommandResult &created) const;
 
+    // An attached client: its process and the write end of its standard input, which
+    // stays open while it runs.
+    struct Client {
+        pid_t pid;
+        int input;
+    };
+
     QString m_sessionName;
     QString m_firstPaneID;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    std::vector<Client> m_clients;
 };
 
 } // namespace qm::test
