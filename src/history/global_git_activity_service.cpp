@@ -1,19 +1,17 @@
 #include "history/global_git_activity_service.h"
 
-#include "base/cancel_token.h"
 #include "base/localized_compare.h"
 #include "base/number_text.h"
+#include "base/parallel_indices.h"
 #include "base/standardized_path.h"
 #include "history/github_remote.h"
 #include "history/global_git_queries.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace qm {
@@ -82,25 +80,6 @@ qsizetype GlobalGitActivityService::activityCacheCount() const
     return m_activityCache.size();
 }
 
-template <typename Function>
-void GlobalGitActivityService::runInParallel(qsizetype count, Function function)
-{
-    if (count == 1) {
-        function(0);
-        return;
-    }
-    if (count < 1)
-        return;
-    std::vector<qsizetype> indices(size_t(count), 0);
-    std::iota(indices.begin(), indices.end(), 0);
-    // The runs on the pool belong to the work that asked for them: a cancel of it ends them too.
-    const CancelToken token = CancelToken::current();
-    QtConcurrent::blockingMap(m_pool.get(), indices, [&function, &token](qsizetype index) {
-        const CancelToken::Scope scope(token);
-        function(index);
-    });
-}
-
 QList<std::optional<QString>> GlobalGitActivityService::resolveRepoRoots(const QStringList &standardizedPaths,
                                                                           bool forceRefresh, Date now)
 {
@@ -118,7 +97,7 @@ QList<std::optional<QString>> GlobalGitActivityService::resolveRepoRoots(const Q
 
     // Workers write only their own slot of a plain vector (a QList could detach).
     std::vector<QString> answers(size_t(toRun.size()));
-    runInParallel(toRun.size(), [&](qsizetype job) {
+    runForEachIndex(*m_pool, toRun.size(), [&](qsizetype job) {
         answers[size_t(job)] = loadRepoTopLevel(standardizedPaths.at(toRun.at(job)), m_run);
     });
 
@@ -170,7 +149,7 @@ void GlobalGitActivityService::computeActivities(QList<RepoComputation> &computa
     // its runs depend on each other.
     enum Query { RecentCommits, CommitCount, CommitTimestamps, LineTotals, WorkingTree, Remote, QueryCount };
     RepoComputation *repos = computations.data();
-    runInParallel(computations.size() * QueryCount, [&](qsizetype job) {
+    runForEachIndex(*m_pool, computations.size() * QueryCount, [&](qsizetype job) {
         RepoComputation &repo = repos[job / QueryCount];
         switch (Query(job % QueryCount)) {
         case RecentCommits:

@@ -73,8 +73,6 @@ private:
     // The roots of the given standardised paths, resolved in parallel where not cached.
     QList<std::optional<QString>> resolveRepoRoots(const QStringList &standardizedPaths, bool forceRefresh, Date now);
     void computeActivities(QList<RepoComputation> &computations, const GlobalGitActivityDateRange &range);
-    template <typename Function>
-    void runInParallel(qsizetype count, Function function);
 
     CommandRunner m_run;
     std::unique_ptr<QThreadPool> m_pool;
