@@ -398,7 +398,11 @@ TEST_F(HistoryWindowExport, WritesTheChosenFileAndSaysSo)
     h->setTimelineMode(HistoryTimelineMode::actions);
     h.panel.answer = folder + QStringLiteral("/y.json");
     h->exportFilteredTimeline(HistoryExportFormat::json);
-    ASSERT_TRUE(test::waitUntil([this] { return h->exportMessage() != "Exported 1 focus span to x.md."; }));
+    // The first banner may have been dismissed meanwhile: wait for a new outcome, not
+    // for the old text to go.
+    ASSERT_TRUE(test::waitUntil([this] {
+        return h->exportError() || (h->exportMessage() && h->exportMessage() != "Exported 1 focus span to x.md.");
+    }));
     EXPECT_EQ(h->exportMessage(), "Exported 2 actions to y.json.");
     EXPECT_EQ(h->exportError(), std::nullopt);
     EXPECT_TRUE(h.panel.proposedNames.last().startsWith("quillmarsh-history-history-actions-"));
