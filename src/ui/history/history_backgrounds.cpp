@@ -2,6 +2,7 @@
 
 #include "ui/history/history_style.h"
 #include "ui/kit/themed_window_chrome.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 
 #include <QtGui/QPainter>
@@ -47,7 +48,7 @@ void paintPane(QPainter &painter, const QRectF &rect, double surfaceOpacity, con
 {
     painter.fillRect(rect, windowCanvasColor(theme.prefersDark));
     if (surfaceOpacity > 0)
-        painter.fillRect(rect, HistoryStyle::faded(theme.surface, surfaceOpacity));
+        painter.fillRect(rect, withOpacity(theme.surface, surfaceOpacity));
 }
 
 void paintCard(QPainter &painter, const QRectF &rect, double cornerRadius, const ThemeManager &manager)
@@ -60,18 +61,18 @@ void paintCard(QPainter &painter, const QRectF &rect, double cornerRadius, const
     const double m = Theme::cardCornerRadius;
     Theme::cardFill(painter, rect.adjusted(-m, -m, m, m), manager);
     painter.setClipping(false);
-    strokeInside(painter, rect, cornerRadius, HistoryStyle::faded(manager.current().border, 0.45), borderWidth);
+    strokeInside(painter, rect, cornerRadius, withOpacity(manager.current().border, 0.45), borderWidth);
     painter.restore();
 }
 
 void paintTintedPill(QPainter &painter, const QRectF &rect, const QColor &tint)
 {
-    paintCapsule(painter, rect, HistoryStyle::faded(tint, 0.12), HistoryStyle::faded(tint, 0.18));
+    paintCapsule(painter, rect, withOpacity(tint, 0.12), withOpacity(tint, 0.18));
 }
 
 void paintControlPill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme)
 {
-    paintCapsule(painter, rect, HistoryStyle::faded(theme.surface, 0.55), HistoryStyle::faded(theme.border, 0.42));
+    paintCapsule(painter, rect, withOpacity(theme.surface, 0.55), withOpacity(theme.border, 0.42));
 }
 
 void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, bool hovering, const ThemeDefinition &theme)
@@ -83,7 +84,7 @@ void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, bool hov
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(rounded(rect, radius), selected ? theme.surface : theme.surfaceHover);
     if (selected) {
-        strokeInside(painter, rect, radius, HistoryStyle::faded(theme.green, 0.35), 1);
+        strokeInside(painter, rect, radius, withOpacity(theme.green, 0.35), 1);
         const QRectF bar(rect.left(), rect.top() + 4, 2.5, std::max(0.0, rect.height() - 8));
         painter.fillPath(rounded(bar, 1.5), theme.green);
     }

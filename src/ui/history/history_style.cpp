@@ -35,10 +35,4 @@ QColor tint(HistoryTint role, const ThemeDefinition &theme)
     return theme.text2;
 }
 
-QColor faded(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 } // namespace qm::HistoryStyle

@@ -23,9 +23,6 @@ QColor tint(HistoryTint role, const ThemeDefinition &theme);
 // #7A91FB as Adobe RGB (1998), shown in sRGB.
 QColor codexTint();
 
-// `color` with its opacity multiplied by `opacity`.
-QColor faded(QColor color, double opacity);
-
 } // namespace HistoryStyle
 
 } // namespace qm

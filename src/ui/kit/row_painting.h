@@ -3,6 +3,8 @@
 // Small drawing steps of painted list rows: one-line texts on a shared baseline, cut
 // where a row runs out of room.
 
+#include "ui/theme/color_opacity.h"
+
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -24,6 +26,6 @@ double drawText(QPainter &painter, const QFont &font, const QColor &color, doubl
 double ascent(const QFont &font);
 // The height of one line of the font.
 double lineHeight(const QFont &font);
-QColor withOpacity(QColor color, double opacity);
+using qm::withOpacity;
 
 } // namespace qm::RowPainting

@@ -1,5 +1,6 @@
 #include "ui/kit/sidebar_action_button_style.h"
 
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,12 +14,6 @@ namespace qm {
 namespace {
 
 constexpr double kPressedOpacity = 0.72;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 QRect paddedLabelRect(const QRect &rect)
 {

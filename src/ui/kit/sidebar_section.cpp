@@ -6,6 +6,7 @@
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/unpainted_button.h"
 #include "ui/kit/view_observation.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
 
@@ -26,12 +27,6 @@ namespace {
 constexpr int kHeaderSpacing = 8;
 // Room kept for a subtitle however long the title: its ellipsis at the smallest scale.
 constexpr int kSubtitleMinimumWidth = 12;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 // "chevron.right", turned to point down while the card is expanded.
 class SectionChevron : public QWidget {

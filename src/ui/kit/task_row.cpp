@@ -2,6 +2,7 @@
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/symbol_icon.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
@@ -14,12 +15,6 @@ namespace {
 
 // Left to right: the 2.5 bar, 8 of padding, the 12-point symbol, 6 of spacing.
 constexpr int kTextLeft = 3 + 8 + 14 + 6;
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
-}
 
 } // namespace
 

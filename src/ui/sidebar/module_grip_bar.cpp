@@ -3,6 +3,7 @@
 #include "store/sidebar_store.h"
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_root_state.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QMimeData>
@@ -12,16 +13,6 @@
 #include <QtWidgets/QApplication>
 
 namespace qm {
-
-namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-} // namespace
 
 bool ModuleReorderDelegate::validateDrop(const QMimeData *data)
 {

@@ -9,6 +9,7 @@
 #include "store/tmux_project_state.h"
 #include "ui/kit/agent_colors.h"
 #include "ui/modules/git_status_model.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_definition.h"
 
 #include <QtCore/QStringList>
@@ -19,12 +20,6 @@ namespace {
 
 const QColor kClaude(0xC4, 0x68, 0x49);
 const QColor kT3(0xE2, 0x6D, 0x2D);
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
-}
 
 std::optional<QString> trimmedNonEmpty(const std::optional<QString> &text)
 {

@@ -7,6 +7,7 @@
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_panel_controls_model.h"
 #include "ui/sidebar/sidebar_root_state.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_catalog.h"
 
@@ -21,12 +22,6 @@ namespace {
 
 namespace Controls = SidebarPanelControls;
 constexpr double kDragThreshold = 2;
-
-QColor faded(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
-}
 
 void paintSymbol(QPainter &painter, const QPointF &centre, double size, const QString &name, const QColor &colour)
 {
@@ -91,7 +86,7 @@ void SidebarTuckTab::paintEvent(QPaintEvent *)
         break;
     case SidebarTuckTabFill::background: break;
     }
-    painter.setPen(QPen(faded(palette().color(QPalette::Mid), 0.7), 0.5));
+    painter.setPen(QPen(withOpacity(palette().color(QPalette::Mid), 0.7), 0.5));
     painter.drawPath(roundedPanelPath(tab.adjusted(0.25, 0.25, -0.25, -0.25), radii));
     if (bottom)
         paintBottomContent(painter, tab);
@@ -109,7 +104,7 @@ void SidebarTuckTab::paintSideContent(QPainter &painter, const QRectF &tab)
     paintSymbol(painter, QPointF(x, y + 5), 10, Controls::tuckTabChevronName(m_root.edge()), theme.text2);
     y += 10 + 7;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(theme.text2, 0.35));
+    painter.setBrush(withOpacity(theme.text2, 0.35));
     painter.drawRoundedRect(QRectF(x - 2, y, 4, 24), 2, 2);
     y += 24 + 7;
     paintSymbol(painter, QPointF(x, y + 4), 8, QStringLiteral("arrow.up.and.down"), theme.text3);
@@ -127,7 +122,7 @@ void SidebarTuckTab::paintBottomContent(QPainter &painter, const QRectF &tab)
     paintSymbol(painter, QPointF(x + 5, y), 10, QStringLiteral("chevron.up"), theme.text2);
     x += 10 + 8;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(theme.text2, 0.35));
+    painter.setBrush(withOpacity(theme.text2, 0.35));
     painter.drawRoundedRect(QRectF(x, y - 2, 30, 4), 2, 2);
     x += 30 + 8;
     painter.setPen(theme.text2);

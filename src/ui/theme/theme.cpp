@@ -3,6 +3,7 @@
 #include "models/sidebar_dashboard_models.h"
 #include "models/tmux_models.h"
 #include "ui/theme/adaptive_colors.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_catalog.h"
 
 #include <QtGui/QPainter>
@@ -25,12 +26,6 @@ ThemeKind kindOf(const ThemeDefinition &theme)
 bool isNativeDark(const ThemeDefinition &theme)
 {
     return theme.id == ThemeCatalog::nativeLiquidGlassDark().id;
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
 }
 
 QPainterPath roundedRect(const QRectF &rect, double radius)

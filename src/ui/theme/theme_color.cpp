@@ -1,5 +1,7 @@
 #include "ui/theme/theme_color.h"
 
+#include "ui/theme/color_opacity.h"
+
 namespace qm {
 
 namespace {
@@ -27,9 +29,7 @@ const QColor &roleColor(const ThemeDefinition &theme, ThemeColorRole role)
 
 QColor ThemeColor::resolved(const ThemeDefinition &theme) const
 {
-    QColor color = roleColor(theme, role);
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
+    return withOpacity(roleColor(theme, role), opacity);
 }
 
 } // namespace qm

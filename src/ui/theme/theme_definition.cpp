@@ -1,5 +1,6 @@
 #include "ui/theme/theme_definition.h"
 
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/hex_color.h"
 #include "ui/theme/theme_overrides.h"
 
@@ -13,12 +14,6 @@ void overrideRole(QColor &role, const std::optional<QString> &text)
         return;
     if (const std::optional<QColor> color = colorFromHex(*text))
         role = *color;
-}
-
-QColor withOpacityScaled(QColor color, double factor)
-{
-    color.setAlphaF(float(color.alphaF() * factor));
-    return color;
 }
 
 } // namespace
@@ -57,9 +52,9 @@ ThemeDefinition ThemeDefinition::glassified() const
         return *this;
     ThemeDefinition theme = *this;
     theme.isGlass = true;
-    theme.surface = withOpacityScaled(surface, 0.45);
-    theme.surfaceHover = withOpacityScaled(surfaceHover, 0.55);
-    theme.inputBg = withOpacityScaled(inputBg, 0.5);
+    theme.surface = withOpacity(surface, 0.45);
+    theme.surfaceHover = withOpacity(surfaceHover, 0.55);
+    theme.inputBg = withOpacity(inputBg, 0.5);
     theme.panelMaterial = ThemeMaterial::ultraThin;
     theme.cardMaterial = ThemeMaterial::ultraThin;
     theme.headerMaterial = ThemeMaterial::thin;

@@ -1,5 +1,6 @@
 #include "ui/viewer/diff_with_line_numbers.h"
 
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/code_lines.h"
 #include "ui/viewer/numbered_text_view.h"

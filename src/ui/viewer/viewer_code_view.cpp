@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_code_view.h"
 
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/code_lines.h"
 #include "ui/viewer/numbered_text_view.h"

@@ -1,5 +1,6 @@
 #include "ui/viewer/viewer_hairline.h"
 
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/viewer/viewer_style.h"
 

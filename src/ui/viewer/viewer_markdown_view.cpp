@@ -2,6 +2,7 @@
 
 #include "platform/gui/desktop_actions.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/markdown_document.h"
 #include "ui/viewer/markdown_text_browser.h"

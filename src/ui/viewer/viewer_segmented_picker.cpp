@@ -1,6 +1,7 @@
 #include "ui/viewer/viewer_segmented_picker.h"
 
 #include "ui/kit/sidebar_button_style.h"
+#include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/viewer_style.h"
 

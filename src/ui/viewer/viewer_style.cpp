@@ -14,12 +14,6 @@ QFont viewerFont(double size, QFont::Weight weight, QuillmarshMonospaceScope sco
     return Theme::displayFont(size, weight);
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 void followViewerTheme(QObject *context, const std::function<void()> &apply)
 {
     auto *refresh = new CoalescedRefresh(apply, context);

@@ -17,9 +17,6 @@ namespace qm {
 // monospace switch is on, else the display font; both scaled by the font-size setting.
 QFont viewerFont(double size, QFont::Weight weight, QuillmarshMonospaceScope scope);
 
-// A colour with its alpha multiplied by `opacity`.
-QColor withOpacity(QColor color, double opacity);
-
 // Runs `apply` now and again, once per event-loop turn, whenever the theme or an
 // appearance setting (fonts, sizes, monospace switches) changes, while `context` lives.
 void followViewerTheme(QObject *context, const std::function<void()> &apply);
