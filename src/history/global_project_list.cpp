@@ -1,6 +1,7 @@
 #include "history/global_project_list.h"
 
 #include "base/localized_compare.h"
+#include "base/sidebar_display_texts.h"
 #include "base/standardized_path.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ std::optional<QString> quietGlobalProjectsText(GlobalProjectFilterMode filter, q
     const qsizetype quiet = nonHiddenCount - visibleCount;
     if (filter != GlobalProjectFilterMode::activeOnly || quiet <= 0)
         return std::nullopt;
-    return QStringLiteral("+ %1 quiet project%2").arg(quiet).arg(quiet == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("+ ") + countedNoun(quiet, QStringLiteral("quiet project"));
 }
 
 } // namespace qm

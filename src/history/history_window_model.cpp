@@ -1,5 +1,6 @@
 #include "history/history_window_model.h"
 
+#include "base/sidebar_display_texts.h"
 #include "history/focus_history_store.h"
 #include "history/history_presentation.h"
 #include "writable/writable_files.h"
@@ -40,11 +41,6 @@ bool belongsToProject(const HistoryTimelineEntry &entry, const HistoryProjectSum
     if (entry.projectPath && summary.projectPath && *entry.projectPath == *summary.projectPath)
         return true;
     return historyProjectName(entry.projectPath) == summary.projectName;
-}
-
-QString counted(qsizetype count, const char *noun)
-{
-    return QString::number(count) + QLatin1String(noun) + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 // The position `step` rows away from the selected one in `ids`; with no (visible)
@@ -415,8 +411,8 @@ QString HistoryWindowModel::retentionLine() const
 QString HistoryWindowModel::headerCountLine() const
 {
     if (m_timelineMode == TimelineMode::focus)
-        return counted(m_entries.size(), " focus span");
-    return counted(m_actionEvents.size(), " action");
+        return countedNoun(m_entries.size(), QStringLiteral("focus span"));
+    return countedNoun(m_actionEvents.size(), QStringLiteral("action"));
 }
 
 std::optional<QString> HistoryWindowModel::resultLimitLine() const
@@ -504,7 +500,7 @@ void HistoryWindowModel::finishExport(const std::optional<QString> &error, qsize
         showExportOutcome(std::nullopt, QStringLiteral("Export failed: ") + *error);
         return;
     }
-    showExportOutcome(QStringLiteral("Exported ") + counted(count, actions ? " action" : " focus span") +
+    showExportOutcome(QStringLiteral("Exported ") + countedNoun(count, actions ? QStringLiteral("action") : QStringLiteral("focus span")) +
                           QStringLiteral(" to ") + QFileInfo(path).fileName() + u'.',
                       std::nullopt);
 }

@@ -1,5 +1,6 @@
 #include "ui/history/history_filters_sidebar.h"
 
+#include "base/sidebar_display_texts.h"
 #include "history/history_presentation.h"
 #include "ui/history/history_pill_row_button.h"
 #include "ui/history/history_section.h"
@@ -29,11 +30,6 @@ using Field = HistoryWindowModel::Field;
 constexpr HistoryWindowModel::Fields rowFields = HistoryWindowModel::Fields(
     quint32(Field::selectedDateRange) | quint32(Field::selectedProjectID) | quint32(Field::selectedSources) |
     quint32(Field::selectedEventFilter) | quint32(Field::projectSummaries));
-
-QString spanCount(qint64 count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
-}
 
 QLabel *checkmark(const QFont &font, const QColor &color, QWidget *parent)
 {
@@ -188,7 +184,7 @@ void HistoryFiltersSidebar::addProjectRows(QVBoxLayout *rows)
     for (const HistoryProjectSummary &summary : summaries) {
         const QString id = summary.id();
         HistoryPillRowButton *row =
-            addRow(QStringLiteral("HistoryFilterProject:") + id, summary.projectName, spanCount(summary.entryCount),
+            addRow(QStringLiteral("HistoryFilterProject:") + id, summary.projectName, countedNoun(summary.entryCount, QStringLiteral("span")),
                    historyDurationText(summary.totalFocusedSeconds), model.selectedProjectID() == id, 8)
                 .first;
         connect(row, &QAbstractButton::clicked, this, [this, id] { m_context.model.setSelectedProjectID(id); });

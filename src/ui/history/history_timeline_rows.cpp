@@ -1,5 +1,6 @@
 #include "ui/history/history_timeline_rows.h"
 
+#include "base/sidebar_display_texts.h"
 #include "history/history_time.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/history/history_pills.h"
@@ -170,8 +171,7 @@ int detailLineCount(const QString &detail, double width, const HistoryRowStyle &
 
 QString groupCountText(qsizetype count, bool actions)
 {
-    const QString noun = actions ? QStringLiteral(" action") : QStringLiteral(" span");
-    return QString::number(count) + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return countedNoun(count, actions ? QStringLiteral("action") : QStringLiteral("span"));
 }
 
 QString wrappedLines(const QString &text, const QFont &font, double width, int lines)

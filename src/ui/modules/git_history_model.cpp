@@ -1,6 +1,7 @@
 #include "ui/modules/git_history_model.h"
 
 #include "base/last_path_component.h"
+#include "base/sidebar_display_texts.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -93,7 +94,7 @@ QString gitHistoryDayLabel(const QString &shortDate)
 
 QString gitHistoryCommitCountText(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" commit") : QStringLiteral(" commits"));
+    return countedNoun(count, QStringLiteral("commit"));
 }
 
 std::optional<qsizetype> GitHistoryModel::indexOfCommit(const QString &hash) const

@@ -46,7 +46,7 @@ QString sessionPaneLabel(const QString &session, const QString &window, const QS
 std::optional<QString> sessionsSubtitle(qsizetype paneCount, const std::optional<TmuxPaneContext> &focused)
 {
     if (paneCount >= 1)
-        return QString::number(paneCount) + QStringLiteral(" live pane") + (paneCount == 1 ? QString() : QStringLiteral("s"));
+        return countedNoun(paneCount, QStringLiteral("live pane"));
     if (focused)
         return sessionPaneLabel(focused->sessionName, focused->windowIndex, focused->paneIndex);
     return std::nullopt;

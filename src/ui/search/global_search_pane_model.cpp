@@ -1,5 +1,6 @@
 #include "ui/search/global_search_pane_model.h"
 
+#include "base/sidebar_display_texts.h"
 #include "search/global_search_results.h"
 
 namespace qm {
@@ -51,7 +52,7 @@ const QList<Hint> &hints()
 
 QString countText(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" result") : QStringLiteral(" results"));
+    return countedNoun(count, QStringLiteral("result"));
 }
 
 QString noMatchText(const QString &query)

@@ -1,6 +1,7 @@
 #include "ui/sharecard/share_card_panels.h"
 
 #include "base/icu_date_text.h"
+#include "base/sidebar_display_texts.h"
 #include "history/share_card_model.h"
 #include "ui/kit/row_painting.h"
 #include "ui/sharecard/share_card_palette.h"
@@ -42,11 +43,6 @@ void strokeRoundedInside(QPainter &painter, const QRectF &rect, double radius, c
 QString number(qint64 value)
 {
     return QString::number(value);
-}
-
-QString plural(qint64 count, const QString &noun)
-{
-    return number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 // A figure with its upper-case label under it, both centred in `rect`.
@@ -318,7 +314,7 @@ std::optional<ShareCardTextLine> lastFocusLine(const ShareCardProjectRow &row, c
 
 ShareCardTextLine commitsLine(const ShareCardProjectRow &row, const ShareCardPalette &palette)
 {
-    return ShareCardTextLine(plural(row.commits, QStringLiteral("commit")), shareCardFont(28, QFont::Bold),
+    return ShareCardTextLine(countedNoun(row.commits, QStringLiteral("commit")), shareCardFont(28, QFont::Bold),
                              row.commits >= 1 ? palette.accent : palette.text3);
 }
 
@@ -424,7 +420,7 @@ std::optional<std::pair<ShareCardTextLine, ShareCardTextLine>> closingLine(const
     if (model.moreCount < 1)
         return std::nullopt;
     return std::pair{
-        ShareCardTextLine(QStringLiteral("+ ") + plural(model.moreCount, QStringLiteral("more project")),
+        ShareCardTextLine(QStringLiteral("+ ") + countedNoun(model.moreCount, QStringLiteral("more project")),
                           shareCardFont(25, QFont::DemiBold), palette.text3),
         ShareCardTextLine(ShareCardModel::focusDurationLabel(model.moreFocusSeconds) + QStringLiteral(" focused"),
                           shareCardFont(22, QFont::Normal, true), palette.text3),
