@@ -28,12 +28,6 @@ QColor grey(double white)
     return rgb(white, white, white);
 }
 
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 enum class Materials { standard, regular };
 
 // The sixteen colours in field order, `background` to `purple`.
@@ -105,8 +99,7 @@ ThemeDefinition adaptiveGlass(const char *id, const char *name, bool dark, QColo
 
 ThemeDefinition nativeGlass(const char *id, const char *name, bool dark)
 {
-    const QColor ink = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    const auto at = [&ink](double opacity) { return withAlpha(ink, opacity); };
+    const auto at = [dark](double opacity) { return adaptivePrimary(dark, opacity); };
     const std::array<QColor, 9> base = dark
         ? std::array<QColor, 9>{grey(0.08), at(0.05), at(0.08), at(0.08), at(0.14), at(0.05), at(0.90), at(0.62), at(0.38)}
         : std::array<QColor, 9>{grey(0.96), at(0.04), at(0.07), at(0.08), at(0.14), at(0.04), at(0.86), at(0.58), at(0.34)};
