@@ -12,6 +12,7 @@
 
 #include "models/tmux_models.h"
 #include "store/sidebar_store.h"
+#include "support/no_desktop.h"
 #include "support/sidebar_bench_panel.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"

@@ -25,7 +25,9 @@
 #include "models/viewer_content.h"
 #include "store/focus_tracking_state.h"
 #include "store/sidebar_store.h"
+#include "support/no_desktop.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/sidebar_bench_store.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/agent_brief_module.h"
@@ -172,22 +174,6 @@ BENCHMARK(PopoverContent)
     ->DenseRange(int(SinceLastFocusPopoverKind::tools), int(SinceLastFocusPopoverKind::processes))
     ->Unit(benchmark::kMillisecond);
 
-// The panel's store records into the generated history.
-std::unique_ptr<SidebarStore> recordingStore(const QString &folder, FocusHistoryStore &focusHistory)
-{
-    SidebarStoreConfiguration configuration;
-    configuration.moduleConfigPath = folder + QStringLiteral("/project-modules.json");
-    configuration.moduleHeightConfigPath = folder + QStringLiteral("/module-heights.json");
-    configuration.moduleDisplayModeConfigPath = std::nullopt;
-    configuration.agentEditableModuleConfigPath = folder + QStringLiteral("/agent-editable-module.json");
-    configuration.projectChecklistConfigPath = folder + QStringLiteral("/project-checklist.json");
-    configuration.commandStagingConfigPath = folder + QStringLiteral("/command-staging.json");
-    configuration.startsSidebarBackgroundObservers = false;
-    configuration.tracksFocusHistory = true;
-    configuration.focusHistoryStore = &focusHistory;
-    return std::make_unique<SidebarStore>(std::move(configuration));
-}
-
 struct Panel : SidebarBenchPanel {
     NoDesktop desktop;
     std::unique_ptr<SidebarPanelController> controller;
@@ -195,7 +181,8 @@ struct Panel : SidebarBenchPanel {
 
     Panel()
     {
-        store = recordingStore(home.path(), *history().store);
+        // The panel's store records into the generated history.
+        store = std::make_unique<SidebarStore>(sidebarBenchStoreConfiguration(home.path(), *history().store));
         enableOnly({SidebarModuleID::sinceLastFocus, SidebarModuleID::gitStatus, SidebarModuleID::agentEditableModule,
                     SidebarModuleID::goal, SidebarModuleID::processesAndPorts, SidebarModuleID::toolCallTimeline});
         registry.registerModule(SidebarModuleID::sinceLastFocus, [](const SidebarModuleContext &context) {

@@ -12,7 +12,7 @@
 //   CodeKeystroke:    a 200,000-line code file (8 MB): filter, at most 2,000 rows rebuilt,
 //                     repaint.
 
-#include "platform/gui/desktop_actions.h"
+#include "support/no_desktop.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/viewer/diff_with_line_numbers.h"
 #include "ui/viewer/markdown_blocks.h"
@@ -32,14 +32,7 @@
 
 namespace {
 
-class NoDesktop : public qm::DesktopActions {
-public:
-    void reveal(const QString &) override {}
-    void openWithDefaultApplication(const QString &) override {}
-    void openInEditor(const QString &) override {}
-    void openWebAddress(const QUrl &) override {}
-    void copyText(const QString &) override {}
-};
+using qm::NoDesktop;
 
 QString tenThousandLineDiff()
 {

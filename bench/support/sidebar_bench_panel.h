@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/application_workspace.h"
-#include "platform/gui/desktop_actions.h"
 #include "platform/gui/qt_screen_provider.h"
 #include "store/sidebar_store.h"
 #include "ui/panel/panel_edge_paddings.h"
@@ -26,16 +25,6 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
     QList<RunningApplication> runningApplications() const override { return {}; }
     QString frontmostWindowTitle() const override { return {}; }
-};
-
-// Cards that reveal, open or copy do nothing.
-class NoDesktop : public DesktopActions {
-public:
-    void reveal(const QString &) override {}
-    void openWithDefaultApplication(const QString &) override {}
-    void openInEditor(const QString &) override {}
-    void openWebAddress(const QUrl &) override {}
-    void copyText(const QString &) override {}
 };
 
 // What the benchmarks of the panel's views share: a headless store whose files live in a

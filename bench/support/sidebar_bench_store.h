@@ -11,6 +11,24 @@
 
 namespace qm {
 
+// The application's store with its files in `folder`, recording into `history`, but
+// without its timers and session observers.
+inline SidebarStoreConfiguration sidebarBenchStoreConfiguration(const QString &folder, FocusHistoryStore &history,
+                                                                bool tracksFocusHistory = true)
+{
+    SidebarStoreConfiguration configuration;
+    configuration.moduleConfigPath = folder + QStringLiteral("/project-modules.json");
+    configuration.moduleHeightConfigPath = folder + QStringLiteral("/module-heights.json");
+    configuration.moduleDisplayModeConfigPath = std::nullopt;
+    configuration.agentEditableModuleConfigPath = folder + QStringLiteral("/agent-editable-module.json");
+    configuration.projectChecklistConfigPath = folder + QStringLiteral("/project-checklist.json");
+    configuration.commandStagingConfigPath = folder + QStringLiteral("/command-staging.json");
+    configuration.startsSidebarBackgroundObservers = false;
+    configuration.tracksFocusHistory = tracksFocusHistory;
+    configuration.focusHistoryStore = &history;
+    return configuration;
+}
+
 // The application's store over a temporary folder, with its own focus history and daily
 // activity, but without its timers and session observers.
 struct SidebarBenchStore {
@@ -30,17 +48,7 @@ struct SidebarBenchStore {
         historyConfiguration.dailyProjectActivityStore = daily.get();
         history = std::make_unique<FocusHistoryStore>(std::move(historyConfiguration));
 
-        SidebarStoreConfiguration configuration;
-        configuration.moduleConfigPath = path + QStringLiteral("/project-modules.json");
-        configuration.moduleHeightConfigPath = path + QStringLiteral("/module-heights.json");
-        configuration.moduleDisplayModeConfigPath = std::nullopt;
-        configuration.agentEditableModuleConfigPath = path + QStringLiteral("/agent-editable-module.json");
-        configuration.projectChecklistConfigPath = path + QStringLiteral("/project-checklist.json");
-        configuration.commandStagingConfigPath = path + QStringLiteral("/command-staging.json");
-        configuration.startsSidebarBackgroundObservers = false;
-        configuration.tracksFocusHistory = tracksFocusHistory;
-        configuration.focusHistoryStore = history.get();
-        store = std::make_unique<SidebarStore>(std::move(configuration));
+        store = std::make_unique<SidebarStore>(sidebarBenchStoreConfiguration(path, *history, tracksFocusHistory));
     }
 };
 

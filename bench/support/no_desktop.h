@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/gui/desktop_actions.h"
+
+namespace qm {
+
+// For benchmarks: views that reveal, open or copy do nothing.
+class NoDesktop : public DesktopActions {
+public:
+    void reveal(const QString &) override {}
+    void openWithDefaultApplication(const QString &) override {}
+    void openInEditor(const QString &) override {}
+    void openWebAddress(const QUrl &) override {}
+    void copyText(const QString &) override {}
+};
+
+} // namespace qm
