@@ -23,7 +23,21 @@ QStringList withCommand(QStringList arguments, const QString &command)
     return arguments;
 }
 
-// Starts `argv` with `input` as its standard input and its output discarded; its pid,
+// The null-terminated C strings of `texts`, as exec takes its arguments and environment.
+struct CStrings {
+    explicit CStrings(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            owned.push_back(text.toLocal8Bit());
+        for (QByteArray &text : owned)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+    }
+    std::vector<QByteArray> owned;
+    std::vector<char *> pointers;
+};
+
+// Starts `arguments` with `input` as its standard input and its output discarded; its pid,
 // or -1. Through posix_spawn rather than QProcess: QProcess starts its child with a
 // clone that shares the parent's memory, and the thread sanitizer's bookkeeping for
 // that child then overwrites the test process's own (it forgets the other threads'
@@ -31,28 +45,15 @@ QStringList withCommand(QStringList arguments, const QString &command)
 // attaches a client would fail under it.
 pid_t spawnClient(const QStringList &arguments, const QProcessEnvironment &environment, int input)
 {
-    std::vector<QByteArray> owned;
-    for (const QString &argument : arguments)
-        owned.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : owned)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> ownedEnvironment;
-    for (const QString &entry : environment.toStringList())
-        ownedEnvironment.push_back(entry.toLocal8Bit());
-    std::vector<char *> envp;
-    for (QByteArray &entry : ownedEnvironment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
+    CStrings argv(arguments);
+    CStrings envp(environment.toStringList());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawnp(&pid, argv.pointers.front(), &actions, nullptr, argv.pointers.data(), envp.pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
