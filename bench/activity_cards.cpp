@@ -17,6 +17,7 @@
 #include "history/global_project_list.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_activity_body.h"
@@ -31,8 +32,8 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -293,11 +294,5 @@ BENCHMARK(CommitHistogram)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/goal_module.h"
@@ -29,8 +30,8 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -256,11 +257,5 @@ BENCHMARK(ToolCallTimelineChange)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "app/sidebar_view_commands.h"
 #include "history_bench_data.h"
 #include "store/sidebar_store.h"
+#include "support/widget_bench_main.h"
 #include "ui/app/status_menu_controller.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,7 +23,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -213,10 +213,5 @@ BENCHMARK(TrayMenuRebuild)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -145,8 +145,8 @@ public:
             return id;
         m_calls.insert(id, std::move(call));
         QTimer::singleShot(0, &m_context, [this, id] {
-            if (std::function<void()> call = m_calls.take(id))
-                call();
+            if (std::function<void()> due = m_calls.take(id))
+                due();
         });
         return id;
     }

@@ -11,6 +11,7 @@
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status_body.h"
@@ -137,5 +138,5 @@ BENCHMARK(BuildOpenCard)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

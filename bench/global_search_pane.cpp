@@ -11,15 +11,16 @@
 #include "models/agent_context_models.h"
 #include "models/tmux_models.h"
 #include "store/sidebar_store.h"
+#include "support/widget_bench_main.h"
 #include "ui/search/global_search_field.h"
 #include "ui/search/global_search_pane.h"
 #include "ui/search/global_search_pane_header.h"
 #include "ui/search/global_search_results_list.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -96,10 +97,14 @@ struct Bench {
     }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 void keystrokes(benchmark::State &state, const QString &first, const QString &second)
@@ -136,12 +141,5 @@ BENCHMARK(KeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

@@ -6,14 +6,15 @@
 
 #include "history_bench_data.h"
 
+#include "support/widget_bench_main.h"
 #include "ui/history/history_timeline_column.h"
 #include "ui/history/history_timeline_list_view.h"
 #include "ui/history/history_window_view.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -114,14 +115,5 @@ BENCHMARK(BM_SwitchToAllTimeUntilPainted)->Unit(benchmark::kMillisecond)->Repeti
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    History::shared();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv, [] { History::shared(); });
 }

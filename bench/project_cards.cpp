@@ -16,6 +16,7 @@
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/file_tree_model.h"
@@ -221,5 +222,5 @@ BENCHMARK(GitHistoryChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

@@ -12,6 +12,7 @@
 #include "models/tmux_models.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "support/widget_bench_main.h"
 #include "tmux/tmux_integration_manager.h"
 #include "ui/settings/settings_view.h"
 #include "ui/settings/settings_view_model.h"
@@ -25,7 +26,6 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -308,14 +308,6 @@ BENCHMARK(BM_PackPreviewsAtTenStoreChangesASecond)->Unit(benchmark::kSecond)->It
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     machine();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -11,27 +11,27 @@
 
 #include "models/focus_history_retention_policy.h"
 #include "placement/panel_geometry.h"
+#include "platform/application_workspace.h"
+#include "platform/gui/desktop_actions.h"
 #include "platform/screen_provider.h"
 #include "store/sidebar_store.h"
-#include "platform/application_workspace.h"
+#include "support/widget_bench_main.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/settings/history_retention_card.h"
 #include "ui/settings/panel_behavior_card.h"
 #include "ui/settings/settings_font_families.h"
+#include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_page_scaffold.h"
 #include "ui/settings/settings_pages.h"
-#include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_view.h"
 #include "ui/settings/settings_view_model.h"
-#include "platform/gui/desktop_actions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -209,14 +209,6 @@ BENCHMARK(BM_WidthDragStep)->Unit(benchmark::kMillisecond)->Iterations(400)->Use
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     machine();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

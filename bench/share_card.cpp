@@ -8,6 +8,7 @@
 
 #include "demo/sidebar_demo_mode_snapshot.h"
 #include "history/share_card_model.h"
+#include "support/widget_bench_main.h"
 #include "ui/sharecard/share_card_painter.h"
 #include "ui/sharecard/share_card_palette.h"
 #include "ui/sharecard/share_card_preview.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -94,12 +94,5 @@ BENCHMARK(ModelFrom200Rows)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

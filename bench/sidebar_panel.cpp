@@ -11,14 +11,15 @@
 #include "platform/application_workspace.h"
 #include "platform/gui/qt_screen_provider.h"
 #include "store/sidebar_store.h"
+#include "support/widget_bench_main.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_resize_handle_drag.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -114,13 +115,5 @@ BENCHMARK(WidthDragStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The off-screen platform warns on every window mask and raise; the figures matter here.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "models/tmux_models.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_header.h"
@@ -182,5 +183,5 @@ BENCHMARK(InstallStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
 #include "ui/panel/sidebar_panel.h"
@@ -26,6 +27,7 @@
 #include "ui/sidebar/sidebar_view_tabs.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -186,5 +188,5 @@ BENCHMARK(TmuxPollResults)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv);
 }

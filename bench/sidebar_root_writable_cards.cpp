@@ -14,6 +14,7 @@
 #include "store/sidebar_store.h"
 #include "support/no_desktop.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/agent_brief_body.h"
@@ -173,5 +174,5 @@ BENCHMARK(NextActionAdded)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv, [] { instance.reset(); });
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

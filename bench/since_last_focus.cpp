@@ -27,6 +27,7 @@
 #include "store/sidebar_store.h"
 #include "support/no_desktop.h"
 #include "support/sidebar_bench_panel.h"
+#include "support/widget_bench_main.h"
 #include "support/sidebar_bench_store.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
@@ -393,5 +394,5 @@ BENCHMARK(HistoryChangeRepaintsCard)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    return qm::runPanelBenchmarks(argc, argv, [] { sharedPanel.reset(); });
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { sharedPanel.reset(); });
 }

@@ -11,6 +11,7 @@
 //              "densityPreset", no design version, overrides): load, design migration,
 //              one application and one save. Target: under 30 ms.
 
+#include "support/widget_bench_main.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QDir>
@@ -128,13 +129,5 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     g_root = root.path();
     qputenv("HOME", root.path().toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -18,13 +18,14 @@
 #include "ui/viewer/markdown_blocks.h"
 #include "ui/viewer/markdown_document.h"
 #include "ui/viewer/markdown_inline.h"
-#include <QtGui/QTextDocument>
+
+#include "support/widget_bench_main.h"
 #include "ui/viewer/viewer_code_view.h"
 #include "ui/viewer/viewer_markdown_view.h"
 #include "ui/viewer/viewer_search_text.h"
-
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
+#include <QtGui/QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -210,13 +211,5 @@ int main(int argc, char **argv)
 {
     QTemporaryDir root;
     qputenv("HOME", root.path().toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -84,20 +84,6 @@ SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge)
     return root;
 }
 
-int runPanelBenchmarks(int &argc, char **argv, const std::function<void()> &beforeExit)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (beforeExit)
-        beforeExit();
-    return 0;
-}
-
 void paint(QWidget &widget)
 {
     static QImage canvas;

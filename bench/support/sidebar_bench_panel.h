@@ -54,12 +54,6 @@ void withIgnoredViewer(SidebarRootView::Dependencies &root);
 // Shows the panel on `edge` and returns its root view once tmux's status has loaded.
 SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge = SidebarEdge::right);
 
-// A panel benchmark's main(): runs the benchmarks the command line chooses in an off-screen
-// (unless QT_QPA_PLATFORM says otherwise) application whose messages are dropped, since the
-// off-screen platform warns on every window mask and raise. `beforeExit` runs while the
-// application still exists: there the benchmark frees the widgets it kept.
-int runPanelBenchmarks(int &argc, char **argv, const std::function<void()> &beforeExit = {});
-
 // Renders the whole widget into an image.
 void paint(QWidget &widget);
 
