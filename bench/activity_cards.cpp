@@ -164,10 +164,14 @@ struct Bench : SidebarBenchPanel {
     std::unique_ptr<SidebarPanelController> make() { return SidebarBenchPanel::make(withIgnoredViewer); }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 void SessionPanesChange(benchmark::State &state)
@@ -294,5 +298,5 @@ BENCHMARK(CommitHistogram)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return qm::runWidgetBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

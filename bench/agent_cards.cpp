@@ -149,10 +149,14 @@ struct Bench : SidebarBenchPanel {
     std::unique_ptr<SidebarPanelController> make() { return SidebarBenchPanel::make(withIgnoredViewer); }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 QWidget *body(SidebarRootView &root, M module)
@@ -257,5 +261,5 @@ BENCHMARK(ToolCallTimelineChange)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    return qm::runWidgetBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

@@ -60,10 +60,14 @@ struct Bench {
     }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 void ConstructionAndFirstRefresh(benchmark::State &state)
@@ -115,5 +119,5 @@ BENCHMARK(WidthDragStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return qm::runWidgetBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

@@ -52,10 +52,14 @@ struct Bench : SidebarBenchPanel {
     }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 TmuxPollResult paneIn(int project)
@@ -183,5 +187,5 @@ BENCHMARK(InstallStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    return qm::runWidgetBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }

@@ -68,10 +68,14 @@ struct Bench : SidebarBenchPanel {
     }
 };
 
+// Made at first use and freed before the application goes (it holds widgets).
+std::unique_ptr<Bench> instance;
+
 Bench &bench()
 {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 int objectCount()
@@ -188,5 +192,5 @@ BENCHMARK(TmuxPollResults)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    return qm::runWidgetBenchmarks(argc, argv);
+    return qm::runWidgetBenchmarks(argc, argv, {}, [] { instance.reset(); });
 }
