@@ -211,7 +211,7 @@ void GitActivityBody::refreshRows(const GlobalProjectRows &sorted)
 
     // Rows are kept by path; the layout is filled again in the new order.
     while (m_rowsLayout->count() > 0)
-        m_rowsLayout->takeAt(0);
+        delete m_rowsLayout->takeAt(0);
     QHash<QString, GlobalProjectRow *> kept;
     m_shownRows.clear();
     qsizetype hairlines = 0;

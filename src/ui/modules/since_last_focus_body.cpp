@@ -300,7 +300,7 @@ void SinceLastFocusBody::refreshHeights(bool idle)
         [&store = m_root.store(), key = m_heightKey](double height) { store.setModuleHeight(height, key); }, nullptr,
         m_root.theme(), this);
     m_resizable->setObjectName(QStringLiteral("sinceLastFocusResizable"));
-    layout()->replaceWidget(old, m_resizable);
+    delete layout()->replaceWidget(old, m_resizable);
     delete old;
 }
 

@@ -162,7 +162,7 @@ void ViewerFileDiff::takeRepositoryRoot(const std::optional<QString> &root)
     m_filePath = gitStatusEntryPath(m_entry.fileName, root);
     // The file's actions need its path, known only now.
     QWidget *header = makeHeader();
-    static_cast<QVBoxLayout *>(layout())->replaceWidget(m_header, header);
+    delete layout()->replaceWidget(m_header, header);
     delete std::exchange(m_header, header);
 }
 

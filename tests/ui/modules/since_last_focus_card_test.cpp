@@ -24,8 +24,10 @@
 
 #include "base/uuid_text.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
@@ -246,6 +248,28 @@ TEST_F(SinceLastFocusCardTest, EntriesExpandAndTheirFilesOpenFromTheRepositoryOf
     ASSERT_TRUE(test::processEventsUntil([this] { return shown.size() == 2; }));
     EXPECT_EQ(searchedFolders, QStringList{"/other/project"});
     EXPECT_EQ(std::get<ViewerContent::GitFileDiff>(shown[1].value).gitRoot, "/elsewhere/repo");
+}
+
+TEST_F(SinceLastFocusCardTest, CollapsingRecentFocusesMovesTheContentIntoAClippedBoxAndBack)
+{
+    demo();
+    QWidget *content = body()->resizable()->content();
+    ASSERT_TRUE(body()->resizable()->scrollArea());
+    const qsizetype rows = body()->entryRows().size();
+
+    // Each switch builds a new box around the same content; the old box and its layout
+    // entry go.
+    for (const bool collapsed : {true, false}) {
+        QPointer<ResizableSidebarModuleContent> old = body()->resizable();
+        state().toggleSubheading(SinceLastFocus::recentFocusesKey);
+        settle();
+        EXPECT_TRUE(old.isNull());
+        EXPECT_EQ(body()->resizable()->scrollArea() == nullptr, collapsed);
+        EXPECT_EQ(body()->resizable()->content(), content);
+        EXPECT_GE(body()->layout()->indexOf(body()->resizable()), 0);
+        EXPECT_TRUE(body()->heroPanel()->isVisibleTo(body()));
+    }
+    EXPECT_EQ(body()->entryRows().size(), rows);
 }
 
 TEST(SinceLastFocusEntryRowTest, AnEntryWithoutDetailsHasNoChevronAndIgnoresClicks)
