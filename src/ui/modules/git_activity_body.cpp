@@ -266,10 +266,6 @@ void GitActivityBody::refreshRecentCommits()
             auto *list = new GlobalActivityEntryList(GlobalActivityEntryList::Kind::recentCommits, m_root.theme());
             list->setObjectName(QStringLiteral("globalGitRecentCommitList"));
             m_recentCommitList = list;
-            connect(list, &QObject::destroyed, this, [this, list] {
-                if (m_recentCommitList == list)
-                    m_recentCommitList = nullptr;
-            });
             m_observation->schedule();
             return list;
         }, m_content);

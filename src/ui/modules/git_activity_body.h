@@ -12,6 +12,7 @@
 #include "ui/modules/git_activity_module.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -92,7 +93,9 @@ private:
     QLabel *m_empty;
     QLabel *m_quiet;
     CollapsibleSubheading *m_recentCommits = nullptr;
-    GlobalActivityEntryList *m_recentCommitList = nullptr;
+    // Guarded, not followed through its destroyed signal: the list is also destroyed
+    // among this body's children, after this body's own members are gone.
+    QPointer<GlobalActivityEntryList> m_recentCommitList;
     ResizableSidebarModuleContent *m_box;
     ViewObservation *m_observation;
 };
