@@ -88,8 +88,11 @@ void AgentBriefModuleView::showOrHideConfirmation()
             clearAgentEditableModule();
     });
     // Either answer, Escape or a closed window ends the confirmation.
-    connect(box, &QObject::destroyed, this,
-            [this] { root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false); });
+    // The guard lets go first: while the box is being destroyed it is no box any more.
+    connect(box, &QObject::destroyed, this, [this] {
+        m_confirmation = nullptr;
+        root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false);
+    });
     m_confirmation = box;
     box->open();
 }
