@@ -132,8 +132,8 @@ void appendEntry(MarkdownLines &md, const HistoryTimelineEntry &e, Date now, con
     md.heading(QStringLiteral("## "), historyProjectName(e.projectPath));
     md.line(QString());
     md.item(dash, QStringLiteral("Source: ") + sourceLine(e));
-    md.item(dash, QStringLiteral("Time: ") + HistoryTime::inspector(e.startedAt, locale) + QStringLiteral(" to ") +
-                      (e.endedAt ? HistoryTime::inspector(*e.endedAt, locale) : QStringLiteral("Now")));
+    md.item(dash, QStringLiteral("Time: ") + HistoryTime::detail(e.startedAt, locale) + QStringLiteral(" to ") +
+                      (e.endedAt ? HistoryTime::detail(*e.endedAt, locale) : QStringLiteral("Now")));
     md.item(dash, QStringLiteral("Duration: ") + historyDurationText(focusedSeconds(e, now)));
     optionalLine("Path: ", e.currentPath);
     optionalLine("Command: ", e.currentCommand);
@@ -170,7 +170,7 @@ QString markdownBlock(const HistoryTimelineEntry &entry, Date now, const QLocale
 QString markdownBlock(const HistoryActionEvent &a, const QLocale &locale)
 {
     MarkdownLines md;
-    md.item(QLatin1String("- "), HistoryTime::inspector(a.timestamp, locale) + QStringLiteral("  ") +
+    md.item(QLatin1String("- "), HistoryTime::detail(a.timestamp, locale) + QStringLiteral("  ") +
                                      displayTitle(a.kind) + QStringLiteral(": ") + a.primaryText);
     if (a.secondaryText && !a.secondaryText->isEmpty())
         md.continuation(2, *a.secondaryText);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Short texts and colour roles that the History window's rows, inspector and exports
+// Short texts and colour roles that the History window's rows, detail column and exports
 // share, derived from a span or an action event on every read.
 
 #include "history/history_action_event.h"

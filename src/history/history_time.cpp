@@ -11,7 +11,7 @@ QString row(Date date, const QLocale &locale)
     return IcuDateText::format("jmm", date, locale);
 }
 
-QString inspector(Date date, const QLocale &locale)
+QString detail(Date date, const QLocale &locale)
 {
     return IcuDateText::format("MMMdjmm", date, locale);
 }

@@ -18,7 +18,7 @@ namespace HistoryTime {
 // "3:05 PM": hour and minute, with the day period where the locale uses a 12-hour clock.
 QString row(Date date, const QLocale &locale = QLocale());
 // "Mar 5, 3:05 PM": abbreviated month, day, hour and minute, without the year.
-QString inspector(Date date, const QLocale &locale = QLocale());
+QString detail(Date date, const QLocale &locale = QLocale());
 // "2 hr. ago": for a date at most a day before `now`; nothing for older or later dates.
 std::optional<QString> relative(Date date, Date now, const QLocale &locale = QLocale());
 // "Mar 5, 2025, 3:05 PM": the long form of the Markdown export.

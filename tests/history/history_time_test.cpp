@@ -17,7 +17,7 @@ TEST(HistoryTime, FormatsFollowTheLocaleAndTheLocalZone)
     const Date date = localDate(2025, 3, 5, 15, 5);
     struct Case {
         QLocale locale;
-        QString row, inspector, exportLong, fileNameDate, dayDate;
+        QString row, detail, exportLong, fileNameDate, dayDate;
     };
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "3:05" + nbsp + "PM", "Mar 5, 3:05" + nbsp + "PM",
@@ -30,7 +30,7 @@ TEST(HistoryTime, FormatsFollowTheLocaleAndTheLocalZone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         EXPECT_EQ(HistoryTime::row(date, c.locale), c.row);
-        EXPECT_EQ(HistoryTime::inspector(date, c.locale), c.inspector);
+        EXPECT_EQ(HistoryTime::detail(date, c.locale), c.detail);
         EXPECT_EQ(HistoryTime::exportLong(date, c.locale), c.exportLong);
         EXPECT_EQ(HistoryTime::fileNameDate(date, c.locale), c.fileNameDate);
         EXPECT_EQ(HistoryTime::dayDate(date, c.locale), c.dayDate);

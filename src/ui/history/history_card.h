@@ -10,7 +10,7 @@ namespace qm {
 
 class ThemeManager;
 
-// A full-width card of the inspector: the theme's card fill in a rectangle rounded by
+// A full-width card of the detail column: the theme's card fill in a rectangle rounded by
 // 10 px, its content in a column padded 10 px on every edge.
 class HistoryCard : public QWidget {
     Q_OBJECT

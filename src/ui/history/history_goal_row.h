@@ -5,7 +5,7 @@
 
 namespace qm {
 
-// A goal card of the inspector: the status capitalised in green and the time on the
+// A goal card of the detail column: the status capitalised in green and the time on the
 // first line, the title, and the detail when there is one. Token and time budgets are
 // not shown.
 class HistoryGoalRow : public HistoryCard {

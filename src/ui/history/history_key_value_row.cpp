@@ -8,12 +8,12 @@
 
 namespace qm {
 
-HistoryInspectorKeyValueRow::HistoryInspectorKeyValueRow(const QString &title, const QString &value,
+HistoryDetailKeyValueRow::HistoryDetailKeyValueRow(const QString &title, const QString &value,
                                                          bool monospaced, const ThemeManager &manager,
                                                          QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("HistoryInspectorKeyValueRow:") + title);
+    setObjectName(QStringLiteral("HistoryDetailKeyValueRow:") + title);
     const ThemeDefinition &theme = manager.current();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,12 +10,12 @@ namespace qm {
 
 class ThemeManager;
 
-// One fact of the inspector: a small title over a selectable value that wraps; a
+// One fact of the detail column: a small title over a selectable value that wraps; a
 // monospaced value uses the git-metadata font.
-class HistoryInspectorKeyValueRow : public QWidget {
+class HistoryDetailKeyValueRow : public QWidget {
     Q_OBJECT
 public:
-    HistoryInspectorKeyValueRow(const QString &title, const QString &value, bool monospaced,
+    HistoryDetailKeyValueRow(const QString &title, const QString &value, bool monospaced,
                                 const ThemeManager &manager, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }

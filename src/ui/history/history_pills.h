@@ -19,7 +19,7 @@ namespace qm {
 class ThemeManager;
 
 // The two small pills of the History window, drawn by painters (rows of the timeline)
-// and by widgets (the inspector): a capsule, a tinted label; and a token pill, a
+// and by widgets (the detail column): a capsule, a tinted label; and a token pill, a
 // tinted symbol and label for one summary token. A label that does not fit shrinks to
 // 65 % before it is cut at its end.
 namespace HistoryPills {

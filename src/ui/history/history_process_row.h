@@ -5,7 +5,7 @@
 
 namespace qm {
 
-// A process card of the inspector: "Started" or "Stopped" in its tint and the process
+// A process card of the detail column: "Started" or "Stopped" in its tint and the process
 // name on the first line, the selectable command line under them.
 class HistoryProcessRow : public HistoryCard {
     Q_OBJECT

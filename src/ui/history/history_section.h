@@ -12,12 +12,12 @@ class ThemeManager;
 class HistorySectionHeading;
 
 // A titled block: a section heading over its content. In the filters column the heading
-// is padded 4 px and sits 6 px above the content; in the inspector it is flush and 7 px
+// is padded 4 px and sits 6 px above the content; in the detail column it is flush and 7 px
 // above.
 class HistorySection : public QWidget {
     Q_OBJECT
 public:
-    enum class Placement { sidebar, inspector };
+    enum class Placement { sidebar, detail };
 
     HistorySection(const QString &title, Placement placement, const ThemeManager &manager,
                    QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
 #include "ui/history/history_window_view.h"
 
 #include "ui/history/history_banner.h"
+#include "ui/history/history_detail_column.h"
 #include "ui/history/history_filters_sidebar.h"
-#include "ui/history/history_inspector_column.h"
 #include "ui/history/history_timeline_column.h"
 #include "ui/kit/coalesced_refresh.h"
 #include "ui/kit/themed_window_chrome.h"
@@ -29,25 +29,25 @@ void applyWidths(QWidget *column, int minimum, int maximum)
 QList<int> HistoryWindowView::startingColumnWidths(int available)
 {
     int sidebar = sidebarWidths[1];
-    int inspector = inspectorWidths[1];
-    int excess = sidebar + timelineWidths[1] + inspector - available;
+    int details = detailWidths[1];
+    int excess = sidebar + timelineWidths[1] + details - available;
     // Too narrow: the side columns go towards their minimums, in proportion to their room.
     if (excess > 0) {
         const int sidebarRoom = sidebarWidths[1] - sidebarWidths[0];
-        const int inspectorRoom = inspectorWidths[1] - inspectorWidths[0];
-        const int taken = std::min(excess, sidebarRoom + inspectorRoom);
-        const int fromSidebar = taken * sidebarRoom / (sidebarRoom + inspectorRoom);
+        const int detailRoom = detailWidths[1] - detailWidths[0];
+        const int taken = std::min(excess, sidebarRoom + detailRoom);
+        const int fromSidebar = taken * sidebarRoom / (sidebarRoom + detailRoom);
         sidebar -= fromSidebar;
-        inspector -= taken - fromSidebar;
+        details -= taken - fromSidebar;
     }
-    const int timeline = std::clamp(available - sidebar - inspector, 0, int(timelineWidths[2]));
+    const int timeline = std::clamp(available - sidebar - details, 0, int(timelineWidths[2]));
     // Wider than every maximum: the side columns take the rest.
-    int rest = available - sidebar - timeline - inspector;
+    int rest = available - sidebar - timeline - details;
     const int toSidebar = std::clamp(rest, 0, sidebarWidths[2] - sidebar);
     sidebar += toSidebar;
     rest -= toSidebar;
-    inspector += std::clamp(rest, 0, inspectorWidths[2] - inspector);
-    return {sidebar, timeline, inspector};
+    details += std::clamp(rest, 0, detailWidths[2] - details);
+    return {sidebar, timeline, details};
 }
 
 HistoryWindowView::HistoryWindowView(HistoryWindowModel::Dependencies dependencies, const ThemeManager &theme,
@@ -56,7 +56,7 @@ HistoryWindowView::HistoryWindowView(HistoryWindowModel::Dependencies dependenci
       m_context{*m_model, theme, dependencies.clock}, m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_filters(new HistoryFiltersSidebar(m_context, m_splitter)),
       m_timeline(new HistoryTimelineColumn(m_context, m_splitter)),
-      m_inspector(new HistoryInspectorColumn(m_context, m_splitter)), m_banner(new HistoryBanner(theme, this)),
+      m_details(new HistoryDetailColumn(m_context, m_splitter)), m_banner(new HistoryBanner(theme, this)),
       m_themeRefresh(new CoalescedRefresh([this] { update(); }, this))
 {
     setObjectName(QStringLiteral("HistoryWindowView"));
@@ -65,10 +65,10 @@ HistoryWindowView::HistoryWindowView(HistoryWindowModel::Dependencies dependenci
     m_splitter->setHandleWidth(1);
     applyWidths(m_filters, sidebarWidths[0], sidebarWidths[2]);
     applyWidths(m_timeline,
-                std::min(timelineWidths[0], windowMinimumWidth - sidebarWidths[0] - inspectorWidths[0] -
+                std::min(timelineWidths[0], windowMinimumWidth - sidebarWidths[0] - detailWidths[0] -
                                                 2 * m_splitter->handleWidth()),
                 timelineWidths[2]);
-    applyWidths(m_inspector, inspectorWidths[0], inspectorWidths[2]);
+    applyWidths(m_details, detailWidths[0], detailWidths[2]);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);

@@ -16,10 +16,10 @@ namespace qm {
 class CoalescedRefresh;
 class HistoryBanner;
 class HistoryFiltersSidebar;
-class HistoryInspectorColumn;
+class HistoryDetailColumn;
 class HistoryTimelineColumn;
 
-// The History window's content: the filters, timeline and inspector columns side by
+// The History window's content: the filters, timeline and detail columns side by
 // side over the window canvas, and the export banner over their top edge. It owns the
 // window's one model and decides when the model reads the focus history again: at once
 // when the range or the sources change, and 0.35 s after the last of a burst of history
@@ -32,7 +32,7 @@ public:
     // Minimum, starting and maximum widths of the three columns.
     static constexpr int sidebarWidths[3] = {220, 250, 300};
     static constexpr int timelineWidths[3] = {420, 560, 760};
-    static constexpr int inspectorWidths[3] = {280, 340, 420};
+    static constexpr int detailWidths[3] = {280, 340, 420};
     // The window may be 820 px wide, less than the three minimums together: below
     // that the timeline gives way, the side columns keep theirs.
     static constexpr int windowMinimumWidth = 820;
@@ -51,7 +51,7 @@ public:
     QSplitter *splitter() const { return m_splitter; }
     HistoryFiltersSidebar *filtersSidebar() const { return m_filters; }
     HistoryTimelineColumn *timelineColumn() const { return m_timeline; }
-    HistoryInspectorColumn *inspectorColumn() const { return m_inspector; }
+    HistoryDetailColumn *detailColumn() const { return m_details; }
     HistoryBanner *banner() const { return m_banner; }
     bool isHistoryReloadPending() const { return m_historyReload.isActive(); }
 
@@ -76,7 +76,7 @@ private:
     QSplitter *m_splitter;
     HistoryFiltersSidebar *m_filters;
     HistoryTimelineColumn *m_timeline;
-    HistoryInspectorColumn *m_inspector;
+    HistoryDetailColumn *m_details;
     HistoryBanner *m_banner;
     QTimer m_historyReload;
     CoalescedRefresh *m_themeRefresh;

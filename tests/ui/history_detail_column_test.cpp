@@ -1,7 +1,7 @@
 #include "history_window_test_support.h"
 
+#include "ui/history/history_detail_column.h"
 #include "ui/history/history_empty_state.h"
-#include "ui/history/history_inspector_column.h"
 #include "ui/history/history_key_value_row.h"
 #include "ui/history/history_pills.h"
 #include "ui/history/history_section.h"
@@ -15,7 +15,7 @@
 namespace qm {
 namespace {
 
-class HistoryInspectorColumnTest : public test::HistoryUiTest {
+class HistoryDetailColumnTest : public test::HistoryUiTest {
 protected:
     void open(QList<HistoryTimelineEntry> entries)
     {
@@ -27,7 +27,7 @@ protected:
     }
 
     HistoryWindowModel &model() { return m_view->model(); }
-    QWidget *content() { return m_view->inspectorColumn()->content(); }
+    QWidget *content() { return m_view->detailColumn()->content(); }
 
     QStringList sections()
     {
@@ -47,7 +47,7 @@ protected:
         auto *box = content()->findChild<HistorySection *>(QStringLiteral("HistorySection:") + section);
         if (!box)
             return result;
-        for (const auto *row : box->findChildren<HistoryInspectorKeyValueRow *>())
+        for (const auto *row : box->findChildren<HistoryDetailKeyValueRow *>())
             result.append(row->titleLabel()->text() + u'=' + row->valueLabel()->text());
         return result;
     }
@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<HistoryWindowView> m_view;
 };
 
-TEST_F(HistoryInspectorColumnTest, WithNothingSelectedAHintFollowsTheMode)
+TEST_F(HistoryDetailColumnTest, WithNothingSelectedAHintFollowsTheMode)
 {
     open({});
     EXPECT_EQ(emptyTitle(), u"Select a focus span");
@@ -73,11 +73,11 @@ TEST_F(HistoryInspectorColumnTest, WithNothingSelectedAHintFollowsTheMode)
     model().setSearchQuery(QStringLiteral("no such action"));
     ASSERT_FALSE(model().selectedAction());
     ASSERT_TRUE(model().selectedEntry());
-    EXPECT_EQ(emptyTitle(), u"") << "the span of the last action stays inspected";
-    EXPECT_EQ(content()->objectName(), u"HistorySpanInspector");
+    EXPECT_EQ(emptyTitle(), u"") << "the span of the last action stays shown";
+    EXPECT_EQ(content()->objectName(), u"HistorySpanDetail");
 }
 
-TEST_F(HistoryInspectorColumnTest, ASpanShowsItsTimeContextSummaryAndEachListItHas)
+TEST_F(HistoryDetailColumnTest, ASpanShowsItsTimeContextSummaryAndEachListItHas)
 {
     const QList<HistoryTimelineEntry> sample = test::sampleHistory(now);
     open(sample);
@@ -85,7 +85,7 @@ TEST_F(HistoryInspectorColumnTest, ASpanShowsItsTimeContextSummaryAndEachListItH
     EXPECT_EQ(sections(), (QStringList{"Time", "Context", "Summary", "Files", "Tools"}));
     EXPECT_EQ(facts(QStringLiteral("Time")),
               (QStringList{"Started=Mar 10, 11:46\u202fAM", "Ended=Now", "Trigger=focus changed"}));
-    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryInspectorTitle"))->text(), u"quillmarsh-api");
+    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryDetailTitle"))->text(), u"quillmarsh-api");
     QStringList capsules;
     for (const HistoryPillWidget *pill : content()->findChildren<HistoryPillWidget *>(QStringLiteral("HistoryCapsule")))
         capsules.append(pill->label());
@@ -109,21 +109,21 @@ TEST_F(HistoryInspectorColumnTest, ASpanShowsItsTimeContextSummaryAndEachListItH
     EXPECT_EQ(sections(), (QStringList{"Time", "Context", "Summary"})) << "Context shows even when it is empty";
     EXPECT_TRUE(facts(QStringLiteral("Context")).isEmpty());
     EXPECT_EQ(facts(QStringLiteral("Time")).at(2), u"Trigger=resumed");
-    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryInspectorTitle"))->text(), u"Unknown Project");
+    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryDetailTitle"))->text(), u"Unknown Project");
     EXPECT_EQ(content()->findChildren<HistoryPillWidget *>(QStringLiteral("HistoryCapsule")).first()->label(), u"0m");
     EXPECT_EQ(content()->findChildren<HistoryPillWidget *>(QStringLiteral("HistoryTokenPill")).first()->label(),
               u"Focus span");
 }
 
-TEST_F(HistoryInspectorColumnTest, AnActionShowsItsEventProjectAndSelectableDetail)
+TEST_F(HistoryDetailColumnTest, AnActionShowsItsEventProjectAndSelectableDetail)
 {
     open(test::sampleHistory(now));
     model().setTimelineMode(HistoryTimelineMode::actions);
     const HistoryActionEvent edit = *std::find_if(model().actionEvents().begin(), model().actionEvents().end(),
                                                   [](const HistoryActionEvent &e) { return e.primaryText == u"Edit"; });
     model().setSelectedActionID(edit.id);
-    EXPECT_EQ(content()->objectName(), u"HistoryActionInspector");
-    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryInspectorSubtitle"))->text(), u"Tool");
+    EXPECT_EQ(content()->objectName(), u"HistoryActionDetail");
+    EXPECT_EQ(content()->findChild<QLabel *>(QStringLiteral("HistoryDetailSubtitle"))->text(), u"Tool");
     const QStringList event = facts(QStringLiteral("Event"));
     EXPECT_EQ(event.first(), u"Action=Edit");
     EXPECT_TRUE(event.contains(QStringLiteral("Timestamp=Mar 10, 11:50\u202fAM")));

@@ -1,7 +1,7 @@
-#include "ui/history/history_inspector_column.h"
+#include "ui/history/history_detail_column.h"
 
+#include "ui/history/history_details.h"
 #include "ui/history/history_empty_state.h"
-#include "ui/history/history_inspectors.h"
 #include "ui/kit/coalesced_refresh.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 
@@ -20,12 +20,12 @@ constexpr HistoryWindowModel::Fields shownFields = HistoryWindowModel::Fields(
 
 } // namespace
 
-HistoryInspectorColumn::HistoryInspectorColumn(HistoryViewContext context, QWidget *parent)
+HistoryDetailColumn::HistoryDetailColumn(HistoryViewContext context, QWidget *parent)
     : HistoryPaneBackground(0.08, context.theme, parent), m_context(std::move(context)),
       m_scrollArea(new QScrollArea(this)), m_themeRefresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
-    setObjectName(QStringLiteral("HistoryInspectorColumn"));
-    setAccessibleName(QStringLiteral("Inspector"));
+    setObjectName(QStringLiteral("HistoryDetailColumn"));
+    setAccessibleName(QStringLiteral("Details"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setWidgetResizable(true);
@@ -40,12 +40,12 @@ HistoryInspectorColumn::HistoryInspectorColumn(HistoryViewContext context, QWidg
     refresh();
 }
 
-QWidget *HistoryInspectorColumn::content() const
+QWidget *HistoryDetailColumn::content() const
 {
     return m_scrollArea->widget();
 }
 
-QWidget *HistoryInspectorColumn::emptyState() const
+QWidget *HistoryDetailColumn::emptyState() const
 {
     const bool actions = m_context.model.timelineMode() == HistoryTimelineMode::actions;
     auto *state = new HistoryEmptyState(m_context.theme);
@@ -61,17 +61,17 @@ QWidget *HistoryInspectorColumn::emptyState() const
     return state;
 }
 
-void HistoryInspectorColumn::refresh()
+void HistoryDetailColumn::refresh()
 {
     const HistoryWindowModel &model = m_context.model;
     QWidget *content = nullptr;
     if (model.timelineMode() == HistoryTimelineMode::actions) {
         if (const auto action = model.selectedAction())
-            content = HistoryInspectors::action(*action, m_context.theme);
+            content = HistoryDetails::action(*action, m_context.theme);
     }
     if (!content) {
         if (const auto entry = model.selectedEntry())
-            content = HistoryInspectors::span(*entry, m_context.now(), m_context.theme);
+            content = HistoryDetails::span(*entry, m_context.now(), m_context.theme);
     }
     if (!content)
         content = emptyState();

@@ -1,4 +1,4 @@
-#include "ui/history/history_inspectors.h"
+#include "ui/history/history_details.h"
 
 #include "history/history_presentation.h"
 #include "history/history_time.h"
@@ -16,7 +16,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
-namespace qm::HistoryInspectors {
+namespace qm::HistoryDetails {
 
 namespace {
 
@@ -27,10 +27,10 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-// The inspector's column: padded 16 px, blocks 20 px apart.
-QVBoxLayout *inspectorLayout(QWidget *inspector)
+// The detail column: padded 16 px, blocks 20 px apart.
+QVBoxLayout *detailLayout(QWidget *column)
 {
-    auto *layout = new QVBoxLayout(inspector);
+    auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(20);
     return layout;
@@ -45,10 +45,10 @@ void addHeader(QVBoxLayout *layout, QWidget *parent, const QString &title, const
     header->setSpacing(6);
     QLabel *titleLabel =
         makeHistoryLabel(title, HistoryStyle::display(manager, 13.5, QFont::DemiBold), theme.text1, parent, true);
-    titleLabel->setObjectName(QStringLiteral("HistoryInspectorTitle"));
+    titleLabel->setObjectName(QStringLiteral("HistoryDetailTitle"));
     header->addWidget(titleLabel);
     QLabel *second = makeHistoryLabel(subtitle, HistoryStyle::display(manager, 11), theme.text2, parent, true);
-    second->setObjectName(QStringLiteral("HistoryInspectorSubtitle"));
+    second->setObjectName(QStringLiteral("HistoryDetailSubtitle"));
     header->addWidget(second);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
@@ -63,7 +63,7 @@ void addHeader(QVBoxLayout *layout, QWidget *parent, const QString &title, const
 
 HistorySection *addSection(QVBoxLayout *layout, QWidget *parent, const QString &title, const ThemeManager &manager)
 {
-    auto *section = new HistorySection(title, HistorySection::Placement::inspector, manager, parent);
+    auto *section = new HistorySection(title, HistorySection::Placement::detail, manager, parent);
     section->contentLayout()->setSpacing(listSpacing);
     layout->addWidget(section);
     return section;
@@ -72,7 +72,7 @@ HistorySection *addSection(QVBoxLayout *layout, QWidget *parent, const QString &
 void addKeyValue(HistorySection *section, const QString &title, const QString &value, const ThemeManager &manager,
                  bool monospaced = false)
 {
-    section->contentLayout()->addWidget(new HistoryInspectorKeyValueRow(title, value, monospaced, manager, section));
+    section->contentLayout()->addWidget(new HistoryDetailKeyValueRow(title, value, monospaced, manager, section));
 }
 
 QLabel *cardText(const QString &text, const QFont &font, const QColor &color, QWidget *parent, bool selectable = false)
@@ -145,24 +145,24 @@ QString reasonText(const QString &reason)
 QWidget *span(const HistoryTimelineEntry &entry, Date now, const ThemeManager &manager)
 {
     const ThemeDefinition &theme = manager.current();
-    auto *inspector = new QWidget;
-    inspector->setObjectName(QStringLiteral("HistorySpanInspector"));
-    QVBoxLayout *layout = inspectorLayout(inspector);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("HistorySpanDetail"));
+    QVBoxLayout *layout = detailLayout(column);
 
     QList<std::pair<QString, QColor>> capsules{{historyDurationText(focusedSeconds(entry, now)), theme.text2}};
     if (entry.isActive())
         capsules.append({QStringLiteral("Active"), theme.green});
-    addHeader(layout, inspector, historyProjectName(entry.projectPath), sourceLine(entry), capsules, manager);
+    addHeader(layout, column, historyProjectName(entry.projectPath), sourceLine(entry), capsules, manager);
 
-    HistorySection *time = addSection(layout, inspector, QStringLiteral("Time"), manager);
-    addKeyValue(time, QStringLiteral("Started"), HistoryTime::inspector(entry.startedAt), manager);
+    HistorySection *time = addSection(layout, column, QStringLiteral("Time"), manager);
+    addKeyValue(time, QStringLiteral("Started"), HistoryTime::detail(entry.startedAt), manager);
     addKeyValue(time, QStringLiteral("Ended"),
-                entry.endedAt ? HistoryTime::inspector(*entry.endedAt) : QStringLiteral("Now"), manager);
+                entry.endedAt ? HistoryTime::detail(*entry.endedAt) : QStringLiteral("Now"), manager);
     addKeyValue(time, QStringLiteral("Trigger"), reasonText(entry.enteredBecause), manager);
     if (present(entry.endedBecause))
         addKeyValue(time, QStringLiteral("Ended Because"), reasonText(*entry.endedBecause), manager);
 
-    HistorySection *context = addSection(layout, inspector, QStringLiteral("Context"), manager);
+    HistorySection *context = addSection(layout, column, QStringLiteral("Context"), manager);
     const std::pair<QString, const std::optional<QString> *> contextRows[] = {
         {QStringLiteral("Project"), &entry.projectPath}, {QStringLiteral("Path"), &entry.currentPath},
         {QStringLiteral("Command"), &entry.currentCommand}, {QStringLiteral("Focus"), &entry.focusTitle},
@@ -172,7 +172,7 @@ QWidget *span(const HistoryTimelineEntry &entry, Date now, const ThemeManager &m
             addKeyValue(context, contextRows[i].first, **contextRows[i].second, manager, i < 3);
     }
 
-    HistorySection *summary = addSection(layout, inspector, QStringLiteral("Summary"), manager);
+    HistorySection *summary = addSection(layout, column, QStringLiteral("Summary"), manager);
     auto *tokens = new QWidget(summary);
     tokens->setObjectName(QStringLiteral("HistorySummaryTokens"));
     auto *flow = new FlowLayout(8, tokens);
@@ -181,26 +181,26 @@ QWidget *span(const HistoryTimelineEntry &entry, Date now, const ThemeManager &m
     summary->contentLayout()->addWidget(tokens);
 
     if (!entry.commitActivities.isEmpty()) {
-        HistorySection *commits = addSection(layout, inspector, QStringLiteral("Commits"), manager);
+        HistorySection *commits = addSection(layout, column, QStringLiteral("Commits"), manager);
         for (const FocusCommitActivity &commit : entry.commitActivities)
             addListCard(commits, commit.summary, manager);
     }
     if (!entry.gitActivities.isEmpty())
-        addFileCards(addSection(layout, inspector, QStringLiteral("Files"), manager), entry.gitActivities, manager);
+        addFileCards(addSection(layout, column, QStringLiteral("Files"), manager), entry.gitActivities, manager);
     if (!entry.toolActivities.isEmpty())
-        addToolCards(addSection(layout, inspector, QStringLiteral("Tools"), manager), entry.toolActivities, manager);
+        addToolCards(addSection(layout, column, QStringLiteral("Tools"), manager), entry.toolActivities, manager);
     if (!entry.todoHighlights.isEmpty()) {
-        HistorySection *todos = addSection(layout, inspector, QStringLiteral("Todo Changes"), manager);
+        HistorySection *todos = addSection(layout, column, QStringLiteral("Todo Changes"), manager);
         for (const QString &todo : entry.todoHighlights)
             addListCard(todos, todo, manager);
     }
     if (!entry.goalActivities.isEmpty()) {
-        HistorySection *goals = addSection(layout, inspector, QStringLiteral("Goals"), manager);
+        HistorySection *goals = addSection(layout, column, QStringLiteral("Goals"), manager);
         for (const FocusGoalActivity &goal : entry.goalActivities)
             goals->contentLayout()->addWidget(new HistoryGoalRow(goal, manager, goals));
     }
     if (!entry.processStarted.isEmpty() || !entry.processStopped.isEmpty()) {
-        HistorySection *processes = addSection(layout, inspector, QStringLiteral("Processes"), manager);
+        HistorySection *processes = addSection(layout, column, QStringLiteral("Processes"), manager);
         for (const FocusProcessActivity &process : entry.processStarted)
             processes->contentLayout()->addWidget(
                 new HistoryProcessRow(QStringLiteral("Started"), process, theme.green, manager, processes));
@@ -209,37 +209,37 @@ QWidget *span(const HistoryTimelineEntry &entry, Date now, const ThemeManager &m
                 new HistoryProcessRow(QStringLiteral("Stopped"), process, theme.red, manager, processes));
     }
     layout->addStretch(1);
-    return inspector;
+    return column;
 }
 
 QWidget *action(const HistoryActionEvent &event, const ThemeManager &manager)
 {
     const ThemeDefinition &theme = manager.current();
-    auto *inspector = new QWidget;
-    inspector->setObjectName(QStringLiteral("HistoryActionInspector"));
-    QVBoxLayout *layout = inspectorLayout(inspector);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("HistoryActionDetail"));
+    QVBoxLayout *layout = detailLayout(column);
 
     QList<std::pair<QString, QColor>> capsules{
         {HistoryTime::row(event.timestamp), HistoryStyle::tint(kindTint(event.kind), theme)}};
     if (!event.hasExactTimestamp)
         capsules.append({QStringLiteral("Inferred"), theme.text2});
-    addHeader(layout, inspector, event.projectName, displayTitle(event.kind), capsules, manager);
+    addHeader(layout, column, event.projectName, displayTitle(event.kind), capsules, manager);
 
-    HistorySection *details = addSection(layout, inspector, QStringLiteral("Event"), manager);
+    HistorySection *details = addSection(layout, column, QStringLiteral("Event"), manager);
     addKeyValue(details, QStringLiteral("Action"), event.primaryText, manager);
     if (present(event.secondaryText))
         addKeyValue(details, QStringLiteral("Summary"), *event.secondaryText, manager);
-    addKeyValue(details, QStringLiteral("Timestamp"), HistoryTime::inspector(event.timestamp), manager);
+    addKeyValue(details, QStringLiteral("Timestamp"), HistoryTime::detail(event.timestamp), manager);
     addKeyValue(details, QStringLiteral("Source"), event.sourceLine, manager);
     if (present(event.focusContextLine))
         addKeyValue(details, QStringLiteral("Focus Context"), *event.focusContextLine, manager);
 
     if (present(event.projectPath)) {
-        HistorySection *project = addSection(layout, inspector, QStringLiteral("Project"), manager);
+        HistorySection *project = addSection(layout, column, QStringLiteral("Project"), manager);
         addKeyValue(project, QStringLiteral("Path"), *event.projectPath, manager, true);
     }
     if (present(event.detailText)) {
-        HistorySection *detail = addSection(layout, inspector, QStringLiteral("Detail"), manager);
+        HistorySection *detail = addSection(layout, column, QStringLiteral("Detail"), manager);
         auto *card = new HistoryCard(3, manager, detail);
         QLabel *text = cardText(*event.detailText, HistoryStyle::display(manager, 11.5), theme.text1, card, true);
         text->setObjectName(QStringLiteral("HistoryActionDetail"));
@@ -247,7 +247,7 @@ QWidget *action(const HistoryActionEvent &event, const ThemeManager &manager)
         detail->contentLayout()->addWidget(card);
     }
     layout->addStretch(1);
-    return inspector;
+    return column;
 }
 
-} // namespace qm::HistoryInspectors
+} // namespace qm::HistoryDetails

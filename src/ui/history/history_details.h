@@ -12,10 +12,10 @@ namespace qm {
 
 class ThemeManager;
 
-// The two contents of the History inspector, built for one record in the theme in
+// The two contents of the History window's detail column, built for one record in the theme in
 // force: a header block and titled sections, each section only when it has something
 // to show ("Context" always).
-namespace HistoryInspectors {
+namespace HistoryDetails {
 
 // A focus span: its project, source and length; "Time", "Context", "Summary", and the
 // commits, files, tools, todo changes, goals and processes seen during it. An open
@@ -27,6 +27,6 @@ QWidget *action(const HistoryActionEvent &event, const ThemeManager &manager);
 // "focus_changed" reads "focus changed".
 QString reasonText(const QString &reason);
 
-} // namespace HistoryInspectors
+} // namespace HistoryDetails
 
 } // namespace qm

@@ -15,10 +15,10 @@ class CoalescedRefresh;
 // The right column of the History window: everything recorded about the selected
 // action (in the actions mode) or span, or a hint to select one. Built again whenever
 // the selection, the lists or the theme change.
-class HistoryInspectorColumn : public HistoryPaneBackground {
+class HistoryDetailColumn : public HistoryPaneBackground {
     Q_OBJECT
 public:
-    explicit HistoryInspectorColumn(HistoryViewContext context, QWidget *parent = nullptr);
+    explicit HistoryDetailColumn(HistoryViewContext context, QWidget *parent = nullptr);
 
     void refresh();
     QWidget *content() const;
