@@ -12,6 +12,7 @@
 #include "models/tmux_models.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "support/temporary_home.h"
 #include "support/widget_bench_main.h"
 #include "tmux/tmux_integration_manager.h"
 #include "ui/settings/settings_view.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -35,18 +35,6 @@
 namespace {
 
 using namespace qm;
-
-// A temporary HOME, set before the application starts: the stores' files live under it.
-struct Machine {
-    QTemporaryDir home;
-    Machine() { qputenv("HOME", home.path().toUtf8()); }
-};
-
-Machine &machine()
-{
-    static Machine shared;
-    return shared;
-}
 
 // A project with 200 changed files and their diff stats, a branch and a pane.
 std::unique_ptr<SidebarStore> busyStore()
@@ -187,7 +175,7 @@ void BM_MainThreadStallWhileSlowCommandsRun(benchmark::State &state)
     s.uninstallTmux = [sleepy] { return TmuxIntegrationManager::uninstall(sleepy); };
     s.serviceInstallContext = [] {
         return CompilerAPIServiceInstaller::defaultContext(QCoreApplication::applicationFilePath(),
-                                                           machine().home.path());
+                                                           temporaryHome());
     };
     s.serviceStatus = [sleepy](const std::optional<SettingsServices::InstallContext> &context) {
         return CompilerAPIServiceInstaller::status(context, sleepy, [](quint16) {
@@ -308,6 +296,6 @@ BENCHMARK(BM_PackPreviewsAtTenStoreChangesASecond)->Unit(benchmark::kSecond)->It
 
 int main(int argc, char **argv)
 {
-    machine();
+    qm::temporaryHome();
     return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "platform/screen_provider.h"
 #include "store/sidebar_store.h"
+#include "support/temporary_home.h"
 #include "support/widget_bench_main.h"
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/sidebar_panel_controller.h"
@@ -40,18 +41,6 @@
 namespace {
 
 using namespace qm;
-
-// A temporary HOME, set before the application starts: the stores' files live under it.
-struct Machine {
-    QTemporaryDir home;
-    Machine() { qputenv("HOME", home.path().toUtf8()); }
-};
-
-Machine &machine()
-{
-    static Machine shared;
-    return shared;
-}
 
 std::unique_ptr<SidebarStore> quietStore()
 {
@@ -186,7 +175,7 @@ void BM_WidthDragStep(benchmark::State &state)
     d.screens = &screens;
     d.workspace = &workspace;
     d.edgePaddings = &paddings;
-    d.preferencesPath = machine().home.path() + QStringLiteral("/drag/app-filter.json");
+    d.preferencesPath = temporaryHome() + QStringLiteral("/drag/app-filter.json");
     SidebarPanelController controller(*store, false, std::move(d));
     controller.refreshFrame();
     QCoreApplication::processEvents();
@@ -209,6 +198,6 @@ BENCHMARK(BM_WidthDragStep)->Unit(benchmark::kMillisecond)->Iterations(400)->Use
 
 int main(int argc, char **argv)
 {
-    machine();
+    qm::temporaryHome();
     return qm::runWidgetBenchmarks(argc, argv);
 }

@@ -11,20 +11,18 @@
 //              "densityPreset", no design version, overrides): load, design migration,
 //              one application and one save. Target: under 30 ms.
 
+#include "support/temporary_home.h"
 #include "support/widget_bench_main.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QString g_root;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -36,7 +34,7 @@ void writeFile(const QString &path, const QByteArray &content)
 
 qm::ThemeManager::Environment environment(const QString &name)
 {
-    const QString folder = g_root + u'/' + name;
+    const QString folder = qm::temporaryHome() + u'/' + name;
     qm::ThemeManager::Environment environment;
     environment.configPath = folder + QStringLiteral("/.quillmarsh/theme.json");
     environment.terminals.home = folder;
@@ -126,8 +124,6 @@ BENCHMARK(BM_LegacyLoad)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportA
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir root;
-    g_root = root.path();
-    qputenv("HOME", root.path().toUtf8());
+    qm::temporaryHome();
     return qm::runWidgetBenchmarks(argc, argv);
 }

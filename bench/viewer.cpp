@@ -19,12 +19,12 @@
 #include "ui/viewer/markdown_document.h"
 #include "ui/viewer/markdown_inline.h"
 
+#include "support/temporary_home.h"
 #include "support/widget_bench_main.h"
 #include "ui/viewer/viewer_code_view.h"
 #include "ui/viewer/viewer_markdown_view.h"
 #include "ui/viewer/viewer_search_text.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -209,7 +209,6 @@ BENCHMARK(BM_CodeKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir root;
-    qputenv("HOME", root.path().toUtf8());
+    qm::temporaryHome();
     return qm::runWidgetBenchmarks(argc, argv);
 }
