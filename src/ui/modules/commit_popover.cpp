@@ -109,7 +109,6 @@ CommitPopover::CommitPopover(const CommitSummary &summary, DesktopActions *actio
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(spacing);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     addHeader(manager, dark);
     if (summary.authorDate) {
