@@ -8,6 +8,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/git_activity_model.h"
 #include "ui/modules/global_activity_entry_list.h"
 #include "ui/modules/global_activity_hero.h"
@@ -32,8 +33,7 @@ namespace {
 
 QLabel *textLine(const SidebarFontStyle &font, ThemeColorRole color, const ThemeManager &theme, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
+    auto *label = new WrappedLabel(parent);
     setSidebarFont(label, font, theme);
     setSidebarTextColor(label, ThemeColor{color, 1}, theme);
     return label;

@@ -13,10 +13,12 @@
 #include "ui/kit/symbol_icon.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_module_colors.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
@@ -31,14 +33,14 @@ constexpr int kPrimaryIndent = 11;
 constexpr int kHistoryIndent = 10;
 constexpr int kDetailIndent = 11;
 constexpr int kMetadataLabelWidth = 58;
+const SidebarFontStyle kMetadataTitleFont = SidebarFontStyle::display(8, QFont::Medium);
 constexpr int kActivityLimit = 5;
 
 // A label of at most `lines` lines, cut at the end of the last one.
-class LineLimitedLabel : public QLabel {
+class LineLimitedLabel : public WrappedLabel {
 public:
-    LineLimitedLabel(const QString &text, int lines, QWidget *parent) : QLabel(parent), m_text(text), m_lines(lines)
+    LineLimitedLabel(const QString &text, int lines, QWidget *parent) : WrappedLabel(parent), m_text(text), m_lines(lines)
     {
-        setWordWrap(true);
         setAccessibleName(text);
         setText(text);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -47,14 +49,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QLabel::resizeEvent(event);
+        WrappedLabel::resizeEvent(event);
         fit();
     }
     bool event(QEvent *event) override
     {
         if (event->type() == SidebarEnvironment::changeEventType() || event->type() == QEvent::FontChange)
             fit();
-        return QLabel::event(event);
+        return WrappedLabel::event(event);
     }
 
 private:
@@ -124,10 +126,11 @@ private:
     const ThemeManager &m_theme;
 };
 
-QLabel *styledLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &theme,
-                    QWidget *parent)
+template <typename Label = QLabel>
+Label *styledLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &theme,
+                   QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setAccessibleName(text);
     setSidebarFont(label, font, theme);
     setSidebarTextColor(label, color, theme);
@@ -305,7 +308,7 @@ void GoalBody::rebuild()
     m_content->setObjectName(QStringLiteral("goalContent"));
     if (!m_model.current) {
         QVBoxLayout *layout = column(m_content, 5);
-        auto *sentence = styledLabel(noActiveGoalText, SidebarFontStyle::display(9), {ThemeColorRole::text3}, theme,
+        auto *sentence = styledLabel<WrappedLabel>(noActiveGoalText, SidebarFontStyle::display(9), {ThemeColorRole::text3}, theme,
                                      m_content);
         sentence->setObjectName(QStringLiteral("goalNoActiveGoal"));
         sentence->setWordWrap(true);

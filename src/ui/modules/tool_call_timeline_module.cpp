@@ -8,6 +8,7 @@
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/tool_call_chart_view.h"
 #include "ui/modules/tool_call_row_painter.h"
 #include "ui/modules/tool_call_timeline_model.h"
@@ -24,7 +25,7 @@ namespace {
 
 QLabel *statusTextLabel(const ThemeManager &theme, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedLabel(parent);
     label->setObjectName(QStringLiteral("toolCallTimelineStatus"));
     label->setWordWrap(true);
     setSidebarFont(label, SidebarFontStyle::display(11), theme);

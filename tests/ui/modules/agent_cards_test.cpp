@@ -16,6 +16,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/symbol_icon.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_config_model.h"
 #include "ui/modules/agent_config_module.h"
 #include "ui/modules/agent_module_colors.h"
@@ -34,6 +35,8 @@
 #include "ui/theme/theme_catalog.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -499,6 +502,61 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     settle();
     EXPECT_FALSE(root().values().expandedGoalRows.contains(id));
     EXPECT_FALSE(goal->content()->findChild<QWidget *>(QStringLiteral("goalActivity")));
+}
+
+// The first rows of ink of the image's text lines: a row with ink after one without.
+QList<int> inkLineTops(const QImage &image, const QColor &background)
+{
+    QList<int> tops;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink = std::abs(pixel.lightness() - background.lightness()) > 60;
+        }
+        if (ink && !previous)
+            tops.append(y);
+        previous = ink;
+    }
+    return tops;
+}
+
+// A goal of two lines: its lines stand the sidebar's line spacing further apart than the
+// font's own, 2 at the base size 11 and 4 at 18.
+TEST_F(AgentCardsTest, AGoalOfTwoLinesTakesTheSidebarsLineSpacing)
+{
+    show({M::goal});
+    AgentTranscriptSummary codex;
+    codex.source = AgentSessionSource::codex;
+    AgentGoalContext current;
+    current.text = QStringLiteral("HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH");
+    current.status = AgentGoalStatus::active;
+    codex.goal = current;
+    AgentContextSnapshot snapshot;
+    snapshot.codexSummary = codex;
+    apply(snapshot);
+
+    for (const auto &[base, gap] : {std::pair{11.0, 2.0}, std::pair{18.0, 4.0}}) {
+        f.theme->setRightSidebarFontSize(base);
+        settle();
+        auto *text = body<GoalBody>(M::goal)->content()->findChild<WrappedLabel *>(QStringLiteral("goalRowText"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->lineGap(), gap) << base;
+        ASSERT_EQ(text->lineCount(), 2) << base;
+        const double natural = QFontMetricsF(text->font()).lineSpacing();
+        EXPECT_NEAR(text->height(), std::ceil(natural + gap) + natural, 1.5) << base;
+
+        QImage image(text->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        text->setPalette(palette);
+        text->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QList<int> tops = inkLineTops(image, Qt::white);
+        ASSERT_EQ(tops.size(), 2) << base;
+        EXPECT_NEAR(tops[1] - tops[0], natural + gap, 1) << base;
+    }
 }
 
 class InspectorTest : public AgentCardsTest {
