@@ -493,6 +493,14 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     EXPECT_TRUE(goal->model().current->isExpanded);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalActivityRow")).size(), 1);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalMetadataRow")).size(), 3);
+    // The titles' column takes the widest title whole, and never less than 58.
+    const QList<QLabel *> titles = goal->content()->findChildren<QLabel *>(QStringLiteral("goalMetadataTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    for (const QLabel *title : titles) {
+        EXPECT_GE(title->width(), 58);
+        EXPECT_EQ(title->width(), titles.first()->width());
+        EXPECT_GE(title->width(), QFontMetricsF(title->font()).horizontalAdvance(title->text())) << title->text().toStdString();
+    }
 
     // Clicking again folds it.
     for (GoalRowButton *button : goal->rowButtons()) {
