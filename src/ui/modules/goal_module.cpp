@@ -24,6 +24,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -324,7 +326,30 @@ void GoalBody::rebuild()
         }
     }
     m_layout->addWidget(m_content);
+    fitMetadataTitles();
     m_content->show();
+}
+
+void GoalBody::fitMetadataTitles()
+{
+    if (!m_content)
+        return;
+    // The titles' column is as wide as its widest title, never narrower than 58, so
+    // that "Completed" and "Updated" show whole in every font.
+    const QList<QLabel *> titles = m_content->findChildren<QLabel *>(QStringLiteral("goalMetadataTitle"));
+    const QFontMetricsF metrics(sidebarFont(kMetadataTitleFont, m_content, m_root.theme()));
+    double width = kMetadataLabelWidth;
+    for (const QLabel *title : titles)
+        width = std::max(width, metrics.horizontalAdvance(title->text()));
+    for (QLabel *title : titles)
+        title->setFixedWidth(int(std::ceil(width)));
+}
+
+bool GoalBody::event(QEvent *event)
+{
+    if (event->type() == SidebarEnvironment::changeEventType())
+        fitMetadataTitles();
+    return QWidget::event(event);
 }
 
 QWidget *GoalBody::goalEntry(const GoalRowModel &row, bool includesActivity)
@@ -362,10 +387,9 @@ QWidget *GoalBody::details(const GoalRowModel &row, bool includesActivity)
             auto *lineLayout = new QHBoxLayout(line);
             lineLayout->setContentsMargins(0, 0, 0, 0);
             lineLayout->setSpacing(6);
-            QLabel *title = styledLabel(label, SidebarFontStyle::display(8, QFont::Medium), {ThemeColorRole::text3},
-                                        theme, line);
-            title->setFixedWidth(kMetadataLabelWidth);
-            QLabel *text = styledLabel(value, SidebarFontStyle::mono(8), {ThemeColorRole::text2}, theme, line);
+            QLabel *title = styledLabel(label, kMetadataTitleFont, {ThemeColorRole::text3}, theme, line);
+            title->setObjectName(QStringLiteral("goalMetadataTitle"));
+            QLabel *text = styledLabel<WrappedLabel>(value, SidebarFontStyle::mono(8), {ThemeColorRole::text2}, theme, line);
             text->setWordWrap(true);
             lineLayout->addWidget(title, 0, Qt::AlignTop);
             lineLayout->addWidget(text, 1);

@@ -226,6 +226,10 @@ TEST_F(AgentCardsTest, AgentTodoShowsProgressAndItems)
     EXPECT_EQ(rowTexts(todo->list()), QStringList({"Write tests, completed", "Land", "Notes"}));
     EXPECT_EQ(todo->statusLine()->text(), "3 todo items.");
     EXPECT_EQ(todo->resizable()->metrics().height, AgentTodoBody::defaultHeight);
+    // Items of one line stand the theme's line spacing plus 4 apart, the last carries no gap.
+    const int gap = int(f.theme->settings().lineSpacing) + 4;
+    EXPECT_EQ(todo->list()->rowRect(1).top() - todo->list()->rowRect(0).top(), todo->list()->rowRect(2).height() + gap);
+    EXPECT_EQ(todo->list()->height(), todo->list()->rowRect(2).bottom() + 1);
 }
 
 TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
@@ -257,11 +261,21 @@ TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("Bash, fail, ls -la, ")) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("Read, ..., ")) << "no detail line";
-    // A row with a detail is taller than one without.
+    // A row with a detail is taller than one without; rows stand the theme's line spacing
+    // plus 4 apart, and the last carries no gap.
     EXPECT_GT(calls->list()->rowRect(1).height(), calls->list()->rowRect(2).height());
+    const int gap = int(f.theme->settings().lineSpacing) + 4;
+    EXPECT_EQ(calls->list()->rowRect(0).height(), calls->list()->rowRect(3).height() + gap);
+
+    // The box opens on the chart and the first three calls whole: never below the default,
+    // taller where the fonts need it.
+    QWidget *content = calls->resizable()->content();
+    const QRect third = calls->list()->rowRect(2);
+    const int thirdBottom = calls->list()->mapTo(content, third.bottomLeft()).y() + 1 - gap;
+    EXPECT_GE(calls->resizable()->metrics().height, ToolCallTimelineBody::defaultHeight);
+    EXPECT_GE(calls->resizable()->shownHeight(), thirdBottom);
 
     // The height is stored under the module's id, the collapse under "toolCalls".
-    EXPECT_EQ(calls->resizable()->metrics().height, ToolCallTimelineBody::defaultHeight);
     f.store.setModuleHeight(300, QStringLiteral("toolCallTimeline"));
     settle();
     EXPECT_EQ(calls->resizable()->metrics().height, 300);
@@ -493,6 +507,14 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     EXPECT_TRUE(goal->model().current->isExpanded);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalActivityRow")).size(), 1);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalMetadataRow")).size(), 3);
+    // The titles' column takes the widest title whole, and never less than 58.
+    const QList<QLabel *> titles = goal->content()->findChildren<QLabel *>(QStringLiteral("goalMetadataTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    for (const QLabel *title : titles) {
+        EXPECT_GE(title->width(), 58);
+        EXPECT_EQ(title->width(), titles.first()->width());
+        EXPECT_GE(title->width(), QFontMetricsF(title->font()).horizontalAdvance(title->text())) << title->text().toStdString();
+    }
 
     // Clicking again folds it.
     for (GoalRowButton *button : goal->rowButtons()) {
