@@ -2,8 +2,10 @@
 
 #include "store/module_layout_state.h"
 #include "ui/kit/sidebar_environment.h"
+#include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/modules/sidebar_footer.h"
 #include "ui/panel/sidebar_panel_chrome.h"
 #include "ui/panel/sidebar_resize_handle.h"
 #include "ui/sidebar/grouped_module_header.h"
@@ -386,6 +388,25 @@ TEST_F(SidebarRootViewTest, TheTextSizeControlsCoverNothingOfTheCard)
     }
     f.store.setModuleFontOffset(2, QStringLiteral("sessions"));
     EXPECT_EQ(check("with a badge"), 1);
+}
+
+TEST_F(SidebarRootViewTest, TheSettingsLinkKeepsThePanelsTextSizeThroughThemeChanges)
+{
+    registerSidebarModuleViews(f.registry);
+    shown(right);
+    auto *link = view->findChild<SidebarSettingsButton *>();
+    ASSERT_TRUE(link);
+    // From the start the size a display text of the panel has, not that of a text alone.
+    const QFont panelText = sidebarFont(SidebarFontStyle::display(11, QFont::Medium), view, *f.theme);
+    EXPECT_EQ(link->font(), panelText);
+    const QSize size = link->size();
+    const QString first = f.theme->settings().selectedThemeID;
+    for (const QString &theme : {QStringLiteral("dracula"), first}) {
+        f.theme->setSelectedThemeID(theme);
+        settle();
+        EXPECT_EQ(link->font(), panelText) << theme.toStdString();
+        EXPECT_EQ(link->size(), size) << theme.toStdString();
+    }
 }
 
 TEST_F(SidebarRootViewTest, TheSetupScreenTakesTheModulesPlaceWhileTmuxNeedsSetup)
