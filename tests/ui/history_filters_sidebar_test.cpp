@@ -64,6 +64,23 @@ protected:
     std::unique_ptr<HistoryWindowView> m_view;
 };
 
+TEST_F(HistoryFiltersSidebarTest, ARowsHoverFillFadesInAndOut)
+{
+    HistoryPillRowButton row(false, theme());
+    row.resize(200, 28);
+    row.show();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row.mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.isHovering());
+    EXPECT_LT(row.hoverAmount(), 1) << "fades in, never jumps on";
+    ASSERT_TRUE(test::processEventsUntil([&] { return row.hoverAmount() == 1; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.isHovering());
+    EXPECT_GT(row.hoverAmount(), 0) << "fades out, never jumps off";
+    ASSERT_TRUE(test::processEventsUntil([&] { return row.hoverAmount() == 0; }));
+}
+
 TEST_F(HistoryFiltersSidebarTest, FourSectionsWithHeadingsThatFollowTheUppercaseSetting)
 {
     theme().setUppercaseHeaders(true);

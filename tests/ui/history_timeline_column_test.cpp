@@ -255,5 +255,42 @@ TEST_F(HistoryTimelineColumnTest, AClickSelectsTheRowAndANewSelectionIsCentred)
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled) << "the other mode's selection does not scroll";
 }
 
+TEST_F(HistoryTimelineColumnTest, ARowsHoverFillFadesInUnderThePointerAndOutAfterIt)
+{
+    open(manySpans(3, now));
+    HistoryTimelineListView *list = column()->listView();
+    const QList<int> spans = rowsOf(Kind::span);
+    ASSERT_GE(spans.size(), 2);
+    const auto hover = [list](QEvent::Type type, const QPoint &at) {
+        QHoverEvent event(type, at, list->viewport()->mapToGlobal(at), QPointF(-1, -1));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+    };
+    const auto centre = [&](int row) { return list->visualRect(rows()->index(row)).center(); };
+
+    hover(QEvent::HoverEnter, centre(spans[0]));
+    EXPECT_EQ(list->hoveredRow(), spans[0]);
+    EXPECT_LT(list->hoverAmount(spans[0]), 1) << "fades in, never jumps on";
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->hoverAmount(spans[0]) == 1; }));
+
+    // To the next row: the first fades out while the second fades in.
+    hover(QEvent::HoverMove, centre(spans[1]));
+    EXPECT_EQ(list->hoveredRow(), spans[1]);
+    EXPECT_GT(list->hoverAmount(spans[0]), 0);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return list->hoverAmount(spans[0]) == 0 && list->hoverAmount(spans[1]) == 1; }));
+
+    hover(QEvent::HoverLeave, QPoint(-1, -1));
+    EXPECT_EQ(list->hoveredRow(), -1);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->hoverAmount(spans[1]) == 0; }));
+
+    // New rows drop every fade, so none lands on a row the pointer never touched.
+    hover(QEvent::HoverEnter, centre(spans[0]));
+    history.entries = manySpans(4, now);
+    m_view->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->hoveredRow(), -1);
+    EXPECT_EQ(list->hoverAmount(spans[0]), 0);
+}
+
 } // namespace
 } // namespace qm

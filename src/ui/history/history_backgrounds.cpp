@@ -7,6 +7,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <algorithm>
 
 namespace qm {
 
@@ -75,14 +76,16 @@ void paintControlPill(QPainter &painter, const QRectF &rect, const ThemeDefiniti
     paintCapsule(painter, rect, withOpacity(theme.surface, 0.55), withOpacity(theme.border, 0.42));
 }
 
-void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, bool hovering, const ThemeDefinition &theme)
+void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, double hoverAmount,
+                  const ThemeDefinition &theme)
 {
     constexpr double radius = 6;
-    if (!selected && !hovering)
+    if (!selected && hoverAmount <= 0)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(rounded(rect, radius), selected ? theme.surface : theme.surfaceHover);
+    painter.fillPath(rounded(rect, radius),
+                     selected ? theme.surface : withOpacity(theme.surfaceHover, std::min(hoverAmount, 1.0)));
     if (selected) {
         strokeInside(painter, rect, radius, withOpacity(theme.green, 0.35), 1);
         const QRectF bar(rect.left(), rect.top() + 4, 2.5, std::max(0.0, rect.height() - 8));

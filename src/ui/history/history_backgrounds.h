@@ -27,9 +27,10 @@ void paintTintedPill(QPainter &painter, const QRectF &rect, const QColor &tint);
 // A capsule of the surface at 55 %, bordered by the theme's border at 42 %.
 void paintControlPill(QPainter &painter, const QRectF &rect, const ThemeDefinition &theme);
 // The chrome of a selectable row: a rounded fill of the surface when selected (with a
-// green border and a green accent bar at the leading edge), of the hover colour while
-// hovered, else nothing.
-void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, bool hovering, const ThemeDefinition &theme);
+// green border and a green accent bar at the leading edge), else of the hover colour as
+// far as the hover has faded in (`hoverAmount`, 0 to 1), else nothing.
+void paintPillRow(QPainter &painter, const QRectF &rect, bool selected, double hoverAmount,
+                  const ThemeDefinition &theme);
 
 } // namespace HistoryBackgrounds
 

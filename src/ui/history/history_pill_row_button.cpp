@@ -1,6 +1,7 @@
 #include "ui/history/history_pill_row_button.h"
 
 #include "ui/history/history_backgrounds.h"
+#include "ui/kit/hover_fade.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QPainter>
@@ -9,7 +10,8 @@
 namespace qm {
 
 HistoryPillRowButton::HistoryPillRowButton(bool selected, const ThemeManager &manager, QWidget *parent)
-    : HistoryChoiceButton(parent), m_manager(manager), m_layout(new QHBoxLayout(this))
+    : HistoryChoiceButton(parent), m_manager(manager), m_layout(new QHBoxLayout(this)),
+      m_hover(new HoverFade([this] { update(); }, this))
 {
     setFocusPolicy(Qt::NoFocus);
     setChosen(selected);
@@ -22,6 +24,16 @@ void HistoryPillRowButton::addContent(QWidget *widget, int stretch, Qt::Alignmen
 {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_layout->addWidget(widget, stretch, alignment);
+}
+
+bool HistoryPillRowButton::isHovering() const
+{
+    return m_hover->isHovering();
+}
+
+double HistoryPillRowButton::hoverAmount() const
+{
+    return m_hover->amount();
 }
 
 QSize HistoryPillRowButton::sizeHint() const
@@ -37,20 +49,18 @@ QSize HistoryPillRowButton::minimumSizeHint() const
 void HistoryPillRowButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    HistoryBackgrounds::paintPillRow(painter, rect(), isChosen(), m_hovering, m_manager.current());
+    HistoryBackgrounds::paintPillRow(painter, rect(), isChosen(), hoverAmount(), m_manager.current());
 }
 
 void HistoryPillRowButton::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    m_hover->setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void HistoryPillRowButton::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    m_hover->setHovering(false);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -8,10 +8,12 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class HoverFade;
 class ThemeManager;
 
 // A selectable row of the filters column: its content in a row padded 10 px at the
-// sides and 6 px above and below, on the pill-row chrome (selection and hover fills).
+// sides and 6 px above and below, on the pill-row chrome (selection and hover fills;
+// the hover fill fades in and out).
 // Clicks anywhere on the row count; it takes no keyboard focus.
 class HistoryPillRowButton : public HistoryChoiceButton {
     Q_OBJECT
@@ -19,7 +21,9 @@ public:
     HistoryPillRowButton(bool selected, const ThemeManager &manager, QWidget *parent = nullptr);
 
     bool isSelectedRow() const { return isChosen(); }
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const;
+    // How far the hover fill has faded in, 0 to 1.
+    double hoverAmount() const;
     // Where the row's content goes; added widgets let clicks through to the row.
     QHBoxLayout *contentLayout() const { return m_layout; }
     void addContent(QWidget *widget, int stretch = 0, Qt::Alignment alignment = {});
@@ -35,7 +39,7 @@ protected:
 private:
     const ThemeManager &m_manager;
     QHBoxLayout *m_layout;
-    bool m_hovering = false;
+    HoverFade *m_hover;
 };
 
 } // namespace qm

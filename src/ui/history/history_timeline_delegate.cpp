@@ -3,10 +3,10 @@
 #include "history/history_window_model.h"
 #include "ui/history/history_backgrounds.h"
 #include "ui/history/history_timeline_list_model.h"
+#include "ui/history/history_timeline_list_view.h"
 #include "ui/history/history_timeline_rows.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QListView>
 #include <cmath>
 
 namespace qm {
@@ -14,7 +14,7 @@ namespace qm {
 using Kind = HistoryTimelineListModel::Kind;
 
 HistoryTimelineDelegate::HistoryTimelineDelegate(HistoryViewContext context, const HistoryTimelineListModel &rows,
-                                                 QListView *view)
+                                                 HistoryTimelineListView *view)
     : QStyledItemDelegate(view), m_context(std::move(context)), m_rows(rows), m_view(view)
 {
 }
@@ -111,9 +111,8 @@ void HistoryTimelineDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QRectF frame = QRectF(option.rect).marginsRemoved(margins);
     const HistoryRowDrawing rowDrawing = drawing(row);
     if (m_rows.kind(row) != Kind::heading) {
-        const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
         HistoryBackgrounds::paintPillRow(*painter, QRectF(frame.topLeft(), QSizeF(frame.width(), rowDrawing.height)),
-                                         isSelected(row), hovering, style().theme);
+                                         isSelected(row), m_view->hoverAmount(row), style().theme);
     }
     rowDrawing.paint(*painter, frame.topLeft(), style().pills);
 }

@@ -8,13 +8,10 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <optional>
 
-QT_BEGIN_NAMESPACE
-class QListView;
-QT_END_NAMESPACE
-
 namespace qm {
 
 class HistoryTimelineListModel;
+class HistoryTimelineListView;
 
 // Paints the timeline's rows (day headings, span rows, action rows) with their pill
 // chrome, and tells the list view how tall each is at the view's width. Heights are
@@ -28,7 +25,8 @@ public:
     static constexpr double groupSpacing = 20;
     static constexpr double rowSpacing = 4;
 
-    HistoryTimelineDelegate(HistoryViewContext context, const HistoryTimelineListModel &rows, QListView *view);
+    HistoryTimelineDelegate(HistoryViewContext context, const HistoryTimelineListModel &rows,
+                            HistoryTimelineListView *view);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -49,7 +47,7 @@ private:
 
     HistoryViewContext m_context;
     const HistoryTimelineListModel &m_rows;
-    QListView *m_view;
+    HistoryTimelineListView *m_view;
     mutable std::optional<HistoryRowStyle> m_style;
     mutable QHash<int, int> m_heights;
     mutable double m_heightsWidth = -1;

@@ -248,6 +248,12 @@ SidebarSection::SidebarSection(const QString &title, const ThemeManager &manager
     m_header->title()->setText(title);
     m_header->titleElement()->setAccessibleName(title);
     m_layout->addWidget(m_header);
+    m_reservedStrip = new QWidget(this);
+    m_reservedStrip->setObjectName(QStringLiteral("sectionReservedStrip"));
+    m_reservedStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_reservedStrip->setFixedHeight(0);
+    m_reservedStrip->hide();
+    m_layout->addWidget(m_reservedStrip);
     m_themeObservation = new ViewObservation(this, [this] { restyle(); });
     m_themeObservation->theme(manager);
     restyle();
@@ -329,6 +335,25 @@ void SidebarSection::setCollapsed(bool collapsed)
         dropBody();
     else
         ensureBody();
+}
+
+void SidebarSection::setReservedStripHeight(int height)
+{
+    height = std::max(height, 0);
+    if (height == reservedStripHeight())
+        return;
+    m_reservedStrip->setFixedHeight(height);
+    m_reservedStrip->setVisible(height > 0);
+}
+
+int SidebarSection::reservedStripHeight() const
+{
+    return m_reservedStrip->isVisibleTo(this) ? m_reservedStrip->height() : 0;
+}
+
+int SidebarSection::reservedStripTop() const
+{
+    return m_layout->contentsMargins().top() + m_header->sizeHint().height() + m_layout->spacing();
 }
 
 void SidebarSection::setBodyBuilder(BodyBuilder builder)

@@ -78,6 +78,13 @@ public:
     // Builds the body now if the card is expanded and has none.
     void ensureBody();
 
+    // Room kept between the header and the body for controls that the card's owner lays
+    // over it (the edit-mode text-size controls), so they cover nothing; 0 keeps none.
+    void setReservedStripHeight(int height);
+    int reservedStripHeight() const;
+    // Where that room starts, from the card's top edge.
+    int reservedStripTop() const;
+
     SidebarSectionHeader *header() const { return m_header; }
     SingleLineLabel *titleLabel() const;
     SingleLineLabel *subtitleLabel() const;
@@ -101,6 +108,7 @@ private:
     QString m_title;
     QVBoxLayout *m_layout;
     SidebarSectionHeader *m_header;
+    QWidget *m_reservedStrip;
     std::variant<ThemeColor, QColor> m_titleColor = ThemeColor{ThemeColorRole::text3, 1};
     bool m_collapsed = false;
     BodyBuilder m_bodyBuilder;

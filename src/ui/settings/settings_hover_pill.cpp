@@ -1,5 +1,6 @@
 #include "ui/settings/settings_hover_pill.h"
 
+#include "ui/kit/hover_fade.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QEvent>
@@ -10,16 +11,11 @@
 namespace qm {
 
 SettingsHoverPill::SettingsHoverPill(QWidget *widget, double cornerRadius, bool selected)
-    : QObject(widget), m_widget(widget), m_cornerRadius(cornerRadius), m_selected(selected)
+    : QObject(widget), m_widget(widget), m_cornerRadius(cornerRadius), m_selected(selected),
+      m_hover(new HoverFade([widget] { widget->update(); }, this))
 {
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
-    m_fade.setDuration(fadeMilliseconds);
-    m_fade.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_hoverAmount = value.toDouble();
-        m_widget->update();
-    });
     connect(&ThemeManager::shared(), &ThemeManager::currentChanged, widget, qOverload<>(&QWidget::update));
 }
 
@@ -31,15 +27,14 @@ void SettingsHoverPill::setSelected(bool selected)
     m_widget->update();
 }
 
-void SettingsHoverPill::setHovering(bool hovering)
+bool SettingsHoverPill::isHovering() const
 {
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    m_fade.stop();
-    m_fade.setStartValue(m_hoverAmount);
-    m_fade.setEndValue(hovering ? 1.0 : 0.0);
-    m_fade.start();
+    return m_hover->isHovering();
+}
+
+double SettingsHoverPill::hoverAmount() const
+{
+    return m_hover->amount();
 }
 
 bool SettingsHoverPill::eventFilter(QObject *watched, QEvent *event)
@@ -48,9 +43,9 @@ bool SettingsHoverPill::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::HoverEnter: setHovering(true); break;
+    case QEvent::HoverEnter: m_hover->setHovering(true); break;
     case QEvent::Leave:
-    case QEvent::HoverLeave: setHovering(false); break;
+    case QEvent::HoverLeave: m_hover->setHovering(false); break;
     // Drawn before the widget draws its content over it.
     case QEvent::Paint: paint(); break;
     default: break;
@@ -64,9 +59,9 @@ void SettingsHoverPill::paint()
     QColor fill;
     if (m_selected) {
         fill = theme.surface;
-    } else if (m_hoverAmount > 0) {
+    } else if (hoverAmount() > 0) {
         fill = theme.surfaceHover;
-        fill.setAlphaF(float(fill.alphaF() * m_hoverAmount));
+        fill.setAlphaF(float(fill.alphaF() * hoverAmount()));
     } else {
         return;
     }

@@ -6,7 +6,6 @@
 // and out over 0.12 s. Installed on the widget it draws behind, and owned by it.
 
 #include <QtCore/QObject>
-#include <QtCore/QVariantAnimation>
 
 QT_BEGIN_NAMESPACE
 class QWidget;
@@ -14,33 +13,30 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class HoverFade;
+
 class SettingsHoverPill : public QObject {
     Q_OBJECT
 public:
-    static constexpr int fadeMilliseconds = 120;
-
     SettingsHoverPill(QWidget *widget, double cornerRadius, bool selected = false);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const;
     double cornerRadius() const { return m_cornerRadius; }
     // 0 without the hover fill, 1 with it whole.
-    double hoverAmount() const { return m_hoverAmount; }
+    double hoverAmount() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setHovering(bool hovering);
     void paint();
 
     QWidget *m_widget;
     double m_cornerRadius;
     bool m_selected;
-    bool m_hovering = false;
-    double m_hoverAmount = 0;
-    QVariantAnimation m_fade;
+    HoverFade *m_hover;
 };
 
 } // namespace qm

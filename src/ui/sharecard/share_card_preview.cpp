@@ -32,10 +32,11 @@ void ShareCardPreview::paintCard()
     m_picture.fill(Qt::transparent);
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(QPointF(), QSizeF(previewSize)), cornerRadius, cornerRadius);
-    painter.setClipPath(corners);
+    // The card is laid out at full size and rounded there, then scaled down whole.
     painter.scale(0.5, 0.5);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(), QSizeF(previewSize) * 2), cardCornerRadius, cardCornerRadius);
+    painter.setClipPath(corners);
     paintShareCard(painter, m_card->model, m_card->palette, m_card->layout);
     ++m_renderCount;
 }

@@ -10,13 +10,15 @@
 
 namespace qm {
 
-// The card at half size (540 × 675) with rounded corners. The card is painted once per
-// model, palette and layout; a repaint draws the kept picture.
+// The card at half size (540 × 675) with rounded corners: the full-size card's 24, so 12
+// on screen. The card is painted once per model, palette and layout; a repaint draws
+// the kept picture.
 class ShareCardPreview : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize previewSize{540, 675};
-    static constexpr double cornerRadius = 24;
+    // At the card's full size; the preview shows it halved.
+    static constexpr double cardCornerRadius = 24;
 
     explicit ShareCardPreview(QWidget *parent = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace qm {
 
@@ -47,6 +48,8 @@ SidebarModuleCard::SidebarModuleCard(SidebarModuleID module, SidebarRootState &r
 
     m_gripBar = new ModuleGripBar(root, module, this);
     m_fontControls = new ScopedModuleFontSizeControls(root, module, this);
+    m_fontControls->installEventFilter(this);
+    m_section->installEventFilter(this);
 
     m_observation = new ViewObservation(this, [this, collapseKey] {
         m_section->setCollapsed(m_root.isModuleCollapsed(m_module, collapseKey));
@@ -98,10 +101,25 @@ void SidebarModuleCard::layoutOverlays()
     m_gripBar->setGeometry(0, 0, width(), gripBarHeight);
     m_fontControls->adjustSize();
     const QSize controls = m_fontControls->sizeHint();
-    m_fontControls->setGeometry(width() - fontControlsTrailingInset - controls.width(), fontControlsTopInset,
-                                controls.width(), controls.height());
+    // The controls sit below the grip bar in a strip the card keeps free under its
+    // header, so they never cover the card's own content.
+    const int stripTop = m_section->y() + m_section->reservedStripTop();
+    const int top = std::max(stripTop, fontControlsTopInset);
+    const bool shown = !m_fontControls->isHidden();
+    m_section->setReservedStripHeight(shown ? top - stripTop + controls.height() : 0);
+    m_fontControls->setGeometry(width() - fontControlsTrailingInset - controls.width(), top, controls.width(),
+                                controls.height());
     m_gripBar->raise();
     m_fontControls->raise();
+}
+
+bool SidebarModuleCard::eventFilter(QObject *watched, QEvent *event)
+{
+    // The capsule grows and shrinks with its badge and Done button, the header with the
+    // theme's header size.
+    if ((watched == m_fontControls || watched == m_section) && event->type() == QEvent::LayoutRequest)
+        layoutOverlays();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarModuleCard::resizeEvent(QResizeEvent *event)

@@ -8,7 +8,8 @@
 // - "Remove Module" in the card's context menu on the Overview and Agent tabs;
 // - in reorder mode a grip bar over its top that drags the card and takes drops, and
 //   the text-size capsule (also in the module's own edit mode), except on Since Last
-//   Focus, which draws its own;
+//   Focus, which draws its own; the capsule lies in a strip that the card keeps free
+//   under its header while it shows, at least 30 from the card's top;
 // - a lifted look while it is being dragged.
 // On the Git tab the card is placed as one of the grouped git cards: no removal, no
 // grip bar, the rest as in a list.
@@ -63,6 +64,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "store/dashboard_state.h"
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
@@ -72,6 +73,9 @@ SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModule
         auto *row = new QHBoxLayout(m_footer);
         row->setContentsMargins(0, 6, 0, 0);
         row->addWidget(footer);
+        // Made apart from the panel: what it measured there follows the panel's text
+        // size now, not only after the next theme change.
+        SidebarEnvironment::announceChange(footer);
     }
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });

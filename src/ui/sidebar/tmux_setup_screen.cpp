@@ -1,7 +1,7 @@
 #include "ui/sidebar/tmux_setup_screen.h"
 
 #include "platform/gui/desktop_actions.h"
-#include "ui/kit/sidebar_action_button_style.h"
+#include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/sidebar_symbol_view.h"
@@ -186,7 +186,7 @@ QPushButton *TmuxSetupScreen::button(const QString &name, const QString &title)
     auto *button = new QPushButton(title, widget());
     button->setObjectName(name);
     button->setAccessibleName(title);
-    SidebarActionButtonStyle::apply(button, false);
+    SidebarButtonStyle::apply(button);
     setSidebarFont(button, SidebarFontStyle::mono(9, QFont::Medium), m_root.theme());
     setSidebarTextColor(button, ThemeColor{Role::text1, 1}, m_root.theme());
     return button;

@@ -95,7 +95,16 @@ TEST_F(ShareCardWindowTest, OneFixedWindowKeepsItsChoicesWhenShownAgain)
     EXPECT_EQ(view->selectedLayout(), ShareCardLayout::topRepositories);
     EXPECT_EQ(view->preview()->size(), QSize(540, 675));
     const QImage &preview = view->preview()->picture();
-    EXPECT_EQ(preview.pixelColor(0, 0).alpha(), 0) << "rounded corners";
+    // Rounded by 12 on screen (the full-size card's 24, halved): 5 px in from the corner
+    // lies inside a 12 arc and outside a 24 one.
+    const auto alphaAt = [&preview](double x, double y) {
+        return preview.pixelColor(QPointF(x, y).toPoint() * preview.devicePixelRatio()).alpha();
+    };
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(2, 2), 0);
+    EXPECT_EQ(alphaAt(5, 5), 255);
+    EXPECT_EQ(alphaAt(539, 674), 0);
+    EXPECT_EQ(alphaAt(534, 669), 255);
     EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2).alpha(), 255);
 
     auto *style = view->findChild<QComboBox *>(u"stylePicker"_s);

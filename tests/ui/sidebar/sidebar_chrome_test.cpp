@@ -7,6 +7,7 @@
 #include "store/tmux_project_state.h"
 #include "support/tmux_test_server.h"
 #include "tmux/tmux_integration_manager.h"
+#include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_button.h"
@@ -407,6 +408,12 @@ TEST_F(SidebarChromeTest, SetupScreenShowsThePlaceholderStatusAndItsButtonsAct)
     EXPECT_TRUE(screen->uninstallButton()->isHidden());
     EXPECT_TRUE(screen->findChild<QLabel *>("tmuxSetupVersion")->isHidden());
     EXPECT_TRUE(screen->checkRows().isEmpty());
+    // All five are plain sidebar buttons: label only, no fill, no focus.
+    for (QPushButton *button : {screen->primaryButton(), screen->verifyButton(), screen->uninstallButton(),
+                                screen->copyReloadButton(), screen->copyAttachButton()}) {
+        EXPECT_EQ(button->style(), SidebarButtonStyle::shared()) << button->objectName().toStdString();
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+    }
     ASSERT_TRUE(test::processEventsUntil([&] { return state().values().hasLoadedTmuxIntegrationStatus; }));
 
     QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);

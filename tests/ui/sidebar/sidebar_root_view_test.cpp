@@ -2,8 +2,10 @@
 
 #include "store/module_layout_state.h"
 #include "ui/kit/sidebar_environment.h"
+#include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/modules/sidebar_footer.h"
 #include "ui/panel/sidebar_panel_chrome.h"
 #include "ui/panel/sidebar_resize_handle.h"
 #include "ui/sidebar/grouped_module_header.h"
@@ -11,6 +13,7 @@
 #include "ui/sidebar/scoped_module_font_size_controls.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
+#include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_main_content.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
 
@@ -22,6 +25,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +320,93 @@ TEST_F(SidebarRootViewTest, DraggingMovesTheModuleBeforeTheCardItEnters)
     EXPECT_FALSE(card(M::gitStatus)->gripBar()->isVisible()) << "no grip bars on the Git tab";
     EXPECT_TRUE(card(M::gitStatus)->fontControls()->isVisible()) << "but the text-size controls";
     EXPECT_FALSE(card(M::sinceLastFocus) && card(M::sinceLastFocus)->fontControls()->isVisible());
+}
+
+// The names of the card's visible controls that the text-size controls cover: every
+// widget that draws on its own (no visible child of its own), where it shows, and the
+// grip bar.
+QStringList controlsUnderTheTextSizeControls(SidebarModuleCard *card)
+{
+    const QRect controls = card->fontControls()->geometry();
+    const auto shownRect = [card](QWidget *widget) {
+        QRect rect(widget->mapTo(card, QPoint()), widget->size());
+        for (QWidget *up = widget->parentWidget(); up && up != card; up = up->parentWidget())
+            rect &= QRect(up->mapTo(card, QPoint()), up->size());
+        return rect;
+    };
+    QList<QWidget *> widgets = card->section()->findChildren<QWidget *>();
+    widgets.append(card->gripBar());
+    QStringList covered;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(card) || widget->objectName() == QStringLiteral("sectionReservedStrip"))
+            continue;
+        const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (widget != card->gripBar()
+            && std::any_of(children.begin(), children.end(), [widget](QWidget *c) { return c->isVisibleTo(widget); }))
+            continue;
+        if (shownRect(widget).intersects(controls))
+            covered.append(widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName());
+    }
+    return covered;
+}
+
+TEST_F(SidebarRootViewTest, TheTextSizeControlsCoverNothingOfTheCard)
+{
+    registerSidebarModuleViews(f.registry);
+    shown(right);
+    // A live pane, so the cards have rows of their own under their headers.
+    f.store.applyTmuxPollResult(
+        test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app")));
+    const auto check = [&](const char *when) {
+        settle();
+        int checked = 0;
+        for (M module : f.store.enabledModulesForCurrentProject()) {
+            SidebarModuleCard *shownCard = card(module);
+            if (!shownCard || !shownCard->isVisible() || !shownCard->fontControls()->isVisible())
+                continue;
+            ++checked;
+            EXPECT_EQ(controlsUnderTheTextSizeControls(shownCard), QStringList())
+                << when << ": " << rawValue(module).toStdString();
+            EXPECT_GE(shownCard->fontControls()->y(), shownCard->gripBar()->height())
+                << when << ": " << rawValue(module).toStdString();
+        }
+        return checked;
+    };
+    // Every card in reorder mode, with and without the card background.
+    view->state().set<SidebarRootField::IsModuleReorderMode>(true);
+    EXPECT_GT(check("reorder mode"), 5);
+    f.theme->setModuleBgEnabled(!f.theme->settings().moduleBgEnabled);
+    EXPECT_GT(check("the other card look"), 5);
+    view->state().set<SidebarRootField::IsModuleReorderMode>(false);
+    settle();
+    EXPECT_EQ(card(M::goal)->section()->reservedStripHeight(), 0) << "no room kept once the controls go";
+
+    // One module in its own edit mode, with its Done button; then with a badge.
+    for (M module : {M::agentEditableModule, M::fileTree, M::sessions}) {
+        view->state().toggleModuleScopedEdit(module);
+        EXPECT_EQ(check("own edit mode"), 1) << rawValue(module).toStdString();
+    }
+    f.store.setModuleFontOffset(2, QStringLiteral("sessions"));
+    EXPECT_EQ(check("with a badge"), 1);
+}
+
+TEST_F(SidebarRootViewTest, TheSettingsLinkKeepsThePanelsTextSizeThroughThemeChanges)
+{
+    registerSidebarModuleViews(f.registry);
+    shown(right);
+    auto *link = view->findChild<SidebarSettingsButton *>();
+    ASSERT_TRUE(link);
+    // From the start the size a display text of the panel has, not that of a text alone.
+    const QFont panelText = sidebarFont(SidebarFontStyle::display(11, QFont::Medium), view, *f.theme);
+    EXPECT_EQ(link->font(), panelText);
+    const QSize size = link->size();
+    const QString first = f.theme->settings().selectedThemeID;
+    for (const QString &theme : {QStringLiteral("dracula"), first}) {
+        f.theme->setSelectedThemeID(theme);
+        settle();
+        EXPECT_EQ(link->font(), panelText) << theme.toStdString();
+        EXPECT_EQ(link->size(), size) << theme.toStdString();
+    }
 }
 
 TEST_F(SidebarRootViewTest, TheSetupScreenTakesTheModulesPlaceWhileTmuxNeedsSetup)
