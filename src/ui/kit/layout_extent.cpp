@@ -7,7 +7,10 @@ namespace qm {
 
 double layoutExtent(const QBoxLayout &layout, const QWidget *through, int width)
 {
-    const QMargins margins = layout.contentsMargins();
+    // The layout lies inside its widget's own margins (a scroll area's chrome adds some).
+    QMargins margins = layout.contentsMargins();
+    if (const QWidget *owner = layout.parentWidget())
+        margins += owner->contentsMargins();
     const int inner = width - margins.left() - margins.right();
     double extent = margins.top();
     bool first = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 // How far down a vertical layout reaches through one of its widgets, from the items'
-// size hints (their height for `width` where it depends on the width): the layout's
-// top margin, every item that shows with its window up to and including `through`, and
+// size hints (their height for `width` where it depends on the width): the top margins
+// of the layout and of its widget, every item that shows with its window up to and including `through`, and
 // the spacing between them. Cards whose default height must show some of their content whole measure it
 // so, before the layout has placed anything; without `through` among the shown items
 // the whole layout is measured.

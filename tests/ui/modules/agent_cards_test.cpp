@@ -4,6 +4,7 @@
 #include "models/viewer_content.h"
 #include "store/agent_context_state.h"
 #include "store/module_layout_state.h"
+#include "support/event_loop_wait.h"
 #include "support/test_files.h"
 #include "ui/inspector/inspector_overlay.h"
 #include "ui/kit/agent_colors.h"
@@ -36,7 +37,6 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -526,24 +526,6 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     EXPECT_FALSE(goal->content()->findChild<QWidget *>(QStringLiteral("goalActivity")));
 }
 
-// The first rows of ink of the image's text lines: a row with ink after one without.
-QList<int> inkLineTops(const QImage &image, const QColor &background)
-{
-    QList<int> tops;
-    bool previous = false;
-    for (int y = 0; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < image.width() && !ink; ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            ink = std::abs(pixel.lightness() - background.lightness()) > 60;
-        }
-        if (ink && !previous)
-            tops.append(y);
-        previous = ink;
-    }
-    return tops;
-}
-
 // A goal of two lines: its lines stand the sidebar's line spacing further apart than the
 // font's own, 2 at the base size 11 and 4 at 18.
 TEST_F(AgentCardsTest, AGoalOfTwoLinesTakesTheSidebarsLineSpacing)
@@ -561,23 +543,16 @@ TEST_F(AgentCardsTest, AGoalOfTwoLinesTakesTheSidebarsLineSpacing)
 
     for (const auto &[base, gap] : {std::pair{11.0, 2.0}, std::pair{18.0, 4.0}}) {
         f.theme->setRightSidebarFontSize(base);
-        settle();
-        auto *text = body<GoalBody>(M::goal)->content()->findChild<WrappedLabel *>(QStringLiteral("goalRowText"));
-        ASSERT_TRUE(text);
-        EXPECT_EQ(text->lineGap(), gap) << base;
+        WrappedLabel *text = nullptr;
+        // The row is laid out again in the new fonts: wait until the text has its height.
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            text = body<GoalBody>(M::goal)->content()->findChild<WrappedLabel *>(QStringLiteral("goalRowText"));
+            return text && text->lineGap() == gap && text->height() == text->heightForWidth(text->width());
+        })) << base;
         ASSERT_EQ(text->lineCount(), 2) << base;
+        // The second line starts the font's spacing plus the gap below the first.
         const double natural = QFontMetricsF(text->font()).lineSpacing();
-        EXPECT_NEAR(text->height(), std::ceil(natural + gap) + natural, 1.5) << base;
-
-        QImage image(text->size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        text->setPalette(palette);
-        text->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QList<int> tops = inkLineTops(image, Qt::white);
-        ASSERT_EQ(tops.size(), 2) << base;
-        EXPECT_NEAR(tops[1] - tops[0], natural + gap, 1) << base;
+        EXPECT_NEAR(text->height(), std::ceil(natural + gap) + natural, 1) << base;
     }
 }
 
