@@ -3,7 +3,6 @@
 #include "history/history_presentation.h"
 #include "history/history_project_keys.h"
 #include "base/local_calendar.h"
-#include "base/locale_text_query.h"
 #include "base/localized_compare.h"
 
 #include <map>
@@ -80,9 +79,9 @@ void appendProcessEvents(QList<HistoryActionEvent> &events, const EventBuilder &
     }
 }
 
-bool containsQuery(const std::optional<QString> &candidate, const LocaleTextQuery &query)
+bool containsQuery(const std::optional<QString> &candidate, QStringView query)
 {
-    return candidate && query.isFoundIn(*candidate);
+    return candidate && localizedCaseInsensitiveContains(*candidate, query);
 }
 
 // Finds the local day of each date, asking the calendar once per day for dates that
@@ -175,16 +174,16 @@ QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entrie
     return events;
 }
 
-bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView queryText)
+bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView query)
 {
-    const LocaleTextQuery query(queryText.toString());
-    if (query.isFoundIn(historyProjectName(entry.projectPath)) ||
+    if (localizedCaseInsensitiveContains(historyProjectName(entry.projectPath), query) ||
         containsQuery(entry.focusTitle, query) || containsQuery(entry.previousFocusTitle, query) ||
         containsQuery(entry.projectPath, query) || containsQuery(entry.currentPath, query) ||
         containsQuery(entry.currentCommand, query))
         return true;
-    auto any = [&query](const auto &list, auto text) {
-        return std::any_of(list.begin(), list.end(), [&](const auto &item) { return query.isFoundIn(text(item)); });
+    auto any = [query](const auto &list, auto text) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const auto &item) { return localizedCaseInsensitiveContains(text(item), query); });
     };
     return any(entry.commitActivities, [](const FocusCommitActivity &c) { return c.summary; }) ||
            any(entry.gitActivities, [](const FocusGitActivity &g) { return displayedFileName(g); }) ||
@@ -195,11 +194,11 @@ bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView queryText
            any(entry.goalActivities, [](const FocusGoalActivity &g) { return g.title; });
 }
 
-bool actionMatchesSearch(const HistoryActionEvent &event, QStringView queryText)
+bool actionMatchesSearch(const HistoryActionEvent &event, QStringView query)
 {
-    const LocaleTextQuery query(queryText.toString());
-    return query.isFoundIn(event.projectName) || query.isFoundIn(event.primaryText) ||
-           containsQuery(event.secondaryText, query) || query.isFoundIn(event.sourceLine);
+    return localizedCaseInsensitiveContains(event.projectName, query) ||
+           localizedCaseInsensitiveContains(event.primaryText, query) || containsQuery(event.secondaryText, query) ||
+           localizedCaseInsensitiveContains(event.sourceLine, query);
 }
 
 QList<HistoryDayGroup> dayGroups(const QList<HistoryTimelineEntry> &entries)

@@ -108,12 +108,11 @@ TEST(HistorySearch, SpansMatchTheirNamesButNotDetails)
     for (const char *miss : {"a.cpp", "@@", "npm run", "main:2", "old.txt"})
         EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(e, QString::fromUtf8(miss))) << miss;
 
-    // Letter case does not count, in ASCII and beyond; accents do.
+    // Case and accents do not count, in ASCII and beyond.
     HistoryTimelineEntry accented = historyEntry(uuid(2), start, 60, QString::fromUtf8("/work/Caf\u00E9-\u00C9cole"));
-    for (const char *hit : {"caf\u00E9", "CAF\u00C9", "\u00E9cole", "-\u00C9COLE"})
+    for (const char *hit : {"cafe", "CAF\u00C9", "\u00E9cole", "ECOLE"})
         EXPECT_TRUE(HistoryDerivations::entryMatchesSearch(accented, QString::fromUtf8(hit))) << hit;
-    for (const char *miss : {"cafe", "ecole", "cafes"})
-        EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(accented, QString::fromUtf8(miss))) << miss;
+    EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(accented, QStringLiteral("cafes")));
 
     HistoryActionEvent event = HistoryDerivations::actionEvents(e)[0];
     event.sourceLine = QStringLiteral("Codex App");

@@ -2,8 +2,6 @@
 
 #include "ui/viewer/viewer_text.h"
 
-#include "base/locale_text_query.h"
-
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -104,10 +102,9 @@ CodeViewLines codeViewLines(const QStringList &fileLines, QStringView query)
         result.gutterWidth = digitWidth(result.lines.size());
         return result;
     }
-    const LocaleTextQuery matcher(query.toString());
     qsizetype matches = 0;
     for (const QString &line : fileLines) {
-        if (!matcher.isFoundIn(line))
+        if (!viewerLineMatches(line, query))
             continue;
         if (++matches <= maxCodeViewLines)
             result.lines.append(line);
