@@ -122,7 +122,7 @@ void DesktopFocusService<Context>::refreshCurrentFocus(const QString &reason)
     // Our own window in front: the ticks change nothing until the application is back.
     if (!isApplicationFrontmost())
         return;
-    const quint64 generation = m_generation;
+    const quint64 generation = ++m_generation;
     ++m_readsInFlight;
     auto *watcher = new QFutureWatcher<std::optional<Context>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, reason] {
@@ -137,7 +137,7 @@ template <typename Context>
 void DesktopFocusService<Context>::applyRefresh(quint64 generation, const QString &reason,
                                                 const std::optional<Context> &context)
 {
-    // The application left the front while the files were read.
+    // A newer read started, or the application left the front, while the files were read.
     if (generation != m_generation || !isApplicationFrontmost())
         return;
     setResolverStatus(context ? m_profile.readyStatusText : m_profile.notFoundStatusText);

@@ -27,7 +27,8 @@ struct RunningApplication;
 // leaving it while it runs.
 //
 // The reading runs off the main thread; a result comes back only while the
-// application is still in front and no newer read was asked for since it left.
+// application is still in front and no newer read was started since (coming to the
+// front again starts one while a tick's read may still run).
 // Nothing is written to the store in demo mode. Lives on the main thread.
 template <typename Context>
 class DesktopFocusService : public QObject, public SuspendableMonitor {
@@ -69,8 +70,9 @@ private:
     const Reader m_read;
     QList<QMetaObject::Connection> m_workspaceObservers;
     QTimer *m_refreshTimer = nullptr;
-    // Bumped whenever the application leaves the front: reads asked for before then
-    // are dropped when they end.
+    // Bumped by every read that starts and whenever the application leaves the front:
+    // only the newest read started applies its context; older ones are dropped when
+    // they end, whichever finishes last.
     quint64 m_generation = 0;
     int m_readsInFlight = 0;
 };

@@ -1,6 +1,7 @@
 #include "history/history_derivations.h"
 
 #include "history/history_presentation.h"
+#include "history/history_project_keys.h"
 #include "base/local_calendar.h"
 #include "base/localized_compare.h"
 
@@ -237,10 +238,9 @@ QList<HistoryProjectSummary> projectSummaries(const QList<HistoryTimelineEntry> 
 {
     QList<HistoryProjectSummary> summaries;
     QHash<QString, qsizetype> indexByKey;
+    const HistoryProjectKeys keys(entries);
     for (const HistoryTimelineEntry &entry : entries) {
-        const QString key = entry.projectID     ? *entry.projectID
-                            : entry.projectPath ? *entry.projectPath
-                                                : QStringLiteral("Unknown Project");
+        const QString key = keys.key(entry);
         auto found = indexByKey.constFind(key);
         if (found == indexByKey.constEnd()) {
             HistoryProjectSummary created;

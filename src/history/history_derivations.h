@@ -52,8 +52,8 @@ QList<HistoryDayGroup> dayGroups(const QList<HistoryTimelineEntry> &entries);
 // One group per local day of `timestamp`, newest day first, keeping the events' order.
 QList<HistoryActionDayGroup> actionDayGroups(const QList<HistoryActionEvent> &events);
 
-// One summary per project key (id, else path, else "Unknown Project"), by focused time
-// (open spans up to `now`), then the latest focus, then the name.
+// One summary per project (HistoryProjectKeys), by focused time (open spans up to
+// `now`), then the latest focus, then the name.
 QList<HistoryProjectSummary> projectSummaries(const QList<HistoryTimelineEntry> &entries, Date now);
 
 } // namespace HistoryDerivations

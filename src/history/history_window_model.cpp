@@ -3,6 +3,7 @@
 #include "base/sidebar_display_texts.h"
 #include "history/focus_history_store.h"
 #include "history/history_presentation.h"
+#include "history/history_project_keys.h"
 #include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -34,9 +35,13 @@ private:
 
 namespace {
 
-bool belongsToProject(const HistoryTimelineEntry &entry, const HistoryProjectSummary &summary)
+bool belongsToProject(const HistoryTimelineEntry &entry, const HistoryProjectSummary &summary,
+                      const HistoryProjectKeys &keys)
 {
-    if (entry.projectID && summary.projectID && *entry.projectID == *summary.projectID)
+    // A span without an id is counted in the summary of its path's project, so it is
+    // listed there too.
+    const std::optional<QString> projectID = keys.projectID(entry);
+    if (projectID && summary.projectID && *projectID == *summary.projectID)
         return true;
     if (entry.projectPath && summary.projectPath && *entry.projectPath == *summary.projectPath)
         return true;
@@ -199,6 +204,7 @@ void HistoryWindowModel::rebuildVisibleEntries()
 {
     const QString query = m_searchQuery.trimmed();
     const std::optional<HistoryProjectSummary> project = selectedProjectSummary();
+    const HistoryProjectKeys projectKeys(project ? m_loadedEntries : QList<HistoryTimelineEntry>());
 
     // The project and event filters hold in both modes; the search narrows the spans in
     // the focus mode and the actions in the action mode.
@@ -207,7 +213,7 @@ void HistoryWindowModel::rebuildVisibleEntries()
     matched.reserve(m_loadedEntries.size());
     for (qsizetype i = 0; i < m_loadedEntries.size(); ++i) {
         const HistoryTimelineEntry &entry = m_loadedEntries[i];
-        if ((!project || belongsToProject(entry, *project)) && keepsEntry(m_selectedEventFilter, entry)) {
+        if ((!project || belongsToProject(entry, *project, projectKeys)) && keepsEntry(m_selectedEventFilter, entry)) {
             entryMatched[i] = true;
             matched.append(entry);
         }

@@ -7,12 +7,13 @@ namespace qm {
 
 std::optional<QString> preferredEditorLauncher(const QString &searchPath)
 {
-    // One entry per editor; Zed's launcher has either name, depending on the package.
+    // One entry per editor; Zed's launcher has either name, depending on the package, and
+    // `zeditor` (the name Linux packages give it) is asked for first.
     static const QList<QStringList> editors{
         {QStringLiteral("cursor")},
         {QStringLiteral("code")},
         {QStringLiteral("code-insiders")},
-        {QStringLiteral("zed"), QStringLiteral("zeditor")},
+        {QStringLiteral("zeditor"), QStringLiteral("zed")},
         {QStringLiteral("subl")},
     };
     const QStringList folders = searchPath.split(u':', Qt::SkipEmptyParts);

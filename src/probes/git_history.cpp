@@ -41,6 +41,19 @@ std::optional<QString> gitConfigValue(const QString &gitRoot, const QString &key
     return value;
 }
 
+std::optional<QString> loadGitHeadCommitID(const QString &path, const CommandRunner &run)
+{
+    const CommandResult result = run(gitArguments(path, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                         QStringLiteral("--quiet"), QStringLiteral("HEAD")}),
+                                     gitCommandTimeout);
+    if (!result.succeeded())
+        return std::nullopt;
+    QString id = trimmedText(result.stdout);
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
 QList<GitAuthorIdentity> parseGitAuthorIdentities(QStringView output)
 {
     QList<GitAuthorIdentity> identities;

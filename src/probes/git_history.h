@@ -37,6 +37,10 @@ QStringList gitAuthorFilterArguments(const std::optional<QString> &configuredEma
                                      const QList<GitAuthorIdentity> &recentIdentities);
 QStringList gitAuthorFilterArguments(const QString &gitRoot, const CommandRunner &run = runCommand);
 
+// The commit HEAD points at, as git's full id; absent outside a repository and before
+// the first commit. One `git rev-parse HEAD`: cheap enough to ask on every refresh.
+std::optional<QString> loadGitHeadCommitID(const QString &path, const CommandRunner &run = runCommand);
+
 // Finds the repository of a folder: its top level and the project it is filed under
 // (both absent outside a repository).
 using GitRootLookup =

@@ -133,10 +133,17 @@ QList<FocusCommitActivity> focusCommitActivities(const QStringList &gitHistory)
 
 QList<FocusProcessActivity> focusProcessActivities(const QList<DevProcessEntry> &processes)
 {
+    // The probe lists every development process of the machine; a span records only the
+    // project's own, or other work's programs (and the tokens in their command lines)
+    // would land in this project's history and exports.
     QList<FocusProcessActivity> result;
-    for (const DevProcessEntry &process : leading(processes, focusProcessActivityLimit))
-        result.append({QString::number(process.pid) + u'|' + process.processName, process.processName,
-                       process.commandLine});
+    for (const DevProcessEntry &process : processes) {
+        if (result.size() == focusProcessActivityLimit)
+            break;
+        if (process.isProjectRelated)
+            result.append({QString::number(process.pid) + u'|' + process.processName, process.processName,
+                           process.commandLine});
+    }
     return result;
 }
 

@@ -27,6 +27,7 @@ QList<FocusGitActivity> focusGitActivities(const QList<GitStatusEntry> &statusEn
                                            const QList<GitDiffStatEntry> &diffStats);
 // Commits of the first 20 history lines, without the graph drawing.
 QList<FocusCommitActivity> focusCommitActivities(const QStringList &gitHistory);
+// The first 12 processes that belong to the project; the others are not its activity.
 QList<FocusProcessActivity> focusProcessActivities(const QList<DevProcessEntry> &processes);
 // The goals and goal histories of the three agents' sessions, newest first, each id once.
 QList<FocusGoalActivity> focusGoalActivities(const std::optional<AgentTranscriptSummary> &codex,

@@ -25,6 +25,8 @@ std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std:
         state.lastWorktreeSnapshot.reset();
         state.lastWorktreeSnapshotProjectPath.reset();
         state.lastWorktreeSnapshotAt.reset();
+        state.lastGitHistoryBranch.reset();
+        state.lastGitHistoryHeadID.reset();
         state.lastFileTreeSignature.reset();
         state.lastFileTreeProjectPath.reset();
         state.lastFileTreeRefreshAttemptAt.reset();
@@ -47,6 +49,8 @@ std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std:
     plan.fileTreeDue = plan.tokenChanged || plan.projectChanged || state.lastFileTreeProjectPath != path
         || olderThan(state.lastFileTreeRefreshAttemptAt, TmuxMonitorState::fileTreeRefreshInterval);
     plan.previousHash = state.lastGitHash;
+    plan.historyBranch = state.lastGitHistoryBranch;
+    plan.historyHeadID = state.lastGitHistoryHeadID;
     return plan;
 }
 
@@ -68,8 +72,12 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
 GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
 {
     GitRefreshData data;
+    data.statusEntries = loadGitStatus(plan.path, run);
+    data.branch = loadGitBranch(plan.path, run);
+    data.headID = loadGitHeadCommitID(plan.path, run);
     const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
-    if (reloadsProject) {
+    const bool headMoved = data.branch != plan.historyBranch || data.headID != plan.historyHeadID;
+    if (reloadsProject || headMoved) {
         const GitRootLookup lookupRoot = [&run](const QString &path) {
             const GitRootInfo roots = ProjectPathResolution::loadGitRootInfo(path, run);
             return std::pair(roots.gitRootPath, roots.canonicalProjectPath);
@@ -80,12 +88,10 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
         data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
         data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
     }
-    data.statusEntries = loadGitStatus(plan.path, run);
-    data.branch = loadGitBranch(plan.path, run);
     data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run) : plan.cachedSnapshot;
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
     // Nothing moved: the diffs would be the same too.
-    if (data.hash == plan.previousHash && !reloadsProject)
+    if (data.hash == plan.previousHash && !data.gitHistory)
         return data;
     data.diffSummary = loadGitDiffSummary(plan.path, run);
     data.diffStats = loadGitDiffStats(plan.path, run);
@@ -104,9 +110,13 @@ GitRefreshAcceptance acceptGitRefresh(TmuxMonitorState &state, const GitRefreshP
         state.lastWorktreeSnapshotAt = now;
     }
     const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
-    if (data.hash != plan.previousHash || reloadsProject) {
+    if (data.hash != plan.previousHash || reloadsProject || data.gitHistory) {
         state.lastGitHash = data.hash;
         state.lastGitRefreshProjectPath = plan.path;
+        if (data.gitHistory) {
+            state.lastGitHistoryBranch = data.branch;
+            state.lastGitHistoryHeadID = data.headID;
+        }
         if (plan.fileTreeDue) {
             state.lastFileTreeRefreshAttemptAt = now;
             acceptance.fileTree = FileTreeRefreshRequest{data.gitRootPath.value_or(plan.path), reloadsProject};

@@ -41,6 +41,10 @@ struct GitRefreshPlan {
     bool fileTreeDue = false;
     std::optional<GitWorktreeSnapshot> cachedSnapshot; // used when the worktrees are not due
     size_t previousHash = 0;
+    // Where the history handed over last was loaded: a commit, a checkout or a new
+    // upstream distance moves one of them and the history is loaded again.
+    std::optional<QString> historyBranch;
+    std::optional<QString> historyHeadID;
 };
 
 // The plan for `currentProjectPath`, noting a new file-tree request in `state`. Without
@@ -54,9 +58,11 @@ struct GitRefreshData {
     std::optional<QString> diffSummary;
     std::optional<QList<GitDiffStatEntry>> diffStats;
     std::optional<QString> branch;
+    std::optional<QString> headID;
     std::optional<GitWorktreeSnapshot> worktreeSnapshot;
     size_t hash = 0;
-    // Loaded only for a new project or a refresh request.
+    // Loaded only for a new project, a refresh request, or when the branch line or HEAD
+    // moved since the last history.
     std::optional<QStringList> gitHistory;
     std::optional<QString> gitRootPath;
     std::optional<QString> projectRootPath;
@@ -68,8 +74,9 @@ struct GitRefreshData {
 size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optional<QString> &branch,
                     const std::optional<GitWorktreeSnapshot> &worktreeSnapshot);
 
-// Runs the planned git commands; the diffs only when the hash moved or the project or
-// request is new. Blocks.
+// Runs the planned git commands: status, branch and HEAD always; history, roots and
+// dependencies for a new project or request or when HEAD moved; the diffs only when
+// anything moved. Blocks.
 GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run = runCommand);
 
 struct GitRefreshAcceptance {

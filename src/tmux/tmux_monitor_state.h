@@ -37,6 +37,10 @@ struct TmuxMonitorState {
     std::optional<GitWorktreeSnapshot> lastWorktreeSnapshot;
     std::optional<QString> lastWorktreeSnapshotProjectPath;
     std::optional<Date> lastWorktreeSnapshotAt;
+    // The branch line and HEAD commit the last handed-over history was loaded at: the
+    // history is loaded again once either moves.
+    std::optional<QString> lastGitHistoryBranch;
+    std::optional<QString> lastGitHistoryHeadID;
 
     // The folder whose tree was last examined, and its signature then.
     std::optional<size_t> lastFileTreeSignature;

@@ -64,23 +64,30 @@ private:
     std::shared_ptr<SinkRecord<Context>> m_record;
 };
 
-// A reader the test controls: it answers `context`, and while held it waits until
-// released (on its worker thread).
+// A reader the test controls: it answers `context` as it stood when the read began,
+// and a read that begins while `held` waits until released (on its worker thread).
 template <typename Context>
 struct ControlledReader {
     std::mutex mutex;
     std::optional<Context> context;
+    std::atomic<int> started = 0;
     std::atomic<int> reads = 0;
     std::atomic<bool> held = false;
     QSemaphore release;
 
     std::optional<Context> read()
     {
-        if (held)
+        std::optional<Context> answer;
+        {
+            std::lock_guard lock(mutex);
+            answer = context;
+        }
+        const bool waits = held;
+        ++started;
+        if (waits)
             release.acquire();
         ++reads;
-        std::lock_guard lock(mutex);
-        return context;
+        return answer;
     }
 };
 
@@ -97,6 +104,20 @@ T3CodeWindowContext sampleContext(T3CodeWindowContext *)
     T3CodeWindowContext context;
     context.threadID = QStringLiteral("thread-1");
     context.projectPath = QStringLiteral("/work/app");
+    return context;
+}
+
+ClaudeDesktopWindowContext laterContext(ClaudeDesktopWindowContext *)
+{
+    ClaudeDesktopWindowContext context = sampleContext(static_cast<ClaudeDesktopWindowContext *>(nullptr));
+    context.sessionID = QStringLiteral("local_def");
+    return context;
+}
+
+T3CodeWindowContext laterContext(T3CodeWindowContext *)
+{
+    T3CodeWindowContext context = sampleContext(static_cast<T3CodeWindowContext *>(nullptr));
+    context.threadID = QStringLiteral("thread-2");
     return context;
 }
 
@@ -297,6 +318,35 @@ TYPED_TEST(DesktopFocusServiceTest, AReadThatEndsAfterTheApplicationLeftIsDroppe
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(this->record->reasons(),
               (QStringList{this->profile.foregroundReason, this->profile.backgroundedReason}));
+}
+
+TYPED_TEST(DesktopFocusServiceTest, AnOlderReadThatEndsAfterANewerOneIsDropped)
+{
+    const auto older = this->reader->context;
+    const auto later = laterContext(static_cast<typename TestFixture::Context *>(nullptr));
+    // The first read starts with the older files and is slow.
+    this->reader->held = true;
+    this->workspace.bringToFront(this->application);
+    this->service->start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return this->reader->started == 1; }));
+    this->reader->held = false;
+    {
+        std::lock_guard lock(this->reader->mutex);
+        this->reader->context = later;
+    }
+
+    // A visit to our own window and back starts a second read, which ends first.
+    this->workspace.bringToFront(this->ourselves);
+    this->workspace.bringToFront(this->application);
+    ASSERT_TRUE(test::processEventsUntil([&] { return this->record->focusedWindow == later; }));
+
+    this->reader->release.release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return this->reader->reads >= 2; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(this->record->focusedWindow, later);
+    for (const auto &handOver : std::as_const(this->record->handOvers))
+        EXPECT_NE(handOver.context, older) << "the older read was handed over";
 }
 
 TYPED_TEST(DesktopFocusServiceTest, NothingReadIsAFrontmostApplicationWithoutAContext)

@@ -237,5 +237,30 @@ TEST(HistoryProjectSummaries, TotalsOrderAndMergedPaths)
     EXPECT_EQ(unknown[0].totalFocusedSeconds, 120);
 }
 
+TEST(HistoryProjectSummaries, SpansWithoutAnIdJoinTheProjectOfTheirPath)
+{
+    const Date now = start.addingSeconds(100000);
+    auto withID = [](HistoryTimelineEntry e, const QString &projectID) {
+        e.projectID = projectID;
+        return e;
+    };
+    // Newest first: two spans after the project's id file was approved, one before it,
+    // and a folder that never had an id.
+    const QList<HistoryTimelineEntry> newestFirst{
+        withID(historyEntry(uuid(1), start.addingSeconds(3000), 300, "/w/demoapp"), "D"),
+        historyEntry(uuid(2), start.addingSeconds(2500), 100, "/w/plain"),
+        withID(historyEntry(uuid(3), start.addingSeconds(2000), 600, "/w/demoapp"), "D"),
+        historyEntry(uuid(4), start.addingSeconds(1000), 60, "/w/demoapp"),
+    };
+    const auto summaries = HistoryDerivations::projectSummaries(newestFirst, now);
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_EQ(summaries[0].projectName, "demoapp");
+    EXPECT_EQ(summaries[0].id(), "D");
+    EXPECT_EQ(summaries[0].entryCount, 3);
+    EXPECT_EQ(summaries[0].totalFocusedSeconds, 960);
+    EXPECT_EQ(summaries[0].lastFocusedAt, start.addingSeconds(3000));
+    EXPECT_EQ(summaries[1].id(), "/w/plain");
+}
+
 } // namespace
 } // namespace qm

@@ -242,6 +242,30 @@ TEST(HistoryWindowModel, ProjectEventAndSearchFilters)
     EXPECT_EQ(test::entryIDs(h->entries()), QStringList{uuid(2)});
 }
 
+TEST(HistoryWindowModel, AProjectRecordedBeforeAndAfterItsIdIsOneChoiceShowingAllItsSpans)
+{
+    ModelHarness h;
+    auto span = [](int n, double secondsAgo, const QString &path, std::optional<QString> projectID) {
+        HistoryTimelineEntry e = historyEntry(uuid(n), base.addingSeconds(-secondsAgo), 60, path);
+        e.projectID = std::move(projectID);
+        return e;
+    };
+    // The folder was moved once; the span without an id was recorded between two with one.
+    h.timeline.entries = {span(5, 100, "/work/demoapp", "D"), span(4, 200, "/work/other", std::nullopt),
+                          span(3, 300, "/work/old-name", std::nullopt), span(2, 400, "/work/old-name", "D"),
+                          span(1, 500, "/work/first", "D")};
+    h->reload(base);
+
+    ASSERT_EQ(h->projectSummaries().size(), 2);
+    const HistoryProjectSummary demo = h->projectSummaries()[0];
+    EXPECT_EQ(demo.projectName, "demoapp");
+    EXPECT_EQ(demo.entryCount, 4);
+    EXPECT_EQ(demo.totalFocusedSeconds, 240);
+    h->setSelectedProjectID(demo.id());
+    EXPECT_EQ(test::entryIDs(h->entries()), (QStringList{uuid(5), uuid(3), uuid(2), uuid(1)}));
+    EXPECT_EQ(h->headerCountLine(), "4 focus spans");
+}
+
 TEST(HistoryWindowModel, ReloadReadsTheRetentionPolicy)
 {
     ModelHarness h;

@@ -74,8 +74,9 @@ TEST(FocusActivityLists, CommitsLoseTheGraphDrawingAndProcessesTheirOrder)
     EXPECT_EQ(commits[2].id, "abc");
 
     const QList<FocusProcessActivity> processes =
-        focusProcessActivities({{4242, QStringLiteral("vite"), QStringLiteral("node vite"), 0, 0, true}});
-    ASSERT_EQ(processes.size(), 1);
+        focusProcessActivities({{7, QStringLiteral("python3"), QStringLiteral("python3 /elsewhere/app.py"), 90, 0, false},
+                                {4242, QStringLiteral("vite"), QStringLiteral("node vite"), 0, 0, true}});
+    ASSERT_EQ(processes.size(), 1) << "another project's process is not this one's activity";
     EXPECT_EQ(processes[0].id, "4242|vite");
 }
 

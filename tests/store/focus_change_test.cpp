@@ -150,6 +150,40 @@ TEST_F(FocusChangeTest, WhileIdleAMoveIsNotRecordedButModulesAndAgentsFollow)
     EXPECT_EQ(spans()[1].startSnapshot.focusIdentifier, "%2");
 }
 
+TEST_F(FocusChangeTest, SpansRecordOnlyTheProjectsOwnProcesses)
+{
+    SidebarStore &store = fixture.application();
+    const DevProcessEntry elsewhere{7, QStringLiteral("python3"), QStringLiteral("python3 /srv/other/app.py --token=x"),
+                                    90, 1, false};
+    const DevProcessEntry server{42, QStringLiteral("node"), QStringLiteral("node ") + project("a") + "/server.js", 1, 1,
+                                 true};
+    TmuxPollResult first = pollIn(QStringLiteral("%1"), QStringLiteral("a"));
+    first.devProcesses = QList<DevProcessEntry>{elsewhere};
+    store.applyTmuxPollResult(first);
+    ASSERT_EQ(spans().size(), 1);
+    EXPECT_EQ(spans()[0].startSnapshot.processActivities, QList<FocusProcessActivity>{});
+    EXPECT_EQ(store.state().tmuxDevProcesses.size(), 1) << "the Processes & Ports card still lists it";
+
+    fixture.advance(60);
+    store.applyTmuxPollResult(pollIn(QStringLiteral("%2"), QStringLiteral("b")));
+    fixture.advance(60);
+    TmuxPollResult back = pollIn(QStringLiteral("%1"), QStringLiteral("a"));
+    back.devProcesses = QList<DevProcessEntry>{elsewhere, server};
+    store.applyTmuxPollResult(back);
+    ASSERT_EQ(spans().size(), 3);
+
+    const QList<FocusProcessActivity> started{{QStringLiteral("42|node"), server.processName, server.commandLine}};
+    ASSERT_TRUE(store.state().sinceLastFocusSummary);
+    EXPECT_EQ(store.state().sinceLastFocusSummary->processStarted, started);
+    EXPECT_EQ(store.state().sinceLastFocusSummary->processStopped, QList<FocusProcessActivity>{});
+    const QList<HistoryTimelineEntry> rows =
+        fixture.history->timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1, fixture.clock);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].projectPath, project("a"));
+    EXPECT_EQ(rows[0].processStarted, started);
+    EXPECT_EQ(rows[0].processChangeDelta, 1);
+}
+
 TEST_F(FocusChangeTest, TheHeadlessStoreCopiesResultsButNeverWorksOutTheFocus)
 {
     writeChecklists({"a", "b"});

@@ -27,6 +27,7 @@ struct Refresh {
     GitRefreshPlan plan;
     GitRefreshAcceptance acceptance;
     int diffCommands = 0;
+    int historyCommands = 0;
 };
 
 Refresh refresh(TmuxMonitorState &state, const QString &project, Date now, qint64 token = 0)
@@ -36,6 +37,7 @@ Refresh refresh(TmuxMonitorState &state, const QString &project, Date now, qint6
     ScriptedCommandRunner runner;
     GitRefreshData data = loadGitRefreshData(r.plan, runner.runner());
     r.diffCommands = runner.count(isDiff);
+    r.historyCommands = runner.count([](const QStringList &arguments) { return arguments.contains(u"log"); });
     r.acceptance = acceptGitRefresh(state, r.plan, std::move(data), project, now);
     if (const auto &request = r.acceptance.fileTree) {
         acceptFileTreeAnswer(state, request->root,
@@ -120,6 +122,29 @@ TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrR
     fillGitFields(result, data);
     EXPECT_EQ(result.gitStatusEntries, data.statusEntries);
     EXPECT_FALSE(result.gitHistory || result.gitRootPath || result.fileTree || result.sessionPanes || result.runtimes);
+}
+
+TEST_F(GitRefreshTest, ANewHeadReloadsHistoryRootsAndDependenciesOnce)
+{
+    refresh(state, project, start);
+    repo.write("later.txt", "two\n");
+    repo.commitAll("Later", user);
+    const Refresh committed = refresh(state, project, start.addingSeconds(15));
+    EXPECT_FALSE(committed.plan.projectChanged || committed.plan.tokenChanged);
+    EXPECT_GT(committed.historyCommands, 0);
+    ASSERT_TRUE(committed.acceptance.storeData.has_value());
+    const GitRefreshData &data = *committed.acceptance.storeData;
+    ASSERT_TRUE(data.gitHistory.has_value());
+    EXPECT_EQ(data.gitHistory->size(), 3);
+    EXPECT_EQ(data.gitRootPath, project);
+    EXPECT_TRUE(data.dependencies.has_value());
+    EXPECT_TRUE(data.diffStats.has_value()) << "handed over whole, diffs included";
+    EXPECT_FALSE(committed.acceptance.fileTree.has_value()) << "the file tree keeps its own schedule";
+    EXPECT_EQ(state.lastGitHistoryHeadID, data.headID);
+
+    const Refresh after = refresh(state, project, start.addingSeconds(20));
+    EXPECT_EQ(after.historyCommands, 0);
+    EXPECT_FALSE(after.acceptance.storeData.has_value());
 }
 
 TEST_F(GitRefreshTest, ARefreshRequestReloadsEverythingAndForcesTheTree)

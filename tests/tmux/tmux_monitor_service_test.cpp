@@ -401,6 +401,32 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     EXPECT_EQ(state.tmuxGitDiffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
 }
 
+TEST_F(TmuxMonitorServiceTest, ACommitInTheFocusedRepositoryReachesGitHistoryAtTheNextRefresh)
+{
+    const test::GitTestRepository repo = test::GitTestRepository::create(QStringLiteral("shop"));
+    repo.commitFile("notes.txt", "one\n", "Start", configuredUser);
+    SidebarStore &store = fixture.application();
+    store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
+    TmuxMonitorService monitor(store, Profile::application());
+    const auto refreshed = [&] {
+        monitor.refreshGitData();
+        return test::processEventsUntil([&] {
+            return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree;
+        });
+    };
+    ASSERT_TRUE(refreshed());
+    const TmuxProjectState &state = store.tmuxProject();
+    ASSERT_EQ(state.tmuxGitHistory.size(), 1);
+
+    // Written and committed between two refreshes: status and branch read as before,
+    // only HEAD moved. The project keeps the focus throughout.
+    repo.commitFile("later.txt", "two\n", "Later", configuredUser);
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(state.tmuxGitHistory.size(), 2);
+    EXPECT_TRUE(state.tmuxGitHistory.first().contains(u"Later"));
+    EXPECT_EQ(state.tmuxGitRootPath, canonical(repo.path()));
+}
+
 TEST_F(TmuxMonitorServiceTest, ShowingTheProcessesModuleProbesThePortsAtOnce)
 {
     const QString project = canonical(test::makeTempFolder(QStringLiteral("app")));

@@ -3,6 +3,7 @@
 #include "ui/kit/path_actions.h"
 
 #include "ui/recording_desktop_actions.h"
+#include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
 
@@ -76,14 +77,29 @@ TEST(PreferredEditor, FirstListedLauncherOnThePathWins)
     const QString late = test::makeTempFolder(QStringLiteral("bin-late"));
     const QString path = early + u':' + late;
     EXPECT_EQ(preferredEditorLauncher(path), std::nullopt);
-    writeRecordingLauncher(early, QStringLiteral("zeditor"));
-    EXPECT_EQ(preferredEditorLauncher(path), early + QStringLiteral("/zeditor"));
-    writeRecordingLauncher(late, QStringLiteral("zed"));
-    EXPECT_EQ(preferredEditorLauncher(path), late + QStringLiteral("/zed"));
+    writeRecordingLauncher(early, QStringLiteral("zed"));
+    EXPECT_EQ(preferredEditorLauncher(path), early + QStringLiteral("/zed"));
+    // Zed's Linux name wins over its other one, wherever each lies on the path.
+    writeRecordingLauncher(late, QStringLiteral("zeditor"));
+    EXPECT_EQ(preferredEditorLauncher(path), late + QStringLiteral("/zeditor"));
     // Order of the list, not of the path.
     writeRecordingLauncher(late, QStringLiteral("code"));
     EXPECT_EQ(preferredEditorLauncher(path), late + QStringLiteral("/code"));
     EXPECT_EQ(preferredEditorLauncher(QString()), std::nullopt);
+}
+
+// A `zed` in an sbin folder is a system daemon (ZFS's event daemon), not the editor: only
+// the user's own PATH is searched, never the folders the probes' PATH adds.
+TEST(SystemDesktopActions, EditorsAreLookedUpOnTheUsersOwnPathOnly)
+{
+    const QString bin = test::makeTempFolder(QStringLiteral("user-bin"));
+    const QString sbin = test::makeTempFolder(QStringLiteral("sbin"));
+    writeRecordingLauncher(sbin, QStringLiteral("zed"));
+    const test::ScopedEnvironmentVariable path("PATH", bin.toLocal8Bit());
+    const QString searched = SystemDesktopActions::Launcher::standard().searchPath();
+    EXPECT_EQ(searched, bin);
+    EXPECT_EQ(preferredEditorLauncher(searched), std::nullopt);
+    EXPECT_FALSE(searched.split(u':').contains(QStringLiteral("/usr/sbin")));
 }
 
 TEST(SystemDesktopActions, EditorGetsThePathElseTheDefaultApplicationOpensIt)

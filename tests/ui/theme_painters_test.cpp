@@ -1,5 +1,6 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_catalog.h"
+#include "ui/theme/font_size.h"
 
 #include "models/sidebar_dashboard_models.h"
 #include "models/tmux_models.h"
@@ -7,6 +8,7 @@
 #include "theme_test_support.h"
 
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -68,21 +70,43 @@ TEST_F(ThemePaintersTest, GlassPanelsAreOpaqueTintsAndDarkGlassDeepensTheWholePa
 
 TEST_F(ThemePaintersTest, FontsScaleWithTheBaseSizeUnlessAScaleIsGiven)
 {
-    EXPECT_EQ(Theme::displayFont(11, QFont::Normal, {}, *m_manager).pixelSize(), 15);
-    EXPECT_EQ(Theme::displayFont(11, QFont::Normal, 1.0, *m_manager).pixelSize(), 11);
+    EXPECT_DOUBLE_EQ(fontSize(Theme::displayFont(11, QFont::Normal, {}, *m_manager)), 15);
+    EXPECT_DOUBLE_EQ(fontSize(Theme::displayFont(11, QFont::Normal, 1.0, *m_manager)), 11);
     EXPECT_EQ(QFontInfo(Theme::displayFont(11, QFont::Normal, {}, *m_manager)).family(), u"Inter");
     const QFont mono = Theme::configuredMonospaceFont(11, QFont::Bold, {}, *m_manager);
     EXPECT_EQ(QFontInfo(mono).family(), u"JetBrains Mono");
     EXPECT_EQ(mono.weight(), QFont::Bold);
 
     m_manager->setFontSize(11);
-    EXPECT_EQ(Theme::displayFont(11, QFont::Normal, {}, *m_manager).pixelSize(), 11);
+    EXPECT_DOUBLE_EQ(fontSize(Theme::displayFont(11, QFont::Normal, {}, *m_manager)), 11);
     m_manager->setFontSize(15);
-    // 10 * 15 / 11 has no whole pixel size.
-    EXPECT_NEAR(Theme::displayFont(10, QFont::Normal, {}, *m_manager).pointSizeF() * 96 / 72, 13.64, 0.01);
+    EXPECT_NEAR(fontSize(Theme::displayFont(10, QFont::Normal, {}, *m_manager)), 13.64, 0.01);
 
     m_manager->setDisplayFontName(QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(QFontInfo(Theme::displayFont(11, QFont::Normal, {}, *m_manager)).family(), u"DejaVu Serif");
+}
+
+// Whole and fractional sizes are drawn at one scale, whatever the logical DPI: their
+// design size at 96 dpi, half as large again at 144.
+TEST_F(ThemePaintersTest, WholeAndFractionalSizesFollowTheLogicalDpiAlike)
+{
+    const auto device = [](int dpi) {
+        QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        return image;
+    };
+    const QImage at96 = device(96);
+    const QImage at144 = device(144);
+    ASSERT_EQ(at96.logicalDpiY(), 96);
+    ASSERT_EQ(at144.logicalDpiY(), 144);
+    for (const double size : {11.0, 9.46, 15.0, 13.64}) {
+        const QFont font = Theme::displayFont(size, QFont::Normal, 1.0, *m_manager);
+        EXPECT_NEAR(QFont(font, &at96).pointSizeF() * 96 / 72, size, 0.01) << size;
+        EXPECT_NEAR(QFont(font, &at144).pointSizeF() * 144 / 72, size * 1.5, 0.01) << size;
+        // Hinting rounds a font's metrics to whole pixels: the text measures about as much larger.
+        EXPECT_NEAR(QFontMetricsF(font, &at144).height() / QFontMetricsF(font, &at96).height(), 1.5, 0.1) << size;
+    }
 }
 
 TEST_F(ThemePaintersTest, StatusAndGitColoursComeFromTheTheme)

@@ -1,7 +1,6 @@
 #include "platform/gui/system_desktop_actions.h"
 
 #include "platform/preferred_editor.h"
-#include "probes/command_execution_environment.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -63,10 +62,11 @@ SystemDesktopActions::Launcher SystemDesktopActions::Launcher::standard()
         return QProcess::startDetached(program, arguments);
     };
     launcher.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    // The user's own PATH, not the merged one the probes run with: its additions include
+    // sbin folders, where a system daemon may carry an editor's name (ZFS's `zed`).
     launcher.searchPath = [] {
-        const QByteArray inherited = qgetenv("PATH");
-        return CommandExecutionEnvironment::mergedPath(
-            qEnvironmentVariableIsSet("PATH") ? std::optional<QString>(QString::fromLocal8Bit(inherited)) : std::nullopt);
+        return qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
+                                                 : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
     };
     launcher.showItem = showItemInFileManager;
     return launcher;

@@ -11,7 +11,7 @@ namespace qm {
 
 // The desktop's actions on Linux: the file manager's org.freedesktop.FileManager1
 // ShowItems call (else the parent folder opens), the default application through
-// QDesktopServices, editors through their launchers on the merged PATH, the clipboard.
+// QDesktopServices, editors through their launchers on the user's PATH, the clipboard.
 // No shell is involved anywhere: programs get argument lists.
 class SystemDesktopActions : public QObject, public DesktopActions {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/app/about_panel.h"
 
 #include "ui/kit/symbol_icon.h"
+#include "ui/theme/font_size.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -46,7 +47,7 @@ AboutPanel::AboutPanel(const AboutPanelOptions &options, QWidget *parent) : QDia
     QLabel *name = label(QStringLiteral("aboutApplicationName"), options.applicationName, this);
     QFont bold = name->font();
     bold.setBold(true);
-    bold.setPixelSize(15);
+    setFontSize(bold, 15);
     name->setFont(bold);
     layout->addWidget(name);
 
@@ -57,7 +58,7 @@ AboutPanel::AboutPanel(const AboutPanelOptions &options, QWidget *parent) : QDia
 
     QLabel *credits = label(QStringLiteral("aboutCredits"), options.credits, this);
     QFont small = credits->font();
-    small.setPixelSize(11);
+    setFontSize(small, 11);
     credits->setFont(small);
     QPalette secondary = credits->palette();
     secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));

@@ -8,6 +8,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/soft_shadow.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/tool_call_timeline_model.h"
 #include "ui/theme/adaptive_colors.h"
 #include "ui/theme/theme.h"
@@ -123,7 +124,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
 
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
-    m_name = new QLabel(entry.toolName, this);
+    m_name = new WrappedLabel(entry.toolName, this);
     m_name->setObjectName(QStringLiteral("toolCallDetailName"));
     m_name->setAccessibleName(entry.toolName);
     m_name->setWordWrap(true);
@@ -140,7 +141,7 @@ ToolCallDetail::ToolCallDetail(const ToolCallTimelineEntry &entry, DesktopAction
     outer->addLayout(title);
 
     if (!entry.detail.isEmpty()) {
-        m_detail = new QLabel(entry.detail, this);
+        m_detail = new WrappedLabel(entry.detail, this);
         m_detail->setObjectName(QStringLiteral("toolCallDetailText"));
         m_detail->setAccessibleName(entry.detail);
         m_detail->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/text_fitting.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -30,7 +31,7 @@ InfoRow::InfoRow(const QString &title, const QString &value, std::optional<int> 
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setSidebarFont(m_title, SidebarFontStyle::display(10, QFont::Medium), manager);
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text3, 1}, manager);
-    m_valueLabel = new QLabel(this);
+    m_valueLabel = new WrappedLabel(this);
     m_valueLabel->setObjectName(QStringLiteral("infoRowValue"));
     m_valueLabel->setWordWrap(true);
     m_valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,6 +1,7 @@
 #include "ui/kit/line_limited_text.h"
 
 #include "ui/kit/sidebar_environment.h"
+#include "ui/kit/spaced_lines.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/theme/theme_manager.h"
 
@@ -35,9 +36,11 @@ void LineLimitedText::setText(const QString &text)
 void LineLimitedText::updateFont()
 {
     const QFont font = sidebarFont(m_style, this, m_manager);
-    if (font == m_font)
+    const double gap = sidebarLineSpacing(this);
+    if (font == m_font && gap == m_gap)
         return;
     m_font = font;
+    m_gap = gap;
     updateGeometry();
     update();
 }
@@ -52,22 +55,13 @@ int LineLimitedText::lineCount(int width) const
     if (m_text.isEmpty())
         return 0;
     QTextLayout layout(m_text, m_font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && lines < m_maxLines; line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
+    layOutSpacedLines(layout, {double(width), m_gap, m_maxLines});
+    return layout.lineCount();
 }
 
 int LineLimitedText::heightForWidth(int width) const
 {
-    return int(std::ceil(lineCount(width) * QFontMetricsF(m_font).lineSpacing()));
+    return int(std::ceil(spacedLinesHeight(lineCount(width), m_font, m_gap)));
 }
 
 QSize LineLimitedText::sizeHint() const
@@ -96,19 +90,7 @@ void LineLimitedText::paintEvent(QPaintEvent *)
     painter.setPen(m_color.resolved(m_manager.current()));
     // Wrapped as lineCount and elidedToLines wrap it.
     QTextLayout layout(displayedText(), m_font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && lines < m_maxLines; line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width()));
-        line.setPosition(QPointF(0, y));
-        y += QFontMetricsF(m_font).lineSpacing();
-        ++lines;
-    }
-    layout.endLayout();
+    layOutSpacedLines(layout, {double(width()), m_gap, m_maxLines});
     layout.draw(&painter, QPointF(0, 0));
 }
 

@@ -2,8 +2,8 @@
 
 // LineLimitedText: a text wrapped over at most `maxLines` lines, the last one cut at the
 // end with an ellipsis when the text needs more; its height follows its width. The
-// font follows the sidebar's environment; the colour is read from the theme at each
-// paint.
+// font and the gap between lines follow the sidebar's environment; the colour is read
+// from the theme at each paint.
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/theme/theme_color.h"
@@ -45,6 +45,8 @@ private:
     int m_maxLines;
     QString m_text;
     QFont m_font;
+    // Between lines, beyond the font's spacing.
+    double m_gap = 0;
 };
 
 } // namespace qm

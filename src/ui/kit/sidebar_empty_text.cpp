@@ -1,6 +1,7 @@
 #include "ui/kit/sidebar_empty_text.h"
 
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_label.h"
 
 #include <QtWidgets/QLabel>
 
@@ -8,7 +9,7 @@ namespace qm {
 
 QLabel *makeSidebarEmptyText(const QString &text, const ThemeManager &manager, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedLabel(text, parent);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAccessibleName(text);
     label->setWordWrap(true);

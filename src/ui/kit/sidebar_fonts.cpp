@@ -3,6 +3,7 @@
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_text_sizing.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/theme/font_size.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
 
@@ -28,22 +29,13 @@ struct ColorHolder {
     ThemeColor color;
 };
 
-void setPixelSize(QFont &font, double pixels)
-{
-    const double whole = std::round(pixels);
-    if (std::abs(pixels - whole) < 1e-6 && whole >= 1)
-        font.setPixelSize(int(whole));
-    else
-        font.setPointSizeF(pixels * 72.0 / 96.0);
-}
-
 QFont systemFont(double pixels, QFont::Weight weight)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(weight);
-    setPixelSize(font, pixels);
+    setFontSize(font, pixels);
     return font;
 }
 

@@ -9,6 +9,7 @@
 #include <QtGui/QRegion>
 #include <QtGui/QScreen>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace qm {
 
@@ -73,9 +74,24 @@ void SidebarPopover::withdraw()
     m_withdrawing = false;
 }
 
+QSize SidebarPopover::contentSize() const
+{
+    if (!m_content)
+        return {0, 0};
+    // A content of fixed width keeps it, however wide its hint; its height then follows
+    // that width (wrapped text, flowing chips).
+    QSize size = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
+    if (m_content->hasHeightForWidth()) {
+        const int height = m_content->heightForWidth(size.width());
+        if (height >= 0)
+            size.setHeight(std::clamp(height, m_content->minimumHeight(), m_content->maximumHeight()));
+    }
+    return size;
+}
+
 void SidebarPopover::place()
 {
-    const QSize size = m_content ? m_content->sizeHint() : QSize(0, 0);
+    const QSize size = contentSize();
     QScreen *screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -60,6 +60,7 @@ protected:
 
 private:
     QPainterPath shape() const;
+    QSize contentSize() const;
     void place();
 
     const ThemeManager &m_manager;

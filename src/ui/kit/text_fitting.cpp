@@ -1,5 +1,7 @@
 #include "ui/kit/text_fitting.h"
 
+#include "ui/theme/font_size.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextLayout>
 #include <algorithm>
@@ -22,10 +24,7 @@ QString oneLine(QString text)
 QFont scaledFont(const QFont &font, double factor)
 {
     QFont result = font;
-    if (font.pointSizeF() > 0)
-        result.setPointSizeF(font.pointSizeF() * factor);
-    else
-        result.setPointSizeF(font.pixelSize() * factor * 72.0 / 96.0);
+    setFontSize(result, fontSize(font) * factor);
     return result;
 }
 

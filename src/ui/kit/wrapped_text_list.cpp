@@ -30,6 +30,7 @@ WrappedTextList::WrappedTextList(Style style, const ThemeManager &manager, QWidg
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setSidebarFont(this, m_style.font, manager);
+    m_gap = sidebarLineSpacing(this);
     connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -53,8 +54,14 @@ QStringList WrappedTextList::shownItems() const
     return shown;
 }
 
+double WrappedTextList::gapsHeight(int lines) const
+{
+    return lines > 1 ? (lines - 1) * m_gap : 0;
+}
+
 void WrappedTextList::invalidate()
 {
+    m_gap = sidebarLineSpacing(this);
     for (Laid &laid : m_laid)
         laid = Laid{};
     m_measure.reset();
@@ -99,7 +106,7 @@ std::unique_ptr<QTextLayout> WrappedTextList::wrappedLayout(qsizetype index, dou
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(lineWidth);
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        height += line.height() + m_gap;
     }
     layout->endLayout();
     return layout;
@@ -115,7 +122,7 @@ std::unique_ptr<QTextLayout> WrappedTextList::plannedLayout(qsizetype index, con
         QTextLine line = layout->createLine();
         line.setNumColumns(length);
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        height += line.height() + m_gap;
     }
     layout->endLayout();
     return layout;
@@ -142,12 +149,13 @@ const WrappedTextList::Laid &WrappedTextList::laidOut(int width) const
             y += m_style.spacing;
         double height = 0;
         if (const auto lines = plannedLines(index, lineWidth)) {
-            height = double(lines->size()) * m_measure->lineHeight();
+            height = double(lines->size()) * m_measure->lineHeight() + gapsHeight(int(lines->size()));
         } else {
             auto &layout = laid.layouts[size_t(index)];
             layout = wrappedLayout(index, lineWidth);
             for (int line = 0; line < layout->lineCount(); ++line)
                 height += layout->lineAt(line).height();
+            height += gapsHeight(layout->lineCount());
         }
         laid.tops.push_back(y);
         laid.heights.push_back(height);
@@ -221,7 +229,7 @@ void WrappedTextList::paintEvent(QPaintEvent *event)
 
 void WrappedTextList::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange)
         invalidate();
     QWidget::changeEvent(event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // WrappedTextList: a column of texts, each wrapped onto as many lines as it needs (or
-// cut at the end of `maxLines`), `spacing` apart, in one sidebar font and theme colour;
+// cut at the end of `maxLines`), `spacing` apart, in one sidebar font and theme colour,
+// their lines the sidebar's line spacing apart;
 // optionally each behind a round marker dot. One painted widget however many texts: the
 // texts are measured once (TextWrapMeasure), wrapping them at a width is arithmetic, and
 // only the visible ones are laid out and drawn, so a brief of thousands of notes costs
@@ -80,9 +81,13 @@ private:
     std::unique_ptr<QTextLayout> plannedLayout(qsizetype index, const std::vector<int> &lines) const;
     const QTextLayout &layoutAt(const Laid &laid, size_t index) const;
     void invalidate();
+    // The gaps between `lines` lines of one text.
+    double gapsHeight(int lines) const;
 
     const ThemeManager &m_manager;
     Style m_style;
+    // Between the lines of a text, beyond the font's spacing (the sidebar's line spacing).
+    double m_gap = 0;
     QStringList m_items;
     // Each text's measured pieces (none for a text QTextLayout wraps), made on first use.
     mutable std::unique_ptr<TextWrapMeasure> m_measure;

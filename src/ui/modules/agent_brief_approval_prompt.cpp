@@ -1,6 +1,7 @@
 #include "ui/modules/agent_brief_approval_prompt.h"
 
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_brief_model.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
@@ -68,14 +69,14 @@ AgentBriefApprovalPrompt::AgentBriefApprovalPrompt(const ThemeManager &manager, 
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
 
-    auto *title = new QLabel(AgentBrief::approvalTitle, this);
+    auto *title = new WrappedLabel(AgentBrief::approvalTitle, this);
     title->setObjectName(QStringLiteral("repoLocalStateTitle"));
     title->setWordWrap(true);
     setSidebarFont(title, SidebarFontStyle::display(11, QFont::DemiBold), manager);
     setSidebarTextColor(title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addWidget(title);
 
-    m_message = new QLabel(this);
+    m_message = new WrappedLabel(this);
     m_message->setObjectName(QStringLiteral("repoLocalStateMessage"));
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::RichText);

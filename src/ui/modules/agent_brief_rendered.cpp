@@ -1,6 +1,7 @@
 #include "ui/modules/agent_brief_rendered.h"
 
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/kit/wrapped_text_list.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -14,8 +15,7 @@ namespace {
 QLabel *wrappingLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color,
                       const ThemeManager &manager, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
+    auto *label = new WrappedLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(text);
     setSidebarFont(label, font, manager);

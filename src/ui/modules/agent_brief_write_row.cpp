@@ -4,6 +4,7 @@
 #include "ui/kit/agent_colors.h"
 #include "ui/kit/module_metadata_badge.h"
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_brief_model.h"
 #include "ui/theme/theme_manager.h"
 
@@ -53,7 +54,7 @@ AgentBriefWriteRow::AgentBriefWriteRow(const AgentEditableModuleAuditEntry &entr
     top->addWidget(m_writer, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    m_summary = new QLabel(entry.summary, this);
+    m_summary = new WrappedLabel(entry.summary, this);
     m_summary->setObjectName(QStringLiteral("recentWriteSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);

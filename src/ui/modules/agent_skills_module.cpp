@@ -10,6 +10,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_skill_row_painter.h"
 #include "ui/modules/agent_skills_model.h"
 #include "ui/sidebar/sidebar_module_heights.h"
@@ -33,7 +34,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
 
-    m_emptyStatus = new QLabel(m_content);
+    m_emptyStatus = new WrappedLabel(m_content);
     m_emptyStatus->setObjectName(QStringLiteral("agentSkillsEmptyStatus"));
     m_emptyStatus->setWordWrap(true);
     setSidebarFont(m_emptyStatus, SidebarFontStyle::display(11), theme);

@@ -9,6 +9,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_todo_row_painter.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_root_state.h"
@@ -42,7 +43,7 @@ AgentTodoBody::AgentTodoBody(SidebarRootState &root, const QString &heightKey, Q
     setObjectName(QStringLiteral("agentTodoBody"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_emptyStatus = new QLabel(this);
+    m_emptyStatus = new WrappedLabel(this);
     m_emptyStatus->setObjectName(QStringLiteral("agentTodoEmptyStatus"));
     m_emptyStatus->setWordWrap(true);
     setSidebarFont(m_emptyStatus, SidebarFontStyle::display(11), root.theme());

@@ -3,6 +3,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/symbol_icon.h"
 #include "ui/kit/text_fitting.h"
+#include "ui/modules/wrapped_text.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtGui/QFontMetricsF>
@@ -14,6 +15,8 @@ namespace qm {
 void AgentTodoRowPainter::restyle(const QWidget *context, const ThemeManager &theme)
 {
     m_text = sidebarFont(SidebarFontStyle::display(11), context, theme);
+    m_rowGap = theme.settings().lineSpacing + 4;
+    m_lineGap = sidebarLineSpacing(context);
     m_struck = m_text;
     m_struck.setStrikeOut(true);
     m_text1 = theme.current().text1;
@@ -36,17 +39,19 @@ QString AgentTodoRowPainter::shownText(int row, int width) const
 QRectF AgentTodoRowPainter::textRect(int row, int width) const
 {
     const double textWidth = std::max(1, width - symbolSize - spacing);
-    const QRectF bounds = QFontMetricsF(font(row)).boundingRect(QRectF(0, 0, textWidth, 1e6),
-                                                                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                                                shownText(row, width));
-    return QRectF(0, 0, textWidth, std::ceil(bounds.height()));
+    return QRectF(0, 0, textWidth, wrappedTextHeight(shownText(row, width), font(row), textWidth, m_lineGap));
 }
 
 int AgentTodoRowPainter::rowHeight(int row, int width) const
 {
     if (row < 0 || row >= m_rows.size())
         return 0;
-    return int(std::max<double>(symbolSize, textRect(row, width).height())) + 2 * verticalInset;
+    return int(std::max<double>(symbolSize, textRect(row, width).height()) + gapBelow(row)) + 2 * verticalInset;
+}
+
+double AgentTodoRowPainter::gapBelow(int row) const
+{
+    return row + 1 < m_rows.size() ? m_rowGap : 0;
 }
 
 void AgentTodoRowPainter::paintRow(QPainter &painter, const QRect &rect, int row) const
@@ -55,16 +60,17 @@ void AgentTodoRowPainter::paintRow(QPainter &painter, const QRect &rect, int row
         return;
     const AgentTodoRow &item = m_rows[row];
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF inner = QRectF(rect).adjusted(0, verticalInset, 0, -verticalInset);
+    const QRectF inner = QRectF(rect).adjusted(0, verticalInset, 0, -verticalInset - gapBelow(row));
     const QRectF symbol(inner.left(), inner.center().y() - symbolSize / 2.0, symbolSize, symbolSize);
     SymbolIcon::paint(painter, symbol, item.completed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                       item.completed ? m_green : m_text3);
     const QRectF text = textRect(row, rect.width());
     painter.setFont(font(row));
     painter.setPen(item.completed ? m_text3 : m_text1);
-    painter.drawText(QRectF(inner.left() + symbolSize + spacing, inner.center().y() - text.height() / 2.0, text.width(),
-                            text.height()),
-                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shownText(row, rect.width()));
+    drawWrappedText(painter,
+                    QRectF(inner.left() + symbolSize + spacing, inner.center().y() - text.height() / 2.0, text.width(),
+                           text.height()),
+                    shownText(row, rect.width()), font(row), m_lineGap);
 }
 
 } // namespace qm

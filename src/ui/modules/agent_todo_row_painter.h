@@ -1,7 +1,9 @@
 #pragma once
 
 // Draws the Agent Todo card's items: a check mark or an empty circle, then the text on
-// at most two lines, struck through and faint once completed.
+// at most two lines (the sidebar's line spacing apart), struck through and faint once
+// completed. Items stand the theme's line spacing plus 4 apart: each but the last
+// carries the gap below it.
 
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/modules/agent_todo_model.h"
@@ -30,8 +32,11 @@ public:
 private:
     const QFont &font(int row) const;
     QRectF textRect(int row, int width) const;
+    double gapBelow(int row) const;
 
     QList<AgentTodoRow> m_rows;
+    double m_rowGap = 8;
+    double m_lineGap = 2;
     QFont m_text;
     QFont m_struck;
     QColor m_text1;

@@ -7,6 +7,7 @@
 #include "ui/modules/commit_popover_model.h"
 #include "ui/settings/settings_line_limited_text.h"
 #include "ui/theme/adaptive_colors.h"
+#include "ui/theme/font_size.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
 
@@ -29,7 +30,7 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(weight);
-    font.setPixelSize(int(size));
+    setFontSize(font, size);
     return font;
 }
 
@@ -108,7 +109,6 @@ CommitPopover::CommitPopover(const CommitSummary &summary, DesktopActions *actio
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(spacing);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     addHeader(manager, dark);
     if (summary.authorDate) {

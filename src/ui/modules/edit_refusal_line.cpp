@@ -6,10 +6,9 @@
 
 namespace qm {
 
-EditRefusalLine::EditRefusalLine(SidebarRootState &root, QWidget *parent) : QLabel(parent)
+EditRefusalLine::EditRefusalLine(SidebarRootState &root, QWidget *parent) : WrappedLabel(parent)
 {
     setObjectName(QStringLiteral("editRefusal"));
-    setWordWrap(true);
     setSidebarFont(this, SidebarFontStyle::mono(9, QFont::Medium), root.theme());
     setSidebarTextColor(this, ThemeColor{ThemeColorRole::orange, 1}, root.theme());
     hide();

@@ -4,13 +4,13 @@
 // ("Demo mode is on: changes are not saved."), in orange. Hidden until a refusal; it
 // goes again when demo mode ends or the card's project changes.
 
-#include <QtWidgets/QLabel>
+#include "ui/kit/wrapped_label.h"
 
 namespace qm {
 
 class SidebarRootState;
 
-class EditRefusalLine : public QLabel {
+class EditRefusalLine : public WrappedLabel {
     Q_OBJECT
 public:
     explicit EditRefusalLine(SidebarRootState &root, QWidget *parent = nullptr);

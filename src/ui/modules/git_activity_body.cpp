@@ -3,11 +3,13 @@
 #include "history/global_activity_hero_totals.h"
 #include "store/global_activity_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/layout_extent.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/git_activity_model.h"
 #include "ui/modules/global_activity_entry_list.h"
 #include "ui/modules/global_activity_hero.h"
@@ -23,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -32,8 +35,7 @@ namespace {
 
 QLabel *textLine(const SidebarFontStyle &font, ThemeColorRole color, const ThemeManager &theme, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
+    auto *label = new WrappedLabel(parent);
     setSidebarFont(label, font, theme);
     setSidebarTextColor(label, ThemeColor{color, 1}, theme);
     return label;
@@ -283,7 +285,14 @@ void GitActivityBody::refreshRecentCommits()
 void GitActivityBody::refreshMetrics()
 {
     ResizableModuleContentOptions options;
-    options.defaultHeight = 220;
+    // The box opens on the totals and the heat strip whole, however tall the fonts set them.
+    const QWidget *summary = nullptr;
+    if (m_strip->isVisibleTo(m_content))
+        summary = m_strip;
+    else if (m_hero->isVisibleTo(m_content))
+        summary = m_hero;
+    const double summaryHeight = summary ? layoutExtent(*m_layout, summary, m_box->width()) : 0;
+    options.defaultHeight = std::max(220.0, std::ceil(summaryHeight));
     options.minHeight = 140;
     options.maxHeight = m_root.maxTallModuleHeight();
     options.showsIndicators = true;
@@ -310,6 +319,9 @@ void GitActivityBody::hideProject(const QString &projectPath)
 
 bool GitActivityBody::event(QEvent *event)
 {
+    // What the box opens on is measured again at the width and in the fonts it shows with.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        refreshMetrics();
     if (event->type() == SidebarEnvironment::changeEventType())
         m_observation->schedule();
     return QWidget::event(event);

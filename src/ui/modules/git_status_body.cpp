@@ -10,6 +10,7 @@
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/git_status_file_row.h"
 #include "ui/modules/git_worktree_row.h"
 #include "ui/panel/sidebar_panel_controller.h"
@@ -31,7 +32,7 @@ const QString worktreesKey = QStringLiteral("gitStatus.worktrees");
 
 QLabel *orangeNote(const ThemeManager &manager, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedLabel(parent);
     label->setWordWrap(true);
     setSidebarFont(label, SidebarFontStyle::mono(9, QFont::Medium), manager);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::orange, 1}, manager);

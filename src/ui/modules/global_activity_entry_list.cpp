@@ -73,6 +73,7 @@ const GlobalActivityEntryList::Fonts &GlobalActivityEntryList::fonts() const
                      sidebarFont(SidebarFontStyle::display(10), this, m_manager), mono(8, QFont::Normal)};
             break;
         }
+        fonts.lineGap = sidebarLineSpacing(this);
         m_fonts = fonts;
     }
     return *m_fonts;
@@ -94,7 +95,7 @@ GlobalActivityEntryList::Placed GlobalActivityEntryList::place(const Entry &entr
         placed.height = line;
         if (entry.detail) {
             placed.detailText = *entry.detail;
-            const double height = wrappedTextHeight(placed.detailText, f.detail, width);
+            const double height = wrappedTextHeight(placed.detailText, f.detail, width, f.lineGap);
             placed.detail = QRectF(0, line + 2, width, height);
             placed.height = placed.detail.bottom();
         }
@@ -111,7 +112,7 @@ GlobalActivityEntryList::Placed GlobalActivityEntryList::place(const Entry &entr
         }
         const double columnWidth = std::max(1.0, width - x);
         placed.titleText = entry.title;
-        placed.title = QRectF(x, 0, columnWidth, wrappedTextHeight(entry.title, f.title, columnWidth));
+        placed.title = QRectF(x, 0, columnWidth, wrappedTextHeight(entry.title, f.title, columnWidth, f.lineGap));
         placed.height = std::max(placed.title.bottom(), placed.tag.bottom());
         if (entry.detail) {
             placed.detailText = QFontMetricsF(f.detail).elidedText(*entry.detail, Qt::ElideRight, columnWidth);
@@ -135,7 +136,7 @@ GlobalActivityEntryList::Placed GlobalActivityEntryList::place(const Entry &entr
         placed.height = line;
         if (entry.detail) {
             placed.detailText = elidedToLines(*entry.detail, f.detail, width, 2);
-            placed.detail = QRectF(0, line + 2, width, wrappedTextHeight(placed.detailText, f.detail, width));
+            placed.detail = QRectF(0, line + 2, width, wrappedTextHeight(placed.detailText, f.detail, width, f.lineGap));
             placed.height = placed.detail.bottom();
         }
         break;
@@ -222,7 +223,7 @@ void GlobalActivityEntryList::paintEvent(QPaintEvent *event)
             }
             painter.setPen(titleColor);
             if (titleWraps) {
-                drawWrappedText(painter, placed.title, placed.titleText, f.title);
+                drawWrappedText(painter, placed.title, placed.titleText, f.title, f.lineGap);
             } else {
                 painter.setFont(f.title);
                 painter.drawText(placed.title, int(Qt::AlignLeft | Qt::AlignVCenter), placed.titleText);
@@ -238,7 +239,7 @@ void GlobalActivityEntryList::paintEvent(QPaintEvent *event)
                     painter.setFont(f.detail);
                     painter.drawText(placed.detail, int(Qt::AlignLeft | Qt::AlignVCenter), placed.detailText);
                 } else {
-                    drawWrappedText(painter, placed.detail, placed.detailText, f.detail);
+                    drawWrappedText(painter, placed.detail, placed.detailText, f.detail, f.lineGap);
                 }
             }
             painter.restore();

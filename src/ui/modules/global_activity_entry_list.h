@@ -63,6 +63,8 @@ private:
         QFont trailing;
         QFont detail;
         QFont tag;
+        // Between the lines of a wrapped text.
+        double lineGap = 0;
     };
     // One entry laid out at a width: its parts' rectangles from its top.
     struct Placed {

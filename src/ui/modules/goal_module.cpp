@@ -13,15 +13,19 @@
 #include "ui/kit/symbol_icon.h"
 #include "ui/kit/text_fitting.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_module_colors.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -31,14 +35,14 @@ constexpr int kPrimaryIndent = 11;
 constexpr int kHistoryIndent = 10;
 constexpr int kDetailIndent = 11;
 constexpr int kMetadataLabelWidth = 58;
+const SidebarFontStyle kMetadataTitleFont = SidebarFontStyle::display(8, QFont::Medium);
 constexpr int kActivityLimit = 5;
 
 // A label of at most `lines` lines, cut at the end of the last one.
-class LineLimitedLabel : public QLabel {
+class LineLimitedLabel : public WrappedLabel {
 public:
-    LineLimitedLabel(const QString &text, int lines, QWidget *parent) : QLabel(parent), m_text(text), m_lines(lines)
+    LineLimitedLabel(const QString &text, int lines, QWidget *parent) : WrappedLabel(parent), m_text(text), m_lines(lines)
     {
-        setWordWrap(true);
         setAccessibleName(text);
         setText(text);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -47,14 +51,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QLabel::resizeEvent(event);
+        WrappedLabel::resizeEvent(event);
         fit();
     }
     bool event(QEvent *event) override
     {
         if (event->type() == SidebarEnvironment::changeEventType() || event->type() == QEvent::FontChange)
             fit();
-        return QLabel::event(event);
+        return WrappedLabel::event(event);
     }
 
 private:
@@ -124,10 +128,11 @@ private:
     const ThemeManager &m_theme;
 };
 
-QLabel *styledLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &theme,
-                    QWidget *parent)
+template <typename Label = QLabel>
+Label *styledLabel(const QString &text, const SidebarFontStyle &font, ThemeColor color, const ThemeManager &theme,
+                   QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setAccessibleName(text);
     setSidebarFont(label, font, theme);
     setSidebarTextColor(label, color, theme);
@@ -305,7 +310,7 @@ void GoalBody::rebuild()
     m_content->setObjectName(QStringLiteral("goalContent"));
     if (!m_model.current) {
         QVBoxLayout *layout = column(m_content, 5);
-        auto *sentence = styledLabel(noActiveGoalText, SidebarFontStyle::display(9), {ThemeColorRole::text3}, theme,
+        auto *sentence = styledLabel<WrappedLabel>(noActiveGoalText, SidebarFontStyle::display(9), {ThemeColorRole::text3}, theme,
                                      m_content);
         sentence->setObjectName(QStringLiteral("goalNoActiveGoal"));
         sentence->setWordWrap(true);
@@ -321,7 +326,30 @@ void GoalBody::rebuild()
         }
     }
     m_layout->addWidget(m_content);
+    fitMetadataTitles();
     m_content->show();
+}
+
+void GoalBody::fitMetadataTitles()
+{
+    if (!m_content)
+        return;
+    // The titles' column is as wide as its widest title, never narrower than 58, so
+    // that "Completed" and "Updated" show whole in every font.
+    const QList<QLabel *> titles = m_content->findChildren<QLabel *>(QStringLiteral("goalMetadataTitle"));
+    const QFontMetricsF metrics(sidebarFont(kMetadataTitleFont, m_content, m_root.theme()));
+    double width = kMetadataLabelWidth;
+    for (const QLabel *title : titles)
+        width = std::max(width, metrics.horizontalAdvance(title->text()));
+    for (QLabel *title : titles)
+        title->setFixedWidth(int(std::ceil(width)));
+}
+
+bool GoalBody::event(QEvent *event)
+{
+    if (event->type() == SidebarEnvironment::changeEventType())
+        fitMetadataTitles();
+    return QWidget::event(event);
 }
 
 QWidget *GoalBody::goalEntry(const GoalRowModel &row, bool includesActivity)
@@ -359,10 +387,9 @@ QWidget *GoalBody::details(const GoalRowModel &row, bool includesActivity)
             auto *lineLayout = new QHBoxLayout(line);
             lineLayout->setContentsMargins(0, 0, 0, 0);
             lineLayout->setSpacing(6);
-            QLabel *title = styledLabel(label, SidebarFontStyle::display(8, QFont::Medium), {ThemeColorRole::text3},
-                                        theme, line);
-            title->setFixedWidth(kMetadataLabelWidth);
-            QLabel *text = styledLabel(value, SidebarFontStyle::mono(8), {ThemeColorRole::text2}, theme, line);
+            QLabel *title = styledLabel(label, kMetadataTitleFont, {ThemeColorRole::text3}, theme, line);
+            title->setObjectName(QStringLiteral("goalMetadataTitle"));
+            QLabel *text = styledLabel<WrappedLabel>(value, SidebarFontStyle::mono(8), {ThemeColorRole::text2}, theme, line);
             text->setWordWrap(true);
             lineLayout->addWidget(title, 0, Qt::AlignTop);
             lineLayout->addWidget(text, 1);

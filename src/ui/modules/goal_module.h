@@ -59,8 +59,12 @@ public:
     // Builds the content now when the model changed (the observation does so once per turn).
     void refresh();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void rebuild();
+    void fitMetadataTitles();
     QWidget *goalEntry(const GoalRowModel &row, bool includesActivity);
     QWidget *details(const GoalRowModel &row, bool includesActivity);
     QWidget *activityList();

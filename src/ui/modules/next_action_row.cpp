@@ -2,6 +2,7 @@
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_button.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/card_text_button.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -11,7 +12,7 @@
 namespace qm {
 
 NextActionRow::NextActionRow(const ThemeManager &manager, QWidget *parent)
-    : QWidget(parent), m_manager(manager), m_toggle(new SidebarSymbolButton(manager, QSize(16, 16), 13, this)), m_title(new QLabel(this)),
+    : QWidget(parent), m_manager(manager), m_toggle(new SidebarSymbolButton(manager, QSize(16, 16), 13, this)), m_title(new WrappedLabel(this)),
       m_time(new QLabel(this)), m_delete(new CardTextButton(QStringLiteral("Delete"), QStringLiteral("nextActionDelete"),
                                                             manager, this))
 {

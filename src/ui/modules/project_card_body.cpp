@@ -2,6 +2,7 @@
 
 #include "store/sidebar_store.h"
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/sidebar/sidebar_root_state.h"
 
 #include <QtWidgets/QLabel>
@@ -40,7 +41,7 @@ bool ProjectCardBody::showsProject()
 
 QLabel *ProjectCardBody::makeHint(const QString &text, const QString &objectName)
 {
-    auto *hint = new QLabel(text, m_content);
+    auto *hint = new WrappedLabel(text, m_content);
     hint->setObjectName(objectName);
     hint->setWordWrap(true);
     setSidebarFont(hint, SidebarFontStyle::display(10), m_root.theme());

@@ -10,6 +10,7 @@
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/symbol_icon.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -128,7 +129,7 @@ ProjectVisibilityEditor::ProjectVisibilityEditor(SidebarRootState &root, QWidget
     title->setObjectName(QStringLiteral("projectVisibilityTitle"));
     setSidebarFont(title, SidebarFontStyle::display(16, QFont::DemiBold), theme);
     setSidebarTextColor(title, ThemeColor{ThemeColorRole::text1, 1}, theme);
-    auto *subtitle = new QLabel(QStringLiteral("Hide projects from Global Git Activity and bring them back here."), content);
+    auto *subtitle = new WrappedLabel(QStringLiteral("Hide projects from Global Git Activity and bring them back here."), content);
     subtitle->setWordWrap(true);
     setSidebarFont(subtitle, SidebarFontStyle::display(11), theme);
     setSidebarTextColor(subtitle, ThemeColor{ThemeColorRole::text3, 1}, theme);

@@ -54,6 +54,7 @@ void SessionPaneRowPainter::restyle(const QWidget *context, const ThemeManager &
     m_line = mono(8, QFont::Normal);
     m_badge = mono(8, QFont::Bold);
     m_gap = theme.settings().lineSpacing + 2;
+    m_lineGap = sidebarLineSpacing(context);
 }
 
 double SessionPaneRowPainter::columnWidth(const SessionPaneRowModel &row, double width) const
@@ -66,7 +67,7 @@ double SessionPaneRowPainter::columnWidth(const SessionPaneRowModel &row, double
 
 double SessionPaneRowPainter::summaryHeight(const QString &text, double width) const
 {
-    return wrappedTextHeight(elidedToLines(text, m_line, width, summaryLineLimit), m_line, width);
+    return wrappedTextHeight(elidedToLines(text, m_line, width, summaryLineLimit), m_line, width, m_lineGap);
 }
 
 double SessionPaneRowPainter::columnHeight(const SessionPaneRowModel &row, double width) const
@@ -159,7 +160,7 @@ void SessionPaneRowPainter::paintRow(QPainter &painter, const QRect &rect, int i
     if (row.summaryLine) {
         const QString shown = elidedToLines(*row.summaryLine, m_line, width, summaryLineLimit);
         painter.setPen(theme.text3);
-        drawWrappedText(painter, QRectF(left, y, width, summaryHeight(*row.summaryLine, width)), shown, m_line);
+        drawWrappedText(painter, QRectF(left, y, width, summaryHeight(*row.summaryLine, width)), shown, m_line, m_lineGap);
     }
 }
 

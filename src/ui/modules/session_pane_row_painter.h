@@ -43,6 +43,8 @@ private:
     QFont m_line;
     QFont m_badge;
     double m_gap = 6;
+    // Between the lines of the summary.
+    double m_lineGap = 0;
 };
 
 } // namespace qm

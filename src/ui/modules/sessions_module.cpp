@@ -5,6 +5,7 @@
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
 #include "ui/kit/agent_colors.h"
+#include "ui/kit/layout_extent.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_environment.h"
@@ -21,10 +22,13 @@
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -196,6 +200,12 @@ void SessionsBody::refresh()
     const ThemeDefinition &theme = m_root.theme().current();
 
     refreshFocused();
+    // The names' column is as wide as the widest name, never narrower than 62.
+    double namesWidth = 62;
+    for (const SingleLineLabel *label : std::as_const(m_agentLabels))
+        namesWidth = std::max(namesWidth, QFontMetricsF(label->textFont()).horizontalAdvance(label->text()));
+    for (SingleLineLabel *label : std::as_const(m_agentLabels))
+        label->setFixedWidth(int(std::ceil(namesWidth)));
     for (qsizetype index = 0; index < m_model.agents.size() && index < m_agentValues.size(); ++index) {
         const SessionAgentLineModel &agent = m_model.agents[index];
         m_agentLabels[index]->setColor(agentBrandColor(agent.binary, theme));
@@ -230,7 +240,18 @@ void SessionsBody::refreshFocused()
 void SessionsBody::refreshMetrics()
 {
     ResizableModuleContentOptions options;
-    options.defaultHeight = 220;
+    // The box opens on the focused pane, the agents' sessions and the first two panes
+    // whole, however tall the fonts set them.
+    const auto &layout = *static_cast<const QBoxLayout *>(m_box->content()->layout());
+    const int width = m_box->width();
+    const bool listed = m_panes->isVisibleTo(m_box->content());
+    double shown = layoutExtent(layout, listed ? m_listRule : nullptr, width);
+    if (listed) {
+        shown += layout.spacing();
+        for (int row = 0; row < std::min<qsizetype>(2, m_panes->rowCount()); ++row)
+            shown += m_painter->rowHeight(row, width);
+    }
+    options.defaultHeight = std::max(220.0, std::ceil(shown));
     options.minHeight = 120;
     options.maxHeight = m_root.maxTallModuleHeight();
     options.showsIndicators = true;
@@ -241,6 +262,9 @@ void SessionsBody::refreshMetrics()
 
 bool SessionsBody::event(QEvent *event)
 {
+    // What the box opens on is measured again at the width and in the fonts it shows with.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        refreshMetrics();
     if (event->type() == SidebarEnvironment::changeEventType())
         m_observation->schedule();
     return QWidget::event(event);

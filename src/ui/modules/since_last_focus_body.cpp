@@ -8,6 +8,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/since_last_focus_baseline_picker.h"
 #include "ui/modules/since_last_focus_display.h"
 #include "ui/modules/since_last_focus_entry_row.h"
@@ -55,7 +56,7 @@ SinceLastFocusBody::SinceLastFocusBody(SidebarRootState &root, SinceLastFocusDis
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_empty = new QLabel(SinceLastFocus::emptyText, this);
+    m_empty = new WrappedLabel(SinceLastFocus::emptyText, this);
     m_empty->setObjectName(QStringLiteral("sinceLastFocusEmpty"));
     m_empty->setWordWrap(true);
     setSidebarFont(m_empty, SidebarFontStyle::display(11), theme);

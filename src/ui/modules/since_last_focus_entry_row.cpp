@@ -5,6 +5,7 @@
 #include "ui/kit/sidebar_symbol_view.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/unpainted_button.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/focus_activity_group_view.h"
 #include "ui/modules/since_last_focus_model.h"
 #include "ui/theme/theme_manager.h"
@@ -58,7 +59,7 @@ SinceLastFocusEntryRow::SinceLastFocusEntryRow(const SinceLastFocusHistoryEntry 
 
     auto *second = new QHBoxLayout;
     second->setSpacing(6);
-    m_rollup = styled(new QLabel(sinceLastFocusRollup(entry.toolCallDelta, entry.agentTodoDelta, entry.gitStatusDelta,
+    m_rollup = styled(new WrappedLabel(sinceLastFocusRollup(entry.toolCallDelta, entry.agentTodoDelta, entry.gitStatusDelta,
                                                       entry.commitDelta, entry.processChangeDelta),
                                  m_button),
                       SidebarFontStyle::mono(9), ThemeColorRole::text2, manager);

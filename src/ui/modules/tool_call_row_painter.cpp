@@ -33,6 +33,7 @@ void ToolCallRowPainter::setEntries(QList<ToolCallTimelineEntry> entries, QStrin
 void ToolCallRowPainter::restyle(const QWidget *context, const ThemeManager &theme)
 {
     m_theme = &theme;
+    m_rowGap = theme.settings().lineSpacing + 4;
     m_name = sidebarFont(SidebarFontStyle::display(10, QFont::DemiBold), context, theme);
     m_detail = sidebarFont(SidebarFontStyle::mono(9), context, theme);
     m_time = sidebarFont(SidebarFontStyle::mono(8), context, theme);
@@ -60,7 +61,12 @@ int ToolCallRowPainter::rowHeight(int row, int) const
     double height = std::max({firstLineHeight(), double(symbolSize), RowPainting::lineHeight(m_time)});
     if (!m_entries[row].detail.isEmpty())
         height = std::max(height, firstLineHeight() + kLineSpacing + RowPainting::lineHeight(m_detail));
-    return int(std::ceil(height)) + 2 * verticalInset;
+    return int(std::ceil(height + gapBelow(row))) + 2 * verticalInset;
+}
+
+double ToolCallRowPainter::gapBelow(int row) const
+{
+    return row + 1 < m_entries.size() ? m_rowGap : 0;
 }
 
 void ToolCallRowPainter::paintRow(QPainter &painter, const QRect &rect, int row) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // Draws the Tool Calls card's rows: the agent's symbol, the tool's name with its status
-// badge over the call's detail, and the time at the trailing end.
+// badge over the call's detail, and the time at the trailing end. Rows stand the
+// theme's line spacing plus 4 apart: each row but the last carries the gap below it.
 
 #include "models/agent_context_models.h"
 #include "ui/kit/sidebar_row_list_view.h"
@@ -32,9 +33,11 @@ public:
 
 private:
     double firstLineHeight() const;
+    double gapBelow(int row) const;
 
     QList<ToolCallTimelineEntry> m_entries;
     QStringList m_times;
+    double m_rowGap = 8;
     QFont m_name;
     QFont m_detail;
     QFont m_time;

@@ -3,11 +3,13 @@
 #include "agents/agent_module_texts.h"
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/layout_extent.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/tool_call_chart_view.h"
 #include "ui/modules/tool_call_row_painter.h"
 #include "ui/modules/tool_call_timeline_model.h"
@@ -17,6 +19,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace qm {
 
@@ -24,7 +27,7 @@ namespace {
 
 QLabel *statusTextLabel(const ThemeManager &theme, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedLabel(parent);
     label->setObjectName(QStringLiteral("toolCallTimelineStatus"));
     label->setWordWrap(true);
     setSidebarFont(label, SidebarFontStyle::display(11), theme);
@@ -77,9 +80,7 @@ void ToolCallTimelineBody::ensureResizable()
     column->addWidget(m_chart);
     column->addWidget(m_list);
     column->addStretch(1);
-    m_resizable = resizableModuleContent(m_root, m_heightKey,
-                                         {.defaultHeight = defaultHeight, .minHeight = minHeight, .maxHeight = maxHeight},
-                                         m_content);
+    m_resizable = resizableModuleContent(m_root, m_heightKey, options(), m_content);
     m_resizable->setParent(this);
     layout()->addWidget(m_resizable);
 }
@@ -125,7 +126,24 @@ void ToolCallTimelineBody::refresh()
     m_times = std::move(kept);
     m_painter->setEntries(entries, std::move(times));
     m_list->setRows(rows);
+    m_resizable->setMetrics(resizableModuleBodyMetrics(options(), m_root.store().moduleHeight(m_heightKey)));
     m_resizable->show();
+}
+
+ResizableModuleContentOptions ToolCallTimelineBody::options()
+{
+    ResizableModuleContentOptions options{.defaultHeight = defaultHeight, .minHeight = minHeight, .maxHeight = maxHeight};
+    // The box opens on the chart and the first three calls whole, however tall the fonts
+    // set them.
+    options.shownContentHeight = [this] {
+        const auto &column = *static_cast<const QBoxLayout *>(m_content->layout());
+        const int width = m_resizable ? m_resizable->width() : m_content->width();
+        double shown = m_chart->isVisibleTo(m_content) ? layoutExtent(column, m_chart, width) + column.spacing() : 0;
+        for (int row = 0; row < std::min<qsizetype>(shownRows, m_painter->entries().size()); ++row)
+            shown += m_painter->rowHeight(row, width);
+        return shown;
+    };
+    return options;
 }
 
 void ToolCallTimelineBody::open(int row)

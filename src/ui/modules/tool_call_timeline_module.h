@@ -4,6 +4,7 @@
 // chart of the most used tools. The subtitle counts the calls (kept current also while
 // the card is collapsed); a click on a call opens it in the panel's inspector.
 
+#include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 #include <QtCore/QHash>
@@ -26,6 +27,8 @@ public:
     static constexpr double defaultHeight = 154;
     static constexpr double minHeight = 110;
     static constexpr double maxHeight = 420;
+    // Calls the box opens on whole.
+    static constexpr int shownRows = 3;
 
     ToolCallTimelineBody(SidebarRootState &root, const QString &heightKey, QWidget *parent = nullptr);
 
@@ -37,6 +40,7 @@ public:
 private:
     void refresh();
     void ensureResizable();
+    ResizableModuleContentOptions options();
     void open(int row);
     QString timeText(Date date);
 

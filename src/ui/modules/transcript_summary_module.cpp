@@ -9,6 +9,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_module_colors.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_root_state.h"
@@ -59,7 +60,7 @@ TranscriptSummaryBody::TranscriptSummaryBody(SidebarRootState &root, TranscriptC
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
 
-    m_empty = new QLabel(noTranscriptSummaryText, content);
+    m_empty = new WrappedLabel(noTranscriptSummaryText, content);
     m_empty->setObjectName(QStringLiteral("transcriptSummaryEmpty"));
     m_empty->setAccessibleName(noTranscriptSummaryText);
     m_empty->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_font_families.h"
 
 #include "base/text_order.h"
+#include "ui/theme/font_size.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFont>
@@ -44,7 +45,7 @@ QStandardItemModel *pickerModel(const QStringList &families)
         auto *item = new QStandardItem(family);
         item->setData(family, Qt::UserRole);
         QFont font(family);
-        font.setPixelSize(int(itemFontSize));
+        setFontSize(font, itemFontSize);
         item->setData(font, Qt::FontRole);
         items.append(item);
     }

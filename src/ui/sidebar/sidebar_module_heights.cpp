@@ -6,13 +6,39 @@
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_root_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qm {
+
+namespace {
+
+class ShowAndResizeFilter : public QObject {
+public:
+    explicit ShowAndResizeFilter(ViewObservation *observation) : QObject(observation), m_observation(observation) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            m_observation->schedule();
+        return false;
+    }
+
+private:
+    ViewObservation *m_observation;
+};
+
+} // namespace
 
 ResizableModuleBodyMetrics resizableModuleBodyMetrics(const ResizableModuleContentOptions &options,
                                                       std::optional<double> storedHeight)
 {
     ResizableModuleBodyMetrics metrics;
-    metrics.height = ModuleHeightRules::startHeight(options.defaultHeight, storedHeight,
+    double defaultHeight = options.defaultHeight;
+    if (options.shownContentHeight)
+        defaultHeight = std::max(defaultHeight, std::ceil(options.shownContentHeight()));
+    metrics.height = ModuleHeightRules::startHeight(defaultHeight, storedHeight,
                                                     options.enforceDefaultMinimumHeight, options.resolvedHeightCap);
     metrics.minHeight = options.minHeight;
     metrics.maxHeight = options.maxHeight;
@@ -36,6 +62,9 @@ ResizableSidebarModuleContent *resizableModuleContent(SidebarRootState &root, co
         body->setMetrics(resizableModuleBodyMetrics(options, store.moduleHeight(heightKey)));
     });
     observation->store(store, {SidebarStoreField::ModuleHeightsByID, SidebarStoreField::UserAdjustedModuleHeightIDs});
+    // What the box opens on is measured again at the width and in the fonts it shows with.
+    if (options.shownContentHeight)
+        body->installEventFilter(new ShowAndResizeFilter(observation));
     return body;
 }
 

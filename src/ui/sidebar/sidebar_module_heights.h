@@ -13,6 +13,7 @@
 #include "ui/kit/resizable_sidebar_module_content.h"
 
 #include <QtCore/QString>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -21,6 +22,9 @@ class SidebarRootState;
 
 struct ResizableModuleContentOptions {
     double defaultHeight = 220;
+    // The height of what the box must open on whole, measured in the fonts in force:
+    // the default is the larger of the two.
+    std::function<double()> shownContentHeight;
     double minHeight = 44;
     double maxHeight = 420;
     bool showsIndicators = true;

@@ -7,6 +7,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/grouped_module_header.h"
 #include "ui/sidebar/sidebar_landscape_column.h"
@@ -56,7 +57,7 @@ SidebarModuleList::SidebarModuleList(SidebarRootState &root, const SidebarModule
     m_emptyCard = new SidebarSection(QString(), root.theme(), this);
     m_emptyCard->setObjectName(QStringLiteral("emptyModulesCard"));
     m_emptyCard->setBodyBuilder([this] {
-        m_emptyHint = new QLabel;
+        m_emptyHint = new WrappedLabel;
         m_emptyHint->setObjectName(QStringLiteral("emptyModulesHint"));
         m_emptyHint->setWordWrap(true);
         setSidebarFont(m_emptyHint, SidebarFontStyle::display(11), m_root.theme());

@@ -2,6 +2,7 @@
 
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/sidebar/sidebar_module_card_info.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -19,7 +20,7 @@ public:
 
     QWidget *buildBody() override
     {
-        auto *label = new QLabel(notAvailableYetText);
+        auto *label = new WrappedLabel(notAvailableYetText);
         label->setObjectName(QStringLiteral("notAvailableYet"));
         label->setAccessibleName(notAvailableYetText);
         label->setWordWrap(true);

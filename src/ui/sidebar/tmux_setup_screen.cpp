@@ -6,6 +6,7 @@
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/sidebar_symbol_view.h"
 #include "ui/kit/view_observation.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/sidebar/tmux_integration_setup.h"
 #include "ui/theme/theme_manager.h"
@@ -251,7 +252,7 @@ QWidget *TmuxSetupScreen::checkRow(const TmuxSetupCheckRow &check)
     title->setTextFormat(Qt::PlainText);
     setSidebarFont(title, SidebarFontStyle::mono(10, QFont::Medium), m_root.theme());
     setSidebarTextColor(title, ThemeColor{Role::text2, 1}, m_root.theme());
-    auto *detail = new QLabel(check.detail, row);
+    auto *detail = new WrappedLabel(check.detail, row);
     detail->setObjectName(QStringLiteral("tmuxSetupCheckDetail"));
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "models/tmux_models.h"
 #include "ui/theme/adaptive_colors.h"
 #include "ui/theme/color_opacity.h"
+#include "ui/theme/font_size.h"
 #include "ui/theme/theme_catalog.h"
 
 #include <QtGui/QPainter>
@@ -74,17 +75,6 @@ void nativeCardBackground(QPainter &painter, const QRectF &rect, const ThemeDefi
                        pen);
 }
 
-// Qt has no fractional pixel size: whole sizes are set in pixels, others in points,
-// which Qt's device-independent pixels map at 96 dots per inch.
-void setPixelSizeF(QFont &font, double pixels)
-{
-    const double whole = std::round(pixels);
-    if (std::abs(pixels - whole) < 1e-6 && whole >= 1)
-        font.setPixelSize(int(whole));
-    else
-        font.setPointSizeF(pixels * 72.0 / 96.0);
-}
-
 QFont scaledFont(const QStringList &families, QFont::StyleHint hint, double size, QFont::Weight weight,
                  std::optional<double> scale, const ThemeManager &manager)
 {
@@ -93,7 +83,7 @@ QFont scaledFont(const QStringList &families, QFont::StyleHint hint, double size
     font.setFamilies(families);
     font.setStyleHint(hint);
     font.setWeight(weight);
-    setPixelSizeF(font, size * factor);
+    setFontSize(font, size * factor);
     return font;
 }
 

@@ -4,6 +4,7 @@
 #include "store/dashboard_state.h"
 #include "store/global_activity_state.h"
 #include "store/tmux_project_state.h"
+#include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
@@ -173,6 +174,39 @@ TEST_F(ActivityCardsTest, GitActivityTotalsRangesAndWindowButtons)
     QTest::mouseClick(activity()->dateControls()->historyButton(), Qt::LeftButton);
     EXPECT_EQ(shares, 1);
     EXPECT_EQ(histories, 1);
+}
+
+// Their default heights and label columns follow the fonts in force: Git Activity opens
+// on its totals and heat strip, Sessions on its first two panes, and no agent's name is cut.
+TEST_F(ActivityCardsTest, TheCardsOpenOnTheirSummariesWhole)
+{
+    demo();
+    settle();
+    const auto bottomIn = [](const QWidget *widget, const ResizableSidebarModuleContent *box) {
+        return widget->mapTo(box->content(), QPoint(0, widget->height())).y();
+    };
+    auto *activityBox = activity()->findChild<ResizableSidebarModuleContent *>(QStringLiteral("gitActivityBox"));
+    ASSERT_TRUE(activityBox);
+    ASSERT_TRUE(activity()->heatStrip()->isVisibleTo(activity()));
+    EXPECT_GE(activityBox->metrics().height, 220);
+    EXPECT_LE(bottomIn(activity()->heatStrip(), activityBox), activityBox->shownHeight());
+
+    auto *sessionsBox = sessions()->findChild<ResizableSidebarModuleContent *>(QStringLiteral("sessionsBox"));
+    ASSERT_TRUE(sessionsBox);
+    ASSERT_GE(sessions()->paneList()->rowCount(), 2);
+    const SidebarRowListView *panes = sessions()->paneList();
+    const int secondBottom = panes->mapTo(sessionsBox->content(), panes->rowRect(1).bottomLeft()).y() + 1;
+    EXPECT_GE(sessionsBox->metrics().height, 220);
+    EXPECT_LE(secondBottom, sessionsBox->shownHeight());
+
+    for (const char *name : {"Claude", "Codex", "OpenCode"}) {
+        auto *line = sessions()->findChild<QWidget *>(QStringLiteral("sessionsAgent:") + QLatin1String(name));
+        ASSERT_TRUE(line);
+        auto *label = line->findChild<SingleLineLabel *>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->displayedText(), QLatin1String(name));
+        EXPECT_GE(label->width(), 62);
+    }
 }
 
 TEST_F(ActivityCardsTest, NarrowSidePanelsStackTheControls)

@@ -4,6 +4,7 @@
 #include "models/viewer_content.h"
 #include "store/agent_context_state.h"
 #include "store/module_layout_state.h"
+#include "support/event_loop_wait.h"
 #include "support/test_files.h"
 #include "ui/inspector/inspector_overlay.h"
 #include "ui/kit/agent_colors.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/symbol_icon.h"
+#include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent_config_model.h"
 #include "ui/modules/agent_config_module.h"
 #include "ui/modules/agent_module_colors.h"
@@ -34,6 +36,7 @@
 #include "ui/theme/theme_catalog.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QFontMetricsF>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -223,6 +226,10 @@ TEST_F(AgentCardsTest, AgentTodoShowsProgressAndItems)
     EXPECT_EQ(rowTexts(todo->list()), QStringList({"Write tests, completed", "Land", "Notes"}));
     EXPECT_EQ(todo->statusLine()->text(), "3 todo items.");
     EXPECT_EQ(todo->resizable()->metrics().height, AgentTodoBody::defaultHeight);
+    // Items of one line stand the theme's line spacing plus 4 apart, the last carries no gap.
+    const int gap = int(f.theme->settings().lineSpacing) + 4;
+    EXPECT_EQ(todo->list()->rowRect(1).top() - todo->list()->rowRect(0).top(), todo->list()->rowRect(2).height() + gap);
+    EXPECT_EQ(todo->list()->height(), todo->list()->rowRect(2).bottom() + 1);
 }
 
 TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
@@ -254,11 +261,21 @@ TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("Bash, fail, ls -la, ")) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("Read, ..., ")) << "no detail line";
-    // A row with a detail is taller than one without.
+    // A row with a detail is taller than one without; rows stand the theme's line spacing
+    // plus 4 apart, and the last carries no gap.
     EXPECT_GT(calls->list()->rowRect(1).height(), calls->list()->rowRect(2).height());
+    const int gap = int(f.theme->settings().lineSpacing) + 4;
+    EXPECT_EQ(calls->list()->rowRect(0).height(), calls->list()->rowRect(3).height() + gap);
+
+    // The box opens on the chart and the first three calls whole: never below the default,
+    // taller where the fonts need it.
+    QWidget *content = calls->resizable()->content();
+    const QRect third = calls->list()->rowRect(2);
+    const int thirdBottom = calls->list()->mapTo(content, third.bottomLeft()).y() + 1 - gap;
+    EXPECT_GE(calls->resizable()->metrics().height, ToolCallTimelineBody::defaultHeight);
+    EXPECT_GE(calls->resizable()->shownHeight(), thirdBottom);
 
     // The height is stored under the module's id, the collapse under "toolCalls".
-    EXPECT_EQ(calls->resizable()->metrics().height, ToolCallTimelineBody::defaultHeight);
     f.store.setModuleHeight(300, QStringLiteral("toolCallTimeline"));
     settle();
     EXPECT_EQ(calls->resizable()->metrics().height, 300);
@@ -490,6 +507,14 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     EXPECT_TRUE(goal->model().current->isExpanded);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalActivityRow")).size(), 1);
     EXPECT_EQ(goal->content()->findChildren<QWidget *>(QStringLiteral("goalMetadataRow")).size(), 3);
+    // The titles' column takes the widest title whole, and never less than 58.
+    const QList<QLabel *> titles = goal->content()->findChildren<QLabel *>(QStringLiteral("goalMetadataTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    for (const QLabel *title : titles) {
+        EXPECT_GE(title->width(), 58);
+        EXPECT_EQ(title->width(), titles.first()->width());
+        EXPECT_GE(title->width(), QFontMetricsF(title->font()).horizontalAdvance(title->text())) << title->text().toStdString();
+    }
 
     // Clicking again folds it.
     for (GoalRowButton *button : goal->rowButtons()) {
@@ -499,6 +524,36 @@ TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
     settle();
     EXPECT_FALSE(root().values().expandedGoalRows.contains(id));
     EXPECT_FALSE(goal->content()->findChild<QWidget *>(QStringLiteral("goalActivity")));
+}
+
+// A goal of two lines: its lines stand the sidebar's line spacing further apart than the
+// font's own, 2 at the base size 11 and 4 at 18.
+TEST_F(AgentCardsTest, AGoalOfTwoLinesTakesTheSidebarsLineSpacing)
+{
+    show({M::goal});
+    AgentTranscriptSummary codex;
+    codex.source = AgentSessionSource::codex;
+    AgentGoalContext current;
+    current.text = QStringLiteral("HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH HHHH");
+    current.status = AgentGoalStatus::active;
+    codex.goal = current;
+    AgentContextSnapshot snapshot;
+    snapshot.codexSummary = codex;
+    apply(snapshot);
+
+    for (const auto &[base, gap] : {std::pair{11.0, 2.0}, std::pair{18.0, 4.0}}) {
+        f.theme->setRightSidebarFontSize(base);
+        WrappedLabel *text = nullptr;
+        // The row is laid out again in the new fonts: wait until the text has its height.
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            text = body<GoalBody>(M::goal)->content()->findChild<WrappedLabel *>(QStringLiteral("goalRowText"));
+            return text && text->lineGap() == gap && text->height() == text->heightForWidth(text->width());
+        })) << base;
+        ASSERT_EQ(text->lineCount(), 2) << base;
+        // The second line starts the font's spacing plus the gap below the first.
+        const double natural = QFontMetricsF(text->font()).lineSpacing();
+        EXPECT_NEAR(text->height(), std::ceil(natural + gap) + natural, 1) << base;
+    }
 }
 
 class InspectorTest : public AgentCardsTest {
@@ -583,21 +638,25 @@ TEST_F(InspectorTest, TheSearchTextClearsWhenTheItemChangesWhileShown)
     EXPECT_EQ(inspector()->titleLabel()->text(), "Edit");
 }
 
+TEST(GlobalSearchPaneWidth, FollowsThePanelWithinLimits)
+{
+    const std::pair<double, double> cases[] = {{300, 340}, {395, 340}, {400, 344}, {450, 387}, {600, 460}};
+    for (const auto &[width, pane] : cases)
+        EXPECT_DOUBLE_EQ(globalSearchPaneWidth(width), pane) << width;
+}
+
 TEST_F(InspectorTest, TheSearchLiesOverTheInspectorAndRoutesPicks)
 {
     const ToolCallTimelineEntry first = call("Bash", "ls", 1);
     openCall(first);
+    f.store.setSidebarWidth(450, SidebarEdge::right);
     root().set<SidebarRootField::IsGlobalSearchPresented>(true);
     settle();
     ASSERT_TRUE(view->overlays()->searchPane());
     EXPECT_EQ(panes.made, 1);
     EXPECT_FALSE(inspector()->isVisible()) << "hidden, not closed";
     EXPECT_TRUE(root().values().activeInspector);
-    // The pane covers the panel content whole, header, tabs and cards, at any width.
-    EXPECT_EQ(view->overlays()->searchOverlay()->geometry(), view->mainContent()->geometry());
-    view->resize(300, 520);
-    settle();
-    EXPECT_EQ(view->overlays()->searchOverlay()->geometry(), view->mainContent()->geometry());
+    EXPECT_EQ(view->overlays()->searchOverlay()->width(), 387);
 
     // Closing without a pick shows the same inspector again.
     panes.handlers.onClose();
@@ -643,6 +702,10 @@ TEST_F(InspectorTest, TheSearchLiesOverTheInspectorAndRoutesPicks)
     EXPECT_EQ(root().values().activeInspector, InspectorItem::toolCall(picked));
     EXPECT_TRUE(inspector()->isVisible());
     EXPECT_EQ(viewed.size(), 3);
+
+    // On the bottom edge the pane follows the bottom panel's height.
+    f.store.setSidebarWidth(600, SidebarEdge::bottom);
+    EXPECT_DOUBLE_EQ(globalSearchPaneWidth(f.store.sidebarWidth(SidebarEdge::bottom)), 460);
 }
 
 TEST(AgentCardSymbols, EverySymbolHasAPicture)

@@ -14,10 +14,12 @@
 #include "ui/modules/git_history_model.h"
 #include "ui/modules/git_history_module.h"
 #include "ui/modules/git_history_rows.h"
+#include "ui/settings/settings_line_limited_text.h"
 #include "ui/recording_desktop_actions.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QSemaphore>
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -135,7 +137,6 @@ TEST(CommitPopover, ShowsOnlyWhatTheSummaryHasAndItsButtonsActOnTheFullHash)
 {
     test::RecordingDesktopActions actions;
     CommitPopover plain(summary(1, 12, 0), &actions, ThemeManager::shared());
-    EXPECT_EQ(plain.width(), 320);
     EXPECT_EQ(plain.findChild<QLabel *>(QStringLiteral("commitFilesChanged"))->text(), QStringLiteral("1 file changed"));
     EXPECT_EQ(plain.findChild<QLabel *>(QStringLiteral("commitInsertions"))->text(), QStringLiteral("+12"));
     EXPECT_FALSE(plain.findChild<QLabel *>(QStringLiteral("commitDeletions")));
@@ -293,6 +294,55 @@ TEST_F(GitHistoryCardTest, RestingOnACommitLoadsItWithGitAndOpensThePopoverBesid
     view->popover().hide();
     EXPECT_EQ(popoverIndex(), std::nullopt);
     EXPECT_EQ(state->values().commitSummary, std::nullopt);
+}
+
+TEST_F(GitHistoryCardTest, TheShownPopoverIs320WideAndWrapsItsMessageAndRefsInside)
+{
+    CommitSummary rich = summary(2, 3, 1);
+    rich.body = QStringLiteral("word ").repeated(40).left(199) + u'.';
+    ASSERT_EQ(rich.body.size(), 200);
+    rich.refs = {QStringLiteral("HEAD -> main"), QStringLiteral("origin/main"), QStringLiteral("origin/HEAD"),
+                 QStringLiteral("tag: v1.2.3"), QStringLiteral("tag: release-candidate"),
+                 QStringLiteral("refs/remotes/origin/a-branch-name-far-too-long-for-one-line-of-the-popover")};
+    showCard([&](const QString &, const QString &) { return std::optional<CommitSummary>(rich); });
+    setHistory({line("aaaaaaa111", QDate::currentDate(), "one")});
+    view->hover().pointerEntered(0);
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->popover().isVisible(); }));
+    settle();
+
+    auto *content = qobject_cast<CommitPopover *>(view->popover().content());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->width(), CommitPopover::popoverWidth);
+    EXPECT_EQ(view->popover().width(), CommitPopover::popoverWidth + SidebarPopover::arrowLength);
+    const int right = CommitPopover::popoverWidth - CommitPopover::inset;
+
+    // The message wraps onto several lines inside the insets, and every line is shown.
+    auto *body = content->findChild<SettingsLineLimitedText *>(QStringLiteral("commitBody"));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->geometry().left(), CommitPopover::inset);
+    EXPECT_LE(body->geometry().right() + 1, right);
+    const QStringList lines = body->displayedLines();
+    EXPECT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(u' ').simplified(), rich.body);
+    EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+    EXPECT_LE(content->findChild<QPushButton *>(QStringLiteral("copyCommitHashButton"))->geometry().bottom(),
+              content->height());
+
+    // The chips flow onto more than one line; only the one wider than the popover passes its edge.
+    const QList<QLabel *> chips = content->findChildren<QLabel *>(QStringLiteral("commitRefChip"));
+    ASSERT_EQ(chips.size(), rich.refs.size());
+    QSet<int> rows;
+    for (QLabel *chip : chips) {
+        const QRect frame(chip->mapTo(content, QPoint(0, 0)), chip->size());
+        rows.insert(frame.top());
+        EXPECT_GE(frame.left(), CommitPopover::inset) << chip->text().toStdString();
+        if (chip->text() != rich.refs.last()) {
+            EXPECT_LE(frame.right() + 1, right) << chip->text().toStdString();
+        }
+    }
+    EXPECT_GE(rows.size(), 3);
+    const QLabel *wide = chips.last();
+    EXPECT_EQ(wide->mapTo(content, QPoint(0, 0)).x(), CommitPopover::inset);
 }
 
 TEST_F(GitHistoryCardTest, AnOpenPopoverFollowsItsCommitAndALoadForAnotherRepositoryIsDropped)

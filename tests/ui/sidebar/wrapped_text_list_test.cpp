@@ -1,5 +1,6 @@
 #include "ui/theme_test_support.h"
 
+#include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/text_wrap_measure.h"
 #include "ui/kit/wrapped_text_list.h"
 
@@ -102,8 +103,12 @@ TEST(WrappedTextList, IsAsTallAsItsTextsWrappedByQtAndDrawsThem)
     list.setItems(items);
     for (int width : {120, 200, 320}) {
         double expected = 0;
-        for (const QString &item : items)
-            expected += std::ceil(qtWrap(item, list.font(), width - 11).height);
+        // Each text's lines stand the sidebar's line spacing apart.
+        const double gap = sidebarLineSpacing(&list);
+        for (const QString &item : items) {
+            const QtWrap wrap = qtWrap(item, list.font(), width - 11);
+            expected += std::ceil(wrap.height + gap * double(wrap.lengths.size() - 1));
+        }
         expected += 4 * double(items.size() - 1);
         EXPECT_EQ(list.heightForWidth(width), int(std::ceil(expected))) << width;
     }
