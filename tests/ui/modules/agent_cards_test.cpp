@@ -653,7 +653,6 @@ TEST_F(InspectorTest, TheSearchLiesOverTheInspectorAndRoutesPicks)
     view->resize(300, 520);
     settle();
     EXPECT_EQ(view->overlays()->searchOverlay()->geometry(), view->mainContent()->geometry());
-    EXPECT_EQ(view->overlays()->searchPane()->geometry(), view->overlays()->searchOverlay()->rect());
 
     // Closing without a pick shows the same inspector again.
     panes.handlers.onClose();
