@@ -14,6 +14,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace qm {
 
@@ -145,7 +146,11 @@ void MarkdownTextBrowser::mouseReleaseEvent(QMouseEvent *event)
 
 QMimeData *MarkdownTextBrowser::createMimeDataFromSelection() const
 {
-    QMimeData *mime = QTextBrowser::createMimeDataFromSelection();
+    // The text edit's own data fills in its plain text from the document only when asked,
+    // over any set before: a new one keeps its rich text and takes this plain text.
+    const std::unique_ptr<QMimeData> rich(QTextBrowser::createMimeDataFromSelection());
+    auto *mime = new QMimeData;
+    mime->setHtml(rich->html());
     const QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
