@@ -1,4 +1,5 @@
 #include "ui/app/app_foregrounding.h"
+#include "ui/focus_rings.h"
 #include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/numbered_text_view.h"
@@ -301,6 +302,21 @@ TEST_F(ViewerWindowTest, MarkdownLinksOpenOnlyFilesOfTheFocusedProjectInTheViewe
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("guide.txt"));
     EXPECT_TRUE(test::processEventsUntil([&] { return reader() && reader()->content() == QStringLiteral("guide\n"); }));
     EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+TEST_F(ViewerWindowTest, AClickGivesNoButtonTheFocusAndTheSearchFieldKeepsIt)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("focus"));
+    test::writeFile(folder + QStringLiteral("/README.md"), "# Title\n```sh\nmake\n```\n");
+    test::writeFile(folder + QStringLiteral("/a.txt"), "a\n");
+    for (const QString &file : {QStringLiteral("README.md"), QStringLiteral("a.txt")}) {
+        ASSERT_TRUE(showFile(folder + u'/' + file));
+        EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList()) << file.toStdString();
+        EXPECT_EQ(test::textFieldsWithoutFocus(controller.window()), QStringList()) << file.toStdString();
+    }
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList());
 }
 
 } // namespace
