@@ -2,6 +2,7 @@
 
 #include "history/focus_history_store.h"
 #include "support/test_files.h"
+#include "ui/focus_rings.h"
 #include "ui/history/history_timeline_column.h"
 #include "ui/history/history_timeline_header.h"
 #include "ui/history/history_search_field.h"
@@ -233,6 +234,18 @@ TEST_F(HistoryWindowControllerTest, RangeSourcesAndRefreshReadTheHistoryAtOnceAn
     QTest::keyClick(search, Qt::Key_Backspace);
     EXPECT_EQ(model.searchQuery(), u"parse");
     EXPECT_EQ(history.queries, queries) << "typing, the mode and the event filter only filter what is loaded";
+}
+
+TEST_F(HistoryWindowControllerTest, AClickGivesNoButtonTheFocusAndTheSearchFieldKeepsIt)
+{
+    auto controller = makeController();
+    controller->showHistory();
+    HistoryWindow *window = controller->window();
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::controlsTakingFocusOnClick(window), QStringList());
+    EXPECT_EQ(test::textFieldsWithoutFocus(window), QStringList());
+    EXPECT_FALSE(window->findChildren<QLineEdit *>().isEmpty());
 }
 
 } // namespace

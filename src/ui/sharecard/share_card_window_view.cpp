@@ -85,11 +85,13 @@ void ShareCardWindowView::buildControls()
     rangeRow->setSpacing(0);
     m_rangeGroup = new QButtonGroup(this);
     m_rangeGroup->setExclusive(true);
+    // No control of this window takes the focus on a click, so none shows a focus ring.
     for (GlobalProjectDateRange range : allGlobalProjectDateRanges()) {
         auto *segment = new QPushButton(rangePickerLabel(range), ranges);
         segment->setObjectName(QStringLiteral("range.") + rawValue(range));
         segment->setAccessibleName(rangePickerLabel(range));
         segment->setCheckable(true);
+        segment->setFocusPolicy(Qt::NoFocus);
         m_rangeGroup->addButton(segment, int(range));
         rangeRow->addWidget(segment);
     }
@@ -103,6 +105,7 @@ void ShareCardWindowView::buildControls()
     m_contentPicker->setObjectName(QStringLiteral("contentPicker"));
     m_contentPicker->setAccessibleName(QStringLiteral("Content"));
     m_contentPicker->setToolTip(QStringLiteral("Choose whether the card includes top repositories"));
+    m_contentPicker->setFocusPolicy(Qt::NoFocus);
     for (ShareCardLayout layout : allShareCardLayouts())
         m_contentPicker->addItem(pickerLabel(layout), rawValue(layout));
     contentTitle->setBuddy(m_contentPicker);
@@ -113,6 +116,7 @@ void ShareCardWindowView::buildControls()
     m_stylePicker = new QComboBox(this);
     m_stylePicker->setObjectName(QStringLiteral("stylePicker"));
     m_stylePicker->setAccessibleName(QStringLiteral("Style"));
+    m_stylePicker->setFocusPolicy(Qt::NoFocus);
     for (ShareCardStyle style : allShareCardStyles())
         m_stylePicker->addItem(pickerLabel(style), rawValue(style));
     connect(m_stylePicker, &QComboBox::activated, this,
@@ -141,12 +145,14 @@ void ShareCardWindowView::buildControls()
     m_copyButton->setObjectName(QStringLiteral("copyImage"));
     m_copyButton->setAccessibleName(QStringLiteral("Copy PNG"));
     m_copyButton->setMinimumWidth(96);
+    m_copyButton->setFocusPolicy(Qt::NoFocus);
     connect(m_copyButton, &QPushButton::clicked, this, &ShareCardWindowView::copyImage);
     exportRow->addWidget(m_copyButton);
     m_saveButton = new QPushButton(QStringLiteral("Save PNG\u2026"), this);
     m_saveButton->setObjectName(QStringLiteral("saveImage"));
     m_saveButton->setAccessibleName(QStringLiteral("Save PNG\u2026"));
     m_saveButton->setMinimumWidth(104);
+    m_saveButton->setFocusPolicy(Qt::NoFocus);
     connect(m_saveButton, &QPushButton::clicked, this, &ShareCardWindowView::saveImage);
     exportRow->addWidget(m_saveButton);
     auto *save = new QShortcut(QKeySequence::Save, this);

@@ -22,10 +22,6 @@ namespace {
 
 bool animationsEnabled = true;
 
-constexpr double kPaneWidthShare = 0.86;
-constexpr double kPaneMinimumWidth = 340;
-constexpr double kPaneMaximumWidth = 460;
-
 // The search pane's frame, on the theme's background.
 class SearchOverlayFrame : public QWidget {
 public:
@@ -58,14 +54,6 @@ int overlayHeight(const QWidget *overlay, int width, int available)
 const char *const kSlideProperty = "qmOverlaySlide";
 
 } // namespace
-
-double globalSearchPaneWidth(double sidebarWidth)
-{
-    const double width = sidebarWidth * kPaneWidthShare;
-    if (width <= kPaneMinimumWidth)
-        return kPaneMinimumWidth;
-    return std::min(width, kPaneMaximumWidth);
-}
 
 void handleGlobalSearchSelection(SidebarRootState &root, const GlobalSearchSelection &selection,
                                  const std::function<void(const ViewerContent &content)> &showInViewer)
@@ -103,11 +91,8 @@ SidebarOverlayHost::SidebarOverlayHost(SidebarRootState &root, QWidget *panel, Q
     if (!m_services.actions)
         m_services.actions = &DesktopActions::shared();
     auto *observation = new ViewObservation(this, [this] { refresh(); });
-    observation
-        ->fields(&root, &SidebarRootState::changed,
-                 SidebarRootFields{SidebarRootField::ActiveInspector, SidebarRootField::IsGlobalSearchPresented})
-        .store(root.store(), {SidebarStoreField::SidebarWidth, SidebarStoreField::LeftSidebarWidth,
-                              SidebarStoreField::RightSidebarWidth, SidebarStoreField::BottomSidebarHeight});
+    observation->fields(&root, &SidebarRootState::changed,
+                        SidebarRootFields{SidebarRootField::ActiveInspector, SidebarRootField::IsGlobalSearchPresented});
     observation->refreshNow();
 }
 
@@ -149,7 +134,6 @@ void SidebarOverlayHost::showSearch()
     m_pane = m_services.searchPane(m_root.store(), std::move(handlers), frame);
     if (m_pane)
         frame->layout()->addWidget(m_pane);
-    frame->installEventFilter(this);
     m_search = frame;
     slideIn(frame, searchGeometry(), searchSlideMilliseconds);
 }
@@ -159,7 +143,6 @@ void SidebarOverlayHost::closeSearch()
     QWidget *frame = m_search;
     m_search = nullptr;
     m_pane = nullptr;
-    frame->removeEventFilter(this);
     // The pane may be in the middle of its own click: it goes once that is over.
     slideOut(frame, searchSlideMilliseconds, [frame] { frame->deleteLater(); });
 }
@@ -196,10 +179,8 @@ QRect SidebarOverlayHost::inspectorGeometry() const
 
 QRect SidebarOverlayHost::searchGeometry() const
 {
-    const int width = int(std::round(globalSearchPaneWidth(m_root.store().sidebarWidth(m_root.edge()))));
-    const int height = m_search ? overlayHeight(m_search, width, m_area.height()) : 0;
-    return QRect(m_area.left() + (m_area.width() - width) / 2, m_area.top() + (m_area.height() - height) / 2, width,
-                 height);
+    // The pane stands in for the whole panel, so nothing of the modules shows beside it.
+    return m_area;
 }
 
 void SidebarOverlayHost::layoutOverlays()
@@ -224,8 +205,8 @@ void SidebarOverlayHost::layoutOverlays()
 
 bool SidebarOverlayHost::eventFilter(QObject *watched, QEvent *event)
 {
-    // An overlay whose content asks for another height is centred again.
-    if (event->type() == QEvent::LayoutRequest && (watched == m_inspector || watched == m_search))
+    // An inspector whose content asks for another height is centred again.
+    if (event->type() == QEvent::LayoutRequest && watched == m_inspector)
         QMetaObject::invokeMethod(this, &SidebarOverlayHost::layoutOverlays, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

@@ -4,9 +4,8 @@
 // root view leaves between its column and its chrome. While `isGlobalSearchPresented`
 // is set it shows the global search pane (made afresh each time by the registry's pane
 // factory), else while `activeInspector` is set the inspector; either slides in from the
-// trailing edge with a fade and is centred over the modules, so the modules stay visible
-// around it. The search pane is as wide as the store's width for the panel's edge times
-// 0.86, held within 340 and 460; the inspector as wide as the panel.
+// trailing edge with a fade. The search pane covers the whole panel content (header, tabs
+// and cards); the inspector is as wide as the panel and centred over the modules.
 //
 // A pick in the search pane closes the search and goes on: a tool call to the inspector,
 // a file, commit or changed file to the viewer window (handleGlobalSearchSelection).
@@ -38,9 +37,6 @@ struct GlobalSearchPaneHandlers {
 // Makes the global search pane for a panel's store; its state starts empty each time.
 using GlobalSearchPaneFactory =
     std::function<QWidget *(SidebarStore &store, GlobalSearchPaneHandlers handlers, QWidget *parent)>;
-
-// 0.86 of the width, raised to 340 and lowered to 460.
-double globalSearchPaneWidth(double sidebarWidth);
 
 // Closes the search, then shows a tool call in the inspector and anything else in the
 // viewer window.

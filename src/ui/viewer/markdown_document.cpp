@@ -4,6 +4,7 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_color.h"
 #include "ui/viewer/markdown_blocks.h"
+#include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_inline.h"
 
 #include <QtCore/QHash>
@@ -81,13 +82,14 @@ struct MarkdownFormats {
         codeLanguage = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text3));
         codeCopy = textFormat(Theme::displayFont(10, QFont::Medium, {}, manager), color(ThemeColorRole::text2));
         codeText = textFormat(body, color(ThemeColorRole::text1, 0.92));
+        codeBar = color(ThemeColorRole::text3, 0.45);
     }
 
     QTextCharFormat text, paragraph, quote, quoteBar, done, doneBox, openBox, bullet, number, tableRow, tableSeparator;
     QTextCharFormat headings[6];
     QTextCharFormat codeLanguage, codeCopy, codeText;
     QStringList codeFamilies;
-    QColor surface, link, rule;
+    QColor surface, link, rule, codeBar;
     double boxSize = 12;
 };
 
@@ -266,8 +268,8 @@ private:
             insertStyled(parsed.text, m_formats.text);
             break;
         case Kind::tableRow: {
+            // Rows wrap like any other line, so a wide table never widens the document.
             QTextBlockFormat format;
-            format.setNonBreakableLines(true);
             if (!parsed.separator) {
                 format.setTopMargin(1);
                 format.setBottomMargin(1);
@@ -283,9 +285,9 @@ private:
         }
     }
 
-    // A code block: its language and "Copy", then its lines, which never wrap (the view
-    // scrolls sideways instead). Its paragraphs are inset; the view paints the rounded
-    // background behind them.
+    // A code block: its language and "Copy", then its lines, which never wrap: they are
+    // one object that scrolls sideways on its own (MarkdownCodeBlock). Its paragraphs are
+    // inset; the view paints the rounded background behind them.
     void writeCode(const ViewerMarkdownBlock::Code &code)
     {
         QTextBlockFormat line;
@@ -306,16 +308,15 @@ private:
         copy.setAnchor(true);
         copy.setAnchorHref(markdownCopyScheme + u':' + QString::number(m_result.codeBlocks.size()));
         m_cursor.insertText(QStringLiteral("Copy"), copy);
+        const int index = int(m_result.codeBlocks.size());
         m_result.codeBlocks.append(code.content);
 
-        const QList<QStringView> lines = QStringView(code.content).split(u'\n');
-        for (qsizetype index = 0; index < lines.size(); ++index) {
-            QTextBlockFormat format = line;
-            if (index + 1 == lines.size())
-                format.setBottomMargin(markdownCodePadding);
-            m_cursor.insertBlock(format);
-            m_cursor.insertText(lines[index].toString(), m_formats.codeText);
-        }
+        QTextBlockFormat lines = line;
+        lines.setBottomMargin(markdownCodePadding);
+        m_cursor.insertBlock(lines);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                            MarkdownCodeBlock::objectFormat(code.content, index, m_formats.codeText.font(),
+                                                            m_formats.codeText.foreground().color(), m_formats.codeBar));
         m_result.codeBlockParagraphs.append({first, m_cursor.block().blockNumber()});
     }
 
@@ -335,6 +336,8 @@ namespace {
 QTextDocument &prepared(QTextDocument &document, const ThemeManager &manager)
 {
     document.clear();
+    // Before anything is laid out, so every code block is measured by it.
+    MarkdownCodeBlock::install(document);
     document.setDocumentMargin(16);
     document.setDefaultFont(Theme::displayFont(11, QFont::Normal, {}, manager));
     return document;

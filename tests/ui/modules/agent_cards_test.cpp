@@ -638,25 +638,21 @@ TEST_F(InspectorTest, TheSearchTextClearsWhenTheItemChangesWhileShown)
     EXPECT_EQ(inspector()->titleLabel()->text(), "Edit");
 }
 
-TEST(GlobalSearchPaneWidth, FollowsThePanelWithinLimits)
-{
-    const std::pair<double, double> cases[] = {{300, 340}, {395, 340}, {400, 344}, {450, 387}, {600, 460}};
-    for (const auto &[width, pane] : cases)
-        EXPECT_DOUBLE_EQ(globalSearchPaneWidth(width), pane) << width;
-}
-
 TEST_F(InspectorTest, TheSearchLiesOverTheInspectorAndRoutesPicks)
 {
     const ToolCallTimelineEntry first = call("Bash", "ls", 1);
     openCall(first);
-    f.store.setSidebarWidth(450, SidebarEdge::right);
     root().set<SidebarRootField::IsGlobalSearchPresented>(true);
     settle();
     ASSERT_TRUE(view->overlays()->searchPane());
     EXPECT_EQ(panes.made, 1);
     EXPECT_FALSE(inspector()->isVisible()) << "hidden, not closed";
     EXPECT_TRUE(root().values().activeInspector);
-    EXPECT_EQ(view->overlays()->searchOverlay()->width(), 387);
+    // The pane covers the panel content whole, header, tabs and cards, at any width.
+    EXPECT_EQ(view->overlays()->searchOverlay()->geometry(), view->mainContent()->geometry());
+    view->resize(300, 520);
+    settle();
+    EXPECT_EQ(view->overlays()->searchOverlay()->geometry(), view->mainContent()->geometry());
 
     // Closing without a pick shows the same inspector again.
     panes.handlers.onClose();
@@ -702,10 +698,6 @@ TEST_F(InspectorTest, TheSearchLiesOverTheInspectorAndRoutesPicks)
     EXPECT_EQ(root().values().activeInspector, InspectorItem::toolCall(picked));
     EXPECT_TRUE(inspector()->isVisible());
     EXPECT_EQ(viewed.size(), 3);
-
-    // On the bottom edge the pane follows the bottom panel's height.
-    f.store.setSidebarWidth(600, SidebarEdge::bottom);
-    EXPECT_DOUBLE_EQ(globalSearchPaneWidth(f.store.sidebarWidth(SidebarEdge::bottom)), 460);
 }
 
 TEST(AgentCardSymbols, EverySymbolHasAPicture)

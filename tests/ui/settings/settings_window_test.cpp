@@ -9,6 +9,7 @@
 #include "store/dashboard_state.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
+#include "ui/focus_rings.h"
 #include "ui/settings/compiler_api_pack_preview_feed.h"
 #include "ui/settings/compiler_api_pack_preview_row.h"
 #include "ui/settings/compiler_api_service_controls.h"
@@ -446,6 +447,18 @@ TEST_F(SettingsWindowTest, HiddenPreviewsWaitAndShownOnesRebuildOnceForABurst)
     store->set<SidebarStoreField::PendingTaskTitle>(QStringLiteral("while closed"));
     settle();
     EXPECT_EQ(feed->buildCount(), closed) << "a hidden window builds nothing";
+}
+
+TEST_F(SettingsWindowTest, AClickGivesNoButtonTheFocusAndTextFieldsKeepIt)
+{
+    makeController().showSettings(SettingsPage::general);
+    for (SettingsPage each :
+         {SettingsPage::general, SettingsPage::setup, SettingsPage::appearance, SettingsPage::history, SettingsPage::modules}) {
+        model().setSelectedPage(each);
+        settle();
+        EXPECT_EQ(test::controlsTakingFocusOnClick(controller->window()), QStringList()) << rawValue(each).toStdString();
+        EXPECT_EQ(test::textFieldsWithoutFocus(controller->window()), QStringList()) << rawValue(each).toStdString();
+    }
 }
 
 } // namespace

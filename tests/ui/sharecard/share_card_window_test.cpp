@@ -3,6 +3,7 @@
 #include "store/global_activity_state.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
+#include "ui/focus_rings.h"
 #include "ui/modules/git_activity_module.h"
 #include "ui/sharecard/share_card_preview.h"
 #include "ui/sharecard/share_card_window.h"
@@ -271,6 +272,14 @@ TEST_F(ShareCardWindowTest, AFailedSaveSaysSoAndKeepsTheOldFile)
     savePanel.answer = folder + u"/card.png"_s;
     view->saveImage();
     EXPECT_TRUE(failure->isHidden()) << "the next save clears it";
+}
+
+TEST_F(ShareCardWindowTest, AClickGivesNoButtonOrPickerTheFocus)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ASSERT_TRUE(controller->window());
+    EXPECT_EQ(test::controlsTakingFocusOnClick(controller->window()), QStringList());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ui/app/app_foregrounding.h"
+#include "ui/focus_rings.h"
+#include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/numbered_text_view.h"
 #include "ui/viewer/viewer_code_view.h"
@@ -16,6 +18,10 @@
 #include "ui/view_grabs.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
@@ -176,7 +182,7 @@ TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("copy ") + text});
 
     controller.rootView()->searchText().setText(QString());
-    EXPECT_TRUE(markdown->renderedView()->toPlainText().contains(QStringLiteral("make test")));
+    EXPECT_TRUE(markdown->renderedView()->toPlainText().contains(QStringLiteral("sh\tCopy")));
     actions.calls.clear();
     emit markdown->renderedView()->anchorClicked(QUrl(QStringLiteral("qm-link:0")));
     emit markdown->renderedView()->anchorClicked(QUrl(QStringLiteral("qm-copy:0")));
@@ -190,6 +196,65 @@ TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->codeView());
     EXPECT_FALSE(find<QWidget>(QStringLiteral("copyFile")));
+}
+
+// A code line or table row wider than the window: only the code block scrolls sideways,
+// the rest of the document keeps the window's width.
+TEST_F(ViewerWindowTest, OnlyAWideCodeBlockScrollsSideways)
+{
+    const QString wide = QStringLiteral("x").repeated(600);
+    const QString text = QStringLiteral("# Wide\nBefore.\n```\nshort\nlet %1 = 1\n```\n| %1 | b |\nAfter.\n").arg(wide);
+    const QString file = test::makeTempFolder(QStringLiteral("wide-md")) + QStringLiteral("/WIDE.md");
+    test::writeFile(file, text.toUtf8());
+    ViewerFileReader *view = showFile(file);
+    ASSERT_TRUE(view && view->markdownView());
+    MarkdownTextBrowser *rendered = view->markdownView()->renderedView();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rendered->horizontalScrollBar()->maximum(), 0) << "the document never scrolls sideways as a whole";
+
+    // The table row wraps within the window.
+    QTextBlock row = rendered->document()->begin();
+    while (row.isValid() && !row.text().startsWith(u'|'))
+        row = row.next();
+    ASSERT_TRUE(row.isValid());
+    EXPECT_GT(row.layout()->lineCount(), 1);
+
+    // The code block keeps its lines whole and moves them sideways on its own.
+    MarkdownCodeBlock *code = MarkdownCodeBlock::of(rendered->document());
+    ASSERT_TRUE(code);
+    EXPECT_GT(code->maximumOffset(0), 1000);
+    const QPointF scrolled(rendered->horizontalScrollBar()->value(), rendered->verticalScrollBar()->value());
+    const QRectF track = code->barTrack(0);
+    ASSERT_FALSE(track.isEmpty());
+    const QPoint inBlock = (track.center() - QPointF(0, 20) - scrolled).toPoint();
+    QWheelEvent sideways(inBlock, rendered->viewport()->mapToGlobal(inBlock), {}, QPoint(-120, 0), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(rendered->viewport(), &sideways);
+    EXPECT_GT(code->offset(0), 0);
+    EXPECT_EQ(rendered->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(rendered->scrollCodeBlockAt(QPoint(40, 5), 100)) << "the heading is no code block";
+
+    // Dragging the bar to its end shows the lines' end.
+    const QPoint onBar = (track.center() - scrolled).toPoint();
+    QTest::mousePress(rendered->viewport(), Qt::LeftButton, {}, onBar);
+    QTest::mouseMove(rendered->viewport(), onBar + QPoint(int(track.width()), 0));
+    QTest::mouseRelease(rendered->viewport(), Qt::LeftButton, {}, onBar + QPoint(int(track.width()), 0));
+    EXPECT_EQ(code->offset(0), code->maximumOffset(0));
+
+    // A narrower window narrows the block, not the document.
+    const double before = code->maximumOffset(0);
+    controller.window()->resize(500, 620);
+    QCoreApplication::processEvents();
+    rendered->viewport()->repaint();
+    EXPECT_EQ(rendered->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(code->maximumOffset(0), before);
+
+    // A copied selection holds the code as written.
+    rendered->selectAll();
+    rendered->copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("short\nlet %1 = 1").arg(wide))) << copied.left(80).toStdString();
+    EXPECT_FALSE(copied.contains(QChar::ObjectReplacementCharacter));
 }
 
 // A long file shows its beginning at once; the rest is written in later steps.
@@ -237,6 +302,21 @@ TEST_F(ViewerWindowTest, MarkdownLinksOpenOnlyFilesOfTheFocusedProjectInTheViewe
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("guide.txt"));
     EXPECT_TRUE(test::processEventsUntil([&] { return reader() && reader()->content() == QStringLiteral("guide\n"); }));
     EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+TEST_F(ViewerWindowTest, AClickGivesNoButtonTheFocusAndTheSearchFieldKeepsIt)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("focus"));
+    test::writeFile(folder + QStringLiteral("/README.md"), "# Title\n```sh\nmake\n```\n");
+    test::writeFile(folder + QStringLiteral("/a.txt"), "a\n");
+    for (const QString &file : {QStringLiteral("README.md"), QStringLiteral("a.txt")}) {
+        ASSERT_TRUE(showFile(folder + u'/' + file));
+        EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList()) << file.toStdString();
+        EXPECT_EQ(test::textFieldsWithoutFocus(controller.window()), QStringList()) << file.toStdString();
+    }
+    controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList());
 }
 
 } // namespace
