@@ -4,17 +4,14 @@
 
 namespace qm {
 
-// The "localized standard" order of file managers: case-insensitive, digits compared
-// as numbers ("app2" before "app10"). Uses an explicit English locale, since numeric
-// collation silently does nothing under the C locale.
+// The "localized standard" order of file browsers in the user's locale:
+// case-insensitive, digits compared as numbers ("app2" before "app10"); LocaleText
+// holds the rules.
 int localizedStandardCompare(QStringView a, QStringView b);
 
 inline bool localizedStandardLess(QStringView a, QStringView b)
 {
     return localizedStandardCompare(a, b) < 0;
 }
-
-// Case- and diacritic-insensitive containment, as search fields match.
-bool localizedCaseInsensitiveContains(QStringView haystack, QStringView needle);
 
 } // namespace qm

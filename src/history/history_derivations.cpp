@@ -3,6 +3,7 @@
 #include "history/history_presentation.h"
 #include "history/history_project_keys.h"
 #include "base/local_calendar.h"
+#include "base/locale_text_query.h"
 #include "base/localized_compare.h"
 
 #include <map>
@@ -79,9 +80,9 @@ void appendProcessEvents(QList<HistoryActionEvent> &events, const EventBuilder &
     }
 }
 
-bool containsQuery(const std::optional<QString> &candidate, QStringView query)
+bool containsQuery(const std::optional<QString> &candidate, const LocaleTextQuery &query)
 {
-    return candidate && localizedCaseInsensitiveContains(*candidate, query);
+    return candidate && query.isFoundIn(*candidate);
 }
 
 // Finds the local day of each date, asking the calendar once per day for dates that
@@ -174,16 +175,16 @@ QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entrie
     return events;
 }
 
-bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView query)
+bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView queryText)
 {
-    if (localizedCaseInsensitiveContains(historyProjectName(entry.projectPath), query) ||
+    const LocaleTextQuery query(queryText.toString());
+    if (query.isFoundIn(historyProjectName(entry.projectPath)) ||
         containsQuery(entry.focusTitle, query) || containsQuery(entry.previousFocusTitle, query) ||
         containsQuery(entry.projectPath, query) || containsQuery(entry.currentPath, query) ||
         containsQuery(entry.currentCommand, query))
         return true;
-    auto any = [query](const auto &list, auto text) {
-        return std::any_of(list.begin(), list.end(),
-                           [&](const auto &item) { return localizedCaseInsensitiveContains(text(item), query); });
+    auto any = [&query](const auto &list, auto text) {
+        return std::any_of(list.begin(), list.end(), [&](const auto &item) { return query.isFoundIn(text(item)); });
     };
     return any(entry.commitActivities, [](const FocusCommitActivity &c) { return c.summary; }) ||
            any(entry.gitActivities, [](const FocusGitActivity &g) { return displayedFileName(g); }) ||
@@ -194,11 +195,11 @@ bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView query)
            any(entry.goalActivities, [](const FocusGoalActivity &g) { return g.title; });
 }
 
-bool actionMatchesSearch(const HistoryActionEvent &event, QStringView query)
+bool actionMatchesSearch(const HistoryActionEvent &event, QStringView queryText)
 {
-    return localizedCaseInsensitiveContains(event.projectName, query) ||
-           localizedCaseInsensitiveContains(event.primaryText, query) || containsQuery(event.secondaryText, query) ||
-           localizedCaseInsensitiveContains(event.sourceLine, query);
+    const LocaleTextQuery query(queryText.toString());
+    return query.isFoundIn(event.projectName) || query.isFoundIn(event.primaryText) ||
+           containsQuery(event.secondaryText, query) || query.isFoundIn(event.sourceLine);
 }
 
 QList<HistoryDayGroup> dayGroups(const QList<HistoryTimelineEntry> &entries)

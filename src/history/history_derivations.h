@@ -40,8 +40,9 @@ bool actionEventPrecedes(const HistoryActionEvent &a, const HistoryActionEvent &
 QList<HistoryActionEvent> actionEvents(const QList<HistoryTimelineEntry> &entries, HistoryEventFilter filter,
                                        std::optional<int> limit);
 
-// Whether a non-empty query is contained, ignoring case and accents, in one of the
-// span's searchable texts (names, titles, paths, command, and the activities' names).
+// Whether a non-empty query is contained, ignoring case by the user's locale but not
+// accents, in one of the span's searchable texts (names, titles, paths, command, and
+// the activities' names).
 bool entryMatchesSearch(const HistoryTimelineEntry &entry, QStringView query);
 // The same over an event's project name, primary and secondary text and source line.
 bool actionMatchesSearch(const HistoryActionEvent &event, QStringView query);

@@ -4,27 +4,11 @@
 
 namespace qm {
 
-namespace {
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-} // namespace
-
-SearchQuery::SearchQuery(const QString &text)
-    : m_text(text), m_composed(text.normalized(QString::NormalizationForm_C)), m_hasSpace(text.contains(u' '))
-{
-}
+SearchQuery::SearchQuery(const QString &text) : m_text(text), m_query(text), m_hasSpace(text.contains(u' ')) {}
 
 bool SearchQuery::matches(QStringView text) const
 {
-    // Plain ASCII has no other composition: search in place (every keystroke tests
-    // thousands of texts).
-    if (isAscii(text))
-        return text.contains(QStringView(m_composed), Qt::CaseInsensitive);
-    return text.toString().normalized(QString::NormalizationForm_C).contains(m_composed, Qt::CaseInsensitive);
+    return m_query.isFoundIn(text);
 }
 
 bool SearchQuery::matches(std::initializer_list<QStringView> fields) const

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "base/locale_text_query.h"
+
 #include <QtCore/QString>
 #include <initializer_list>
 
 namespace qm {
 
 // The global search's matching: the whole trimmed query found as one run anywhere in a
-// text, case-insensitively (canonically equivalent texts match), with no ranking and no
-// splitting into words. Texts made of several fields are matched as joined by single
+// text, ignoring letter case by the user's locale but not accents, with no ranking and
+// no splitting into words. Texts made of several fields are matched as joined by single
 // spaces, so a query can span the joint.
 class SearchQuery {
 public:
@@ -20,8 +22,7 @@ public:
 
 private:
     QString m_text;
-    // NFC, for texts that are not plain ASCII.
-    QString m_composed;
+    LocaleTextQuery m_query;
     bool m_hasSpace = false;
 };
 

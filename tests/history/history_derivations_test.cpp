@@ -108,11 +108,12 @@ TEST(HistorySearch, SpansMatchTheirNamesButNotDetails)
     for (const char *miss : {"a.cpp", "@@", "npm run", "main:2", "old.txt"})
         EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(e, QString::fromUtf8(miss))) << miss;
 
-    // Case and accents do not count, in ASCII and beyond.
+    // Letter case does not count, in ASCII and beyond; accents do.
     HistoryTimelineEntry accented = historyEntry(uuid(2), start, 60, QString::fromUtf8("/work/Caf\u00E9-\u00C9cole"));
-    for (const char *hit : {"cafe", "CAF\u00C9", "\u00E9cole", "ECOLE"})
+    for (const char *hit : {"caf\u00E9", "CAF\u00C9", "\u00E9cole", "-\u00C9COLE"})
         EXPECT_TRUE(HistoryDerivations::entryMatchesSearch(accented, QString::fromUtf8(hit))) << hit;
-    EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(accented, QStringLiteral("cafes")));
+    for (const char *miss : {"cafe", "ecole", "cafes"})
+        EXPECT_FALSE(HistoryDerivations::entryMatchesSearch(accented, QString::fromUtf8(miss))) << miss;
 
     HistoryActionEvent event = HistoryDerivations::actionEvents(e)[0];
     event.sourceLine = QStringLiteral("Codex App");

@@ -2,6 +2,8 @@
 
 #include "ui/viewer/viewer_text.h"
 
+#include "base/locale_text_query.h"
+
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -102,9 +104,10 @@ CodeViewLines codeViewLines(const QStringList &fileLines, QStringView query)
         result.gutterWidth = digitWidth(result.lines.size());
         return result;
     }
+    const LocaleTextQuery matcher(query.toString());
     qsizetype matches = 0;
     for (const QString &line : fileLines) {
-        if (!viewerLineMatches(line, query))
+        if (!matcher.isFoundIn(line))
             continue;
         if (++matches <= maxCodeViewLines)
             result.lines.append(line);

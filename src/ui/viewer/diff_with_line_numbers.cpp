@@ -1,5 +1,6 @@
 #include "ui/viewer/diff_with_line_numbers.h"
 
+#include "base/locale_text_query.h"
 #include "ui/theme/color_opacity.h"
 #include "ui/theme/theme.h"
 #include "ui/viewer/code_lines.h"
@@ -86,8 +87,9 @@ void DiffWithLineNumbers::applyFilter(const QString &searchText)
     std::vector<bool> visible(size_t(m_parsed.lines.size()), true);
     bool any = query.isEmpty() && !visible.empty();
     if (!query.isEmpty()) {
+        const LocaleTextQuery matcher(query);
         for (qsizetype index = 0; index < m_parsed.lines.size(); ++index) {
-            visible[size_t(index)] = viewerLineMatches(m_parsed.lines[index].text, query);
+            visible[size_t(index)] = matcher.isFoundIn(m_parsed.lines[index].text);
             any = any || visible[size_t(index)];
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/viewer/viewer_text.h"
 
+#include "base/locale_text_query.h"
+
 namespace qm {
 
 QString viewerSearchQuery(QStringView searchText)
@@ -23,18 +25,14 @@ QStringList viewerTextLines(QStringView text)
     }
 }
 
-bool viewerLineMatches(QStringView line, QStringView query)
-{
-    return line.contains(query, Qt::CaseInsensitive);
-}
-
 QString filteredMarkdownContent(const QString &content, QStringView query)
 {
     if (query.isEmpty())
         return content;
+    const LocaleTextQuery matcher(query.toString());
     QStringList kept;
     for (const QString &line : viewerTextLines(content)) {
-        if (viewerLineMatches(line, query))
+        if (matcher.isFoundIn(line))
             kept.append(line);
     }
     return kept.join(u'\n');

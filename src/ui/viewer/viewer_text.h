@@ -18,10 +18,8 @@ QString viewerSearchQuery(QStringView searchText);
 // line feed is dropped, so files with CR LF line ends show as lines too.
 QStringList viewerTextLines(QStringView text);
 
-// Whether `line` contains the (non-empty) query, ignoring letter case.
-bool viewerLineMatches(QStringView line, QStringView query);
-
-// The lines of `content` that contain the query, joined by line feeds; the content
+// The lines of `content` that contain the query (LocaleTextQuery: letter case ignored
+// by the user's locale, accents counted), joined by line feeds; the content
 // unchanged for an empty query, the empty text when nothing matches.
 QString filteredMarkdownContent(const QString &content, QStringView query);
 

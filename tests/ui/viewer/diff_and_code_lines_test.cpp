@@ -84,9 +84,10 @@ TEST(ViewerSearch, QueryIsTrimmedAndMatchesIgnoreCase)
 {
     EXPECT_EQ(viewerSearchQuery(u"  \n\t "), QString());
     EXPECT_EQ(viewerSearchQuery(u"  Parser \n"), QStringLiteral("Parser"));
-    EXPECT_TRUE(viewerLineMatches(u"fn parse_LINE()", u"line"));
-    EXPECT_TRUE(viewerLineMatches(u"ÉCOLE", u"école"));
-    EXPECT_FALSE(viewerLineMatches(u"abc", u"zzz"));
+    const QStringList lines{QStringLiteral("fn parse_LINE()"), QStringLiteral("ÉCOLE"), QStringLiteral("ecole")};
+    EXPECT_EQ(codeViewLines(lines, u"line").lines, QStringList{lines[0]});
+    EXPECT_EQ(codeViewLines(lines, u"école").lines, QStringList{lines[1]}) << "accents count";
+    EXPECT_TRUE(codeViewLines(lines, u"zzz").noMatches);
     EXPECT_EQ(noMatchesText(viewerSearchQuery(u" zzz ")), QStringLiteral("No matches for \"zzz\""));
     EXPECT_EQ(viewerTextLines(u"a\r\n\r\nb\n"), QStringList({QStringLiteral("a"), QString(), QStringLiteral("b"), QString()}));
     EXPECT_EQ(viewerFileType(u"/p/README.MD"), QStringLiteral("md"));
