@@ -168,6 +168,20 @@ TEST(TmuxIntegrationInstall, AStrayBeginMarkerCostsNoLinesOfTheUsersFile)
     EXPECT_EQ(test::readFile(home(".tmux.conf")), "set -g mouse on\nset -g status off\nbind x kill-pane\n");
 }
 
+// tmux refuses a whole configuration over one bad line, such as our source line cut short.
+TEST(TmuxIntegrationInstall, RepairsABlockCutShortSoThatTmuxLoadsTheFile)
+{
+    const QByteArray own = "set -g mouse on\n";
+    test::writeFile(home(".tmux.conf"), own + "\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr");
+    test::TmuxTestServer server(test::makeTempFolder());
+    EXPECT_EQ(installOrMigrate().message, installedAndReloaded);
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), own + "\n" + expectedBlock + "\n");
+
+    test::writeFile(home(".tmux.conf"), own + "\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr");
+    EXPECT_EQ(uninstall().message, removedAndReloaded);
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), own);
+}
+
 TEST(TmuxIntegrationInstall, EditsTheTargetOfALinkedConfiguration)
 {
     const QString dotfiles = test::makeTempFolder("dotfiles");
