@@ -363,6 +363,12 @@ QJsonObject AgentEditableModuleConfigPayload::toJson() const
     QJsonObject records;
     for (auto it = recordsByProjectPath.cbegin(); it != recordsByProjectPath.cend(); ++it)
         records.insert(it.key(), toJsonArray(it.value()));
+    for (auto it = undecodableRecordsByProjectPath.cbegin(); it != undecodableRecordsByProjectPath.cend(); ++it) {
+        QJsonArray list = records.value(it.key()).toArray();
+        for (const QJsonValue &record : it.value())
+            list.append(record);
+        records.insert(it.key(), list);
+    }
     object.insert(QLatin1StringView("recordsByProjectPath"), records);
     if (selectedRecordIDByProjectPath) {
         QJsonObject selection;
@@ -429,17 +435,26 @@ std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload
         return AgentEditableModuleRecord::fromJson(record, now);
     };
     for (auto it = records->constBegin(); it != records->constEnd(); ++it) {
-        auto list = decodeStrictList<AgentEditableModuleRecord>(it.value(), decodeRecord);
-        if (!list && it.value().isObject()) {
-            // Early versions stored one record per project instead of a list.
-            if (auto single = decodeRecord(it.value().toObject()))
-                list = QList<AgentEditableModuleRecord>{std::move(*single)};
+        // Early versions stored one record per project instead of a list.
+        const QJsonArray stored = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
+        QList<AgentEditableModuleRecord> list;
+        QJsonArray undecodable;
+        for (const QJsonValue &value : stored) {
+            std::optional<AgentEditableModuleRecord> record =
+                value.isObject() ? decodeRecord(value.toObject()) : std::nullopt;
+            if (record)
+                list.append(std::move(*record));
+            else
+                undecodable.append(value);
         }
-        if (!list)
+        if (!undecodable.isEmpty())
+            payload.undecodableRecordsByProjectPath.insert(it.key(), undecodable);
+        // A project known only by records we cannot read is not one we hold records for.
+        if (list.isEmpty() && !undecodable.isEmpty())
             continue;
-        if (!selection.contains(it.key()) && !list->isEmpty())
-            selection.insert(it.key(), list->first().id);
-        payload.recordsByProjectPath.insert(it.key(), std::move(*list));
+        if (!selection.contains(it.key()) && !list.isEmpty())
+            selection.insert(it.key(), list.first().id);
+        payload.recordsByProjectPath.insert(it.key(), std::move(list));
     }
     if (!selection.isEmpty())
         payload.selectedRecordIDByProjectPath = std::move(selection);

@@ -8,6 +8,7 @@
 #include "base/date.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -109,6 +110,9 @@ struct AgentEditableModuleAuditEntry {
 using AgentEditableModuleRecordsByProject = QMap<QString, QList<AgentEditableModuleRecord>>;
 using AgentEditableModuleSelectionByProject = QMap<QString, QUuid>;
 using AgentEditableModuleAuditLogByProject = QMap<QString, QList<AgentEditableModuleAuditEntry>>;
+// Records as read, JSON value for JSON value, that this version cannot decode (a newer
+// format, a hand edit): kept so that writing the file never drops them.
+using AgentEditableModuleUndecodableRecordsByProject = QMap<QString, QJsonArray>;
 
 // The whole agent-editable-module.json.
 struct AgentEditableModuleConfigPayload {
@@ -118,10 +122,14 @@ struct AgentEditableModuleConfigPayload {
     AgentEditableModuleRecordsByProject recordsByProjectPath;
     std::optional<AgentEditableModuleSelectionByProject> selectedRecordIDByProjectPath;
     std::optional<AgentEditableModuleAuditLogByProject> auditLogByProjectPath;
+    AgentEditableModuleUndecodableRecordsByProject undecodableRecordsByProjectPath;
 
+    // A project's records are written as its decoded records followed by its
+    // undecodable ones.
     QJsonObject toJson() const;
-    // Either the whole payload or nothing: a project whose records cannot be read is
-    // left out, but a bad version, records map or audit entry fails the whole file.
+    // Either the whole payload or nothing: a record that cannot be read is set aside in
+    // `undecodableRecordsByProjectPath` (the project's other records still read), but a
+    // bad version, records map or audit entry fails the whole file.
     static std::optional<AgentEditableModuleConfigPayload> fromJson(const QJsonObject &object, Date now = Date::now());
     // Compact JSON, as the file is written.
     QByteArray encoded() const;

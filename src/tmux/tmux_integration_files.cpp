@@ -27,10 +27,12 @@ QString integrationConfigurationText()
 QString hookScriptText()
 {
     // NUL-separated fields, so any path survives; the file is rewritten in place on
-    // every event and the reader rejects one caught half-written.
+    // every event and the reader rejects one caught half-written. The umask keeps what
+    // it creates private to the user, as everything else in the folder.
     return QStringLiteral(
         "#!/usr/bin/env bash\n"
         "set -euo pipefail\n"
+        "umask 077\n"
         "mkdir -p \"$HOME/.quillmarsh\"\n"
         "event_name=\"${1:-}\"\n"
         "client_tty=\"${2:-}\"\n"

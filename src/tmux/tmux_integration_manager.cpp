@@ -37,6 +37,79 @@ QStringView trimmedMarkerLine(QStringView line)
     return line.sliced(start, end - start);
 }
 
+// A whole line or a non-empty start of it, as a write cut short leaves the last line.
+bool isLineOrItsStart(QStringView line, QStringView whole)
+{
+    return !line.isEmpty() && whole.startsWith(line);
+}
+
+// How many lines from `first` on are the lines `own`, in order, the last of them
+// perhaps cut short (which ends what was written).
+qsizetype ownLineCount(const QList<QStringView> &lines, qsizetype first, QStringList::const_iterator own,
+                       QStringList::const_iterator ownEnd)
+{
+    qsizetype count = 0;
+    for (; own != ownEnd && first + count < lines.size(); ++own) {
+        const QStringView line = trimmedMarkerLine(lines[first + count]);
+        if (!isLineOrItsStart(line, *own))
+            break;
+        ++count;
+        if (line != *own)
+            break;
+    }
+    return count;
+}
+
+// A cut-short begin marker ends the text, where install puts the block: after a blank
+// line or as the whole file. Anywhere else such a line is the user's.
+bool isCutShortBeginMarker(const QList<QStringView> &lines, qsizetype index, QStringView begin)
+{
+    return index == lines.size() - 1 && isLineOrItsStart(trimmedMarkerLine(lines[index]), begin)
+        && (index == 0 || trimmedMarkerLine(lines[index - 1]).isEmpty());
+}
+
+// removeBlock(), and when `written` holds the block's lines as we write them (begin
+// marker first), a block cut short is recognised too: a begin marker with no end below
+// takes with it the block's lines that follow it, and a start of the begin marker
+// ending the text goes.
+QString removeBlockLines(QStringView text, QStringView begin, QStringView end, const QStringList &written)
+{
+    const QList<QStringView> lines = text.split(u'\n');
+    // For every line, whether an end marker follows it somewhere below.
+    QList<bool> endMarkerBelow(lines.size(), false);
+    bool seenEnd = false;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        endMarkerBelow[i] = seenEnd;
+        if (trimmedMarkerLine(lines[i]) == end)
+            seenEnd = true;
+    }
+
+    QStringList kept;
+    bool insideBlock = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView trimmed = trimmedMarkerLine(lines[i]);
+        if (insideBlock) {
+            if (trimmed == end)
+                insideBlock = false;
+            continue;
+        }
+        if (trimmed == begin) {
+            // A begin marker without an end below it is a stray line, or the start of a
+            // block cut short; it never swallows the rest of the user's file.
+            insideBlock = endMarkerBelow[i];
+            if (!insideBlock && !written.isEmpty())
+                i += ownLineCount(lines, i + 1, written.cbegin() + 1, written.cend());
+            continue;
+        }
+        if (!written.isEmpty() && isCutShortBeginMarker(lines, i, begin))
+            continue;
+        kept.append(lines[i].toString());
+    }
+
+    const QString joined = kept.join(u'\n').trimmed();
+    return joined.isEmpty() ? QString() : joined + u'\n';
+}
+
 CommandResult runTmux(const CommandRunner &run, const QStringList &arguments, double timeout)
 {
     return run(QStringList{QStringLiteral("tmux")} + arguments, timeout);
@@ -202,7 +275,7 @@ TmuxIntegrationActionResult uninstall(const CommandRunner &run)
     const ConfigurationRead configuration = tmuxConfigurationTextForEditing();
     if (configuration.error)
         return uninstallFailure(*configuration.error);
-    const QString withoutManaged = removeBlock(configuration.text, Files::managedBeginMarker, Files::managedEndMarker);
+    const QString withoutManaged = removeManagedBlock(configuration.text);
     const QString edited = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker);
     if (auto error = writeTextFile(Files::tmuxConfigurationPath(), edited))
         return uninstallFailure(*error);
@@ -233,42 +306,20 @@ bool hasBlock(QStringView text, QStringView begin, QStringView end)
 
 QString removeBlock(QStringView text, QStringView begin, QStringView end)
 {
-    const QList<QStringView> lines = text.split(u'\n');
-    // For every line, whether an end marker follows it somewhere below.
-    QList<bool> endMarkerBelow(lines.size(), false);
-    bool seenEnd = false;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        endMarkerBelow[i] = seenEnd;
-        if (trimmedMarkerLine(lines[i]) == end)
-            seenEnd = true;
-    }
+    return removeBlockLines(text, begin, end, {});
+}
 
-    QStringList kept;
-    bool insideBlock = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView trimmed = trimmedMarkerLine(lines[i]);
-        if (insideBlock) {
-            if (trimmed == end)
-                insideBlock = false;
-            continue;
-        }
-        if (trimmed == begin) {
-            // A begin marker without an end below it is a stray line, not a block that
-            // swallows the rest of the user's file.
-            insideBlock = endMarkerBelow[i];
-            continue;
-        }
-        kept.append(lines[i].toString());
-    }
-
-    const QString joined = kept.join(u'\n').trimmed();
-    return joined.isEmpty() ? QString() : joined + u'\n';
+QString removeManagedBlock(QStringView text)
+{
+    const QStringList written = Files::managedBlockText().split(u'\n');
+    return removeBlockLines(text, Files::managedBeginMarker, Files::managedEndMarker, written);
 }
 
 QString upsertManagedBlock(QStringView text)
 {
-    const QString withoutLegacy = removeBlock(text, Files::legacyBeginMarker, Files::legacyEndMarker);
-    const QString rest = removeBlock(withoutLegacy, Files::managedBeginMarker, Files::managedEndMarker).trimmed();
+    // The managed block first: a block cut short is recognised at the very end of the text.
+    const QString withoutManaged = removeManagedBlock(text);
+    const QString rest = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker).trimmed();
     if (rest.isEmpty())
         return Files::managedBlockText() + u'\n';
     return rest + QStringLiteral("\n\n") + Files::managedBlockText() + u'\n';

@@ -42,6 +42,12 @@ bool hasBlock(QStringView text, QStringView begin, QStringView end);
 // one line feed, or is empty.
 QString removeBlock(QStringView text, QStringView begin, QStringView end);
 
+// removeBlock() for the managed block, which also takes a block cut short while being
+// written: a begin marker with no end below goes with the block's own lines that follow
+// it (the last perhaps cut short), and so does a start of the begin marker that ends the
+// text after a blank line. The user's lines around it stay.
+QString removeManagedBlock(QStringView text);
+
 // `~/.tmux.conf` for install: without any legacy or managed block, then one blank line
 // and the managed block as the file's end.
 QString upsertManagedBlock(QStringView text);

@@ -80,8 +80,10 @@ void AgentEditableModuleStore::assign(T &slot, T value, Field field)
 
 void AgentEditableModuleStore::replaceMaps(AgentEditableModuleRecordsByProject records,
                                            AgentEditableModuleSelectionByProject selection,
-                                           AgentEditableModuleAuditLogByProject auditLog)
+                                           AgentEditableModuleAuditLogByProject auditLog,
+                                           AgentEditableModuleUndecodableRecordsByProject undecodable)
 {
+    m_undecodableRecords = std::move(undecodable);
     assign(m_records, std::move(records), Field::RecordsByProjectPath);
     assign(m_selection, std::move(selection), Field::SelectedRecordIDByProjectPath);
     assign(m_auditLog, std::move(auditLog), Field::AuditLogByProjectPath);
@@ -92,12 +94,12 @@ void AgentEditableModuleStore::replaceMaps(AgentEditableModuleRecordsByProject r
 void AgentEditableModuleStore::loadAgentEditableModuleConfiguration()
 {
     if (!m_configPath) {
-        replaceMaps({}, {}, {});
+        replaceMaps({}, {}, {}, {});
         return;
     }
     const FileContents contents = readWholeFile(*m_configPath);
     if (contents.status == FileContents::Status::missing) {
-        replaceMaps({}, {}, {});
+        replaceMaps({}, {}, {}, {});
         return;
     }
     // A file we cannot read or decode (a half-written copy, a newer format) leaves
@@ -108,9 +110,10 @@ void AgentEditableModuleStore::loadAgentEditableModuleConfiguration()
         AgentEditableModuleConfigPayload::decode(contents.bytes, m_clock());
     if (!payload)
         return;
-    replaceMaps(std::move(payload->recordsByProjectPath), payload->selectedRecordIDByProjectPath.value_or(
-                                                              AgentEditableModuleSelectionByProject()),
-                payload->auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()));
+    replaceMaps(std::move(payload->recordsByProjectPath),
+                payload->selectedRecordIDByProjectPath.value_or(AgentEditableModuleSelectionByProject()),
+                payload->auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()),
+                std::move(payload->undecodableRecordsByProjectPath));
     if (normalizeAgentEditableModuleRecordsIfNeeded())
         persistAgentEditableModuleConfiguration();
 }
@@ -142,7 +145,7 @@ void AgentEditableModuleStore::persistAgentEditableModuleConfiguration()
     if (!m_configPath || m_suspendedForDemoMode)
         return;
     const AgentEditableModuleConfigPayload payload{AgentEditableModuleConfigPayload::currentVersion, m_records,
-                                                   m_selection, m_auditLog};
+                                                   m_selection, m_auditLog, m_undecodableRecords};
     const Date now = m_clock();
     writeDataFileKeepingUnreadable(
         *m_configPath, payload.encoded(),
@@ -386,7 +389,7 @@ void AgentEditableModuleStore::refreshAgentEditableModuleCurrentProjectFromDiskI
         resolvedAgentEditableModuleProjectKey(currentProjectPath(), file.recordsByProjectPath.keys());
     if (!key) {
         if (!m_records.isEmpty() || !m_auditLog.isEmpty())
-            replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit);
+            replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit, file.undecodableRecordsByProjectPath);
         return;
     }
     const auto selectionOf = [](const AgentEditableModuleSelectionByProject &map, const QString &projectKey) {
@@ -397,7 +400,7 @@ void AgentEditableModuleStore::refreshAgentEditableModuleCurrentProjectFromDiskI
         && selectionOf(fileSelection, *key) == selectionOf(m_selection, *key)
         && fileAudit.value(*key) == m_auditLog.value(*key))
         return;
-    replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit);
+    replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit, file.undecodableRecordsByProjectPath);
 }
 
 void AgentEditableModuleStore::syncRepoLocalStateApprovalPrompt(const QString &projectPath)

@@ -141,7 +141,8 @@ private:
     template <typename T>
     void assign(T &slot, T value, Field field);
     void replaceMaps(AgentEditableModuleRecordsByProject records, AgentEditableModuleSelectionByProject selection,
-                     AgentEditableModuleAuditLogByProject auditLog);
+                     AgentEditableModuleAuditLogByProject auditLog,
+                     AgentEditableModuleUndecodableRecordsByProject undecodable);
     void publishEmptyState();
 
     std::optional<QString> m_configPath;
@@ -152,6 +153,8 @@ private:
     AgentEditableModuleRecordsByProject m_records;
     AgentEditableModuleSelectionByProject m_selection;
     AgentEditableModuleAuditLogByProject m_auditLog;
+    // Carried from the file to every write of it, never shown.
+    AgentEditableModuleUndecodableRecordsByProject m_undecodableRecords;
 
     QList<AgentEditableModuleRecord> m_publishedRecords;
     std::optional<QUuid> m_publishedSelectedID;

@@ -60,6 +60,52 @@ TEST(TmuxIntegrationBlocks, RemovesBlocksAndKeepsEverythingElse)
         EXPECT_EQ(removeBlock(c.text, Files::managedBeginMarker, Files::managedEndMarker), c.expected) << c.text.toStdString();
 }
 
+// Whatever start of the block a cut-short write left, install and removal leave the
+// user's lines and nothing of ours but a whole block.
+TEST(TmuxIntegrationBlocks, ABlockCutShortAtAnyPointIsReplacedWhole)
+{
+    const QString own = QStringLiteral("set -g mouse on\n");
+    const QString written = block + u'\n';
+    for (qsizetype length = 0; length <= written.size(); ++length) {
+        const QString text = own + u'\n' + written.left(length);
+        EXPECT_EQ(upsertManagedBlock(text), own + u'\n' + block + u'\n') << text.toStdString();
+        EXPECT_EQ(removeManagedBlock(text), own) << text.toStdString();
+        // A first install cut short holds nothing of the user's.
+        EXPECT_EQ(removeManagedBlock(written.left(length)), "") << length;
+    }
+}
+
+TEST(TmuxIntegrationBlocks, ABlockWithoutItsEndTakesOnlyItsOwnLines)
+{
+    struct Case { QString text; QString expected; };
+    const Case cases[] = {
+        // Lines the user added below a cut-short block stay.
+        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr\nset -g b 2\n", "set -g a 1\nset -g b 2\n"},
+        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\n# END quill\nset -g b 2\n",
+         "set -g a 1\nset -g b 2\n"},
+        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\r\nset -g b 2\r\n",
+         "set -g a 1\nset -g b 2\n"},
+        // Lines that are not ours, even after a whole line of ours, stay.
+        {"# BEGIN quillmarsh\nset -g b 2\nsource-file ~/.quillmarsh/tmux-integration.conf\n",
+         "set -g b 2\nsource-file ~/.quillmarsh/tmux-integration.conf\n"},
+        {"# BEGIN quillmarsh\nsource-file ~/.tmux.local\n", "source-file ~/.tmux.local\n"},
+        {"# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\nsource-file ~/.tmux.local\n",
+         "source-file ~/.tmux.local\n"},
+        // A comment that looks like the start of our marker is ours only where install
+        // puts the block: the file's end, after a blank line.
+        {"set -g a 1\n\n# BEGIN quill", "set -g a 1\n"},
+        {"set -g a 1\n# BEGIN", "set -g a 1\n# BEGIN\n"},
+        {"set -g a 1\n\n# BEGIN\n", "set -g a 1\n\n# BEGIN\n"},
+        {"# BEGIN\nset -g a 1\n", "# BEGIN\nset -g a 1\n"},
+        {"set -g a 1\n\n# my notes", "set -g a 1\n\n# my notes\n"},
+        // A whole block is removed as before, the legacy one untouched.
+        {"a\n" + block + "\nb\n", "a\nb\n"},
+        {"# BEGIN quillmarsh-hooks\nx\n# END quillmarsh-hooks", "# BEGIN quillmarsh-hooks\nx\n# END quillmarsh-hooks\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(removeManagedBlock(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(TmuxIntegrationBlocks, UpsertEndsTheFileWithOneManagedBlockAndIsStable)
 {
     struct Case { QString text; QString expected; };

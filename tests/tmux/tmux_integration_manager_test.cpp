@@ -34,6 +34,7 @@ set-hook -g after-select-window 'run-shell "~/.quillmarsh/update-context.sh afte
 
 const QByteArray expectedScript = R"X(#!/usr/bin/env bash
 set -euo pipefail
+umask 077
 mkdir -p "$HOME/.quillmarsh"
 event_name="${1:-}"
 client_tty="${2:-}"
@@ -103,7 +104,7 @@ std::optional<HookContextPayload> hookContextRecord()
 TEST(TmuxIntegrationInstall, WritesTheFilesExactlyReloadsTmuxAndRemovesItAll)
 {
     ASSERT_EQ(expectedConfiguration.size(), 746);
-    ASSERT_EQ(expectedScript.size(), 424);
+    ASSERT_EQ(expectedScript.size(), 434);
     ASSERT_EQ(expectedBlock.size(), 83);
     test::TmuxTestServer server(test::makeTempFolder());
 
@@ -165,6 +166,20 @@ TEST(TmuxIntegrationInstall, AStrayBeginMarkerCostsNoLinesOfTheUsersFile)
     test::writeFile(home(".tmux.conf"), own);
     EXPECT_TRUE(uninstall().success);
     EXPECT_EQ(test::readFile(home(".tmux.conf")), "set -g mouse on\nset -g status off\nbind x kill-pane\n");
+}
+
+// tmux refuses a whole configuration over one bad line, such as our source line cut short.
+TEST(TmuxIntegrationInstall, RepairsABlockCutShortSoThatTmuxLoadsTheFile)
+{
+    const QByteArray own = "set -g mouse on\n";
+    test::writeFile(home(".tmux.conf"), own + "\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr");
+    test::TmuxTestServer server(test::makeTempFolder());
+    EXPECT_EQ(installOrMigrate().message, installedAndReloaded);
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), own + "\n" + expectedBlock + "\n");
+
+    test::writeFile(home(".tmux.conf"), own + "\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr");
+    EXPECT_EQ(uninstall().message, removedAndReloaded);
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), own);
 }
 
 TEST(TmuxIntegrationInstall, EditsTheTargetOfALinkedConfiguration)
@@ -285,6 +300,17 @@ TEST(TmuxIntegrationHooks, SelectingAPaneWritesTheContextFileThatTheReaderAccept
     EXPECT_TRUE(bytes.endsWith('\0'));
     EXPECT_EQ(bytes.count('\0'), 9);
     EXPECT_EQ(HookContext::selectActiveHookContextPath(), home(".quillmarsh/hook-context"));
+}
+
+// Run by tmux under whatever umask the server has: the file it makes stays the user's own.
+TEST(TmuxIntegrationHooks, TheScriptCreatesTheContextFileReadableByItsOwnerAlone)
+{
+    const QString folder = test::makeTempFolder("script home");
+    test::writeFile(folder + "/update-context.sh", expectedScript);
+    test::shellOk("umask 022 && HOME=\"$PWD\" bash ./update-context.sh client-focus-in /dev/pts/1 %1 work 0 0 /src zsh",
+                  folder);
+    EXPECT_EQ(posixMode(folder + "/.quillmarsh/hook-context"), 0600);
+    EXPECT_EQ(posixMode(folder + "/.quillmarsh"), 0700);
 }
 
 TEST(TmuxIntegrationHooks, StatusFollowsTheRunningServerFromNotLoadedToHealthy)

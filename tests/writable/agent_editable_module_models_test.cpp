@@ -142,7 +142,7 @@ TEST(AgentEditableModulePayload, RefusesTheWholeFileOnlyWhereOlderVersionsNeverW
     EXPECT_EQ(*empty, (AgentEditableModuleConfigPayload{2, {}, std::nullopt, std::nullopt}));
 }
 
-TEST(AgentEditableModuleRecord, FailsOnBadFieldsAndTakesItsProjectAlong)
+TEST(AgentEditableModuleRecord, FailsOnBadFields)
 {
     const QJsonObject good = object(R"({"scopeKey": "/p", "updatedAt": 1, "updatedBy": {"source": "user"},
                                         "revision": 1, "agentWritesEnabled": true})");
@@ -170,14 +170,46 @@ TEST(AgentEditableModuleRecord, FailsOnBadFieldsAndTakesItsProjectAlong)
         EXPECT_FALSE(AgentEditableModuleRecord::fromJson(record, now)) << key;
     }
 
+}
+
+// What this version cannot read may be a newer one's data: set aside, and written back
+// as it was read, while everything else reads and writes as usual.
+TEST(AgentEditableModulePayload, KeepsRecordsItCannotDecodeAndWritesThemBackAsRead)
+{
+    const QJsonObject good = object(R"({"id": "A1B2C3D4-0000-4000-8000-00000000000A", "scopeKey": "/p",
+                                        "updatedAt": 1, "updatedBy": {"source": "user"}, "revision": 1,
+                                        "agentWritesEnabled": true})");
+    QJsonObject newFormat = good;
+    newFormat.insert("contentFormat", "outline");
+    newFormat.insert("content", "keep me");
+    QJsonObject textRevision = good;
+    textRevision.insert("revision", "7");
     QJsonObject records;
     records.insert("/good", QJsonArray{good});
-    QJsonObject bad = good;
-    bad.insert("revision", "1");
-    records.insert("/bad", QJsonArray{good, bad});
-    const auto payload = AgentEditableModuleConfigPayload::fromJson(QJsonObject{{"recordsByProjectPath", records}}, now);
+    records.insert("/mixed", QJsonArray{newFormat, good});
+    records.insert("/text", QJsonArray{textRevision});
+    records.insert("/single", textRevision);
+    records.insert("/odd", QJsonArray{5, QJsonValue()});
+    const auto payload = AgentEditableModuleConfigPayload::fromJson(
+        QJsonObject{{"version", 3}, {"recordsByProjectPath", records}}, now);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(payload->recordsByProjectPath.keys(), QStringList{"/good"});
+    EXPECT_EQ(payload->recordsByProjectPath.keys(), (QStringList{"/good", "/mixed"}));
+    EXPECT_EQ(payload->recordsByProjectPath.value("/mixed").size(), 1);
+    EXPECT_EQ(payload->undecodableRecordsByProjectPath,
+              (AgentEditableModuleUndecodableRecordsByProject{{"/mixed", QJsonArray{newFormat}},
+                                                              {"/text", QJsonArray{textRevision}},
+                                                              {"/single", QJsonArray{textRevision}},
+                                                              {"/odd", QJsonArray{5, QJsonValue()}}}));
+
+    const QJsonObject written =
+        parseJsonObject(payload->encoded()).value().value("recordsByProjectPath").toObject();
+    EXPECT_EQ(written.value("/text"), QJsonArray{textRevision});
+    EXPECT_EQ(written.value("/single"), QJsonArray{textRevision}) << "one record, now in a list of one";
+    EXPECT_EQ(written.value("/odd"), (QJsonArray{5, QJsonValue()}));
+    const QJsonArray mixed = written.value("/mixed").toArray();
+    ASSERT_EQ(mixed.size(), 2);
+    EXPECT_EQ(mixed[1], newFormat);
+    EXPECT_EQ(AgentEditableModuleConfigPayload::decode(payload->encoded(), now), payload);
 }
 
 TEST(AgentEditableModuleDates, ReadNumbersInEitherEpochAndUnit)

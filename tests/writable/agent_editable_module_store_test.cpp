@@ -184,6 +184,53 @@ TEST_F(AgentEditableModuleStoreTest, WritingAListModuleKeepsItsFormatAndEmptiesI
     EXPECT_EQ(result.record->revision, 2);
 }
 
+// A record with a format this version does not know, or a revision stored as text,
+// belongs to someone: every write of the file carries it along unchanged.
+TEST_F(AgentEditableModuleStoreTest, RecordsItCannotDecodeSurviveEveryWriteAndTheRestWorks)
+{
+    const QString other = test::makeTempFolder("other");
+    const QByteArray newFormat = "{\"id\":\"n1\",\"scopeKey\":\"" + other.toUtf8()
+        + "\",\"contentFormat\":\"outline\",\"content\":\"the plan\",\"updatedAt\":1700000000000,"
+          "\"updatedBy\":{\"source\":\"user\"},\"revision\":3,\"agentWritesEnabled\":true,\"future\":[1,2]}";
+    QByteArray textRevision = legacyRecord("t1", "Agent Brief", "/third");
+    textRevision.replace("\"revision\":1", "\"revision\":\"7\"");
+    test::writeFile(configPath(), "{\"version\":3,\"recordsByProjectPath\":{\"" + project.toUtf8() + "\":["
+                                      + legacyRecord("p1", "Agent Brief", "x") + "],\"" + other.toUtf8() + "\":["
+                                      + newFormat + "],\"/third\":[" + textRevision + "]}}");
+    const auto storedRecords = [this](const QString &key) {
+        return parseJsonObject(test::readFile(configPath())).value().value("recordsByProjectPath").toObject().value(key);
+    };
+    const QJsonValue newFormatJson = parseJsonObject(newFormat).value();
+    const QJsonValue textRevisionJson = parseJsonObject(textRevision).value();
+
+    focusProject();
+    store.loadAgentEditableModuleConfiguration();
+    store.syncAgentEditableModuleForCurrentProject();
+    EXPECT_EQ(store.agentEditableModuleRecord()->id, legacyIdentifierUUID("p1"));
+    ASSERT_TRUE(write(Mode::replace, "ours", 1).succeeded());
+    EXPECT_EQ(storedRecords(other), QJsonArray{newFormatJson});
+    EXPECT_EQ(storedRecords("/third"), QJsonArray{textRevisionJson});
+
+    // The project whose only record is unreadable gets a new brief beside it.
+    currentPath = other;
+    store.syncAgentEditableModuleForCurrentProject();
+    EXPECT_FALSE(store.agentEditableModuleRecord());
+    const auto added = write(Mode::replace, "new");
+    ASSERT_TRUE(added.succeeded());
+    EXPECT_EQ(storedRecords(other), (QJsonArray{added.record->toJson(), newFormatJson}));
+
+    // A fresh start (as the headless service's) reads and writes the same.
+    AgentEditableModuleStore restarted;
+    restarted.setCurrentProjectPathProvider([this] { return std::optional(project); });
+    restarted.loadAgentEditableModuleConfiguration();
+    restarted.syncAgentEditableModuleForCurrentProject();
+    EXPECT_EQ(restarted.agentEditableModuleRecord()->content, "ours");
+    ASSERT_TRUE(restarted.applyAgentEditableModuleWrite({Mode::append, "more", std::nullopt, std::nullopt, 2, {}})
+                    .succeeded());
+    EXPECT_EQ(storedRecords(other), (QJsonArray{added.record->toJson(), newFormatJson}));
+    EXPECT_EQ(storedRecords("/third"), QJsonArray{textRevisionJson});
+}
+
 TEST_F(AgentEditableModuleStoreTest, ProjectKeyIsThePathOrTheLongestRelatedKey)
 {
     struct Case {
