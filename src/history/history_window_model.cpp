@@ -465,7 +465,7 @@ void HistoryWindowModel::exportSelectedEntry(ExportFormat format)
 }
 
 template <typename Item>
-void HistoryWindowModel::exportItems(ExportFormat format, const QList<Item> &items, const QString &title)
+void HistoryWindowModel::exportItems(ExportFormat format, QList<Item> items, const QString &title)
 {
     if (items.isEmpty()) {
         showExportOutcome(std::nullopt, nothingToExportMessage);
@@ -473,6 +473,9 @@ void HistoryWindowModel::exportItems(ExportFormat format, const QList<Item> &ite
     }
     if (!m_dependencies.savePanel)
         return;
+    // The list (taken by value) and the filters are those shown when the export was
+    // asked for: a reload may replace both while the save dialog is open.
+    HistoryExportFilters filters = exportFilters();
     const Date now = currentTime();
     const QLocale locale;
     const auto path = m_dependencies.savePanel->chooseSaveLocation(
@@ -484,7 +487,9 @@ void HistoryWindowModel::exportItems(ExportFormat format, const QList<Item> &ite
     // Encoding and writing a large export take a while: a worker does both from copies,
     // and the outcome comes back here.
     constexpr bool actions = std::is_same_v<Item, HistoryActionEvent>;
-    auto work = [items, format, filters = exportFilters(), now, locale, path = *path]() -> std::optional<QString> {
+    const qsizetype count = items.size();
+    auto work = [items = std::move(items), format, filters = std::move(filters), now, locale,
+                 path = *path]() -> std::optional<QString> {
         const HistoryExportData data = exportData(items, format, filters, now, locale);
         if (data.error)
             return data.error;
@@ -492,7 +497,7 @@ void HistoryWindowModel::exportItems(ExportFormat format, const QList<Item> &ite
     };
     auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
     connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this,
-            [this, watcher, count = items.size(), path = *path] {
+            [this, watcher, count, path = *path] {
                 watcher->deleteLater();
                 finishExport(watcher->result(), count, actions, path);
             });

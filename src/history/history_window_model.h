@@ -192,7 +192,7 @@ private:
     void applyActionSelection(const std::optional<QString> &id);
     void resetPageSize();
     template <typename Item>
-    void exportItems(ExportFormat format, const QList<Item> &items, const QString &title);
+    void exportItems(ExportFormat format, QList<Item> items, const QString &title);
     void finishExport(const std::optional<QString> &error, qsizetype count, bool actions, const QString &path);
     void showExportOutcome(std::optional<QString> message, std::optional<QString> error);
     Date currentTime() const;

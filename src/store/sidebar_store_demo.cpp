@@ -2,8 +2,8 @@
 // data set while the live values wait aside, and come back exactly when it ends.
 //
 // Demo mode writes nothing to disk and records nothing: its writes skip the fields'
-// after-write rules (the session panes' request for cross-project activity), the
-// writable stores rest (their fields show an overlay), the live writers that keep
+// after-write rules (the session panes' request for cross-project activity; leaving
+// runs them once for the restored values), the writable stores rest (their fields show an overlay), the live writers that keep
 // running write their results aside (LiveStateScope), and a return of the user opens
 // the live focus span only once demo mode ends.
 
@@ -88,7 +88,11 @@ void SidebarStore::restoreFromDemoMode()
     if (!m_demoModeBackup)
         return;
     const std::unique_ptr<SidebarDemoModeBackup> backup = std::move(m_demoModeBackup);
-#define QM_DEMO_MODE_RESTORE_STATE(name, member, ...) assignWithoutRule<Field::name>(std::move(backup->member));
+    // All values first, so that no rule reads a mixture of live and example values.
+    SidebarStoreFields restored;
+#define QM_DEMO_MODE_RESTORE_STATE(name, member, ...)                                                                  \
+    if (assignWithoutRule<Field::name>(std::move(backup->member)))                                                     \
+        restored.insert(Field::name);
     QM_SIDEBAR_DEMO_MODE_FIELDS(QM_DEMO_MODE_RESTORE_STATE, QM_DEMO_MODE_IGNORE_FIELD)
 #undef QM_DEMO_MODE_RESTORE_STATE
 
@@ -105,6 +109,14 @@ void SidebarStore::restoreFromDemoMode()
     m_cachedActiveFocusComputation.reset();
     if (std::exchange(m_resumesFocusAfterDemoMode, false) && !m_state->isUserIdle)
         resumeActiveFocusForUserActivity();
+    // The live values are back: each rule skipped by the writes runs once for them, so
+    // the session panes' cross-project activity is asked for now and not at the next
+    // pane listing.
+#define QM_DEMO_MODE_RUN_RULE(name, member, ...)                                                                       \
+    if constexpr (hasAfterWriteRule(Field::name))                                                                      \
+        runAfterWriteRule(Field::name, restored.contains(Field::name));
+    QM_SIDEBAR_DEMO_MODE_FIELDS(QM_DEMO_MODE_RUN_RULE, QM_DEMO_MODE_IGNORE_FIELD)
+#undef QM_DEMO_MODE_RUN_RULE
     refreshStatuses();
 }
 

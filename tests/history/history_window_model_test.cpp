@@ -51,11 +51,15 @@ public:
     std::optional<QString> answer;
     QStringList proposedNames;
     QList<FileType> types;
+    // What happens in the window while the dialog is open (it runs the event loop).
+    std::function<void()> whileOpen;
 
     std::optional<QString> chooseSaveLocation(const QString &suggestedName, FileType type) override
     {
         proposedNames.append(suggestedName);
         types.append(type);
+        if (whileOpen)
+            whileOpen();
         return answer;
     }
 };
@@ -432,6 +436,47 @@ TEST_F(HistoryWindowExport, WritesTheChosenFileAndSaysSo)
     EXPECT_TRUE(h.panel.proposedNames.last().startsWith("quillmarsh-history-history-actions-"));
     EXPECT_EQ(h.panel.types.last(), SavePanel::FileType::json);
     EXPECT_EQ(QJsonDocument::fromJson(test::readFile(folder + QStringLiteral("/y.json")))["actions"].toArray().size(), 2);
+}
+
+TEST_F(HistoryWindowExport, WritesTheListAndFiltersShownWhenAskedThoughAReloadRanWhileTheDialogWasOpen)
+{
+    const QList<HistoryTimelineEntry> shown = h.timeline.entries;
+    const QStringList asked = test::entryIDs(h->entries());
+    ASSERT_EQ(asked.size(), 2);
+    h.panel.answer = folder + QStringLiteral("/shown.json");
+    h.panel.whileOpen = [this] {
+        // The focus history moved on and the timer's reload ran; the user also changed a filter.
+        h.timeline.entries = spans(5);
+        h->reload(base);
+        h->setSelectedEventFilter(HistoryEventFilter::commits);
+    };
+    h->exportFilteredTimeline(HistoryExportFormat::json);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(h->exportMessage(), "Exported 2 focus spans to shown.json.");
+    const QJsonObject written = QJsonDocument::fromJson(test::readFile(folder + QStringLiteral("/shown.json"))).object();
+    QStringList ids;
+    for (const QJsonValue &entry : written["entries"].toArray())
+        ids.append(entry["id"].toString());
+    EXPECT_EQ(ids, asked);
+    EXPECT_EQ(written["eventFilter"].toString(), "All Activity");
+
+    // The same for the actions of the list shown.
+    h.panel.whileOpen = nullptr;
+    h.timeline.entries = shown;
+    h->reload(base);
+    h->setSelectedEventFilter(HistoryEventFilter::all);
+    h->setTimelineMode(HistoryTimelineMode::actions);
+    const qsizetype actions = h->actionEvents().size();
+    ASSERT_GT(actions, 0);
+    h.panel.answer = folder + QStringLiteral("/actions.json");
+    h.panel.whileOpen = [this] {
+        h.timeline.entries = spans(1);
+        h->reload(base);
+    };
+    h->exportFilteredTimeline(HistoryExportFormat::json);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(QJsonDocument::fromJson(test::readFile(folder + QStringLiteral("/actions.json")))["actions"].toArray().size(),
+              actions);
 }
 
 TEST_F(HistoryWindowExport, NothingToExportOpensNoPanel)

@@ -4,6 +4,7 @@
 #include "demo/demo_agent_data.h"
 #include "demo/sidebar_demo_mode_backup.h"
 #include "history/global_git_activity_service.h"
+#include "store/global_activity_refresh.h"
 #include "store/sidebar_store_state.h"
 #include "store/status_texts.h"
 #include "support/git_test_repository.h"
@@ -102,7 +103,7 @@ protected:
     test::StoreFixture fixture;
 };
 
-TEST_F(DemoModeTest, OnTwoDataSetsAndOffGiveBackTheLiveFieldsAndRebuildOnlyTheTiles)
+TEST_F(DemoModeTest, OnTwoDataSetsAndOffGiveBackTheLiveFieldsAndRebuildTheTilesAndTheActivity)
 {
     SidebarStore &store = liveStore();
     const SidebarStoreState before = store.state();
@@ -129,18 +130,48 @@ TEST_F(DemoModeTest, OnTwoDataSetsAndOffGiveBackTheLiveFieldsAndRebuildOnlyTheTi
     EXPECT_EQ(store.state().tmuxGitDiffSummary, "3 files changed, 342 insertions(+), 87 deletions(-)");
     EXPECT_EQ(*store.demoModeBackup(), copy) << "switching data sets keeps the first copy";
 
-    // Two hours later the sync tile reads differently: only the tiles are rebuilt.
+    // Two hours later the sync tile reads differently and the live panes' activity is
+    // asked for: the tiles and the focus times are rebuilt, and a scan runs.
     fixture.advance(7200);
     spy.clear();
     store.set<Field::IsDemoModeEnabled>(false);
     ASSERT_EQ(spy.total(), 1);
     EXPECT_TRUE(announcesOnlyDemoFields(spy.announcements().last())) << spy.announcements().last().names().toStdString();
-    EXPECT_EQ(differingFields(before, store.state()), (QStringList{"DemoModeScenario", "Statuses"}));
+    EXPECT_EQ(differingFields(before, store.state()),
+              (QStringList{"GlobalDailyProjectActivities", "GlobalProjectActivities", "GlobalGitIsRefreshing",
+                           "DemoModeScenario", "Statuses"}));
+    EXPECT_TRUE(store.state().globalGitIsRefreshing);
     EXPECT_TRUE(haveSameStatusSignatures(store.state().statuses, derivedTiles(store)));
     EXPECT_FALSE(haveSameStatusSignatures(store.state().statuses, before.statuses));
     EXPECT_EQ(shownWritableModules(store), writableBefore);
     EXPECT_FALSE(store.demoModeBackup());
     EXPECT_FALSE(store.cachedActiveFocusComputation());
+}
+
+TEST_F(DemoModeTest, LeavingAsksForTheCrossProjectActivityOfTheRestoredPanes)
+{
+    SidebarStore &store = liveStore();
+    // The launch scan has run; then tmux lists the live pane.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.state().globalGitIsRefreshing; }, 60000));
+    TmuxPollResult poll = test::panePoll(test::pane(QStringLiteral("%1"), project), project);
+    poll.sessionPanes = {{"main", "1", "0", "%1", project, "zsh", DetectedBinary::unknown}};
+    store.applyTmuxPollResult(poll);
+    const GlobalActivityRefresh &refresh = store.globalActivityRefresh();
+    ASSERT_EQ(refresh.gitActivityRequests.last(), fixture.clock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.state().globalGitIsRefreshing; }, 60000));
+
+    store.set<Field::IsDemoModeEnabled>(true);
+    fixture.advance(120);
+    test::ChangeSpy spy(store);
+    store.set<Field::IsDemoModeEnabled>(false);
+    // At once, not at the next pane listing: the scan of the live panes and the
+    // session summaries.
+    EXPECT_EQ(refresh.gitActivityRequests.last(), fixture.clock);
+    EXPECT_EQ(refresh.sessionFocusSummarySyncs.last(), fixture.clock);
+    EXPECT_TRUE(store.state().globalGitIsRefreshing);
+    EXPECT_EQ(spy.total(), 1) << "one announcement";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.state().globalGitIsRefreshing; }, 60000));
+    EXPECT_EQ(store.state().globalGitLastUpdatedAt, fixture.clock);
 }
 
 TEST_F(DemoModeTest, FlagAndDataSetWritesAndCycling)
@@ -357,7 +388,7 @@ TEST_F(DemoModePersistenceTest, NothingOfDemoModeIsWrittenAndLiveWritersWriteAsi
     EXPECT_EQ(store.currentProjectPath(), repo.path());
     EXPECT_EQ(store.state().compilerAPIStatusText, "Listening on 127.0.0.1:44112");
     EXPECT_TRUE(store.state().globalGitStatusText.contains(QStringLiteral(" across 1 project \u2022")));
-    EXPECT_FALSE(store.state().globalGitIsRefreshing);
+    EXPECT_TRUE(store.state().globalGitIsRefreshing) << "the restored panes ask for their activity again";
     ASSERT_TRUE(store.agentEditableModuleRecord());
     EXPECT_EQ(store.agentEditableModuleRecord()->content, "Edited during the demo\n");
     ASSERT_EQ(store.projectChecklistItems().size(), 1);
