@@ -90,6 +90,14 @@ QList<AgentTodoItem> itemsFrom(const QList<QJsonObject> &entries, std::initializ
     return items;
 }
 
+std::optional<QList<AgentTodoItem>> planItems(const QJsonObject &arguments)
+{
+    const auto plan = jsonObjectList(arguments.value(QLatin1StringView("plan")));
+    if (!plan)
+        return std::nullopt;
+    return itemsFrom(*plan, {"step", "title", "content"}, AgentSessionSource::codex);
+}
+
 std::optional<QString> readMarkdownFile(const QString &path)
 {
     const std::optional<QByteArray> bytes = readFileBytes(path);
@@ -135,10 +143,14 @@ std::optional<QList<AgentTodoItem>> parseCodexUpdatePlanItems(const QJsonValue &
     const auto object = jsonDictionary(arguments);
     if (!object)
         return std::nullopt;
-    const auto plan = jsonObjectList(object->value(QLatin1StringView("plan")));
-    if (!plan)
-        return std::nullopt;
-    return itemsFrom(*plan, {"step", "title", "content"}, AgentSessionSource::codex);
+    return planItems(*object);
+}
+
+std::optional<QList<AgentTodoItem>> writtenTodoItems(const QJsonObject &input)
+{
+    if (input.contains(QLatin1StringView("todos")))
+        return parseClaudeTodoWriteItems(input);
+    return planItems(input);
 }
 
 std::optional<QString> extractTaskIdentifier(const QJsonObject &input, const std::optional<QString> &fallback)

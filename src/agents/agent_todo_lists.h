@@ -34,6 +34,9 @@ AgentTodoStatus parseAgentTodoStatus(const QJsonValue &value, AgentTodoStatus de
 std::optional<QList<AgentTodoItem>> parseClaudeTodoWriteItems(const QJsonValue &input);
 // The "plan" of update_plan arguments given as JSON text; nullopt without a plan.
 std::optional<QList<AgentTodoItem>> parseCodexUpdatePlanItems(const QJsonValue &arguments);
+// The list a todo-writing tool call sets: its "todos" (Claude Code's TodoWrite, OpenCode's
+// todowrite) or else its "plan" (Codex's update_plan); nullopt for any other input.
+std::optional<QList<AgentTodoItem>> writtenTodoItems(const QJsonObject &input);
 // The first non-blank of "taskId", "taskID", "task_id", "id", then the fallback.
 std::optional<QString> extractTaskIdentifier(const QJsonObject &input, const std::optional<QString> &fallback);
 

@@ -1,5 +1,6 @@
 #include "agents/tool_call_display.h"
 
+#include "agents/agent_todo_lists.h"
 #include "agents/transcript_reading.h"
 #include "base/characters.h"
 
@@ -7,6 +8,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
+#include <algorithm>
 
 namespace qm::AgentContext {
 
@@ -135,6 +137,18 @@ std::optional<QString> commandDisplayName(const QJsonValue &value, int unwrapped
     return std::nullopt;
 }
 
+// A todo list the call writes reads as the todo card's progress line ("1 of 3 done"),
+// not as its JSON.
+std::optional<QString> writtenTodoProgress(const QJsonObject &map)
+{
+    const std::optional<QList<AgentTodoItem>> items = writtenTodoItems(map);
+    if (!items)
+        return std::nullopt;
+    const auto done = std::count_if(items->cbegin(), items->cend(),
+                                    [](const AgentTodoItem &item) { return item.status == AgentTodoStatus::completed; });
+    return QString::number(done) + QStringLiteral(" of ") + QString::number(items->size()) + QStringLiteral(" done");
+}
+
 } // namespace
 
 QString truncatedWithDots(const QString &text, qsizetype limit)
@@ -176,6 +190,8 @@ QString summarizeToolInput(const QJsonValue &input)
                 return QLatin1StringView(key) + QStringLiteral(": ")
                     + truncatedWithDots(oneLine(textRepresentation(*it)), keyedDetailLimit);
         }
+        if (auto progress = writtenTodoProgress(map))
+            return *progress;
         const QString json = QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
         return truncatedWithDots(oneLine(json), detailLimit);
     }

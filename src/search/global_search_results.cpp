@@ -82,6 +82,11 @@ QString statusLabel(GitFileStatus status)
     return QStringLiteral("Staged");
 }
 
+QString todoStatusLabel(AgentTodoStatus status)
+{
+    return status == AgentTodoStatus::completed ? QStringLiteral("done") : QStringLiteral("open");
+}
+
 std::optional<QList<SearchResult>> fileResults(const GlobalSearchSources &sources, const SearchQuery &query)
 {
     if (!sources.currentProjectPath)
@@ -164,7 +169,7 @@ QList<SearchResult> todoResults(const GlobalSearchSources &sources, const Search
     collect(
         results, sources.agentTodoItems, todoCap, [&](const AgentTodoItem &item) { return query.matches(item.text); },
         [&](const AgentTodoItem &item) {
-            return result(SearchResultKind::todo, item.text, agentLabel(item.source) + separator + rawValue(item.status));
+            return result(SearchResultKind::todo, item.text, agentLabel(item.source) + separator + todoStatusLabel(item.status));
         });
     return results;
 }

@@ -86,6 +86,8 @@ QString formattedDuration(double seconds);
 QString agentLabel(AgentSessionSource source);
 // "Modified", "Added", ...
 QString statusLabel(GitFileStatus status);
+// "done" for a completed todo, "open" for every other status, as the todo card counts them.
+QString todoStatusLabel(AgentTodoStatus status);
 
 } // namespace GlobalSearchResults
 

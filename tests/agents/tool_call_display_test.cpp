@@ -96,6 +96,31 @@ TEST(ToolCallDisplay, DetailIsOneLineCutByCharacters)
         EXPECT_EQ(summarizeToolInput(c.input), c.expected) << c.expected.toStdString();
 }
 
+// A call that writes the agent's todo list shows its progress the way the todo card
+// does, never the list's JSON with its raw statuses.
+TEST(ToolCallDisplay, TodoListWritesShowTheirProgress)
+{
+    struct Case {
+        QJsonValue input;
+        QString expected;
+    };
+    const Case cases[] = {
+        {json(R"({"todos":[{"content":"a","status":"completed","activeForm":"A"},)"
+              R"({"content":"b","status":"in_progress"},{"content":"c","status":"pending"}]})"),
+         QStringLiteral("1 of 3 done")},
+        {json(R"({"todos":[]})"), QStringLiteral("0 of 0 done")},
+        // Codex's update_plan arguments arrive as JSON text.
+        {QJsonValue(QStringLiteral(R"({"explanation":"x","plan":[{"step":"a","status":"completed"},)"
+                                   R"({"step":"b","status":"completed"}]})")),
+         QStringLiteral("2 of 2 done")},
+        // Not a list of items: shown as it is.
+        {json(R"({"todos":"soon"})"), QStringLiteral(R"({"todos":"soon"})")},
+        {json(R"({"plan":[1]})"), QStringLiteral(R"({"plan":[1]})")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(summarizeToolInput(c.input), c.expected) << c.expected.toStdString();
+}
+
 TEST(ToolCallDisplay, SegmentsAndTokens)
 {
     EXPECT_EQ(splitShellCommandSegments(QStringLiteral("a && b || c | d;  ;e")),

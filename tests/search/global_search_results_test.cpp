@@ -113,7 +113,9 @@ TEST(GlobalSearchResults, DiffToolTodoActivityAndFocusRows)
     GlobalSearchSources s = sources();
     const GitStatusEntry changed{QStringLiteral("a.txt"), GitFileStatus::modified, QStringLiteral("-x\n+y\n")};
     s.tmuxGitStatusEntries = {changed, {QStringLiteral("new.txt"), GitFileStatus::untracked, QString()}};
-    s.agentTodoItems = {{QStringLiteral("Write the x test"), AgentTodoStatus::inProgress, AgentSessionSource::openCode}};
+    s.agentTodoItems = {{QStringLiteral("Write the x test"), AgentTodoStatus::inProgress, AgentSessionSource::openCode},
+                        {QStringLiteral("Fix x"), AgentTodoStatus::completed, AgentSessionSource::claudeCode},
+                        {QStringLiteral("Check x"), AgentTodoStatus::unknown, AgentSessionSource::codex}};
     s.recentActivity = {{QUuid::createUuid(), QStringLiteral("Build"), QStringLiteral("x passed"), QStringLiteral("hammer")}};
     SinceLastFocusHistoryEntry unknown;
     unknown.enteredBecause = QStringLiteral("hook x");
@@ -135,7 +137,8 @@ TEST(GlobalSearchResults, DiffToolTodoActivityAndFocusRows)
     EXPECT_EQ(gitDiffResults(s, SearchQuery(QStringLiteral("x")))[0].selection,
               (GlobalSearchSelection{GlobalSearchSelection::GitFileDiff{changed, QStringLiteral("/work/app")}}));
     EXPECT_EQ(rows(todoResults(s, SearchQuery(QStringLiteral("x")))),
-              QStringList{"Write the x test | OpenCode \u00B7 in_progress | -"});
+              (QStringList{"Write the x test | OpenCode \u00B7 open | -", "Fix x | Claude Code \u00B7 done | -",
+                           "Check x | Codex \u00B7 open | -"}));
     EXPECT_FALSE(todoResults(s, SearchQuery(QStringLiteral("x")))[0].selection);
     EXPECT_EQ(rows(recentActivityResults(s, SearchQuery(QStringLiteral("x")))), QStringList{"Build | x passed | -"});
     EXPECT_EQ(rows(focusHistoryResults(s, SearchQuery(QStringLiteral("x")))),
