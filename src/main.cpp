@@ -8,6 +8,7 @@
 #include "app/running_instance_channel.h"
 #include "app/termination_signal_watcher.h"
 #include "base/private_data_folder.h"
+#include "platform/gui/qt_device_pixel_mapping.h"
 #include "platform/open_file_limit.h"
 
 #include <QtCore/QCoreApplication>
@@ -58,6 +59,8 @@ int runSidebarApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Other windows' frames and the pointer, as the X server gives them, on a scaled desktop too.
+    qm::useQtDevicePixelMapping();
     qm::TerminationSignalWatcher watcher;
     QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);

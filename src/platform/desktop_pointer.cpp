@@ -1,5 +1,6 @@
 #include "platform/desktop_pointer.h"
 
+#include "platform/device_pixel_mapping.h"
 #include "platform/x11_desktop_pointer.h"
 
 #include <QtCore/QList>
@@ -15,6 +16,12 @@ DesktopPointer *DesktopPointer::shared()
     // Lives until the process ends; its socket notifier belongs to the main thread.
     static auto *pointer = new X11DesktopPointer();
     return pointer;
+}
+
+QPointF DesktopPointer::pointFromLocation(const QPoint &location) const
+{
+    const double scale = pixelsPerPoint();
+    return QPointF(DevicePixelMapping::current().devicePoint(location)) / (scale > 0 ? scale : 1);
 }
 
 double pixelsPerPointFromResources(QByteArrayView resources)

@@ -8,6 +8,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
+#include <QtCore/QPointF>
 #include <QtCore/QByteArrayView>
 #include <optional>
 
@@ -23,11 +24,14 @@ public:
 
     // Whether presses are reported at all.
     virtual bool isMonitoring() const = 0;
-    // Where the pointer is, in the desktop's pixels (the frames of DesktopWindows); none
-    // when it cannot be asked.
+    // Where the pointer is, in Qt's global coordinates (those of the frames of
+    // DesktopWindows); none when it cannot be asked.
     virtual std::optional<QPoint> location() const = 0;
-    // The display's pixels per point: Xft.dpi ÷ 96, 1 where it is not set.
+    // The display's device pixels per point: Xft.dpi ÷ 96, 1 where it is not set.
     virtual double pixelsPerPoint() const = 0;
+    // A location in points: its device pixels ÷ pixelsPerPoint(), the space in which the
+    // accessibility layer gives other applications' frames.
+    QPointF pointFromLocation(const QPoint &location) const;
 
 signals:
     // A left-button press in any window, ours too, with the pointer's location then.

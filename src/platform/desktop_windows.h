@@ -15,7 +15,8 @@ struct DesktopWindow {
     quint32 id = 0;
     // 0 when the window does not say.
     qint64 processIdentifier = 0;
-    // The outer frame in Qt's global coordinates (origin top-left, y down).
+    // The outer frame in Qt's global coordinates (origin top-left, y down; logical
+    // pixels on a scaled desktop, whatever the window system counts in).
     QRect frame;
     // An ordinary top-level window (not a dialog, menu, toolbar or utility window).
     bool isNormal = true;

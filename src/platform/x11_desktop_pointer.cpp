@@ -1,5 +1,7 @@
 #include "platform/x11_desktop_pointer.h"
 
+#include "platform/device_pixel_mapping.h"
+
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 
@@ -106,7 +108,7 @@ std::optional<QPoint> X11DesktopPointer::location() const
     QTimer::singleShot(0, const_cast<X11DesktopPointer *>(this), &X11DesktopPointer::processEvents);
     if (!pointer || !pointer->same_screen)
         return std::nullopt;
-    return QPoint(pointer->root_x, pointer->root_y);
+    return DevicePixelMapping::current().logicalPoint(QPoint(pointer->root_x, pointer->root_y));
 }
 
 void X11DesktopPointer::processEvents()

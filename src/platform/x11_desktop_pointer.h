@@ -8,7 +8,8 @@ namespace qm {
 
 // The pointer on X11: XInput 2.2 raw button presses selected on the root window (X11
 // has no other way to see clicks in other clients' windows without taking them), the
-// location from QueryPointer, the scale from the Xft.dpi resource, read once.
+// location from QueryPointer (converted from device pixels to Qt's coordinates), the
+// scale from the Xft.dpi resource, read once.
 class X11DesktopPointer : public DesktopPointer {
     Q_OBJECT
 public:

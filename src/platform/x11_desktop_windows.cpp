@@ -1,5 +1,7 @@
 #include "platform/x11_desktop_windows.h"
 
+#include "platform/device_pixel_mapping.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -73,7 +75,8 @@ struct X11DesktopWindows::Connection {
         return present;
     }
 
-    std::optional<DesktopWindow> read(const WindowRequests &requests, std::optional<uint32_t> currentDesktop)
+    std::optional<DesktopWindow> read(const WindowRequests &requests, std::optional<uint32_t> currentDesktop,
+                                      const DevicePixelMapping &pixels)
     {
         const std::optional<uint32_t> desktop = cardinal(requests.desktop);
         const std::optional<uint32_t> pid = cardinal(requests.pid);
@@ -94,9 +97,9 @@ struct X11DesktopWindows::Connection {
             DesktopWindow window;
             window.id = requests.window;
             window.processIdentifier = pid.value_or(0);
-            window.frame = QRect(origin->dst_x - int(extents.left), origin->dst_y - int(extents.top),
-                                 geometry->width + int(extents.left + extents.right),
-                                 geometry->height + int(extents.top + extents.bottom));
+            window.frame = pixels.logicalRect(QRect(origin->dst_x - int(extents.left), origin->dst_y - int(extents.top),
+                                                    geometry->width + int(extents.left + extents.right),
+                                                    geometry->height + int(extents.top + extents.bottom)));
             // Without a type, a window that belongs to another is a dialog.
             window.isNormal = type ? *type == ewmh._NET_WM_WINDOW_TYPE_NORMAL : !isTransient;
             window.isViewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -162,8 +165,9 @@ QList<DesktopWindow> X11DesktopWindows::windowsOnCurrentDesktop() const
                             xcb_get_window_attributes(c.connection(), window)});
     }
     xcb_ewmh_get_windows_reply_wipe(&stacking);
+    const DevicePixelMapping pixels = DevicePixelMapping::current();
     for (const WindowRequests &request : requests) {
-        if (auto window = c.read(request, currentDesktop))
+        if (auto window = c.read(request, currentDesktop, pixels))
             windows.append(*window);
     }
     if (m_afterRoundTrip)
@@ -171,13 +175,14 @@ QList<DesktopWindow> X11DesktopWindows::windowsOnCurrentDesktop() const
     return windows;
 }
 
-void X11DesktopWindows::setWindowFrame(quint32 window, const QRect &frame)
+void X11DesktopWindows::setWindowFrame(quint32 window, const QRect &logicalFrame)
 {
     Connection &c = *m_connection;
     if (!c.hasAtoms)
         return;
     // The request positions the outer frame (north-west gravity) but sizes the client,
     // so the decorations come off the size.
+    const QRect frame = DevicePixelMapping::current().deviceRect(logicalFrame);
     xcb_ewmh_get_extents_reply_t extents{};
     if (!xcb_ewmh_get_frame_extents_reply(&c.ewmh, xcb_ewmh_get_frame_extents(&c.ewmh, window), &extents, nullptr))
         extents = {};

@@ -13,7 +13,9 @@ namespace qm {
 // layer owns (and keeps open longer than this object). Reads are pipelined: one batch
 // of requests for all windows, then the replies, so a pass over 30 windows costs a
 // few round trips to the local server. `afterRoundTrip` runs after each read, since a
-// reply can carry events along that the connection's owner must then drain.
+// reply can carry events along that the connection's owner must then drain. The
+// server's frames are in device pixels; they are converted to and from Qt's
+// coordinates here (device_pixel_mapping.h), on a scaled desktop too.
 class X11DesktopWindows : public DesktopWindows {
 public:
     X11DesktopWindows(xcb_connection_t *connection, int screenNumber, std::function<void()> afterRoundTrip = {});

@@ -11,6 +11,8 @@
 #endif
 
 #ifdef QM_TEST_GUI
+#include "platform/gui/qt_device_pixel_mapping.h"
+
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
 #else
@@ -41,11 +43,16 @@ int main(int argc, char **argv)
         qm::test::XvfbSession::startShared();
 #endif
 #endif
+#ifdef QM_TEST_SCALE_FACTOR
+    // A scaled desktop, as Qt sees one at 200 %: read once, when the application starts.
+    qputenv("QT_SCALE_FACTOR", QM_TEST_SCALE_FACTOR);
+#endif
     int result = 0;
     {
         TestApplication application(argc, argv);
 #ifdef QM_TEST_GUI
         QApplication::setStyle(QStringLiteral("Fusion"));
+        qm::useQtDevicePixelMapping();
 #endif
         result = RUN_ALL_TESTS();
     }

@@ -206,4 +206,34 @@ QRect X11TestClient::rootGeometry(quint32 window)
     return QRect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
 }
 
+QMargins X11TestClient::frameExtents(quint32 window)
+{
+    auto r = reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 16)
+        return {};
+    // Left, right, top, bottom.
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(r.get()));
+    return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+}
+
+QRect X11TestClient::outerFrame(quint32 window)
+{
+    return rootGeometry(window).marginsAdded(frameExtents(window));
+}
+
+void X11TestClient::setOuterFrame(quint32 window, const QRect &frame)
+{
+    // North-west gravity places the outer frame; the size is the client's.
+    const QMargins extents = frameExtents(window);
+    constexpr quint32 northWest = 1;
+    constexpr quint32 allFields = 0xF << 8;
+    constexpr quint32 fromPager = 2 << 12;
+    sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+               {northWest | allFields | fromPager, quint32(frame.x()), quint32(frame.y()),
+                quint32(frame.width() - extents.left() - extents.right()),
+                quint32(frame.height() - extents.top() - extents.bottom())});
+}
+
 } // namespace qm::test

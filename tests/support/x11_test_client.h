@@ -5,6 +5,7 @@
 // what the window manager did to any window.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QMargins>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
@@ -46,6 +47,12 @@ public:
     bool isViewable(quint32 window);
     // The window's rectangle relative to the root window.
     QRect rootGeometry(quint32 window);
+    // The decorations the window manager put around the window (_NET_FRAME_EXTENTS).
+    QMargins frameExtents(quint32 window);
+    // The window's outer frame, decorations included, in the server's pixels.
+    QRect outerFrame(quint32 window);
+    // Asks the window manager, as a pager would, to give the window this outer frame.
+    void setOuterFrame(quint32 window, const QRect &frame);
 
 private:
     quint32 atom(const char *name);

@@ -273,13 +273,11 @@ void CodexFocusService::startRefresh(const QString &reason, int retriesRemaining
     }
     request.windowNumber = codexWindowNumber(processIdentifier);
     if (reason != u"codex_poll") {
-        std::optional<QPoint> pixels = std::exchange(m_pendingPointerLocation, std::nullopt);
-        if (!pixels && m_pointer)
-            pixels = m_pointer->location();
-        if (pixels) {
-            const double scale = m_pointer ? m_pointer->pixelsPerPoint() : 1;
-            request.pointerLocation = QPointF(*pixels) / (scale > 0 ? scale : 1);
-        }
+        std::optional<QPoint> location = std::exchange(m_pendingPointerLocation, std::nullopt);
+        if (!location && m_pointer)
+            location = m_pointer->location();
+        if (location)
+            request.pointerLocation = m_pointer ? m_pointer->pointFromLocation(*location) : QPointF(*location);
     }
     request.globalStatePath = d.globalStatePath;
     request.homeDirectory = d.homeDirectory;
