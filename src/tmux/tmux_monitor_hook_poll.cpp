@@ -312,6 +312,31 @@ void handlePaneTransition(TmuxMonitorState &state, const TmuxPollResult &result,
 
 void TmuxMonitorService::pollOnce()
 {
+    poll(false);
+}
+
+void TmuxMonitorService::pollForHookChange()
+{
+    if (!isRunning() || m_sink->tmuxProject().tmuxPinnedPaneID)
+        return;
+    if (m_state.isPolling) {
+        m_hookChangedWhilePolling = true;
+        return;
+    }
+    poll(true);
+}
+
+void TmuxMonitorService::finishPoll()
+{
+    m_state.isPolling = false;
+    if (m_hookChangedWhilePolling) {
+        m_hookChangedWhilePolling = false;
+        pollForHookChange();
+    }
+}
+
+void TmuxMonitorService::poll(bool hookChanged)
+{
     if (m_state.isPolling)
         return;
     if (!m_state.tmuxAvailable) {
@@ -326,7 +351,12 @@ void TmuxMonitorService::pollOnce()
     std::optional<QString> hookPath;
     if (!pinnedPaneID) {
         hookPath = HookContext::selectActiveHookContextPath();
-        if (hookPath && m_state.lastHookMtime) {
+        if (hookPath && hookChanged) {
+            // The watcher saw it change: read it, even when its time stamp did not move
+            // (two rewrites within one tick of the file system's clock).
+            FocusTrace::appendFocusTrace(QStringLiteral("poll continue reason=hook-changed hook=") + *hookPath
+                                         + QStringLiteral(" pinned=-"));
+        } else if (hookPath && m_state.lastHookMtime) {
             const Date now = Date::now();
             const TmuxPanePoll::HookFileGateDecision decision =
                 TmuxPanePoll::gateHookFile(fileModificationDate(*hookPath), m_state.lastHookMtime,
@@ -348,7 +378,7 @@ void TmuxMonitorService::pollOnce()
     }
 
     m_state.isPolling = true;
-    const std::optional<Date> cachedMtime = m_state.lastHookMtime;
+    const std::optional<Date> cachedMtime = hookChanged ? std::nullopt : m_state.lastHookMtime;
     const std::optional<QString> previousPaneToken = m_state.lastPaneToken;
     const std::optional<QString> preferredTTY = m_state.lastClientTTY;
     const std::optional<QString> preferredPaneID = HookContext::paneID(previousPaneToken);
@@ -362,7 +392,7 @@ void TmuxMonitorService::pollOnce()
             switch (outcome.kind) {
             case HookPollOutcome::Kind::unchanged:
                 FocusTrace::appendFocusTrace(QStringLiteral("poll unchanged source=hook"));
-                m_state.isPolling = false;
+                finishPoll();
                 return;
             case HookPollOutcome::Kind::hookResult:
                 applyPollSnapshot(outcome.snapshot->poll, previousPaneToken, pinnedPaneID, outcome.mtime);
@@ -392,11 +422,11 @@ void TmuxMonitorService::applyPollSnapshot(const BuiltPollSnapshot &snapshot,
     if (pinnedPaneID && !applied.result.pane && m_sink->tmuxProject().tmuxPinnedPaneID)
         m_sink->clearTmuxPinnedPane();
     m_sink->applyTmuxPollResult(applied.result);
-    m_state.isPolling = false;
     if (applied.paneChanged && m_pollingProfile.refreshesExpensiveDataOnPaneChange) {
         refreshGitData();
         refreshSessionPanes();
     }
+    finishPoll();
 }
 
 } // namespace qm

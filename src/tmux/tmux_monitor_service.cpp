@@ -2,6 +2,8 @@
 
 #include "store/tmux_poll_sink.h"
 #include "store/tmux_project_state.h"
+#include "tmux/hook_context.h"
+#include "tmux/hook_context_watcher.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThreadPool>
@@ -74,8 +76,12 @@ void TmuxMonitorService::finishStart(bool tmuxAvailable)
 {
     m_startPending = false;
     m_state.tmuxAvailable = tmuxAvailable;
+    if (tmuxAvailable) {
+        m_hookWatcher = new HookContextWatcher(HookContext::hookContextPaths(), this);
+        connect(m_hookWatcher, &HookContextWatcher::changed, this, &TmuxMonitorService::pollForHookChange);
+    }
     pollOnce();
-    m_paneTimer = startTimer(m_pollingProfile.paneInterval, &TmuxMonitorService::pollOnce);
+    m_paneTimer = startTimer(m_pollingProfile.paneInterval, &TmuxMonitorService::paneTimerFired);
     m_heavyTimer = startTimer(m_pollingProfile.heavyRefreshInterval, &TmuxMonitorService::pollHeavyData);
     m_gitRefreshTimer = startTimer(m_pollingProfile.gitRefreshInterval, &TmuxMonitorService::refreshGitData);
     m_sessionRefreshTimer =
@@ -91,10 +97,25 @@ QTimer *TmuxMonitorService::startTimer(double seconds, void (TmuxMonitorService:
     return timer;
 }
 
+void TmuxMonitorService::paneTimerFired()
+{
+    // A folder or file that appeared since the last tick is watched from now on.
+    if (m_hookWatcher)
+        m_hookWatcher->rearm();
+    pollOnce();
+}
+
 void TmuxMonitorService::stop()
 {
     ++m_startGeneration;
     m_startPending = false;
+    if (m_hookWatcher) {
+        // Later, like the timers: stop() may run inside the watcher's own signal.
+        m_hookWatcher->disconnect(this);
+        m_hookWatcher->deleteLater();
+        m_hookWatcher = nullptr;
+    }
+    m_hookChangedWhilePolling = false;
     for (QTimer **timer : {&m_paneTimer, &m_heavyTimer, &m_gitRefreshTimer, &m_sessionRefreshTimer}) {
         if (*timer) {
             // Later: stop() may run inside one of these timers' own timeout.

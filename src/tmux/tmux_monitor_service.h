@@ -1,7 +1,9 @@
 #pragma once
 
 // TmuxMonitorService follows the focused tmux pane and keeps the focused project's data
-// fresh in the store. Four timers drive it: the pane poll (which pane, which project),
+// fresh in the store. The pane poll (which pane, which project) runs as soon as the
+// tmux hook rewrites the hook-context file (HookContextWatcher), and on its timer as
+// the fallback. Four timers drive it: the pane poll,
 // the git refresh (status, branch, diffs, history, worktrees, and through it the file
 // tree), the session-pane refresh and the heavy poll (ports, processes, runtimes); a
 // module-configuration change of the store (handleModuleConfigurationChange, which the
@@ -29,6 +31,7 @@ class QTimer;
 
 namespace qm {
 
+class HookContextWatcher;
 class TmuxPollSink;
 struct BuiltPollSnapshot;
 struct FileTreeRefreshRequest;
@@ -74,6 +77,10 @@ public:
 
     // The timer operations; each returns at once.
     void pollOnce();
+    // The hook-context file changed: the pane poll at once, reading the file whatever
+    // its time stamp says. Coalesced: during a poll, one more follows it. Nothing
+    // while stopped or while a pane is pinned (the hook speaks of another pane).
+    void pollForHookChange();
     void pollHeavyData();
     void refreshGitData();
     void refreshSessionPanes();
@@ -86,6 +93,10 @@ public:
 private:
     void checkTmuxThenStart();
     void finishStart(bool tmuxAvailable);
+    void paneTimerFired();
+    void poll(bool hookChanged);
+    // Clears `isPolling` and runs the poll a hook change asked for meanwhile.
+    void finishPoll();
     QTimer *startTimer(double seconds, void (TmuxMonitorService::*operation)());
     void applyPollSnapshot(const BuiltPollSnapshot &snapshot, const std::optional<QString> &previousPaneToken,
                            const std::optional<QString> &pinnedPaneID, const std::optional<Date> &hookMtime);
@@ -102,6 +113,8 @@ private:
     QTimer *m_heavyTimer = nullptr;
     QTimer *m_gitRefreshTimer = nullptr;
     QTimer *m_sessionRefreshTimer = nullptr;
+    HookContextWatcher *m_hookWatcher = nullptr;
+    bool m_hookChangedWhilePolling = false;
 
     // A start waits for `tmux -V` off the main thread; stop() and a later start()
     // supersede it by raising the generation.

@@ -15,8 +15,11 @@
 #include "tmux/tmux_monitor_hook_poll.h"
 #include "writable/writable_files.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -201,7 +204,7 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     EXPECT_EQ(state.tmuxGitHistory.size(), 1);
     EXPECT_EQ(state.tmuxGitRootPath, canonical(repo.path()));
 
-    // The next selection reaches the store at the next firing of the pane timer.
+    // The next selection reaches the store as soon as the hook has rewritten the file.
     Date changedAt;
     QObject::connect(&store, &SidebarStore::changed, &monitor, [&](const SidebarStoreFields &fields) {
         if (fields.contains(SidebarStoreField::TmuxFocusedPane))
@@ -210,8 +213,8 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     selectPaneThroughTheHook(server, plainPane);
     const Date writtenAt = *fileModificationDate(hookContextPath());
     ASSERT_TRUE(test::processEventsUntil([&] { return paneIs(plainPane); }));
-    // One pane interval and the poll's own tmux and git commands: reported, not judged
-    // (only the pane timer's poll reads the focus, and a loaded machine stretches it).
+    // The watcher's few milliseconds and the poll's own tmux and git commands: reported,
+    // not judged (a loaded machine stretches them).
     const double latency = changedAt.secondsSince(writtenAt);
     RecordProperty("hookToStoreSeconds", QString::number(latency, 'f', 3).toStdString());
     EXPECT_EQ(state.tmuxStatusText, "Focused main:0.0 @ " + tty + " [hook-after-select-pane] / no git repo");
@@ -235,6 +238,78 @@ TEST_F(TmuxMonitorServiceTest, FollowsTheFocusedPaneThroughTheHookFile)
     ASSERT_NE(skip, messages.end());
     EXPECT_TRUE(skip->contains(" hook=" + hookContextPath() + " age=")) << skip->toStdString();
     EXPECT_TRUE(skip->endsWith(u" pinned=-")) << skip->toStdString();
+}
+
+// What the managed hook writes when `paneID` in `folder` takes the focus.
+QByteArray hookRecord(const QString &paneID, const QString &folder)
+{
+    QByteArray record("quillmarsh-v2");
+    for (const QString &field : {QStringLiteral("after-select-window"), QStringLiteral("/dev/pts/7"), paneID,
+                                 QStringLiteral("main"), QStringLiteral("1"), QStringLiteral("0"), folder,
+                                 QStringLiteral("zsh")}) {
+        record.append('\0');
+        record.append(field.toUtf8());
+    }
+    return record.append('\0');
+}
+
+TEST_F(TmuxMonitorServiceTest, AHookFileChangeIsPolledAtOnceAlsoAfterTheFileWasReplacedByARename)
+{
+    test::ScopedEnvironmentVariable trace("QUILLMARSH_FOCUS_TRACE", QByteArray("1"));
+    const QString folder = canonical(test::makeTempFolder(QStringLiteral("work")));
+    const QString path = hookContextPath();
+    test::writeFile(path, hookRecord("%1", folder));
+
+    // Tmux answers only `tmux -V`; the panes come from the hook file alone.
+    ScriptedCommandRunner runner;
+    runner.setAnswer([](const QStringList &arguments) -> std::optional<CommandResult> {
+        if (arguments.mid(0, 2) == QStringList{"tmux", "-V"})
+            return CommandResult{0, QStringLiteral("tmux 3.3a\n"), {}};
+        if (arguments.value(0) == u"tmux")
+            return CommandResult{1, {}, {}};
+        return std::nullopt;
+    });
+    // A pane timer that never fires while the test runs.
+    Profile profile = Profile::application();
+    profile.paneInterval = 24 * 3600;
+    profile.refreshesExpensiveDataOnPaneChange = false;
+    SidebarStore &store = fixture.application();
+    TmuxMonitorService monitor(store, profile, runner.runner());
+    monitor.start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return paneIs("%1"); }));
+
+    // Rewritten in place, as the hook does.
+    test::writeFile(path, hookRecord("%2", folder));
+    ASSERT_TRUE(test::processEventsUntil([&] { return paneIs("%2"); }));
+
+    // Replaced by a rename: the new file is watched from then on, also when written in
+    // place again.
+    const QString replacement = path + QStringLiteral(".new");
+    test::writeFile(replacement, hookRecord("%3", folder));
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_TRUE(test::processEventsUntil([&] { return paneIs("%3"); }));
+    test::writeFile(path, hookRecord("%4", folder));
+    ASSERT_TRUE(test::processEventsUntil([&] { return paneIs("%4"); }));
+
+    // Other files coming and going beside it start no poll.
+    const auto hookPolls = [] {
+        const QStringList messages = traceMessages();
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const QString &line) { return line.startsWith(u"poll continue reason=hook-changed"); });
+    };
+    ASSERT_TRUE(test::processEventsUntil([&] { return !monitor.monitorState().isPolling; }));
+    const auto pollsBefore = hookPolls();
+    test::writeFile(QFileInfo(path).absolutePath() + QStringLiteral("/other.json"), "{}");
+    QFile::remove(QFileInfo(path).absolutePath() + QStringLiteral("/other.json"));
+    test::processEventsFor(200);
+    EXPECT_EQ(hookPolls(), pollsBefore);
+
+    // Stopped, the monitor no longer follows the file.
+    monitor.stop();
+    test::writeFile(path, hookRecord("%5", folder));
+    test::processEventsFor(200);
+    EXPECT_TRUE(paneIs("%4"));
+    QFile::remove(path);
 }
 
 TEST_F(TmuxMonitorServiceTest, WithoutAHookFileAsksTheClientsAndElseTmuxsCurrentPane)
