@@ -414,7 +414,7 @@ TEST_F(SidebarChromeTest, SetupScreenShowsThePlaceholderStatusAndItsButtonsAct)
         EXPECT_EQ(button->style(), SidebarButtonStyle::shared()) << button->objectName().toStdString();
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
     }
-    ASSERT_TRUE(test::processEventsUntil([&] { return state().values().hasLoadedTmuxIntegrationStatus; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return state().hasLoadedTmuxIntegrationStatus(); }));
 
     QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
     EXPECT_EQ(state().values().tmuxIntegrationMessage, QStringLiteral("Verification refreshed.")) << "at once";
@@ -480,8 +480,8 @@ TEST_F(SidebarChromeTest, AnOlderSlowCheckCannotUndoAnInstall)
         }
         return test::installedStatus();
     };
-    TmuxIntegrationSetup setup(state(), {detect, [] { return TmuxIntegrationActionResult{true, QStringLiteral("done")}; },
-                                         {}});
+    TmuxIntegrationSetup setup(state(), state().sharedTmuxIntegrationStatus(),
+                               {detect, [] { return TmuxIntegrationActionResult{true, QStringLiteral("done")}; }, {}});
     setup.refresh();
     slowStarted.acquire();
     setup.run(TmuxIntegrationAction::installOrRepair);
@@ -491,7 +491,7 @@ TEST_F(SidebarChromeTest, AnOlderSlowCheckCannotUndoAnInstall)
     setup.waitForDone();
     settle(); // its status comes in, and is dropped
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(state().values().tmuxIntegrationStatus.state, TmuxIntegrationStatus::State::installed);
+    EXPECT_EQ(state().tmuxIntegrationStatus().state, TmuxIntegrationStatus::State::installed);
     EXPECT_FALSE(view->mainContent()->showsSetupScreen());
     EXPECT_TRUE(f.store.tmuxProject().tmuxFocusedPane) << "the store's tmux context was left alone";
 }
@@ -525,7 +525,7 @@ TEST_F(SidebarChromeTest, InstallHooksAgainstAPrivateTmuxServerShowsTheModules)
     ASSERT_TRUE(test::processEventsUntil([&] { return !state().values().isRunningTmuxIntegrationAction; }));
     settle();
     EXPECT_EQ(state().values().tmuxIntegrationMessage, QStringLiteral("Tmux integration installed."));
-    EXPECT_TRUE(state().values().tmuxIntegrationStatus.hooksLoadedInServer);
+    EXPECT_TRUE(state().tmuxIntegrationStatus().hooksLoadedInServer);
     EXPECT_FALSE(view->mainContent()->showsSetupScreen());
     EXPECT_TRUE(view->mainContent()->moduleList()->isVisible());
     TmuxIntegrationManager::uninstall();
