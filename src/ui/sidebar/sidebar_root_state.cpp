@@ -9,6 +9,7 @@
 #include "tmux/shared_tmux_integration_status.h"
 #include "ui/kit/module_height_rules.h"
 #include "ui/panel/sidebar_panel_controller.h"
+#include "ui/panel/sidebar_panel_drag_scope.h"
 #include "ui/settings/settings_window_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_panel_controls_model.h"
@@ -428,6 +429,8 @@ void SidebarRootState::dragTuckTab(double translation)
         return;
     const double start = m_values.tuckDragStartFraction.value_or(m_panelController.tuckTabVerticalFraction());
     set<SidebarRootField::TuckDragStartFraction>(start);
+    if (!m_tuckDragScope)
+        m_tuckDragScope = std::make_unique<SidebarPanelDragScope>(m_panelController);
     m_panelController.setTuckTabVerticalFraction(
         SidebarPanelControls::draggedTuckFraction(start, translation, currentTuckDragAvailableHeight()));
 }
@@ -435,6 +438,7 @@ void SidebarRootState::dragTuckTab(double translation)
 void SidebarRootState::endTuckTabDrag()
 {
     set<SidebarRootField::TuckDragStartFraction>(std::nullopt);
+    m_tuckDragScope.reset();
 }
 
 void SidebarRootState::syncAgentEditableModuleDraft()

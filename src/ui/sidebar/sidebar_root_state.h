@@ -38,6 +38,7 @@ class SidebarCollapseState;
 class TmuxIntegrationSetup;
 enum class TmuxIntegrationAction;
 class SidebarPanelController;
+class SidebarPanelDragScope;
 class SidebarStore;
 class ThemeManager;
 
@@ -181,7 +182,7 @@ public:
     // paddings and the tab (at least 1).
     double currentTuckDragAvailableHeight() const;
     // A change of the tab's drag, `translation` points down from where it began; the
-    // bottom edge's tab does not move.
+    // bottom edge's tab does not move. The new place is saved once, when the drag ends.
     void dragTuckTab(double translation);
     void endTuckTabDrag();
     // Copies the selected writable module's content and name into the drafts.
@@ -206,6 +207,7 @@ private:
     std::unique_ptr<SharedTmuxIntegrationStatus> m_ownTmuxStatus;
     SharedTmuxIntegrationStatus *m_tmuxStatus;
     std::unique_ptr<TmuxIntegrationSetup> m_tmuxSetup;
+    std::unique_ptr<SidebarPanelDragScope> m_tuckDragScope;
 
     // Last values seen by the reactions.
     double m_lastSidebarWidth;

@@ -307,11 +307,14 @@ TEST_F(SidebarChromeTest, TuckButtonAndTabClickAndDrag)
     const double available = state().currentTuckDragAvailableHeight();
     const int step = qRound(available / 10);
     const double expected = 0.46 + step / available;
+    QFile::remove(f.preferencesPath);
     mouse(tab, QEvent::MouseButtonPress, QPoint(10, 300));
     mouse(tab, QEvent::MouseMove, QPoint(10, 300 + step / 2));
     mouse(tab, QEvent::MouseMove, QPoint(10, 300 + step));
+    EXPECT_FALSE(f.fileExists()) << "the place is saved when the drag ends, not on every movement";
     mouse(tab, QEvent::MouseButtonRelease, QPoint(10, 300 + step));
     EXPECT_NEAR(f.controller->tuckTabVerticalFraction(), expected, 1e-9);
+    EXPECT_NEAR(f.file().value(QStringLiteral("tuckTabVerticalFraction")).toDouble(), expected, 1e-9);
     EXPECT_TRUE(f.controller->isTucked(right)) << "a drag does not untuck";
     EXPECT_FALSE(state().values().tuckDragStartFraction);
     mouse(tab, QEvent::MouseButtonPress, QPoint(10, 300));
