@@ -6,9 +6,15 @@
 //                                                                        Target < 0.5 ms.
 //   WidthDragStep: one movement of a width drag: the new width applied, the store told,
 //       the window resized, its content laid out and repainted.            Target < 8 ms.
+//   FloatingDrag100Moves: a drag of the free-floating panel over 100 mouse movements,
+//       each with the events it causes (the frame applied, the window moved); the time
+//       is the movements' alone. The preferences file is written once, at the release,
+//       and the other windows (40 here) are listed once, for the push proposal.
+//                                                            Target < 1 ms per movement.
 // The store is built once; every file lives in a temporary HOME.
 
 #include "platform/application_workspace.h"
+#include "platform/desktop_windows.h"
 #include "platform/gui/qt_screen_provider.h"
 #include "store/sidebar_store.h"
 #include "support/widget_bench_main.h"
@@ -19,6 +25,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +42,26 @@ public:
     QString frontmostWindowTitle() const override { return {}; }
 };
 
+// Other applications' windows, counted each time they are listed.
+class ListedWindows : public qm::DesktopWindows {
+public:
+    mutable int listings = 0;
+    QList<qm::DesktopWindow> windows;
+
+    ListedWindows()
+    {
+        for (quint32 i = 0; i < 40; ++i)
+            windows.append({100 + i, 2000 + i, QRect(int(20 * i), int(10 * i), 700, 500)});
+    }
+    bool canMoveWindows() const override { return true; }
+    QList<qm::DesktopWindow> windowsOnCurrentDesktop() const override
+    {
+        ++listings;
+        return windows;
+    }
+    void setWindowFrame(quint32, const QRect &) override {}
+};
+
 struct Bench {
     QTemporaryDir home;
     std::unique_ptr<qm::SidebarStore> store;
@@ -49,9 +76,10 @@ struct Bench {
         screens = std::make_unique<qm::QtScreenProvider>();
     }
 
-    std::unique_ptr<qm::SidebarPanelController> make()
+    std::unique_ptr<qm::SidebarPanelController> make(qm::DesktopWindows *desktopWindows = nullptr)
     {
         qm::SidebarPanelController::Dependencies dependencies;
+        dependencies.desktopWindows = desktopWindows;
         dependencies.screens = screens.get();
         dependencies.workspace = &workspace;
         dependencies.edgePaddings = &paddings;
@@ -114,6 +142,56 @@ void WidthDragStep(benchmark::State &state)
     drag.end();
 }
 BENCHMARK(WidthDragStep)->Unit(benchmark::kMillisecond);
+
+void FloatingDrag100Moves(benchmark::State &state)
+{
+    constexpr int movesPerDrag = 100;
+    ListedWindows windows;
+    auto controller = bench().make(&windows);
+    controller->setWindowPlacement(qm::SidebarWindowPlacement::freeFloating);
+    controller->showSidebar();
+    QCoreApplication::processEvents();
+    const QString path = controller->preferencesPath();
+    const QRectF start = *controller->floatingFrame();
+    qint64 movesNanoseconds = 0;
+    qint64 drags = 0;
+    int writes = 0;
+    int listings = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        windows.listings = 0;
+        qm::SidebarResizeHandleDrag drag(controller.get(), qm::SidebarResizeHandleKind::of(
+                                                               qm::SidebarResizeHandleKind::Job::floatingMove));
+        drag.begin(QPointF(800, 400), start);
+        qint64 elapsed = 0;
+        for (int i = 1; i <= movesPerDrag; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            drag.move(QPointF(800 - i, 400 - i / 2));
+            QCoreApplication::processEvents();
+            elapsed += timer.nsecsElapsed();
+            // Outside the timing: a file seen here was written by this movement.
+            if (QFile::exists(path)) {
+                ++writes;
+                QFile::remove(path);
+            }
+        }
+        drag.end();
+        if (QFile::exists(path))
+            ++writes;
+        listings += windows.listings;
+        movesNanoseconds += elapsed;
+        ++drags;
+        state.SetIterationTime(double(elapsed) / 1e9);
+    }
+    state.counters["ms_per_move"] = double(movesNanoseconds) / 1e6 / double(drags * movesPerDrag);
+    state.counters["writes_per_drag"] = double(writes) / double(drags);
+    state.counters["listings_per_drag"] = double(listings) / double(drags);
+    state.SetLabel("target: ms_per_move < 1, one write and one listing per drag");
+    if (writes != drags || listings != drags)
+        state.SkipWithError("a drag wrote the preferences or listed the windows more than once");
+}
+BENCHMARK(FloatingDrag100Moves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

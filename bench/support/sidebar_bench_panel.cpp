@@ -78,7 +78,7 @@ SidebarRootView *shownRoot(SidebarPanelController &controller, SidebarEdge edge)
         controller.setSidebarEdge(edge);
     controller.showSidebar();
     auto *root = qobject_cast<SidebarRootView *>(controller.panel(edge)->content());
-    while (!root->state().values().hasLoadedTmuxIntegrationStatus)
+    while (!root->state().hasLoadedTmuxIntegrationStatus())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     return root;

@@ -22,7 +22,11 @@ public:
     QString frontmostWindowTitle() const override { return {}; }
     std::optional<quint32> frontmostWindowID() const override { return activeWindow; }
     DesktopWindows *desktopWindows() const override { return windows; }
-    QList<RunningApplicationWindow> runningApplicationWindows() const override { return applicationWindows; }
+    QList<RunningApplicationWindow> runningApplicationWindows() const override
+    {
+        ++applicationWindowReads;
+        return applicationWindows;
+    }
     std::optional<WindowIconPixels> windowIcon(quint32 windowID) const override
     {
         return windowIcons.contains(windowID) ? std::optional(windowIcons.value(windowID)) : std::nullopt;
@@ -34,6 +38,8 @@ public:
     // What an application picker is offered, and the windows' own icons.
     QList<RunningApplicationWindow> applicationWindows;
     QHash<quint32, WindowIconPixels> windowIcons;
+    // How often the running windows were listed (each listing is several round trips on X11).
+    mutable int applicationWindowReads = 0;
 
     void launch(const RunningApplication &application);
     // Launches it when needed; none stands for the desktop or a native Wayland window.

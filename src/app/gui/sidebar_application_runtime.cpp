@@ -14,6 +14,7 @@
 #include "platform/workspace_session_events.h"
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "tmux/tmux_integration_manager.h"
 #include "tmux/tmux_monitor_service.h"
 #include "ui/app/about_panel.h"
@@ -92,6 +93,8 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
         [store = m_store.get()] { return store->currentProjectPath(); });
     // One collapse state for every panel.
     m_collapseState = std::make_unique<SidebarCollapseState>(d.userDefaults);
+    // An install from Settings shows in the panels, and the other way round.
+    m_tmuxIntegrationStatus = std::make_unique<SharedTmuxIntegrationStatus>();
 
     SidebarPanelController::Dependencies panel;
     panel.screens = d.screens;
@@ -103,6 +106,7 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
         SidebarRootView::Dependencies root;
         root.state.collapseState = m_collapseState.get();
         root.state.detectTmuxStatus = m_dependencies.detectPanelTmuxStatus;
+        root.state.tmuxIntegrationStatus = m_tmuxIntegrationStatus.get();
         auto *view = new SidebarRootView(controller, *m_store, edge, ThemeManager::shared(), std::move(root));
         // The main menu's shortcuts work while a panel has the keyboard.
         if (m_mainMenuController)
@@ -127,6 +131,7 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     settings.store = m_store.get();
     settings.panelController = m_panelController.get();
     settings.services = d.settingsServices;
+    settings.services.tmuxIntegrationStatus = m_tmuxIntegrationStatus.get();
     // An install's last step may come after this object is gone (a test's runtime).
     settings.services.releaseCompilerAPIFallbackForInstall = [self = QPointer(this)] {
         if (self)

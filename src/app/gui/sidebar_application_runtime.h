@@ -6,8 +6,9 @@
 // Setup and the main-menu passes, and stops everything in order at quit.
 //
 // Construction builds, in this order: the store (recording focus spans), the panels'
-// collapse state, the panel controller with its preferences file (each panel's content
-// is a SidebarRootView), the tray menu, the tmux monitor (application profile), the
+// collapse state, the tmux integration status that the panels and Settings share, the
+// panel controller with its preferences file (each panel's content is a
+// SidebarRootView), the tray menu, the tmux monitor (application profile), the
 // desktop focus services, the agent context monitor (6 s, passively 120 s), the API
 // service (127.0.0.1:44111, mode "sidebar"; no variable moves it), the Settings,
 // History and Share Activity windows' controllers (no windows yet), the main menu.
@@ -47,6 +48,7 @@ class MainMenuController;
 class MonitorSuspensionCoordinator;
 class PanelEdgePaddings;
 class ScreenProvider;
+class SharedTmuxIntegrationStatus;
 class SidebarCollapseState;
 class SidebarPanelController;
 class SidebarStore;
@@ -126,6 +128,8 @@ public:
     ShareCardWindowController &shareCardWindowController() const { return *m_shareCardWindowController; }
     MainMenuController &mainMenuController() const { return *m_mainMenuController; }
     CompilerAPIService &compilerAPIService() const { return *m_compilerAPIService; }
+    // The one tmux integration status of the panels' setup screens and the Settings window.
+    SharedTmuxIntegrationStatus &tmuxIntegrationStatus() const { return *m_tmuxIntegrationStatus; }
     MonitorSuspensionCoordinator *monitorSuspensionCoordinator() const { return m_monitorSuspensionCoordinator.get(); }
     // The tmux monitor, the desktop focus services, the agent context monitor.
     const std::vector<std::shared_ptr<SuspendableMonitor>> &monitors() const { return m_monitors; }
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<PanelEdgePaddings> m_ownEdgePaddings;
     std::unique_ptr<SidebarStore> m_store;
     std::unique_ptr<SidebarCollapseState> m_collapseState;
+    std::unique_ptr<SharedTmuxIntegrationStatus> m_tmuxIntegrationStatus;
     std::unique_ptr<SidebarPanelController> m_panelController;
     std::unique_ptr<StatusMenuController> m_statusMenuController;
     std::vector<std::shared_ptr<SuspendableMonitor>> m_monitors;

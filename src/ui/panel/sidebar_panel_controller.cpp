@@ -5,6 +5,7 @@
 #include "store/sidebar_store.h"
 
 #include <QtCore/QCoreApplication>
+#include <utility>
 #include "ui/panel/panel_edge_paddings.h"
 #include "ui/panel/screen_space_reserver.h"
 #include "ui/panel/sidebar_panel.h"
@@ -42,6 +43,10 @@ SidebarPanelController::SidebarPanelController(SidebarStore &store, bool loadPer
 
 SidebarPanelController::~SidebarPanelController()
 {
+    // A drag whose handle goes with its panel ends here without catching up.
+    m_dragDepth = 0;
+    m_saveAfterDrag = false;
+    m_proposalAfterDrag = false;
     for (auto &[edge, panel] : m_panels)
         delete panel.data();
 }
@@ -125,6 +130,10 @@ void SidebarPanelController::nudgeFloatingWindowsOnce(std::optional<FloatingWind
 
 void SidebarPanelController::refreshFloatingNudgeProposal()
 {
+    if (m_dragDepth > 0) {
+        m_proposalAfterDrag = true;
+        return;
+    }
     std::optional<FloatingWindowNudgeProposal> proposal;
     if (m_windowPlacement == SidebarWindowPlacement::freeFloating)
         proposal = m_screenSpaceReserver->floatingNudgeProposal();
@@ -132,6 +141,23 @@ void SidebarPanelController::refreshFloatingNudgeProposal()
         return;
     m_floatingNudgeProposal = proposal;
     emit floatingNudgeProposalChanged();
+}
+
+// --- Drags ---
+
+void SidebarPanelController::beginDrag()
+{
+    ++m_dragDepth;
+}
+
+void SidebarPanelController::endDrag()
+{
+    if (m_dragDepth == 0 || --m_dragDepth > 0)
+        return;
+    if (std::exchange(m_saveAfterDrag, false))
+        persistPanelPreferences();
+    if (std::exchange(m_proposalAfterDrag, false))
+        refreshFloatingNudgeProposal();
 }
 
 // --- Published properties ---

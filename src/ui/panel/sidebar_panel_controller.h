@@ -193,12 +193,14 @@ public:
     void nudgeFloatingWindowsOnce(std::optional<FloatingWindowNudgeDirection> direction);
     // Published: what the floating push button would do; none outside free-floating placement.
     const std::optional<FloatingWindowNudgeProposal> &floatingNudgeProposal() const { return m_floatingNudgeProposal; }
-    // Works the proposal out again; announces it only when it changed.
+    // Works the proposal out again; announces it only when it changed. During a drag,
+    // once at its end.
     void refreshFloatingNudgeProposal();
 
     // --- Preferences file ---
 
-    // Writes the whole file from the current state; nothing while the file is applied.
+    // Writes the whole file from the current state; nothing while the file is applied,
+    // and once at the end of a drag that asked for it (SidebarPanelDragScope).
     void persistPanelPreferences();
     const QString &preferencesPath() const { return m_preferencesPath; }
 
@@ -216,6 +218,12 @@ signals:
     void floatingNudgeProposalChanged();
 
 private:
+    friend class SidebarPanelDragScope;
+
+    // Drags (SidebarPanelDragScope).
+    void beginDrag();
+    void endDrag();
+
     // Construction.
     void adoptStoreSizes();
     void installObservers();
@@ -282,6 +290,10 @@ private:
     double m_bottomPanelHeight = defaultBottomHeight;
     std::optional<QRectF> m_floatingFrame;
     bool m_isLoadingPanelPreferences = false;
+    // Drags under way, and what their end owes.
+    int m_dragDepth = 0;
+    bool m_saveAfterDrag = false;
+    bool m_proposalAfterDrag = false;
     std::optional<FloatingWindowNudgeProposal> m_floatingNudgeProposal;
     std::unique_ptr<ScreenSpaceReserver> m_screenSpaceReserver;
 };

@@ -37,6 +37,10 @@ void SidebarPanelController::persistPanelPreferences()
 {
     if (m_isLoadingPanelPreferences)
         return;
+    if (m_dragDepth > 0) {
+        m_saveAfterDrag = true;
+        return;
+    }
     // Failures are silent: the settings stay in memory and the next save tries again.
     PanelPreferencesFile::save(m_preferencesPath, snapshotPanelPreferences());
 }

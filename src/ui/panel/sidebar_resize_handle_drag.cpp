@@ -20,6 +20,8 @@ void SidebarResizeHandleDrag::reset()
     m_startBottomPadding.reset();
     m_startHeight.reset();
     m_startFrame.reset();
+    // Last: the controller catches up on what the drag held back.
+    m_scope.reset();
 }
 
 void SidebarResizeHandleDrag::begin(std::optional<QPointF> pointer, std::optional<QRectF> windowFrame)
@@ -28,6 +30,7 @@ void SidebarResizeHandleDrag::begin(std::optional<QPointF> pointer, std::optiona
     SidebarPanelController *c = m_controller.data();
     if (!c)
         return;
+    m_scope.emplace(*c);
     const std::optional<double> x = pointer ? std::optional(pointer->x()) : std::nullopt;
     const std::optional<double> y = pointer ? std::optional(pointer->y()) : std::nullopt;
     const EdgeInsets insets = c->edgeInsets(m_kind.edge);

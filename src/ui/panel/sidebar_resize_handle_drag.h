@@ -4,7 +4,10 @@
 // movement the new value computed from them (never from the previous step, so the
 // value follows the pointer exactly and the controller's limits apply to the absolute
 // result). Positions are in the placement space (y up): dragging upward is positive.
+// From its beginning to its end the drag holds a SidebarPanelDragScope, so the
+// preferences file and the floating push proposal catch up once, when it ends.
 
+#include "ui/panel/sidebar_panel_drag_scope.h"
 #include "ui/panel/sidebar_resize_handle_kind.h"
 
 #include <QtCore/QPointF>
@@ -45,6 +48,7 @@ private:
     std::optional<double> m_startBottomPadding;
     std::optional<double> m_startHeight;
     std::optional<QRectF> m_startFrame;
+    std::optional<SidebarPanelDragScope> m_scope;
 };
 
 } // namespace qm

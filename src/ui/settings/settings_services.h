@@ -6,7 +6,10 @@
 // real ones.
 
 #include "api/compiler_api_service_installer.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "tmux/tmux_integration_manager.h"
+
+#include <QtCore/QPointer>
 
 #include <chrono>
 #include <functional>
@@ -24,6 +27,10 @@ struct SettingsServices {
     std::function<std::optional<CompilerAPIServiceInstallStatus>(const std::optional<InstallContext> &)> serviceStatus;
     std::function<CompilerAPIServiceInstallResult(const std::optional<InstallContext> &)> installService;
     std::function<CompilerAPIServiceInstallResult(const std::optional<InstallContext> &)> uninstallService;
+
+    // Where detected tmux statuses go and are read from: the application's one, shared
+    // with the panels' setup screens. Each Settings view keeps one of its own while null.
+    QPointer<SharedTmuxIntegrationStatus> tmuxIntegrationStatus;
 
     // Fast: called on the main thread.
     std::function<std::optional<InstallContext>()> serviceInstallContext;

@@ -40,12 +40,37 @@ void runInBackground(Work work, Deliver deliver)
     watcher->setFuture(QtConcurrent::run(settingsWorkPool(), std::move(work)));
 }
 
+// Detects the tmux integration for the shared status, then runs `then` on the main
+// thread, whether the status was taken or a newer one was there already. An action's
+// detection runs to its end also when the view's own status is gone with the view.
+void detectTmuxIntegration(const SettingsServices &services, std::function<void()> then)
+{
+    const QPointer<SharedTmuxIntegrationStatus> shared = services.tmuxIntegrationStatus;
+    if (!services.detectTmuxStatus) {
+        if (then)
+            then();
+        return;
+    }
+    const SharedTmuxIntegrationStatus::Ticket ticket = shared ? shared->beginDetection() : 0;
+    runInBackground(services.detectTmuxStatus,
+                    [shared, ticket, then = std::move(then)](const TmuxIntegrationStatus &status) {
+                        if (shared)
+                            shared->apply(ticket, status);
+                        if (then)
+                            then();
+                    });
+}
+
 } // namespace
 
 SettingsViewModel::SettingsViewModel(SettingsServices services, SettingsPage initialPage, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_selectedPage(initialPage),
       m_historyRetentionPolicy(FocusHistoryStore::loadRetentionPolicy(UserDefaults::standard()))
 {
+    if (!m_services.tmuxIntegrationStatus)
+        m_services.tmuxIntegrationStatus = new SharedTmuxIntegrationStatus(this);
+    connect(m_services.tmuxIntegrationStatus, &SharedTmuxIntegrationStatus::changed, this,
+            [this] { emit changed(Field::tmuxIntegrationStatus); });
 }
 
 SettingsViewModel::~SettingsViewModel() = default;
@@ -76,12 +101,7 @@ void SettingsViewModel::setShowingAppPicker(bool showing)
 
 void SettingsViewModel::refreshTmuxIntegrationStatus()
 {
-    if (!m_services.detectTmuxStatus)
-        return;
-    runInBackground(m_services.detectTmuxStatus, [model = QPointer(this)](const TmuxIntegrationStatus &status) {
-        if (model)
-            model->setTmuxIntegrationStatus(status);
-    });
+    detectTmuxIntegration(m_services, {});
 }
 
 void SettingsViewModel::runTmuxIntegrationAction(TmuxIntegrationAction action)
@@ -91,18 +111,17 @@ void SettingsViewModel::runTmuxIntegrationAction(TmuxIntegrationAction action)
     setRunningTmuxIntegrationAction(true);
     setTmuxIntegrationMessage(std::nullopt);
     auto perform = action == TmuxIntegrationAction::uninstall ? m_services.uninstallTmux : m_services.installTmux;
-    auto work = [perform, detect = m_services.detectTmuxStatus] {
-        const TmuxIntegrationActionResult result = perform ? perform() : TmuxIntegrationActionResult{};
-        // The detection starts only once the action has returned.
-        return std::pair(detect ? detect() : TmuxIntegrationStatus::unknown(), result);
-    };
-    runInBackground(std::move(work), [model = QPointer(this)](const std::pair<TmuxIntegrationStatus,
-                                                                                  TmuxIntegrationActionResult> &done) {
-        if (!model)
-            return;
-        model->setTmuxIntegrationStatus(done.first);
-        model->setTmuxIntegrationMessage(done.second.message);
-        model->setRunningTmuxIntegrationAction(false);
+    auto work = [perform] { return perform ? perform() : TmuxIntegrationActionResult{}; };
+    runInBackground(std::move(work), [services = m_services, model = QPointer(this)](
+                                         const TmuxIntegrationActionResult &result) {
+        // The detection starts only once the action has returned: a detection begun
+        // meanwhile, here or in a panel, cannot hide what the action did.
+        detectTmuxIntegration(services, [model, message = result.message] {
+            if (!model)
+                return;
+            model->setTmuxIntegrationMessage(message);
+            model->setRunningTmuxIntegrationAction(false);
+        });
     });
 }
 
@@ -167,14 +186,6 @@ void SettingsViewModel::grantAccessibility()
 {
     if (m_services.grantAccessibility)
         m_services.grantAccessibility();
-}
-
-void SettingsViewModel::setTmuxIntegrationStatus(const TmuxIntegrationStatus &status)
-{
-    if (status == m_tmuxIntegrationStatus)
-        return;
-    m_tmuxIntegrationStatus = status;
-    emit changed(Field::tmuxIntegrationStatus);
 }
 
 void SettingsViewModel::setTmuxIntegrationMessage(const std::optional<QString> &message)

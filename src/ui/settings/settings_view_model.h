@@ -3,13 +3,16 @@
 // The view-local state of one Settings window's content, shared by its pages, and the
 // operations that change it: the selected page, and the tmux integration's and the
 // background service's status, last message and busy flag. Made anew each time the
-// window is asked to show itself, so every show starts from "not yet known".
+// window is asked to show itself, so every show starts from "not yet known", except
+// for the tmux integration's status: that one is shared with the panels' setup screens
+// (SharedTmuxIntegrationStatus) and shows what was last detected by either.
 //
 // A refresh or an action returns at once: its slow step runs on a worker and its
 // results come back on the main thread. An action stores the new status, then its
 // message, then clears its busy flag; while the flag is set a second start is ignored.
 // Work outlives its model: a result arriving after the model is gone is dropped, except
-// that a failed service install still asks the shell to serve the API again.
+// that a tmux status still goes to the shared status, and a failed service install
+// still asks the shell to serve the API again.
 
 #include "api/compiler_api_service_installer.h"
 #include "models/focus_history_retention_policy.h"
@@ -51,7 +54,8 @@ public:
     // Selecting the page already shown changes nothing.
     void setSelectedPage(SettingsPage page);
 
-    const TmuxIntegrationStatus &tmuxIntegrationStatus() const { return m_tmuxIntegrationStatus; }
+    // The shared status; its changes are announced as `tmuxIntegrationStatus`.
+    const TmuxIntegrationStatus &tmuxIntegrationStatus() const { return m_services.tmuxIntegrationStatus->status(); }
     const std::optional<QString> &tmuxIntegrationMessage() const { return m_tmuxIntegrationMessage; }
     bool isRunningTmuxIntegrationAction() const { return m_isRunningTmuxIntegrationAction; }
     const std::optional<CompilerAPIServiceInstallStatus> &compilerAPIServiceStatus() const
@@ -85,7 +89,6 @@ signals:
     void changed(qm::SettingsViewModel::Field field);
 
 private:
-    void setTmuxIntegrationStatus(const TmuxIntegrationStatus &status);
     void setTmuxIntegrationMessage(const std::optional<QString> &message);
     void setRunningTmuxIntegrationAction(bool running);
     void setCompilerAPIServiceStatus(const std::optional<CompilerAPIServiceInstallStatus> &status);
@@ -96,7 +99,6 @@ private:
 
     SettingsServices m_services;
     SettingsPage m_selectedPage;
-    TmuxIntegrationStatus m_tmuxIntegrationStatus = TmuxIntegrationStatus::unknown();
     std::optional<QString> m_tmuxIntegrationMessage;
     bool m_isRunningTmuxIntegrationAction = false;
     std::optional<CompilerAPIServiceInstallStatus> m_compilerAPIServiceStatus;

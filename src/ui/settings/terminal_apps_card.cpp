@@ -93,8 +93,11 @@ void TerminalAppsCard::refreshRows()
         delete item->widget();
         delete item;
     }
+    // One look at the desktop per change: it lists every window over several round trips.
+    const QList<RunningApplicationWindow> running =
+        m_workspace && !ids.isEmpty() ? m_workspace->runningApplicationWindows() : QList<RunningApplicationWindow>();
     for (const QString &id : ids) {
-        QWidget *row = makeRow(id);
+        QWidget *row = makeRow(id, running);
         m_rows->addWidget(row);
         // A widget made under a shown parent stays hidden until shown itself.
         row->show();
@@ -104,7 +107,7 @@ void TerminalAppsCard::refreshRows()
     m_list->setVisible(!ids.isEmpty());
 }
 
-QWidget *TerminalAppsCard::makeRow(const QString &id)
+QWidget *TerminalAppsCard::makeRow(const QString &id, const QList<RunningApplicationWindow> &running)
 {
     const DesktopApplicationDirectory &directory = SettingsApplicationDirectory::shared().directory();
     auto *row = new QWidget(m_list);
@@ -115,16 +118,14 @@ QWidget *TerminalAppsCard::makeRow(const QString &id)
 
     // The running application's icon, else the installed one's, else the symbol.
     QIcon icon;
-    if (m_workspace) {
-        for (const RunningApplicationWindow &window : m_workspace->runningApplicationWindows()) {
-            if (window.application.bundleIdentifier != id)
-                continue;
-            const DesktopApplicationEntry *entry = directory.find(id, window.windowClass);
-            const QString desktopIcon = entry ? entry->icon : QString();
-            icon = settingsApplicationIcon(desktopIcon,
-                                           desktopIcon.isEmpty() ? m_workspace->windowIcon(window.windowID) : std::nullopt);
-            break;
-        }
+    for (const RunningApplicationWindow &window : running) {
+        if (window.application.bundleIdentifier != id)
+            continue;
+        const DesktopApplicationEntry *entry = directory.find(id, window.windowClass);
+        const QString desktopIcon = entry ? entry->icon : QString();
+        icon = settingsApplicationIcon(desktopIcon,
+                                       desktopIcon.isEmpty() ? m_workspace->windowIcon(window.windowID) : std::nullopt);
+        break;
     }
     if (icon.isNull())
         icon = settingsApplicationIcon(P::appIconName(id, directory), std::nullopt);

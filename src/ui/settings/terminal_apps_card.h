@@ -19,6 +19,7 @@ namespace qm {
 
 struct SettingsPageContext;
 class ApplicationWorkspace;
+struct RunningApplicationWindow;
 class RunningAppPickerView;
 class SettingsActionButton;
 class SettingsLabel;
@@ -42,8 +43,9 @@ public:
 
 private:
     void refresh();
+    // Rebuilds the rows; the desktop's running windows are read once for all of them.
     void refreshRows();
-    QWidget *makeRow(const QString &id);
+    QWidget *makeRow(const QString &id, const QList<RunningApplicationWindow> &running);
     void openPicker();
 
     SidebarPanelController &m_controller;

@@ -6,8 +6,10 @@
 #include "store/focus_tracking_state.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "ui/kit/module_height_rules.h"
 #include "ui/panel/sidebar_panel_controller.h"
+#include "ui/panel/sidebar_panel_drag_scope.h"
 #include "ui/settings/settings_window_controller.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_panel_controls_model.h"
@@ -88,6 +90,8 @@ SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &
       m_dependencies(std::move(dependencies)),
       m_ownScheduler(m_dependencies.scheduler ? nullptr : std::make_unique<TimerScheduler>()),
       m_scheduler(m_dependencies.scheduler ? m_dependencies.scheduler : m_ownScheduler.get()),
+      m_ownTmuxStatus(m_dependencies.tmuxIntegrationStatus ? nullptr : std::make_unique<SharedTmuxIntegrationStatus>()),
+      m_tmuxStatus(m_dependencies.tmuxIntegrationStatus ? m_dependencies.tmuxIntegrationStatus : m_ownTmuxStatus.get()),
       m_lastSidebarWidth(store.sidebarWidth(edge)),
       m_lastProjectPath(store.currentProjectPath()),
       m_lastPanePath(panePath(store)),
@@ -99,7 +103,7 @@ SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &
       m_lastBottomPadding(bottomPadding(theme, edge))
 {
     m_tmuxSetup = std::make_unique<TmuxIntegrationSetup>(
-        *this, TmuxIntegrationSetup::Operations{m_dependencies.detectTmuxStatus, m_dependencies.installTmuxIntegration,
+        *this, *m_tmuxStatus, TmuxIntegrationSetup::Operations{m_dependencies.detectTmuxStatus, m_dependencies.installTmuxIntegration,
                                                 m_dependencies.uninstallTmuxIntegration});
     if (!m_dependencies.refreshGlobalGitActivity) {
         m_dependencies.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
@@ -125,6 +129,15 @@ void SidebarRootState::installReactions()
             [this] { emit changed({SidebarRootField::CollapsedSections}); });
     connect(m_collapse, &SidebarCollapseState::subheadingsChanged, this,
             [this] { emit changed({SidebarRootField::CollapsedSubheadings}); });
+    connect(m_tmuxStatus, &SharedTmuxIntegrationStatus::changed, this, [this] {
+        emit changed({SidebarRootField::TmuxIntegrationStatus, SidebarRootField::HasLoadedTmuxIntegrationStatus});
+    });
+    // Also for a status the Settings window found: the panel shows its setup screen for
+    // it all the same.
+    connect(m_tmuxStatus, &SharedTmuxIntegrationStatus::applied, this, [this](const TmuxIntegrationStatus &status) {
+        if (tmuxIntegrationNeedsAttention(status))
+            m_store.clearTmuxContextForSetupState();
+    });
     connect(&m_theme, &ThemeManager::changed, this, [this] {
         const double top = topPadding(m_theme, m_edge);
         const double bottom = bottomPadding(m_theme, m_edge);
@@ -228,7 +241,7 @@ bool SidebarRootState::shouldShowTmuxSetupScreen() const
 {
     return qm::shouldShowTmuxSetupScreen(m_store.dashboard().isDemoModeEnabled, m_values.selectedSidebarView,
                                          m_store.desktopFocus().isCodexFrontmost,
-                                         m_values.hasLoadedTmuxIntegrationStatus, m_values.tmuxIntegrationStatus);
+                                         m_tmuxStatus->hasLoaded(), m_tmuxStatus->status());
 }
 
 // --- Collapse ---
@@ -333,6 +346,16 @@ void SidebarRootState::refreshGlobalGitActivityForSelectedRange(bool forceRefres
     m_dependencies.refreshGlobalGitActivity(gitDateRange(range, now), dateRangeLabel(range), forceRefresh);
 }
 
+const TmuxIntegrationStatus &SidebarRootState::tmuxIntegrationStatus() const
+{
+    return m_tmuxStatus->status();
+}
+
+bool SidebarRootState::hasLoadedTmuxIntegrationStatus() const
+{
+    return m_tmuxStatus->hasLoaded();
+}
+
 void SidebarRootState::refreshTmuxIntegrationStatus()
 {
     m_tmuxSetup->refresh();
@@ -406,6 +429,8 @@ void SidebarRootState::dragTuckTab(double translation)
         return;
     const double start = m_values.tuckDragStartFraction.value_or(m_panelController.tuckTabVerticalFraction());
     set<SidebarRootField::TuckDragStartFraction>(start);
+    if (!m_tuckDragScope)
+        m_tuckDragScope = std::make_unique<SidebarPanelDragScope>(m_panelController);
     m_panelController.setTuckTabVerticalFraction(
         SidebarPanelControls::draggedTuckFraction(start, translation, currentTuckDragAvailableHeight()));
 }
@@ -413,6 +438,7 @@ void SidebarRootState::dragTuckTab(double translation)
 void SidebarRootState::endTuckTabDrag()
 {
     set<SidebarRootField::TuckDragStartFraction>(std::nullopt);
+    m_tuckDragScope.reset();
 }
 
 void SidebarRootState::syncAgentEditableModuleDraft()

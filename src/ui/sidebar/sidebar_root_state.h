@@ -4,7 +4,8 @@
 // It holds the panel's view-local state (sidebar_root_values.h) and reaches the store,
 // the panel controller, the theme manager and the process-wide collapse state; its
 // operations are the root view's own (collapse, tabs, edit mode, heights, the
-// cross-project activity refresh, the tmux integration check).
+// cross-project activity refresh, the tmux integration check). The tmux integration's
+// status is not its own: it reads the status shared with the Settings window.
 //
 // Reading: `values()` and the accessors. Writing: `set<SidebarRootField::X>(value)`,
 // which announces `changed` with the field when the value differs. Views observe it
@@ -32,10 +33,12 @@
 namespace qm {
 
 class Scheduler;
+class SharedTmuxIntegrationStatus;
 class SidebarCollapseState;
 class TmuxIntegrationSetup;
 enum class TmuxIntegrationAction;
 class SidebarPanelController;
+class SidebarPanelDragScope;
 class SidebarStore;
 class ThemeManager;
 
@@ -47,6 +50,9 @@ struct SidebarRootStateDependencies {
     std::function<TmuxIntegrationStatus()> detectTmuxStatus;
     std::function<TmuxIntegrationActionResult()> installTmuxIntegration;
     std::function<TmuxIntegrationActionResult()> uninstallTmuxIntegration;
+    // The tmux integration status the Settings window draws too; one of the panel's own
+    // when null.
+    SharedTmuxIntegrationStatus *tmuxIntegrationStatus = nullptr;
     // The clock of the theme toast; timers on the main thread when null.
     Scheduler *scheduler = nullptr;
     // Opens the Settings window on its General page; the application's Settings window
@@ -143,6 +149,12 @@ public:
     // The store's cross-project activity for the chosen date range, as an explicit
     // request.
     void refreshGlobalGitActivityForSelectedRange(bool forceRefresh);
+    // The shared status, announced as TmuxIntegrationStatus and
+    // HasLoadedTmuxIntegrationStatus. Each applied status that needs attention also
+    // empties the store's tmux context, whichever view's detection found it.
+    const TmuxIntegrationStatus &tmuxIntegrationStatus() const;
+    bool hasLoadedTmuxIntegrationStatus() const;
+    SharedTmuxIntegrationStatus &sharedTmuxIntegrationStatus() const { return *m_tmuxStatus; }
     // Starts a detection and returns; only the latest started one applies its result.
     void refreshTmuxIntegrationStatus();
     // The setup screen's buttons: install or repair, uninstall, and verify.
@@ -170,7 +182,7 @@ public:
     // paddings and the tab (at least 1).
     double currentTuckDragAvailableHeight() const;
     // A change of the tab's drag, `translation` points down from where it began; the
-    // bottom edge's tab does not move.
+    // bottom edge's tab does not move. The new place is saved once, when the drag ends.
     void dragTuckTab(double translation);
     void endTuckTabDrag();
     // Copies the selected writable module's content and name into the drafts.
@@ -192,7 +204,10 @@ private:
     SidebarRootValues m_values;
     std::unique_ptr<Scheduler> m_ownScheduler;
     Scheduler *m_scheduler;
+    std::unique_ptr<SharedTmuxIntegrationStatus> m_ownTmuxStatus;
+    SharedTmuxIntegrationStatus *m_tmuxStatus;
     std::unique_ptr<TmuxIntegrationSetup> m_tmuxSetup;
+    std::unique_ptr<SidebarPanelDragScope> m_tuckDragScope;
 
     // Last values seen by the reactions.
     double m_lastSidebarWidth;

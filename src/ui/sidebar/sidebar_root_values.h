@@ -15,7 +15,6 @@
 #include "models/global_project_choices.h"
 #include "models/inspector_item.h"
 #include "models/sidebar_module_id.h"
-#include "tmux/tmux_integration_status.h"
 #include "ui/sidebar/sidebar_view_mode.h"
 
 #include <QtCore/QSet>
@@ -50,8 +49,6 @@ namespace qm {
     X(CommandStagingDraftTitle, commandStagingDraftTitle, QString, QString())                                          \
     X(CommandStagingDraftContent, commandStagingDraftContent, QString, QString())                                      \
     X(CommandStagingDraftKind, commandStagingDraftKind, CommandStagingItemKind, CommandStagingItemKind::command)       \
-    X(TmuxIntegrationStatus, tmuxIntegrationStatus, TmuxIntegrationStatus, TmuxIntegrationStatus::unknown())           \
-    X(HasLoadedTmuxIntegrationStatus, hasLoadedTmuxIntegrationStatus, bool, false)                                     \
     X(TmuxIntegrationMessage, tmuxIntegrationMessage, std::optional<QString>, std::nullopt)                            \
     X(IsRunningTmuxIntegrationAction, isRunningTmuxIntegrationAction, bool, false)                                     \
     X(HeaderShowsFullPath, headerShowsFullPath, bool, false)                                                           \
@@ -69,10 +66,13 @@ namespace qm {
     X(ThemeChangeMessage, themeChangeMessage, std::optional<QString>, std::nullopt)                                    \
     X(ThemeChangeMessageID, themeChangeMessageID, QUuid, QUuid::createUuid())
 
-// The collapse sets are announced under these two as well (SidebarCollapseState).
+// Held elsewhere and announced under these names as well: the collapse sets
+// (SidebarCollapseState) and the tmux integration's status (SharedTmuxIntegrationStatus).
 #define QM_SIDEBAR_ROOT_SHARED_FIELDS(X)                                                                               \
     X(CollapsedSections)                                                                                               \
-    X(CollapsedSubheadings)
+    X(CollapsedSubheadings)                                                                                            \
+    X(TmuxIntegrationStatus)                                                                                           \
+    X(HasLoadedTmuxIntegrationStatus)
 
 enum class SidebarRootField {
 #define QM_ROOT_FIELD_ENUMERATOR(name, member, type, initial) name,

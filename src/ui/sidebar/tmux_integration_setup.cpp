@@ -1,9 +1,8 @@
 #include "ui/sidebar/tmux_integration_setup.h"
 
 #include "base/background_work.h"
-#include "store/sidebar_store.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "ui/sidebar/sidebar_root_state.h"
-#include "ui/sidebar/tmux_setup_screen_rule.h"
 
 #include <QtCore/QThreadPool>
 
@@ -36,9 +35,11 @@ TmuxIntegrationSetup::Operations TmuxIntegrationSetup::Operations::withDefaults(
     return operations;
 }
 
-TmuxIntegrationSetup::TmuxIntegrationSetup(SidebarRootState &root, Operations operations, QObject *parent)
+TmuxIntegrationSetup::TmuxIntegrationSetup(SidebarRootState &root, SharedTmuxIntegrationStatus &status,
+                                           Operations operations, QObject *parent)
     : QObject(parent),
       m_root(root),
+      m_status(status),
       m_operations(Operations::withDefaults(std::move(operations))),
       m_detections(std::make_unique<BackgroundWork>(tmuxPool())),
       m_actions(std::make_unique<BackgroundWork>(tmuxPool()))
@@ -83,16 +84,16 @@ void TmuxIntegrationSetup::startDetection()
 {
     // Supersedes the detection under way: its status would be older than this one's.
     m_detections->cancel();
-    m_detections->run(m_operations.detect, [this](const TmuxIntegrationStatus &status) { apply(status); });
+    const quint64 ticket = m_status.beginDetection();
+    m_detections->run(m_operations.detect,
+                      [this, ticket](const TmuxIntegrationStatus &status) { apply(ticket, status); });
 }
 
-void TmuxIntegrationSetup::apply(const TmuxIntegrationStatus &status)
+void TmuxIntegrationSetup::apply(quint64 ticket, const TmuxIntegrationStatus &status)
 {
-    m_root.set<SidebarRootField::TmuxIntegrationStatus>(status);
-    // Also after an action: a status came in, whichever detection brought it.
-    m_root.set<SidebarRootField::HasLoadedTmuxIntegrationStatus>(true);
-    if (tmuxIntegrationNeedsAttention(status))
-        m_root.store().clearTmuxContextForSetupState();
+    // Kept out when another view's later detection came back first: what is shown is
+    // newer than this action then, and its message may go up all the same.
+    m_status.apply(ticket, status);
     if (m_finishedActionMessage) {
         m_root.set<SidebarRootField::TmuxIntegrationMessage>(*m_finishedActionMessage);
         m_finishedActionMessage.reset();

@@ -2,15 +2,15 @@
 
 // TmuxIntegrationSetup: the tmux setup screen's work, for one panel. Detections and
 // the install and removal run on worker threads (tmux may take seconds) and come back
-// on the main thread into the panel's state: the status, whether one was ever loaded,
-// the last action's message and the busy flag.
+// on the main thread: the status into the status shared with the Settings window, the
+// last action's message and the busy flag into the panel's state.
 //
-// Only the most recently started detection applies its status: starting one cancels
-// the one under way (its tmux children end and its status is dropped), so a slow
-// detection that began before an install can neither bring the setup screen back nor
-// clear the store's tmux context afterwards. An action runs to its end and is then
-// followed by a detection; the action's message and the end of the busy flag come with
-// the status of the detection that applies next, the action's own or a newer one.
+// Starting a detection cancels this panel's one under way (its tmux children end and
+// its status is dropped), and the shared status drops a status older than the one it
+// holds, so a slow detection that began before an install can neither bring the setup
+// screen back nor clear the store's tmux context afterwards. An action runs to its end
+// and is then followed by a detection; the action's message and the end of the busy
+// flag come once that detection, or a newer one of this panel, has come back.
 
 #include "tmux/tmux_integration_manager.h"
 
@@ -22,6 +22,7 @@
 namespace qm {
 
 class BackgroundWork;
+class SharedTmuxIntegrationStatus;
 class SidebarRootState;
 
 enum class TmuxIntegrationAction { installOrRepair, uninstall };
@@ -37,7 +38,8 @@ public:
         static Operations withDefaults(Operations operations);
     };
 
-    TmuxIntegrationSetup(SidebarRootState &root, Operations operations, QObject *parent = nullptr);
+    TmuxIntegrationSetup(SidebarRootState &root, SharedTmuxIntegrationStatus &status, Operations operations,
+                         QObject *parent = nullptr);
     ~TmuxIntegrationSetup() override;
 
     // Starts a detection and returns.
@@ -53,13 +55,14 @@ public:
 
 private:
     void startDetection();
-    void apply(const TmuxIntegrationStatus &status);
+    void apply(quint64 ticket, const TmuxIntegrationStatus &status);
 
     SidebarRootState &m_root;
+    SharedTmuxIntegrationStatus &m_status;
     Operations m_operations;
     std::unique_ptr<BackgroundWork> m_detections;
     std::unique_ptr<BackgroundWork> m_actions;
-    // The message of an action that ended, waiting for the next applied status.
+    // The message of an action that ended, waiting for the next detection to come back.
     std::optional<QString> m_finishedActionMessage;
 };
 

@@ -194,7 +194,7 @@ QPushButton *TmuxSetupScreen::button(const QString &name, const QString &title)
 
 void TmuxSetupScreen::refresh()
 {
-    TmuxSetupScreenModel model = TmuxSetupScreenModel::make(m_root.values().tmuxIntegrationStatus,
+    TmuxSetupScreenModel model = TmuxSetupScreenModel::make(m_root.tmuxIntegrationStatus(),
                                                             m_root.values().tmuxIntegrationMessage,
                                                             m_root.values().isRunningTmuxIntegrationAction);
     m_model = std::move(model);

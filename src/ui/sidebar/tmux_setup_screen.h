@@ -6,7 +6,8 @@
 // row per check, the buttons (install or repair, "Verify", "Uninstall" where the state
 // has something to remove, and the two copy buttons), a note and the last action's
 // message. The detections and actions run off the main thread (TmuxIntegrationSetup);
-// while an action runs its buttons are disabled. Scrolls when the panel is short, with
+// while an action runs its buttons are disabled. The status it draws is the one the
+// Settings window draws too; the message is the panel's own. Scrolls when the panel is short, with
 // the scroller on the panel's inner side; the text always reads left to right.
 
 #include "ui/sidebar/tmux_setup_screen_model.h"

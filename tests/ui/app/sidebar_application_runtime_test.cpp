@@ -13,10 +13,12 @@
 #include "support/fake_workspace_session_events.h"
 #include "store/dashboard_state.h"
 #include "support/store_test_support.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "ui/app/status_menu_controller.h"
 #include "ui/history/history_window.h"
 #include "ui/history/history_window_controller.h"
 #include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/settings/settings_view.h"
 #include "ui/settings/settings_view_model.h"
@@ -24,6 +26,7 @@
 #include "ui/settings/settings_window_controller.h"
 #include "ui/sharecard/share_card_window.h"
 #include "ui/sharecard/share_card_window_controller.h"
+#include "ui/sidebar/sidebar_root_view.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
@@ -346,6 +349,13 @@ TEST(SidebarApplicationRuntime, TheFirstLaunchOpensSettingsOnSetupAndTheMenusOpe
     EXPECT_EQ(window->content()->model().selectedPage(), SettingsPage::setup);
     EXPECT_TRUE(f.storeFixture.defaults.boolean(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup")));
     EXPECT_TRUE(window->findChild<QMenuBar *>(QStringLiteral("mainMenu"))) << "it carries the main menu";
+
+    // The window and the panel draw one tmux integration status: an install from either
+    // shows in the other.
+    auto *root = qobject_cast<SidebarRootView *>(runtime.panelController().panel(SidebarEdge::right)->content());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(&root->state().sharedTmuxIntegrationStatus(), &runtime.tmuxIntegrationStatus());
+    EXPECT_EQ(window->content()->model().services().tmuxIntegrationStatus, &runtime.tmuxIntegrationStatus());
 
     ShellWindowActions::run(runtime.windowActions().showSettings);
     EXPECT_EQ(runtime.settingsWindowController().window(), window);

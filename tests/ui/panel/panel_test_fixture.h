@@ -28,6 +28,8 @@ struct PanelFixture {
     FakeApplicationWorkspace workspace;
     MemoryPanelEdgePaddings paddings;
     QString preferencesPath = makeTempFolder(QStringLiteral("panel")) + QStringLiteral("/app-filter.json");
+    // The windows the push buttons move aside; the workspace's (none) when null.
+    DesktopWindows *desktopWindows = nullptr;
     std::unique_ptr<SidebarPanelController> controller;
 
     SidebarPanelController &make(bool loadPreferences = false)
@@ -38,6 +40,7 @@ struct PanelFixture {
         dependencies.workspace = &workspace;
         dependencies.edgePaddings = &paddings;
         dependencies.preferencesPath = preferencesPath;
+        dependencies.desktopWindows = desktopWindows;
         controller = std::make_unique<SidebarPanelController>(store, loadPreferences, std::move(dependencies));
         return *controller;
     }

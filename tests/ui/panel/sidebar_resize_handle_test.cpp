@@ -1,5 +1,6 @@
 #include "panel_test_fixture.h"
 
+#include "support/fake_desktop_windows.h"
 #include "ui/panel/sidebar_resize_handle.h"
 
 #include <QtGui/QWindow>
@@ -227,6 +228,45 @@ TEST(SidebarResizeHandle, FloatingHandlesMoveAndResizeFromTheStartFrame)
     EXPECT_EQ(*f.c.floatingFrame(), QRectF(start.x() - 60, start.y(), start.width() + 60, start.height()));
     EXPECT_EQ(f.file().value(QStringLiteral("floatingFrame")).toObject().value(QStringLiteral("width")).toDouble(),
               start.width() + 60);
+}
+
+TEST(SidebarResizeHandle, AFloatingDragSavesAndProposesOnceWhenItEnds)
+{
+    // Moves and resizes alike: a drag of many movements writes the file once and lists
+    // the other windows once, for the push proposal, after the release.
+    for (const Kind kind : {Kind::of(Job::floatingMove), Kind::of(Job::floatingBottomRightCorner)}) {
+        PanelFixture f;
+        test::FakeDesktopWindows windows;
+        windows.windows = {{7, 0, QRect(100, 100, 600, 500)}};
+        f.desktopWindows = &windows;
+        SidebarPanelController &c = f.make();
+        c.setWindowPlacement(SidebarWindowPlacement::freeFloating);
+        c.showSidebar();
+        PanelFixture::settle();
+        const QRectF start = *c.floatingFrame();
+        QFile::remove(f.preferencesPath);
+        windows.reads = 0;
+
+        SidebarResizeHandleDrag drag(&c, kind);
+        drag.begin(QPointF(800, 400), start);
+        for (int i = 1; i <= 40; ++i) {
+            drag.move(QPointF(800 - i, 400 - i));
+            PanelFixture::settle();
+        }
+        EXPECT_NE(*c.floatingFrame(), start) << int(kind.job);
+        EXPECT_EQ(f.frame(right), *c.floatingFrame());
+        EXPECT_FALSE(f.fileExists()) << "nothing written while the drag runs";
+        EXPECT_EQ(windows.reads, 0) << "no window list while the drag runs";
+
+        drag.end();
+        EXPECT_EQ(windows.reads, 1);
+        EXPECT_EQ(PersistedPanelFrame::fromRect(*c.floatingFrame()).toJson(),
+                  f.file().value(QStringLiteral("floatingFrame")).toObject());
+        // The next setting saves at once again.
+        QFile::remove(f.preferencesPath);
+        c.setTerminalAppInactiveBehavior(c.terminalAppInactiveBehavior());
+        EXPECT_TRUE(f.fileExists());
+    }
 }
 
 } // namespace

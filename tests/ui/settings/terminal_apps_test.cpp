@@ -24,6 +24,7 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,29 @@ TEST_F(TerminalAppsCardTest, PresetsAddOnceRowsRemoveAndEveryChangeIsSaved)
     panels.controller->setPanelMode(SidebarPanelMode::global);
     settle();
     EXPECT_FALSE(card->isVisible()) << "global mode has no list";
+}
+
+TEST_F(TerminalAppsCardTest, OneLookAtTheRunningWindowsPerChangeServesEveryRow)
+{
+    panels.workspace.applicationWindows = {window(u"XTerm"_s, u"XTerm"_s, true, 7), window(u"foot"_s, u"foot"_s)};
+    panels.workspace.windowIcons.insert(7, WindowIconPixels{2, 2, {0xff0000ffu, 0xff0000ffu, 0xff0000ffu, 0xff0000ffu}});
+    panels.controller->setAppFilterBundleIDs({u"XTerm"_s, u"foot"_s, u"org.alacritty"_s});
+    TerminalAppsCard *card = open();
+    ASSERT_TRUE(card);
+    settle();
+    QWidget *xterm = card->findChild<QWidget *>(u"TerminalApp_XTerm"_s);
+    ASSERT_TRUE(xterm);
+    EXPECT_TRUE(xterm->findChild<QLabel *>(u"TerminalAppIcon"_s)) << "the running window's own icon";
+
+    panels.workspace.applicationWindowReads = 0;
+    QTest::mouseClick(card->addPresetsButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(card->shownIDs(), P::sortedIDs(panels.controller->appFilterBundleIDs()));
+    EXPECT_GT(card->shownIDs().size(), 3);
+    EXPECT_EQ(panels.workspace.applicationWindowReads, 1) << "one listing for all the rows";
+    xterm = card->findChild<QWidget *>(u"TerminalApp_XTerm"_s);
+    ASSERT_TRUE(xterm);
+    EXPECT_TRUE(xterm->findChild<QLabel *>(u"TerminalAppIcon"_s));
 }
 
 TEST_F(TerminalAppsCardTest, ThePickerAddsTheClickedAppAndCloses)

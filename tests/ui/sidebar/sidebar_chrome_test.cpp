@@ -307,11 +307,14 @@ TEST_F(SidebarChromeTest, TuckButtonAndTabClickAndDrag)
     const double available = state().currentTuckDragAvailableHeight();
     const int step = qRound(available / 10);
     const double expected = 0.46 + step / available;
+    QFile::remove(f.preferencesPath);
     mouse(tab, QEvent::MouseButtonPress, QPoint(10, 300));
     mouse(tab, QEvent::MouseMove, QPoint(10, 300 + step / 2));
     mouse(tab, QEvent::MouseMove, QPoint(10, 300 + step));
+    EXPECT_FALSE(f.fileExists()) << "the place is saved when the drag ends, not on every movement";
     mouse(tab, QEvent::MouseButtonRelease, QPoint(10, 300 + step));
     EXPECT_NEAR(f.controller->tuckTabVerticalFraction(), expected, 1e-9);
+    EXPECT_NEAR(f.file().value(QStringLiteral("tuckTabVerticalFraction")).toDouble(), expected, 1e-9);
     EXPECT_TRUE(f.controller->isTucked(right)) << "a drag does not untuck";
     EXPECT_FALSE(state().values().tuckDragStartFraction);
     mouse(tab, QEvent::MouseButtonPress, QPoint(10, 300));
@@ -414,7 +417,7 @@ TEST_F(SidebarChromeTest, SetupScreenShowsThePlaceholderStatusAndItsButtonsAct)
         EXPECT_EQ(button->style(), SidebarButtonStyle::shared()) << button->objectName().toStdString();
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
     }
-    ASSERT_TRUE(test::processEventsUntil([&] { return state().values().hasLoadedTmuxIntegrationStatus; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return state().hasLoadedTmuxIntegrationStatus(); }));
 
     QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
     EXPECT_EQ(state().values().tmuxIntegrationMessage, QStringLiteral("Verification refreshed.")) << "at once";
@@ -480,8 +483,8 @@ TEST_F(SidebarChromeTest, AnOlderSlowCheckCannotUndoAnInstall)
         }
         return test::installedStatus();
     };
-    TmuxIntegrationSetup setup(state(), {detect, [] { return TmuxIntegrationActionResult{true, QStringLiteral("done")}; },
-                                         {}});
+    TmuxIntegrationSetup setup(state(), state().sharedTmuxIntegrationStatus(),
+                               {detect, [] { return TmuxIntegrationActionResult{true, QStringLiteral("done")}; }, {}});
     setup.refresh();
     slowStarted.acquire();
     setup.run(TmuxIntegrationAction::installOrRepair);
@@ -491,7 +494,7 @@ TEST_F(SidebarChromeTest, AnOlderSlowCheckCannotUndoAnInstall)
     setup.waitForDone();
     settle(); // its status comes in, and is dropped
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(state().values().tmuxIntegrationStatus.state, TmuxIntegrationStatus::State::installed);
+    EXPECT_EQ(state().tmuxIntegrationStatus().state, TmuxIntegrationStatus::State::installed);
     EXPECT_FALSE(view->mainContent()->showsSetupScreen());
     EXPECT_TRUE(f.store.tmuxProject().tmuxFocusedPane) << "the store's tmux context was left alone";
 }
@@ -525,7 +528,7 @@ TEST_F(SidebarChromeTest, InstallHooksAgainstAPrivateTmuxServerShowsTheModules)
     ASSERT_TRUE(test::processEventsUntil([&] { return !state().values().isRunningTmuxIntegrationAction; }));
     settle();
     EXPECT_EQ(state().values().tmuxIntegrationMessage, QStringLiteral("Tmux integration installed."));
-    EXPECT_TRUE(state().values().tmuxIntegrationStatus.hooksLoadedInServer);
+    EXPECT_TRUE(state().tmuxIntegrationStatus().hooksLoadedInServer);
     EXPECT_FALSE(view->mainContent()->showsSetupScreen());
     EXPECT_TRUE(view->mainContent()->moduleList()->isVisible());
     TmuxIntegrationManager::uninstall();

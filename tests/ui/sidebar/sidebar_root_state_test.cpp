@@ -40,8 +40,8 @@ TEST_F(SidebarRootStateTest, StartsFromTheDefaultsOfANewPanel)
     EXPECT_EQ(v.globalProjectSortMode, GlobalProjectSortMode::recentActivity);
     EXPECT_EQ(v.globalProjectFilterMode, GlobalProjectFilterMode::all);
     EXPECT_FALSE(v.selectedSinceLastFocusPopover);
-    EXPECT_EQ(v.tmuxIntegrationStatus, TmuxIntegrationStatus::unknown());
-    EXPECT_FALSE(v.hasLoadedTmuxIntegrationStatus);
+    EXPECT_EQ(s->tmuxIntegrationStatus(), TmuxIntegrationStatus::unknown());
+    EXPECT_FALSE(s->hasLoadedTmuxIntegrationStatus());
     EXPECT_EQ(v.commandStagingDraftKind, CommandStagingItemKind::command);
     EXPECT_FALSE(v.themeChangeMessageID.isNull());
     EXPECT_NE(state()->values().themeChangeMessageID, v.themeChangeMessageID);
@@ -190,9 +190,9 @@ TEST_F(SidebarRootStateTest, OnlyTheLatestTmuxCheckAppliesItsStatus)
     s->refreshTmuxIntegrationStatus();
     f.tmuxStatus = test::installedStatus();
     s->refreshTmuxIntegrationStatus();
-    ASSERT_TRUE(test::processEventsUntil([&] { return s->values().hasLoadedTmuxIntegrationStatus; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return s->hasLoadedTmuxIntegrationStatus(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(s->values().tmuxIntegrationStatus.state, TmuxIntegrationStatus::State::installed);
+    EXPECT_EQ(s->tmuxIntegrationStatus().state, TmuxIntegrationStatus::State::installed);
     EXPECT_FALSE(s->shouldShowTmuxSetupScreen());
 
     // A status that needs attention empties the store's tmux context.
@@ -222,7 +222,7 @@ TEST_F(SidebarRootStateTest, AnInstallBeforeTheFirstCheckCameBackShowsTheModules
     ASSERT_TRUE(test::processEventsUntil([&] { return calls == 1; }));
     s.runTmuxIntegrationAction(TmuxIntegrationAction::installOrRepair);
     ASSERT_TRUE(test::processEventsUntil([&] { return !s.values().isRunningTmuxIntegrationAction; }));
-    EXPECT_TRUE(s.values().hasLoadedTmuxIntegrationStatus);
+    EXPECT_TRUE(s.hasLoadedTmuxIntegrationStatus());
     EXPECT_FALSE(s.shouldShowTmuxSetupScreen());
     EXPECT_EQ(s.values().tmuxIntegrationMessage, QStringLiteral("Tmux integration installed."));
     gate.release();

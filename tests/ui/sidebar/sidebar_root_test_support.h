@@ -6,6 +6,7 @@
 #include "support/event_loop_wait.h"
 #include "support/fake_desktop_windows.h"
 #include "support/manual_scheduler.h"
+#include "tmux/shared_tmux_integration_status.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/sidebar_collapse_state.h"
 #include "ui/sidebar/sidebar_module_card_info.h"
@@ -37,6 +38,8 @@ struct RootFixture : PanelFixture {
     SidebarCollapseState collapse{defaults};
     TmuxIntegrationStatus tmuxStatus = installedStatus();
     std::atomic<int> detections{0};
+    // The status the panels share with a Settings window; each panel has its own while null.
+    SharedTmuxIntegrationStatus *sharedTmuxStatus = nullptr;
     SidebarModuleRegistry registry;
     struct Refresh {
         GlobalGitActivityDateRange range;
@@ -64,6 +67,7 @@ struct RootFixture : PanelFixture {
             ++detections;
             return tmuxStatus;
         };
+        d.state.tmuxIntegrationStatus = sharedTmuxStatus;
         d.state.refreshGlobalGitActivity = [this](const GlobalGitActivityDateRange &range, const QString &label,
                                                   bool force) { refreshes.append({range, label, force}); };
         d.state.installTmuxIntegration = [this] {
@@ -126,7 +130,7 @@ struct RootFixture : PanelFixture {
         SidebarPanel *panel = controller->panel(edge);
         auto *view = panel ? qobject_cast<SidebarRootView *>(panel->content()) : nullptr;
         if (view)
-            processEventsUntil([view] { return view->state().values().hasLoadedTmuxIntegrationStatus; });
+            processEventsUntil([view] { return view->state().hasLoadedTmuxIntegrationStatus(); });
         settle();
         return view;
     }
