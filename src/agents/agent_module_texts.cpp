@@ -110,11 +110,11 @@ QList<std::pair<QString, QString>> goalMetadataRows(const AgentGoalContext &goal
 {
     QList<std::pair<QString, QString>> rows;
     if (goal.createdAt)
-        rows.append({QStringLiteral("Created"), abbreviatedDateTimeText(*goal.createdAt, locale)});
+        rows.append({QStringLiteral("Created"), IcuDateText::abbreviatedDateShortTime(*goal.createdAt, locale)});
     if (goal.completedAt)
-        rows.append({QStringLiteral("Completed"), abbreviatedDateTimeText(*goal.completedAt, locale)});
+        rows.append({QStringLiteral("Completed"), IcuDateText::abbreviatedDateShortTime(*goal.completedAt, locale)});
     else if (goal.updatedAt)
-        rows.append({QStringLiteral("Updated"), abbreviatedDateTimeText(*goal.updatedAt, locale)});
+        rows.append({QStringLiteral("Updated"), IcuDateText::abbreviatedDateShortTime(*goal.updatedAt, locale)});
     if (goal.tokensUsed)
         rows.append({QStringLiteral("Tokens"), locale.toString(*goal.tokensUsed)});
     if (goal.timeUsedSeconds)
@@ -137,16 +137,6 @@ QString goalExpansionID(const AgentGoalContext &goal, const QString &role)
                                                       : goal.createdAt;
     const QString dateText = date ? shortestNumberText(date->secondsSince1970()) : QStringLiteral("undated");
     return role + u'|' + goal.text + u'|' + rawValue(goal.status) + u'|' + dateText;
-}
-
-QString abbreviatedDateTimeText(Date date, const QLocale &locale)
-{
-    return IcuDateText::format("yMMMdjmm", date, locale);
-}
-
-QString shortTimeText(Date date, const QLocale &locale)
-{
-    return IcuDateText::format("jmm", date, locale);
 }
 
 } // namespace qm

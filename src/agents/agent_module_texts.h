@@ -46,9 +46,4 @@ QString goalHelpText(const AgentGoalContext &goal, const QLocale &locale = QLoca
 // "|".
 QString goalExpansionID(const AgentGoalContext &goal, const QString &role);
 
-// "Dec 5, 2025, 3:05 PM": the abbreviated date and the short time.
-QString abbreviatedDateTimeText(Date date, const QLocale &locale = QLocale());
-// "3:05 PM": the short time alone.
-QString shortTimeText(Date date, const QLocale &locale = QLocale());
-
 } // namespace qm

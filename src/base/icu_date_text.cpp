@@ -118,6 +118,16 @@ QString format(const char *skeleton, Date date, const QLocale &locale)
     return Formatters::forLocale(locale).format(skeleton, date);
 }
 
+QString shortTime(Date date, const QLocale &locale)
+{
+    return format("jmm", date, locale);
+}
+
+QString abbreviatedDateShortTime(Date date, const QLocale &locale)
+{
+    return format("yMMMdjmm", date, locale);
+}
+
 std::optional<QString> relative(double offset, RelativeUnit unit, const QLocale &locale)
 {
     return Formatters::forLocale(locale).relative(offset, unit);

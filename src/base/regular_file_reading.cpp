@@ -78,6 +78,27 @@ std::optional<FileHead> readFileHead(const QString &path, qsizetype maxBytes)
     return head;
 }
 
+std::optional<FileHead> readTextFileHead(const QString &path, qsizetype maxBytes)
+{
+    QFile file;
+    if (!openRegularFile(file, path))
+        return std::nullopt;
+    const qsizetype wanted = std::max<qsizetype>(maxBytes, 0) + 1;
+    FileHead head;
+    head.bytes = file.read(binaryProbeBytes);
+    if (file.error() != QFileDevice::NoError || head.bytes.contains('\0'))
+        return std::nullopt;
+    if (head.bytes.size() < wanted && !file.atEnd())
+        head.bytes.append(file.read(wanted - head.bytes.size()));
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (head.bytes.size() > maxBytes) {
+        head.bytes.truncate(std::max<qsizetype>(maxBytes, 0));
+        head.truncated = true;
+    }
+    return head;
+}
+
 std::optional<QString> readUtf8File(const QString &path)
 {
     const std::optional<QByteArray> bytes = readFileBytes(path);

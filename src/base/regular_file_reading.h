@@ -30,6 +30,13 @@ struct FileHead {
 };
 std::optional<FileHead> readFileHead(const QString &path, qsizetype maxBytes);
 
+// How much of a file decides whether it is binary: a NUL among its first 8 KB makes it
+// so, as git and grep judge.
+inline constexpr qsizetype binaryProbeBytes = 8 * 1024;
+// readFileHead for text: also nullopt for a binary file, of which nothing past the first
+// 8 KB is read (a sparse disk image would read as gigabytes of NULs).
+std::optional<FileHead> readTextFileHead(const QString &path, qsizetype maxBytes);
+
 // The file's text when it is readable and valid UTF-8, else nullopt.
 std::optional<QString> readUtf8File(const QString &path);
 

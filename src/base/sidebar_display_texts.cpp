@@ -24,8 +24,8 @@ QString compactHeaderPath(QStringView path)
 QString absoluteTimestampText(Date date, Date now, const QLocale &locale)
 {
     if (LocalCalendar::dayKey(date) == LocalCalendar::dayKey(now))
-        return IcuDateText::format("jmm", date, locale);
-    return IcuDateText::format("yMMMdjmm", date, locale);
+        return IcuDateText::shortTime(date, locale);
+    return IcuDateText::abbreviatedDateShortTime(date, locale);
 }
 
 namespace {

@@ -8,7 +8,7 @@ namespace qm::HistoryTime {
 
 QString row(Date date, const QLocale &locale)
 {
-    return IcuDateText::format("jmm", date, locale);
+    return IcuDateText::shortTime(date, locale);
 }
 
 QString detail(Date date, const QLocale &locale)
@@ -33,7 +33,7 @@ std::optional<QString> relative(Date date, Date now, const QLocale &locale)
 
 QString exportLong(Date date, const QLocale &locale)
 {
-    return IcuDateText::format("yMMMdjmm", date, locale);
+    return IcuDateText::abbreviatedDateShortTime(date, locale);
 }
 
 QString fileNameDate(Date date, const QLocale &locale)

@@ -6,6 +6,8 @@
 
 #include <QtCore/QByteArray>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -103,18 +105,74 @@ QString unquotedPiece(QStringView piece)
     return piece.toString();
 }
 
+bool needsQuotes(QStringView path)
+{
+    if (path.startsWith(u'"') || path.contains(QStringLiteral(" -> ")))
+        return true;
+    return std::any_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// `path` in git's C-style quotes, for the few names that would otherwise read as a
+// rename or break the line.
+QString quotedGitName(QStringView path)
+{
+    QString quoted(1, u'"');
+    for (const QChar c : path) {
+        switch (c.unicode()) {
+        case u'"': quoted += QStringLiteral("\\\""); break;
+        case u'\\': quoted += QStringLiteral("\\\\"); break;
+        case u'\a': quoted += QStringLiteral("\\a"); break;
+        case u'\b': quoted += QStringLiteral("\\b"); break;
+        case u'\t': quoted += QStringLiteral("\\t"); break;
+        case u'\n': quoted += QStringLiteral("\\n"); break;
+        case u'\v': quoted += QStringLiteral("\\v"); break;
+        case u'\f': quoted += QStringLiteral("\\f"); break;
+        case u'\r': quoted += QStringLiteral("\\r"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                quoted += QChar(u'\\') + QString::number(c.unicode(), 8).rightJustified(3, u'0');
+            else
+                quoted += c;
+        }
+    }
+    return quoted + u'"';
+}
+
+// A path as the status list shows it: as it is, unless quotes must keep it apart.
+QString listedGitName(QStringView path)
+{
+    return needsQuotes(path) ? quotedGitName(path) : path.toString();
+}
+
+// The list's text of a path from git's NUL-separated output: "old -> new" for a rename
+// or copy.
+QString listedGitName(QStringView path, const std::optional<QStringView> &originalPath)
+{
+    if (!originalPath)
+        return listedGitName(path);
+    return listedGitName(*originalPath) + QStringLiteral(" -> ") + listedGitName(path);
+}
+
 } // namespace
 
 QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
 {
     QList<GitStatusEntry> entries;
-    for (const QString &line : splitLines(porcelain)) {
-        if (line.size() < 4)
+    const QList<QStringView> records = porcelain.split(u'\0');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringView record = records[i];
+        if (record.size() < 4)
             continue;
-        const QString fileName = line.mid(3);
+        const QChar index = record[0];
+        const QChar workTree = record[1];
+        // A rename or copy is followed by the path it came from.
+        std::optional<QStringView> originalPath;
+        if ((index == u'R' || index == u'C' || workTree == u'R' || workTree == u'C') && i + 1 < records.size())
+            originalPath = records[++i];
+        const QString fileName = listedGitName(record.mid(3), originalPath);
         if (isIgnorableGitNoisePath(fileName))
             continue;
-        entries.append(GitStatusEntry{fileName, statusFromColumns(line[0], line[1]), QString()});
+        entries.append(GitStatusEntry{fileName, statusFromColumns(index, workTree), QString()});
         if (entries.size() == gitStatusEntryLimit)
             break;
     }
@@ -123,9 +181,9 @@ QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
 
 QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run)
 {
-    const CommandResult result =
-        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("status"), QStringLiteral("--porcelain=v1")},
-            gitCommandTimeout);
+    const CommandResult result = run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("status"),
+                                      QStringLiteral("--porcelain=v1"), QStringLiteral("-z")},
+                                     gitCommandTimeout);
     if (!result.succeeded())
         return {};
     return parseGitStatus(result.stdout);
@@ -179,23 +237,38 @@ std::optional<QString> loadGitDiffSummary(const QString &path, const CommandRunn
 QList<GitDiffStatEntry> parseGitDiffStats(QStringView numstat)
 {
     QList<GitDiffStatEntry> entries;
-    for (const QString &line : splitLines(numstat)) {
-        const QStringList pieces = line.split(u'\t', Qt::SkipEmptyParts);
-        if (pieces.size() < 3)
+    const QList<QStringView> records = numstat.split(u'\0');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        // Added, a tab, removed, a tab, the path (which may hold tabs of its own).
+        const QStringView record = records[i];
+        const qsizetype firstTab = record.indexOf(u'\t');
+        const qsizetype secondTab = firstTab < 1 ? -1 : record.indexOf(u'\t', firstTab + 1);
+        if (secondTab <= firstTab + 1)
             continue;
-        const QString &fileName = pieces[2];
+        const QStringView path = record.mid(secondTab + 1);
+        QString fileName;
+        if (!path.isEmpty()) {
+            fileName = listedGitName(path);
+        } else {
+            // A rename: the old and the new path follow as records of their own.
+            if (i + 2 >= records.size())
+                break;
+            fileName = listedGitName(records[i + 2], records[i + 1]);
+            i += 2;
+        }
         if (isIgnorableGitNoisePath(fileName))
             continue;
-        entries.append(GitDiffStatEntry{fileName, countOrZero(pieces[0]), countOrZero(pieces[1])});
+        entries.append(GitDiffStatEntry{fileName, countOrZero(record.left(firstTab)),
+                                        countOrZero(record.mid(firstTab + 1, secondTab - firstTab - 1))});
     }
     return entries;
 }
 
 QList<GitDiffStatEntry> loadGitDiffStats(const QString &path, const CommandRunner &run)
 {
-    const CommandResult result =
-        run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("diff"), QStringLiteral("--numstat")},
-            gitCommandTimeout);
+    const CommandResult result = run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("diff"),
+                                      QStringLiteral("--numstat"), QStringLiteral("-z")},
+                                     gitCommandTimeout);
     if (!result.succeeded())
         return {};
     return parseGitDiffStats(result.stdout);
@@ -254,7 +327,7 @@ GitStatusPaths gitStatusPaths(QStringView fileName)
             return GitStatusPaths{first->name, unquotedPiece(rest.mid(arrow.size()))};
         return GitStatusPaths{std::nullopt, fileName.toString()};
     }
-    // An unquoted name holds no space, so the arrow can only be a rename's.
+    // A name holding the arrow is quoted, so an unquoted arrow can only be a rename's.
     const qsizetype at = fileName.indexOf(arrow);
     if (at < 0)
         return GitStatusPaths{std::nullopt, fileName.toString()};

@@ -19,8 +19,11 @@ namespace qm {
 // cannot flood the module.
 inline constexpr qsizetype gitStatusEntryLimit = 60;
 
-// Parses `git status --porcelain=v1`: the first `gitStatusEntryLimit` entries in
-// git's order, noise files left out. `fileName` keeps git's text (quotes, "a -> b").
+// Parses `git status --porcelain=v1 -z`: the first `gitStatusEntryLimit` entries in
+// git's order, noise files left out. `fileName` is the path as it is ("a b.txt",
+// "café.txt"), a rename or copy "old -> new"; only a path that holds " -> ", starts with
+// a double quote or holds a control character keeps git's C-style quotes, so that it
+// reads as one path on one line.
 QList<GitStatusEntry> parseGitStatus(QStringView porcelain);
 QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run = runCommand);
 
@@ -34,7 +37,8 @@ std::optional<QString> loadGitBranch(const QString &path, const CommandRunner &r
 // git's `diff --stat` text of the unstaged changes; absent when there are none.
 std::optional<QString> loadGitDiffSummary(const QString &path, const CommandRunner &run = runCommand);
 
-// Parses `git diff --numstat`; a count git shows as "-" (binary) is 0.
+// Parses `git diff --numstat -z`, file names written as in the status list; a count git
+// shows as "-" (binary) is 0.
 QList<GitDiffStatEntry> parseGitDiffStats(QStringView numstat);
 QList<GitDiffStatEntry> loadGitDiffStats(const QString &path, const CommandRunner &run = runCommand);
 
@@ -44,9 +48,9 @@ bool isIgnorableGitNoisePath(QStringView path);
 // The same test for one single path.
 bool isIgnorableGitNoiseCandidate(QStringView candidate);
 
-// The paths of a status entry's file name: git quotes names that hold spaces, quotes,
-// control or non-ASCII characters ("caf\303\251.txt"), and a rename reads
-// "old -> new". `path` is the current path, unquoted.
+// The paths of a status entry's file name: a rename reads "old -> new", and either side
+// may be in git's C-style quotes ("a -> b.txt", "tab\there"). `path` is the current
+// path, unquoted.
 struct GitStatusPaths {
     std::optional<QString> originalPath;
     QString path;

@@ -119,7 +119,7 @@ TEST(FilePreview, StagedFilesOfARepositoryWithoutCommitsShowTheirDiff)
     EXPECT_TRUE(loadFileDiff("first.txt", repo.path(), GitFileStatus::staged).contains("\n+hello\n"));
 }
 
-TEST(FilePreview, QuotedAndRenamedStatusNamesReachGitUnquoted)
+TEST(FilePreview, StatusNamesWithSpacesAccentsAndRenamesReachGit)
 {
     const GitTestRepository repo = GitTestRepository::create();
     repo.write("old name.txt", "kept\n");
@@ -134,11 +134,11 @@ TEST(FilePreview, QuotedAndRenamedStatusNamesReachGitUnquoted)
 
     const QList<GitStatusEntry> entries = loadGitStatus(repo.path());
     ASSERT_EQ(entries.size(), 4);
-    const QString expectedNames[] = {"\"caf\\303\\251.txt\"", "\"old name.txt\" -> \"new name.txt\"",
-                                     "\"with space.txt\"", "\"untracked one.txt\""};
+    const QString expectedNames[] = {QStringLiteral("caf\u00e9.txt"), "old name.txt -> new name.txt", "with space.txt",
+                                     "untracked one.txt"};
     const QString expectedLines[] = {"\n+tea\n", "\n+and more\n", "\n+b\n", "hi\n"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(entries[i].fileName, expectedNames[i]) << "git's text stays for display";
+        EXPECT_EQ(entries[i].fileName, expectedNames[i]) << "names read as they are";
         const QString diff = loadFileDiff(entries[i].fileName, repo.path(), entries[i].status);
         EXPECT_TRUE(diff.contains(expectedLines[i])) << entries[i].fileName.toStdString() << ":\n" << diff.toStdString();
     }

@@ -11,29 +11,37 @@ namespace {
 
 using test::GitTestRepository;
 
-TEST(GitStatus, StatusColumnsGiveKindsAndNamesStayAsGitPrintsThem)
+TEST(GitStatus, StatusColumnsGiveKindsAndNamesAreListedAsTheyAre)
 {
     struct Case {
-        QString line;
+        QString record;
         GitFileStatus status;
         QString fileName;
     };
     const Case cases[] = {
-        {"?? notes.txt", GitFileStatus::untracked, "notes.txt"},
-        {"MM both.txt", GitFileStatus::staged, "both.txt"},
-        {"A  new.txt", GitFileStatus::staged, "new.txt"},
-        {" M changed.txt", GitFileStatus::modified, "changed.txt"},
-        {" D gone.txt", GitFileStatus::deleted, "gone.txt"},
-        {" T typed.txt", GitFileStatus::modified, "typed.txt"},
-        {"R  a.txt -> b.txt", GitFileStatus::staged, "a.txt -> b.txt"},
-        {" M \"with space.txt\"", GitFileStatus::modified, "\"with space.txt\""},
+        {QStringLiteral("?? notes.txt"), GitFileStatus::untracked, "notes.txt"},
+        {QStringLiteral("MM both.txt"), GitFileStatus::staged, "both.txt"},
+        {QStringLiteral("A  new.txt"), GitFileStatus::staged, "new.txt"},
+        {QStringLiteral(" M changed.txt"), GitFileStatus::modified, "changed.txt"},
+        {QStringLiteral(" D gone.txt"), GitFileStatus::deleted, "gone.txt"},
+        {QStringLiteral(" T typed.txt"), GitFileStatus::modified, "typed.txt"},
+        {QStringLiteral(" M with space.txt"), GitFileStatus::modified, "with space.txt"},
+        // A rename's current path comes first, the one it came from after it.
+        {QStringLiteral("R  b c.txt\0a.txt"), GitFileStatus::staged, "a.txt -> b c.txt"},
+        {QStringLiteral(" R new.txt\0old.txt"), GitFileStatus::renamed, "old.txt -> new.txt"},
+        // Names that would read as a rename or break the line keep git's quotes.
+        {QStringLiteral("?? a -> b.txt"), GitFileStatus::untracked, "\"a -> b.txt\""},
+        {QStringLiteral("?? two\nlines"), GitFileStatus::untracked, "\"two\\nlines\""},
+        {QStringLiteral("?? \"q\".txt"), GitFileStatus::untracked, "\"\\\"q\\\".txt\""},
     };
     for (const Case &c : cases) {
-        const QList<GitStatusEntry> entries = parseGitStatus(c.line);
-        ASSERT_EQ(entries.size(), 1) << c.line.toStdString();
-        EXPECT_EQ(entries[0], (GitStatusEntry{c.fileName, c.status, QString()})) << c.line.toStdString();
+        const QList<GitStatusEntry> entries = parseGitStatus(c.record + u'\0');
+        ASSERT_EQ(entries.size(), 1) << c.record.toStdString();
+        EXPECT_EQ(entries[0], (GitStatusEntry{c.fileName, c.status, QString()})) << c.record.toStdString();
+        EXPECT_EQ(gitCommandPath(entries[0].fileName), c.record.mid(3).section(u'\0', 0, 0)) << c.record.toStdString();
     }
-    EXPECT_TRUE(parseGitStatus(u" M \n?? \r\n").isEmpty()) << "lines of three characters are skipped";
+    EXPECT_TRUE(parseGitStatus(QStringLiteral(" M \0?? \0")).isEmpty()) << "records of three characters are skipped";
+    EXPECT_EQ(parseGitStatus(u"R  only-new.txt").size(), 1) << "a cut-off rename keeps its entry";
 }
 
 TEST(GitStatus, NoiseFilesOfOperatingSystemsAreRecognised)
@@ -96,6 +104,32 @@ TEST(GitStatus, RealRepositoryListsKindsAndSkipsNoise)
                                               {"staged.txt", GitFileStatus::staged, ""},
                                               {"fresh.txt", GitFileStatus::untracked, ""},
                                           }));
+}
+
+// Names with spaces, accents and arrows read as they are, and the line counts find
+// their files under the same names.
+TEST(GitStatus, RealRepositoryNamesAreUnquotedAndMatchTheirLineCounts)
+{
+    const GitTestRepository repo = GitTestRepository::create();
+    repo.write("a b.txt", "1\n");
+    repo.write(QStringLiteral("caf\u00e9.txt"), "1\n");
+    repo.write("old name.txt", "1\n2\n3\n4\n5\n6\n7\n8\n");
+    repo.commitAll("start");
+    repo.write("a b.txt", "1\n2\n");
+    repo.write(QStringLiteral("caf\u00e9.txt"), "2\n");
+    repo.git({"mv", "old name.txt", "new name.txt"});
+    repo.write("x -> y.txt", "new\n");
+
+    EXPECT_EQ(loadGitStatus(repo.path()),
+              (QList<GitStatusEntry>{
+                  {"a b.txt", GitFileStatus::modified, ""},
+                  {QStringLiteral("caf\u00e9.txt"), GitFileStatus::modified, ""},
+                  {"old name.txt -> new name.txt", GitFileStatus::staged, ""},
+                  {"\"x -> y.txt\"", GitFileStatus::untracked, ""},
+              }));
+    EXPECT_EQ(loadGitDiffStats(repo.path()),
+              (QList<GitDiffStatEntry>{{"a b.txt", 1, 0}, {QStringLiteral("caf\u00e9.txt"), 1, 1}}));
+    EXPECT_EQ(gitCommandPath(u"\"x -> y.txt\""), "x -> y.txt");
 }
 
 TEST(GitStatus, ListIsCutAtSixtyEntriesInGitsOrder)
@@ -171,10 +205,11 @@ TEST(GitStatus, DiffSummaryAndStatsCoverUnstagedChanges)
     EXPECT_TRUE(loadGitStatus(outside).isEmpty());
 }
 
-TEST(GitStatus, NumstatLinesOfOtherShapesAreSkipped)
+TEST(GitStatus, NumstatRecordsOfOtherShapesAreSkipped)
 {
-    EXPECT_EQ(parseGitDiffStats(u"-\t-\tlogo.png\n3\t1\n7\t0\tdocs/.DS_Store\n5\t2\told => new\n"),
-              (QList<GitDiffStatEntry>{{"logo.png", 0, 0}, {"old => new", 5, 2}}));
+    EXPECT_EQ(parseGitDiffStats(QStringLiteral("-\t-\tlogo.png\0003\t1\0007\t0\tdocs/.DS_Store\0005\t2\t\0old a\0new a\0"
+                                               "1\t1\ttab\there\0002\t0\t\0cut")),
+              (QList<GitDiffStatEntry>{{"logo.png", 0, 0}, {"old a -> new a", 5, 2}, {"\"tab\\there\"", 1, 1}}));
 }
 
 } // namespace

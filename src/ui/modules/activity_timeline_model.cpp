@@ -1,6 +1,6 @@
 #include "ui/modules/activity_timeline_model.h"
 
-#include <QtCore/QDateTime>
+#include "base/icu_date_text.h"
 
 namespace qm {
 
@@ -14,7 +14,7 @@ ActivityTimelineModel activityTimelineModel(const QList<TimelineEvent> &events)
 
 QString timelineTimeText(Date date, const QLocale &locale)
 {
-    return locale.toString(date.toDateTime().toLocalTime().time(), QLocale::ShortFormat);
+    return IcuDateText::shortTime(date, locale);
 }
 
 } // namespace qm

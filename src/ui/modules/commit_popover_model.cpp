@@ -31,7 +31,7 @@ std::optional<QUrl> commitWebPage(const CommitSummary &summary)
 
 QString commitDateText(Date date, const QLocale &locale)
 {
-    return IcuDateText::format("yMMMdjmm", date, locale);
+    return IcuDateText::abbreviatedDateShortTime(date, locale);
 }
 
 } // namespace qm

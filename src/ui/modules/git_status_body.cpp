@@ -81,6 +81,13 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
     m_worktreeBlock->setObjectName(QStringLiteral("gitStatusWorktrees"));
     m_worktreeLayout = new QVBoxLayout(m_worktreeBlock);
     m_worktreeLayout->setContentsMargins(0, 0, 0, 0);
+    // Under the scrolling rows, so it shows wherever the list is scrolled.
+    m_cutNote = new QLabel(gitStatusCutText, m_worktreeBlock);
+    m_cutNote->setObjectName(QStringLiteral("gitStatusCut"));
+    m_cutNote->setContentsMargins(7, 4, 7, 0);
+    setSidebarFont(m_cutNote, SidebarFontStyle::mono(9), theme);
+    setSidebarTextColor(m_cutNote, ThemeColor{ThemeColorRole::text3, 1}, theme);
+    m_worktreeLayout->addWidget(m_cutNote);
     m_detachedHead = orangeNote(theme, m_worktreeBlock);
     m_detachedHead->setObjectName(QStringLiteral("detachedHead"));
     m_worktreeLayout->addWidget(m_detachedHead);
@@ -127,7 +134,8 @@ void GitStatusBody::refresh()
     m_clean->setVisible(m_model.clean);
     m_summary->setVisible(!m_model.clean && m_model.summary);
     m_filterRow->setVisible(!m_model.clean);
-    m_list->setVisible(!m_model.clean);
+    // Untracked files alone, hidden, leave only the filter row to show them.
+    m_list->setVisible(!m_model.clean && !m_model.rows.isEmpty());
     if (m_model.clean)
         return;
 
@@ -230,6 +238,7 @@ void GitStatusBody::refreshRows()
 void GitStatusBody::refreshWorktreeBlock(const GitStatusModel &previous)
 {
     m_worktreeLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 2));
+    m_cutNote->setVisible(m_model.cutNote.has_value());
     m_detachedHead->setText(m_model.detachedHead.value_or(QString()));
     m_detachedHead->setVisible(m_model.detachedHead.has_value());
     m_alsoCheckedOut->setText(m_model.alsoCheckedOut.value_or(QString()));

@@ -48,6 +48,7 @@ public:
     // The rows shown, in order.
     QList<GitStatusFileRow *> fileRows() const;
     QWidget *worktreeBlock() const { return m_worktreeBlock; }
+    QLabel *cutNote() const { return m_cutNote; }
     ViewObservation *observation() const { return m_observation; }
 
     // A changed file's menu items, on its real path inside the repository (read from
@@ -85,6 +86,7 @@ private:
     QList<GitStatusFileRow *> m_rows;
     QWidget *m_worktreeBlock;
     QVBoxLayout *m_worktreeLayout;
+    QLabel *m_cutNote;
     QLabel *m_detachedHead;
     QLabel *m_alsoCheckedOut;
     CollapsibleSubheading *m_worktreeList = nullptr;

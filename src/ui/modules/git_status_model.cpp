@@ -55,6 +55,12 @@ void addWorktreeBlock(GitStatusModel &model, const GitStatusInputs &inputs)
         model.worktrees.append(worktreeRow(worktree));
 }
 
+// A count of the listed changes; "60+" when the probe cut the list, since more exist.
+QString changeCount(qsizetype count, bool cut)
+{
+    return QString::number(count) + (cut ? QStringLiteral("+") : QString());
+}
+
 } // namespace
 
 std::optional<QString> cleanBranchName(const std::optional<QString> &branch)
@@ -125,17 +131,29 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         totalDeletions += stat.deletions;
     }
     const bool counted = totalAdditions > 0 || totalDeletions > 0;
+    // The probe stops at its limit, so a full list may have been cut.
+    const bool cut = inputs.entries.size() >= gitStatusEntryLimit;
     if (inputs.entries.isEmpty())
         model.subtitle = branchText;
     else if (counted)
         model.subtitle = branchText + QStringLiteral(" / +") + QString::number(totalAdditions) + QStringLiteral(" -")
             + QString::number(totalDeletions);
     else
-        model.subtitle = branchText + QStringLiteral(" / ") + QString::number(inputs.entries.size()) + QStringLiteral(" changed");
+        model.subtitle = branchText + QStringLiteral(" / ") + changeCount(inputs.entries.size(), cut)
+            + QStringLiteral(" changed");
 
-    model.clean = shown.isEmpty();
-    if (model.clean) {
-        // A clean tree shows no worktree block; the card's menu still names them.
+    model.clean = inputs.entries.isEmpty();
+    if (!model.clean) {
+        // Hidden untracked files still get the filter row, so the count above them has
+        // its explanation and its way to show them.
+        model.filterTitle = inputs.showAll ? QStringLiteral("All") : QStringLiteral("Changed");
+        model.filterCount = QStringLiteral(" (") + QString::number(shown.size()) + u')';
+        if (untrackedPresent)
+            model.filterToggle = inputs.showAll ? QStringLiteral("Hide untracked") : QStringLiteral("Show untracked");
+    }
+    if (shown.isEmpty()) {
+        // Without rows there is no list, and so no worktree block under it; the card's
+        // menu still names the worktree.
         addWorktreeBlock(model, inputs);
         model.detachedHead.reset();
         model.alsoCheckedOut.reset();
@@ -144,12 +162,11 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         return model;
     }
     if (counted)
-        model.summary = std::array<QString, 3>{countedNoun(shown.size(), QStringLiteral("file")),
-                                               u'+' + QString::number(totalAdditions), u'-' + QString::number(totalDeletions)};
-    model.filterTitle = inputs.showAll ? QStringLiteral("All") : QStringLiteral("Changed");
-    model.filterCount = QStringLiteral(" (") + QString::number(shown.size()) + u')';
-    if (untrackedPresent)
-        model.filterToggle = inputs.showAll ? QStringLiteral("Hide untracked") : QStringLiteral("Show untracked");
+        model.summary = std::array<QString, 3>{
+            changeCount(shown.size(), cut) + (shown.size() == 1 && !cut ? QStringLiteral(" file") : QStringLiteral(" files")),
+            u'+' + QString::number(totalAdditions), u'-' + QString::number(totalDeletions)};
+    if (cut)
+        model.cutNote = gitStatusCutText;
 
     qint64 largest = 0;
     for (const GitStatusEntry &entry : shown) {

@@ -5,6 +5,7 @@
 // badges and bars, the worktree block, the body heights and the context menus.
 
 #include "models/tmux_models.h"
+#include "probes/git_status.h"
 #include "ui/theme/theme_color.h"
 
 #include <QtCore/QList>
@@ -75,10 +76,14 @@ struct GitWorktreeRowModel {
 
 struct GitStatusModel {
     QString subtitle;
-    // No shown entries: the body is only "Working tree clean.".
+    // No changes at all: the body is only "Working tree clean.". Untracked files alone,
+    // hidden, leave the filter row with its "Show untracked" and no list.
     bool clean = true;
-    // "2 files", "+12", "-3": only when some line counts exist.
+    // "2 files", "+12", "-3": only when some line counts exist. Counts of a cut list
+    // read "60+".
     std::optional<std::array<QString, 3>> summary;
+    // "Showing first 60 entries." under the rows when the status list was cut.
+    std::optional<QString> cutNote;
     // "Changed" or "All", " (n)", and "Show untracked" / "Hide untracked" when there are
     // untracked files.
     QString filterTitle;
@@ -106,6 +111,8 @@ struct GitStatusInputs {
 GitStatusModel gitStatusModel(const GitStatusInputs &inputs);
 
 inline const QString workingTreeCleanText = QStringLiteral("Working tree clean.");
+inline const QString gitStatusCutText =
+    QStringLiteral("Showing first ") + QString::number(gitStatusEntryLimit) + QStringLiteral(" entries.");
 
 // One item of the card's context menus: copy a text, reveal a path in the file manager
 // or open it with the default application.

@@ -1,6 +1,7 @@
 #include "ui/modules/goal_module_model.h"
 
 #include "agents/agent_module_texts.h"
+#include "base/icu_date_text.h"
 #include "base/localized_compare.h"
 #include "search/global_search_results.h"
 #include "ui/modules/agent_module_colors.h"
@@ -38,7 +39,7 @@ GoalRowModel goalRow(const AgentGoalContext &goal, const QString &role, bool pri
     row.badge = goalStatusBadge(goal.status);
     row.usage = compactGoalMetadata(goal, now);
     if (const auto time = goal.completedAt ? goal.completedAt : goal.updatedAt)
-        row.time = shortTimeText(*time, locale);
+        row.time = IcuDateText::shortTime(*time, locale);
     if (row.isExpanded)
         row.metadata = goalMetadataRows(goal, locale);
     return row;
@@ -52,7 +53,7 @@ QList<GoalActivityRow> goalActivityRows(const GoalActivityInputs &inputs, qsizet
     for (const ToolCallTimelineEntry &entry : inputs.toolCalls.first(std::min(inputs.toolCalls.size(), kToolRows))) {
         rows.append({QStringLiteral("tool-") + entry.id(), QStringLiteral("hammer"), {ThemeColorRole::orange},
                      entry.toolName, entry.detail, std::nullopt, entry.timestamp,
-                     shortTimeText(entry.timestamp, locale)});
+                     IcuDateText::shortTime(entry.timestamp, locale)});
     }
     qsizetype todos = 0;
     for (const AgentTodoItem &item : inputs.todoItems) {
@@ -68,7 +69,7 @@ QList<GoalActivityRow> goalActivityRows(const GoalActivityInputs &inputs, qsizet
     for (const GitStatusEntry &entry : files.first(std::min(files.size(), kFileRows))) {
         std::optional<QString> time;
         if (inputs.tmuxLastUpdatedAt)
-            time = shortTimeText(*inputs.tmuxLastUpdatedAt, locale);
+            time = IcuDateText::shortTime(*inputs.tmuxLastUpdatedAt, locale);
         rows.append({QStringLiteral("file-") + entry.id(), QStringLiteral("doc.text"), {ThemeColorRole::green},
                      entry.fileName, GlobalSearchResults::statusLabel(entry.status), std::nullopt,
                      inputs.tmuxLastUpdatedAt, time});

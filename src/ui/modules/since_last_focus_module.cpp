@@ -76,7 +76,7 @@ void SinceLastFocusModuleView::refreshSubtitle()
         return;
     }
     // Only the time of day, also for a focus on another day.
-    const auto time = [](Date date) { return IcuDateText::format("jmm", date); };
+    const auto time = [](Date date) { return IcuDateText::shortTime(date); };
     card().setSubtitle(SinceLastFocus::subtitle(
         time(summary->lastFocusedAt),
         summary->currentFocusedAt ? std::optional(time(*summary->currentFocusedAt)) : std::nullopt,

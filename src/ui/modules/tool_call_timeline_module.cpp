@@ -1,6 +1,7 @@
 #include "ui/modules/tool_call_timeline_module.h"
 
 #include "agents/agent_module_texts.h"
+#include "base/icu_date_text.h"
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/layout_extent.h"
@@ -91,7 +92,7 @@ QString ToolCallTimelineBody::timeText(Date date)
     const auto found = m_times.constFind(date.referenceSeconds());
     if (found != m_times.cend())
         return *found;
-    const QString text = shortTimeText(date);
+    const QString text = IcuDateText::shortTime(date);
     m_times.insert(date.referenceSeconds(), text);
     return text;
 }

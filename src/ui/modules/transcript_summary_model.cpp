@@ -2,6 +2,7 @@
 
 #include "agents/agent_module_texts.h"
 #include "base/characters.h"
+#include "base/icu_date_text.h"
 
 namespace qm {
 
@@ -9,7 +10,7 @@ namespace {
 
 QString dateOrUnknown(const std::optional<Date> &date, const QLocale &locale)
 {
-    return date ? abbreviatedDateTimeText(*date, locale) : QStringLiteral("Unknown");
+    return date ? IcuDateText::abbreviatedDateShortTime(*date, locale) : QStringLiteral("Unknown");
 }
 
 QList<TranscriptInfoRow> infoRows(const AgentTranscriptSummary &summary, Date now, const QLocale &locale)

@@ -1,6 +1,6 @@
 #include "ui/settings/tmux_integration_presentation.h"
 
-#include <QtCore/QLocale>
+#include "base/icu_date_text.h"
 
 namespace qm::TmuxIntegrationPresentation {
 
@@ -85,8 +85,7 @@ std::optional<QString> lastEventText(const std::optional<Date> &hookContextUpdat
 {
     if (!hookContextUpdatedAt)
         return std::nullopt;
-    return QStringLiteral("Last event ")
-           + QLocale().toString(hookContextUpdatedAt->toDateTime().toLocalTime().time(), QLocale::ShortFormat);
+    return QStringLiteral("Last event ") + IcuDateText::shortTime(*hookContextUpdatedAt);
 }
 
 } // namespace qm::TmuxIntegrationPresentation

@@ -306,7 +306,7 @@ std::optional<ShareCardTextLine> lastFocusLine(const ShareCardProjectRow &row, c
 {
     if (!row.lastFocusedAt)
         return std::nullopt;
-    return ShareCardTextLine(QStringLiteral("last ") + IcuDateText::format("jmm", *row.lastFocusedAt),
+    return ShareCardTextLine(QStringLiteral("last ") + IcuDateText::shortTime(*row.lastFocusedAt),
                              shareCardFont(20, QFont::Normal, true), palette.text3);
 }
 

@@ -72,7 +72,7 @@ TmuxSetupScreenModel TmuxSetupScreenModel::make(const TmuxIntegrationStatus &sta
         QStringLiteral("Install and verify the tmux hooks so Quillmarsh can track live focus changes."));
     model.version = nonEmpty(status.tmuxVersion);
     if (status.hookContextUpdatedAt)
-        model.lastEvent = QStringLiteral("Last event ") + IcuDateText::format("jmm", *status.hookContextUpdatedAt, locale);
+        model.lastEvent = QStringLiteral("Last event ") + IcuDateText::shortTime(*status.hookContextUpdatedAt, locale);
     for (const TmuxIntegrationCheck &check : status.checks) {
         model.checks.append({check.id, tmuxIntegrationCheckSymbol(check.state), tmuxIntegrationColor(check.state),
                              check.title, check.detail});

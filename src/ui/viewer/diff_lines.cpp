@@ -26,6 +26,13 @@ bool isFileHeader(QStringView line)
         || line.startsWith(u"index ");
 }
 
+bool isDiffText(const QStringList &lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith(u"@@") || line.startsWith(u"diff --git");
+    });
+}
+
 } // namespace
 
 ParsedDiff parseDiffLines(QStringView diff)
@@ -33,18 +40,28 @@ ParsedDiff parseDiffLines(QStringView diff)
     ParsedDiff parsed;
     qint64 oldCounter = 0;
     qint64 newCounter = 0;
-    const QStringList lines = viewerTextLines(diff);
+    const QStringList lines = viewerRowLines(diff);
+    // In a diff only a hunk's lines have numbers: a commit's header and message, and
+    // git's mode and rename lines, stand outside the files. Other text is numbered
+    // throughout.
+    const bool isDiff = isDiffText(lines);
+    bool inHunk = false;
     parsed.lines.reserve(lines.size());
     for (const QString &text : lines) {
         DiffLine row{text, std::nullopt, std::nullopt, DiffLineKind::context};
         if (text.startsWith(u"@@")) {
             row.kind = DiffLineKind::hunkHeader;
+            inHunk = true;
             if (const auto starts = hunkStarts(text)) {
                 oldCounter = starts->first;
                 newCounter = starts->second;
             }
         } else if (isFileHeader(text)) {
             row.kind = DiffLineKind::fileHeader;
+            if (text.startsWith(u"diff --git"))
+                inHunk = false;
+        } else if (isDiff && !inHunk) {
+            // Unnumbered context.
         } else if (text.startsWith(u'+')) {
             row.kind = DiffLineKind::added;
             row.newLine = newCounter++;

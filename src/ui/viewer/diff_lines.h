@@ -32,7 +32,9 @@ struct ParsedDiff {
 
 // Hunk headers ("@@ -10,7 +12,8 @@") set both counters; file headers ("diff --git",
 // "---", "+++", "index ") are unnumbered; "+" rows take the new number, "-" rows the
-// old one, and every other line (text that is no diff at all included) both.
+// old one, and every other line both. In a diff, lines outside the hunks (a commit's
+// header and message, git's mode lines) have no numbers; text that is no diff at all is
+// numbered from 0. A final line feed ends the last row.
 ParsedDiff parseDiffLines(QStringView diff);
 
 // How a row of each kind is drawn.

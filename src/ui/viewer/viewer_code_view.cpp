@@ -15,7 +15,7 @@ namespace qm {
 
 ViewerCodeView::ViewerCodeView(const QString &text, const QString &fileType, ViewerSearchText &searchText,
                                QWidget *parent)
-    : QWidget(parent), m_lines(viewerTextLines(text)), m_fileType(fileType), m_searchText(searchText),
+    : QWidget(parent), m_lines(viewerRowLines(text)), m_fileType(fileType), m_searchText(searchText),
       m_text(new NumberedTextView(this)), m_noMatches(new QLabel(this)), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("codeContentView"));

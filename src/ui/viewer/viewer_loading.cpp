@@ -9,7 +9,7 @@ namespace qm {
 
 QString readViewerFile(const QString &path, qsizetype limitBytes)
 {
-    std::optional<FileHead> head = readFileHead(path, limitBytes);
+    std::optional<FileHead> head = readTextFileHead(path, limitBytes);
     if (!head)
         return unableToReadFileText;
     if (head->truncated)

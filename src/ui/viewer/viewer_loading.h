@@ -20,7 +20,8 @@ inline const QString diffTruncatedText = QStringLiteral("(diff truncated at 8 MB
 inline const QString noGitRootText = QStringLiteral("(no git root)");
 
 // The file's UTF-8 text, ending with "(file truncated at 8 MB)" when it is longer, or
-// "(unable to read file)" when it is missing, no regular file, or not UTF-8.
+// "(unable to read file)" when it is missing, no regular file, binary (a NUL among its
+// first 8 KB) or not UTF-8.
 QString readViewerFile(const QString &path, qsizetype limitBytes = viewerTextLimitBytes);
 
 // The shared runner with every output bounded to `limitBytes` (or the caller's smaller

@@ -25,6 +25,14 @@ QStringList viewerTextLines(QStringView text)
     }
 }
 
+QStringList viewerRowLines(QStringView text)
+{
+    QStringList lines = viewerTextLines(text);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString filteredMarkdownContent(const QString &content, QStringView query)
 {
     if (query.isEmpty())

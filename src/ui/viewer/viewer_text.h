@@ -17,6 +17,9 @@ QString viewerSearchQuery(QStringView searchText);
 // gives a last, empty line; an empty text one empty line). A carriage return before a
 // line feed is dropped, so files with CR LF line ends show as lines too.
 QStringList viewerTextLines(QStringView text);
+// The rows of a numbered view: the same lines, except that a final line feed ends the
+// last line instead of starting an empty one, so a file of 12 lines shows 12 rows.
+QStringList viewerRowLines(QStringView text);
 
 // The lines of `content` that contain the query (LocaleTextQuery: letter case ignored
 // by the user's locale, accents counted), joined by line feeds; the content

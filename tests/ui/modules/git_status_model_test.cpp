@@ -84,10 +84,14 @@ TEST(GitStatusModel, UntrackedFilesAreHiddenUntilAskedFor)
     onlyUntracked.worktreeSnapshot = snapshot;
     GitStatusModel model = gitStatusModel(onlyUntracked);
     EXPECT_EQ(model.subtitle, QStringLiteral("main / 2 changed"));
-    EXPECT_TRUE(model.clean);
-    EXPECT_FALSE(model.filterToggle);
-    EXPECT_FALSE(model.showsWorktreeList); // a clean tree shows no worktree block
+    // Not clean: the two changes are hidden, and the filter row offers them.
+    EXPECT_FALSE(model.clean);
+    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("Changed (0)"));
+    EXPECT_EQ(model.filterToggle, QStringLiteral("Show untracked"));
+    EXPECT_TRUE(model.rows.isEmpty());
+    EXPECT_FALSE(model.showsWorktreeList); // no list, so no worktree block under it
     EXPECT_EQ(model.currentWorktreePath, QStringLiteral("/r/main"));
+    EXPECT_TRUE(gitStatusModel(inputs({})).clean);
 
     GitStatusInputs mixed = inputs({entry("n1", GitFileStatus::untracked), entry("m", GitFileStatus::modified)});
     model = gitStatusModel(mixed);
@@ -98,6 +102,27 @@ TEST(GitStatusModel, UntrackedFilesAreHiddenUntilAskedFor)
     EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("All (2)"));
     EXPECT_EQ(model.filterToggle, QStringLiteral("Hide untracked"));
     EXPECT_EQ(model.rows[0].badge, QStringLiteral("Untracked"));
+}
+
+// The probe keeps the first 60 changes: a full list says that more may exist.
+TEST(GitStatusModel, AFullListSaysItIsCut)
+{
+    QList<GitStatusEntry> sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.append({QStringLiteral("f%1.txt").arg(i), i < 20 ? GitFileStatus::untracked : GitFileStatus::modified, {}});
+    GitStatusModel model = gitStatusModel(inputs(sixty));
+    EXPECT_EQ(model.subtitle, QStringLiteral("main / 60+ changed"));
+    EXPECT_EQ(model.cutNote, QStringLiteral("Showing first 60 entries."));
+    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("Changed (40)"));
+
+    model = gitStatusModel(inputs(sixty, {{QStringLiteral("f30.txt"), 3, 1}}));
+    EXPECT_EQ(model.subtitle, QStringLiteral("main / +3 -1"));
+    EXPECT_EQ(*model.summary, (std::array<QString, 3>{QStringLiteral("40+ files"), QStringLiteral("+3"), QStringLiteral("-1")}));
+
+    sixty.removeLast();
+    model = gitStatusModel(inputs(sixty, {{QStringLiteral("f30.txt"), 3, 1}}));
+    EXPECT_EQ(model.summary->at(0), QStringLiteral("39 files"));
+    EXPECT_FALSE(model.cutNote);
 }
 
 TEST(GitStatusModel, WorktreeBlockNamesDetachedHeadsOtherCheckoutsAndTheList)

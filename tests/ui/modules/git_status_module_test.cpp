@@ -2,7 +2,9 @@
 #include "ui/view_grabs.h"
 
 #include "models/viewer_content.h"
+#include "probes/git_status.h"
 #include "support/git_test_repository.h"
+#include "support/test_files.h"
 #include "store/dashboard_state.h"
 #include "ui/kit/colored_text_line.h"
 #include "ui/kit/module_action_pill.h"
@@ -22,6 +24,7 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -139,13 +142,22 @@ TEST_F(GitStatusModuleTest, ShowsTheWorkingTreeWithTotalsCountsBadgesAndBars)
 
 TEST_F(GitStatusModuleTest, UntrackedFilesWaitForTheFilterAndACleanTreeSaysSo)
 {
-    poll({{QStringLiteral("new1.txt"), GitFileStatus::untracked, {}}, {QStringLiteral("new2.txt"), GitFileStatus::untracked, {}}},
-         {}, GitWorktreeSnapshot{{}, {}, root, {}, {worktree(root, QStringLiteral("main"), true), worktree(QStringLiteral("/w/b"), QStringLiteral("b"), false)}});
+    poll({}, {}, GitWorktreeSnapshot{{}, {}, root, {}, {worktree(root, QStringLiteral("main"), true), worktree(QStringLiteral("/w/b"), QStringLiteral("b"), false)}});
     ASSERT_TRUE(body());
-    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main / 2 changed"));
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main"));
     EXPECT_TRUE(body()->cleanLabel()->isVisible());
     EXPECT_EQ(body()->cleanLabel()->text(), QStringLiteral("Working tree clean."));
     EXPECT_FALSE(body()->filterRow()->isVisible());
+    EXPECT_FALSE(body()->list()->isVisible());
+
+    // Untracked files alone are changes too: counted above, hidden behind the filter.
+    poll({{QStringLiteral("new1.txt"), GitFileStatus::untracked, {}}, {QStringLiteral("new2.txt"), GitFileStatus::untracked, {}}});
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main / 2 changed"));
+    EXPECT_FALSE(body()->cleanLabel()->isVisible());
+    EXPECT_TRUE(body()->filterRow()->isVisible());
+    EXPECT_EQ(body()->filterTitle()->text(), QStringLiteral("Changed (0)"));
+    ASSERT_TRUE(body()->filterToggle());
+    EXPECT_TRUE(body()->filterToggle()->isVisible());
     EXPECT_FALSE(body()->list()->isVisible());
 
     poll({{QStringLiteral("new1.txt"), GitFileStatus::untracked, {}}, {QStringLiteral("m.c"), GitFileStatus::modified, {}}});
@@ -160,6 +172,38 @@ TEST_F(GitStatusModuleTest, UntrackedFilesWaitForTheFilterAndACleanTreeSaysSo)
     EXPECT_EQ(body()->filterTitle()->text(), QStringLiteral("All (2)"));
     EXPECT_EQ(body()->filterToggle()->accessibleName(), QStringLiteral("Hide untracked"));
     EXPECT_EQ(rowTexts(), QStringList({QStringLiteral("new1.txt, Untracked"), QStringLiteral("m.c, Modified")}));
+}
+
+// What git itself reports, through the probes: the card's count, its clean state and its
+// rows agree, names read as they are, and a cut list says so.
+TEST_F(GitStatusModuleTest, RepositoriesAsGitReportsThem)
+{
+    // A new repository (nothing committed) with a file and a symbolic link to itself.
+    repository.write(QStringLiteral("a b.txt"), "x\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop"), repository.filePath(QStringLiteral("loop"))));
+    poll(loadGitStatus(root), loadGitDiffStats(root));
+    ASSERT_TRUE(body());
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main / 2 changed"));
+    EXPECT_FALSE(body()->cleanLabel()->isVisible());
+    EXPECT_EQ(body()->filterTitle()->text(), QStringLiteral("Changed (0)"));
+    body()->filterToggle()->click();
+    settle();
+    EXPECT_EQ(rowTexts(), QStringList({QStringLiteral("a b.txt, Untracked"), QStringLiteral("loop, Untracked")}));
+
+    // Sixty-one changes: the probe keeps sixty, and the card says the list is cut.
+    repository.commitAll(QStringLiteral("start"));
+    test::shellOk(QStringLiteral("for i in $(seq -w 1 61); do echo x > \"f $i.txt\"; done"), root);
+    poll(loadGitStatus(root), loadGitDiffStats(root));
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main / 60+ changed"));
+    EXPECT_TRUE(body()->cutNote()->isVisible());
+    EXPECT_EQ(body()->cutNote()->text(), QStringLiteral("Showing first 60 entries."));
+    EXPECT_EQ(rowTexts().first(), QStringLiteral("f 01.txt, Untracked"));
+
+    repository.remove(QStringLiteral("f 61.txt"));
+    repository.remove(QStringLiteral("f 60.txt"));
+    poll(loadGitStatus(root), loadGitDiffStats(root));
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("main / 59 changed"));
+    EXPECT_FALSE(body()->cutNote()->isVisible());
 }
 
 TEST_F(GitStatusModuleTest, RowsOpenTheirDiffAndMenusActOnRealPaths)

@@ -108,17 +108,30 @@ TEST(SettingsPresentation, TmuxStatesHaveTheirWordDotAndInstallButton)
     EXPECT_EQ(Look::tmuxIntegrationColor(CheckState::info), ThemeColorRole::text3);
 }
 
-TEST(SettingsPresentation, TheLastHookEventShowsOnlyItsTimeOfDay)
+TEST(SettingsPresentation, TheLastHookEventShowsOnlyItsTimeOfDayInTheLocalesClock)
 {
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString nbsp = QString(QChar(0x202F)); // ICU's space before AM/PM
+    struct Case {
+        QLocale locale;
+        QString text;
+    };
+    // The C locale reads as US English, as every other time of the program does.
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Last event 12:39" + nbsp + "AM"},
+        {QLocale::c(), "Last event 12:39" + nbsp + "AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "Last event 00:39"},
+    };
     {
         const test::ScopedEnvironmentVariable zone("TZ", QByteArray("UTC"));
         ::tzset();
         EXPECT_EQ(TmuxIntegrationPresentation::lastEventText(std::nullopt), std::nullopt);
-        // A day long past, in the afternoon.
-        const Date earlier = Date::fromDateTime(QDateTime(QDate(2024, 3, 2), QTime(15, 4), Qt::UTC));
-        EXPECT_EQ(TmuxIntegrationPresentation::lastEventText(earlier), u"Last event 3:04 PM");
+        // A day long past, just after midnight.
+        const Date earlier = Date::fromDateTime(QDateTime(QDate(2024, 3, 2), QTime(0, 39, 43), Qt::UTC));
+        for (const Case &c : cases) {
+            QLocale::setDefault(c.locale);
+            EXPECT_EQ(TmuxIntegrationPresentation::lastEventText(earlier), c.text) << c.locale.name().toStdString();
+        }
     }
     ::tzset();
     QLocale::setDefault(before);

@@ -56,7 +56,6 @@ TEST(ParseDiffLines, HunkHeadersNumberRowsAndFileHeadersStayUnnumbered)
                               {{}, {}, K::hunkHeader}, // a combined-diff header changes nothing
                               {6, 8, K::context},
                               {7, 9, K::context},      // git's marker line
-                              {8, 10, K::context},     // the empty piece after the last line feed
                           });
     EXPECT_EQ(parsed.maxOldLine, 12);
     EXPECT_EQ(parsed.maxNewLine, 14);

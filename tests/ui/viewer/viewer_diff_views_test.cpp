@@ -1,5 +1,6 @@
 #include "ui/viewer/diff_with_line_numbers.h"
 #include "ui/viewer/numbered_text_view.h"
+#include "ui/viewer/viewer_code_view.h"
 #include "ui/viewer/viewer_commit_diff.h"
 #include "ui/viewer/viewer_file_diff.h"
 #include "ui/viewer/viewer_file_reader.h"
@@ -81,6 +82,56 @@ TEST_F(DiffViewsTest, SearchHidesRowsKeepsTheirNumbersAndCopiesOnlyWhatShows)
     searchText.setText(QStringLiteral("   "));
     EXPECT_EQ(diff->noMatchesMessage(), QString());
     EXPECT_EQ(text->visibleRowTexts().size(), 5);
+}
+
+// Each row as its two numbers ("-" for none) and its text: "10 12| context".
+QStringList numberedRows(const NumberedTextView *view)
+{
+    const auto number = [](const std::optional<qint64> &value) { return value ? QString::number(*value) : QStringLiteral("-"); };
+    QStringList rows;
+    for (const NumberedTextView::Row &row : view->rows())
+        rows.append(number(row.numbers[0]) + u' ' + number(row.numbers[1]) + u'|' + row.text);
+    return rows;
+}
+
+// Only lines a file has get numbers: not a commit's header and message, not the empty
+// piece after a final line feed.
+TEST_F(DiffViewsTest, NumbersGoToTheFilesLinesOnly)
+{
+    QString twelveLines;
+    QStringList twelveRows;
+    for (int line = 1; line <= 12; ++line) {
+        twelveLines += QStringLiteral("line %1\n").arg(line);
+        twelveRows.append(QStringLiteral("%1 -|line %1").arg(line));
+    }
+    const struct {
+        const char *name;
+        bool codeFile;
+        QString text;
+        QStringList rows;
+    } cases[] = {
+        {"commit",
+         false,
+         QStringLiteral("commit 3f2a9c1\nAuthor: A <a@example.com>\nDate:   Fri Mar 14 10:00:00 2025\n\n    Trim notes\n\n"
+                        "diff --git a/n b/n\nindex 1..2 100644\n--- a/n\n+++ b/n\n@@ -1,2 +1 @@\n-one\n two\n"),
+         {"- -|commit 3f2a9c1", "- -|Author: A <a@example.com>", "- -|Date:   Fri Mar 14 10:00:00 2025", "- -|",
+          "- -|    Trim notes", "- -|", "- -|diff --git a/n b/n", "- -|index 1..2 100644", "- -|--- a/n", "- -|+++ b/n",
+          "- -|@@ -1,2 +1 @@", "1 -|-one", "2 1| two"}},
+        {"diff ending with a line feed",
+         false,
+         QStringLiteral("@@ -10,2 +12,2 @@\n context\n+added\n"),
+         {"- -|@@ -10,2 +12,2 @@", "10 12| context", "- 13|+added"}},
+        {"twelve-line file", true, twelveLines, twelveRows},
+        {"file ending with an empty line", true, QStringLiteral("a\n\n"), {"1 -|a", "2 -|"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.codeFile)
+            EXPECT_EQ(numberedRows(show(new ViewerCodeView(c.text, QStringLiteral("txt"), searchText))->textView()), c.rows);
+        else
+            EXPECT_EQ(numberedRows(show(new DiffWithLineNumbers(c.text, searchText))->textView()), c.rows);
+        delete std::exchange(shown, nullptr);
+    }
 }
 
 class GitDiffViewsTest : public DiffViewsTest {

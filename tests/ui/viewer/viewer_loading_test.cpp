@@ -35,6 +35,41 @@ TEST(ViewerLoading, FilesAreReadUpToTheLimitCutAtALineEnd)
         EXPECT_EQ(readViewerFile(folder + u'/' + QString::fromUtf8(c.name), c.limit), c.text) << c.name;
 }
 
+// The bytes this process has read through system calls so far.
+qint64 bytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A NUL among the first 8 KB makes a file binary: it shows the one unreadable line, and
+// nothing past those 8 KB is read.
+TEST(ViewerLoading, BinaryFilesAreToldByTheirFirstEightKilobytes)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("binary"));
+    const QString sparse = folder + QStringLiteral("/disk.img");
+    test::shellOk(QStringLiteral("truncate -s 2G disk.img"), folder);
+    const qint64 before = bytesReadByProcess();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(readViewerFile(sparse), unableToReadFileText);
+    EXPECT_LT(bytesReadByProcess() - before, 1024 * 1024);
+
+    QByteArray lastProbeByte(8 * 1024, 'a');
+    lastProbeByte[8 * 1024 - 1] = '\0';
+    test::writeFile(folder + QStringLiteral("/late.bin"), lastProbeByte);
+    EXPECT_EQ(readViewerFile(folder + QStringLiteral("/late.bin"), 64), unableToReadFileText);
+    // Past the first 8 KB a NUL is text like any other character.
+    const QByteArray afterProbe = QByteArray(8 * 1024, 'a') + QByteArray("\0b", 2);
+    test::writeFile(folder + QStringLiteral("/after.txt"), afterProbe);
+    EXPECT_EQ(readViewerFile(folder + QStringLiteral("/after.txt")), QString::fromUtf8(afterProbe));
+}
+
 TEST(ViewerLoading, PatchesPastTheLimitEndWithTheTruncationLine)
 {
     const CommandRunner run = viewerCommandRunner(24);

@@ -317,6 +317,13 @@ TEST_F(ViewerWindowTest, AClickGivesNoButtonTheFocusAndTheSearchFieldKeepsIt)
     controller.show(ViewerContent::gitCommitDiff(QStringLiteral("* 3f2a9c1 2025-03-14 Fix"), std::nullopt));
     QCoreApplication::processEvents();
     EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList());
+    // A changed file: its open button and its Diff/Preview picker.
+    controller.show(ViewerContent::gitFileDiff({QStringLiteral("README.md"), GitFileStatus::modified, QString()}, folder));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(find<QWidget>(QStringLiteral("diffPreviewPicker")));
+    ASSERT_TRUE(find<QWidget>(QStringLiteral("openInDefaultApplication")));
+    EXPECT_EQ(test::controlsTakingFocusOnClick(controller.window()), QStringList());
+    EXPECT_EQ(test::textFieldsWithoutFocus(controller.window()), QStringList());
 }
 
 } // namespace
