@@ -138,16 +138,22 @@ TEST_F(SinceLastFocusCardTest, ASummaryShowsItsTimesHeroCountsPickerAndRecentFoc
 TEST_F(SinceLastFocusCardTest, AChosenSpanWithoutASummaryLeavesTheAutomaticBaselineNamedAndLeavingTheHistoryClearsIt)
 {
     demo();
-    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::tools);
-    settle();
-    menuActions()[3]->trigger();
-    settle();
-    EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, uuidFromText(tracking().sinceLastFocusHistory[1].id));
-    EXPECT_EQ(state().values().selectedSinceLastFocusPopover, std::nullopt);
-    // The focus history holds no such span: the automatic summary shows, and the picker says so.
-    EXPECT_EQ(body()->picker()->prefix(), "Since last focus at");
-    EXPECT_TRUE(menuActions()[0]->isChecked());
-    EXPECT_FALSE(menuActions()[3]->isChecked());
+    // With a popover open the choice also closes it, which redraws the card; without
+    // one nothing the card shows changes.
+    for (const std::optional<Kind> open : {std::optional(Kind::tools), std::optional<Kind>()}) {
+        SCOPED_TRACE(open ? "popover open" : "no popover");
+        state().set<RootField::SelectedSinceLastFocusSpanID>(std::nullopt);
+        state().set<RootField::SelectedSinceLastFocusPopover>(open);
+        settle();
+        menuActions()[3]->trigger();
+        settle();
+        EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, uuidFromText(tracking().sinceLastFocusHistory[1].id));
+        EXPECT_EQ(state().values().selectedSinceLastFocusPopover, std::nullopt);
+        // The focus history holds no such span: the automatic summary shows, and the picker says so.
+        EXPECT_EQ(body()->picker()->prefix(), "Since last focus at");
+        EXPECT_TRUE(menuActions()[0]->isChecked());
+        EXPECT_FALSE(menuActions()[3]->isChecked());
+    }
 
     demo(false);
     EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, std::nullopt);
