@@ -222,6 +222,36 @@ TEST_F(SinceLastFocusCardTest, ThePopoverFollowsTheRootStateAndItsDismissalClear
     EXPECT_TRUE(!popover || !popover->isVisible());
 }
 
+TEST_F(SinceLastFocusCardTest, AnOpenPopoverShowsANewSummaryOfTheSameFocusInPlace)
+{
+    demo();
+    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::tools);
+    settle();
+    QPointer<SinceLastFocusPopover> popover = body()->popover();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isVisible());
+    const SinceLastFocusSummary before = *tracking().sinceLastFocusSummary;
+    const QString times = popover->timesLabel()->accessibleName();
+    int dismissals = 0;
+    QObject::connect(popover, &SinceLastFocusPopover::dismissed, [&dismissals] { ++dismissals; });
+
+    // An hour on, the same focus has a new summary (the data set shown again).
+    f.storeFixture.advance(3600);
+    f.store.enableDemoMode();
+    settle();
+    ASSERT_TRUE(tracking().sinceLastFocusSummary);
+    ASSERT_EQ(tracking().sinceLastFocusSummary->focusIdentifier, before.focusIdentifier);
+    ASSERT_NE(*tracking().sinceLastFocusSummary, before);
+    EXPECT_EQ(body()->popover(), popover.data());
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(state().values().selectedSinceLastFocusPopover, Kind::tools);
+    EXPECT_EQ(popover->summary(), *tracking().sinceLastFocusSummary);
+    EXPECT_NE(popover->timesLabel()->accessibleName(), times);
+    EXPECT_FALSE(popover->findChildren<FocusActivityGroupView *>().isEmpty());
+}
+
 TEST_F(SinceLastFocusCardTest, EntriesExpandAndTheirFilesOpenFromTheRepositoryOfTheirFocus)
 {
     demo();
