@@ -55,7 +55,12 @@ void SinceLastFocusBaselinePicker::setContent(const QString &prefix, const QStri
         rebuildMenu();
         return;
     }
-    // A triggered action checks itself; the checkmark belongs to the baseline shown.
+    applyChecks();
+}
+
+void SinceLastFocusBaselinePicker::applyChecks()
+{
+    // The checkmark belongs to the baseline shown, which is not always the one picked.
     const QList<QAction *> actions = m_group ? m_group->actions() : QList<QAction *>();
     for (qsizetype index = 0; index < actions.size() && index < m_items.size(); ++index)
         actions[index]->setChecked(m_items[index].checked);
@@ -73,7 +78,12 @@ void SinceLastFocusBaselinePicker::rebuildMenu()
         action->setCheckable(true);
         action->setChecked(item.checked);
         action->setActionGroup(m_group);
-        connect(action, &QAction::triggered, this, [this, span = item.spanID] { emit baselineChosen(span); });
+        connect(action, &QAction::triggered, this, [this, span = item.spanID] {
+            emit baselineChosen(span);
+            // A triggered action checks itself. Until the card names the new baseline
+            // (when it yields one at all), the check stays where the label points.
+            applyChecks();
+        });
         // The automatic baseline stands apart from the recent focuses.
         if (index == 0)
             m_menu->addSeparator();

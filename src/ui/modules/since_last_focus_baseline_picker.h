@@ -42,6 +42,7 @@ protected:
 
 private:
     void rebuildMenu();
+    void applyChecks();
     QFont prefixFont() const;
     QFont timeFont() const;
 

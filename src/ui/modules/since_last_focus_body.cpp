@@ -309,11 +309,15 @@ void SinceLastFocusBody::refreshPopover(const SinceLastFocusSummary &summary)
 {
     const std::optional<SinceLastFocusPopoverKind> open = m_root.values().selectedSinceLastFocusPopover;
     SinceLastFocusHeroCell *cell = open && m_hero->isVisible() ? m_hero->cell(*open) : nullptr;
-    if (m_popover && (!cell || m_popover->kind() != *open || m_popoverSummary != summary))
+    if (m_popover && (!cell || m_popover->kind() != *open))
         closePopover();
-    if (!cell || m_popover || !isVisible())
+    if (m_popover) {
+        // New activity while it is open: the same popover shows it, without a flicker.
+        m_popover->setSummary(summary, Date::now());
         return;
-    m_popoverSummary = summary;
+    }
+    if (!cell || !isVisible())
+        return;
     m_popover = new SinceLastFocusPopover(summary, *open, Date::now(), cell, m_root.theme());
     connect(m_popover, &SinceLastFocusPopover::dismissed, this, [this](SinceLastFocusPopoverKind kind) {
         m_root.set<RootField::SelectedSinceLastFocusPopover>(

@@ -88,8 +88,6 @@ private:
     QList<SinceLastFocusHistoryEntry> m_shownEntries;
     QList<QPointer<SinceLastFocusEntryRow>> m_entryRows;
     QPointer<SinceLastFocusPopover> m_popover;
-    // What the open popover lists.
-    SinceLastFocusSummary m_popoverSummary;
     ViewObservation *m_observation;
 };
 

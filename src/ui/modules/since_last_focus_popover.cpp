@@ -62,37 +62,61 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     m_times = new QLabel(this);
     m_times->setObjectName(QStringLiteral("sinceLastFocusPopoverTimes"));
     m_times->setTextFormat(Qt::RichText);
-    m_times->setText(timesHtml(summary, now, manager.current()));
-    m_times->setAccessibleName(m_times->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     setSidebarFont(m_times, SidebarFontStyle::mono(9), manager);
     column->addWidget(m_times);
 
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("sinceLastFocusPopoverBody"));
-    body->setFixedWidth(contentWidth);
-    auto *groups = new QVBoxLayout(body);
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("sinceLastFocusPopoverBody"));
+    m_body->setFixedWidth(contentWidth);
+    auto *groups = new QVBoxLayout(m_body);
     groups->setContentsMargins(0, 0, 0, 0);
     groups->setSpacing(8);
-    const SinceLastFocus::PopoverBody content = SinceLastFocus::popoverBody(summary, kind);
+    column->addWidget(m_body);
+    fill(summary, now);
+    connect(&manager, &ThemeManager::currentChanged, this, [this] {
+        m_times->setText(timesHtml(m_summary, m_now, m_manager.current()));
+        update();
+    });
+}
+
+void SinceLastFocusPopover::setSummary(const SinceLastFocusSummary &summary, Date now)
+{
+    if (summary == m_summary)
+        return;
+    fill(summary, now);
+    // The new content may be taller or shorter: the arrow stays at the cell.
+    if (isVisible())
+        place();
+}
+
+void SinceLastFocusPopover::fill(const SinceLastFocusSummary &summary, Date now)
+{
+    m_summary = summary;
+    m_now = now;
+    m_times->setText(timesHtml(summary, now, m_manager.current()));
+    m_times->setAccessibleName(m_times->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+
+    QLayout *groups = m_body->layout();
+    while (QLayoutItem *item = groups->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_empty = nullptr;
+    const SinceLastFocus::PopoverBody content = SinceLastFocus::popoverBody(summary, m_kind);
     for (const SinceLastFocus::ActivityGroup &group : content.groups) {
-        auto *view = new FocusActivityGroupView(group, now, manager, body);
+        auto *view = new FocusActivityGroupView(group, now, m_manager, m_body);
         connect(view, &FocusActivityGroupView::fileClicked, this, &SinceLastFocusPopover::fileClicked);
         groups->addWidget(view);
     }
     if (content.emptyMessage) {
         auto *empty = new WrappedTextList(
-            {SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, manager,
-            body);
+            {SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, m_manager,
+            m_body);
         empty->setObjectName(QStringLiteral("sinceLastFocusEmptyState"));
         empty->setItems({*content.emptyMessage});
         groups->addWidget(empty);
         m_empty = empty;
     }
-    column->addWidget(body);
-    connect(&manager, &ThemeManager::currentChanged, this, [this, summary, now] {
-        m_times->setText(timesHtml(summary, now, m_manager.current()));
-        update();
-    });
 }
 
 void SinceLastFocusPopover::popUp()

@@ -31,6 +31,9 @@ public:
                           QWidget *anchor, const ThemeManager &manager);
 
     SinceLastFocusPopoverKind kind() const { return m_kind; }
+    const SinceLastFocusSummary &summary() const { return m_summary; }
+    // Shows another summary of the same kind in place, staying open where it is.
+    void setSummary(const SinceLastFocusSummary &summary, Date now);
     QLabel *titleLabel() const { return m_title; }
     QLabel *timesLabel() const { return m_times; }
     // Null when the body lists activity.
@@ -51,6 +54,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void fill(const SinceLastFocusSummary &summary, Date now);
     void place();
     void applyMask();
     QRectF bodyRect() const;
@@ -60,7 +64,10 @@ private:
     QPointer<QWidget> m_anchor;
     QLabel *m_title;
     QLabel *m_times;
+    QWidget *m_body;
     QWidget *m_empty = nullptr;
+    SinceLastFocusSummary m_summary;
+    Date m_now;
     bool m_pointsDown = true;
     double m_arrowX = 0;
 };

@@ -138,16 +138,22 @@ TEST_F(SinceLastFocusCardTest, ASummaryShowsItsTimesHeroCountsPickerAndRecentFoc
 TEST_F(SinceLastFocusCardTest, AChosenSpanWithoutASummaryLeavesTheAutomaticBaselineNamedAndLeavingTheHistoryClearsIt)
 {
     demo();
-    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::tools);
-    settle();
-    menuActions()[3]->trigger();
-    settle();
-    EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, uuidFromText(tracking().sinceLastFocusHistory[1].id));
-    EXPECT_EQ(state().values().selectedSinceLastFocusPopover, std::nullopt);
-    // The focus history holds no such span: the automatic summary shows, and the picker says so.
-    EXPECT_EQ(body()->picker()->prefix(), "Since last focus at");
-    EXPECT_TRUE(menuActions()[0]->isChecked());
-    EXPECT_FALSE(menuActions()[3]->isChecked());
+    // With a popover open the choice also closes it, which redraws the card; without
+    // one nothing the card shows changes.
+    for (const std::optional<Kind> open : {std::optional(Kind::tools), std::optional<Kind>()}) {
+        SCOPED_TRACE(open ? "popover open" : "no popover");
+        state().set<RootField::SelectedSinceLastFocusSpanID>(std::nullopt);
+        state().set<RootField::SelectedSinceLastFocusPopover>(open);
+        settle();
+        menuActions()[3]->trigger();
+        settle();
+        EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, uuidFromText(tracking().sinceLastFocusHistory[1].id));
+        EXPECT_EQ(state().values().selectedSinceLastFocusPopover, std::nullopt);
+        // The focus history holds no such span: the automatic summary shows, and the picker says so.
+        EXPECT_EQ(body()->picker()->prefix(), "Since last focus at");
+        EXPECT_TRUE(menuActions()[0]->isChecked());
+        EXPECT_FALSE(menuActions()[3]->isChecked());
+    }
 
     demo(false);
     EXPECT_EQ(state().values().selectedSinceLastFocusSpanID, std::nullopt);
@@ -214,6 +220,36 @@ TEST_F(SinceLastFocusCardTest, ThePopoverFollowsTheRootStateAndItsDismissalClear
     state().set<RootField::SelectedSinceLastFocusPopover>(std::nullopt);
     settle();
     EXPECT_TRUE(!popover || !popover->isVisible());
+}
+
+TEST_F(SinceLastFocusCardTest, AnOpenPopoverShowsANewSummaryOfTheSameFocusInPlace)
+{
+    demo();
+    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::tools);
+    settle();
+    QPointer<SinceLastFocusPopover> popover = body()->popover();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isVisible());
+    const SinceLastFocusSummary before = *tracking().sinceLastFocusSummary;
+    const QString times = popover->timesLabel()->accessibleName();
+    int dismissals = 0;
+    QObject::connect(popover, &SinceLastFocusPopover::dismissed, [&dismissals] { ++dismissals; });
+
+    // An hour on, the same focus has a new summary (the data set shown again).
+    f.storeFixture.advance(3600);
+    f.store.enableDemoMode();
+    settle();
+    ASSERT_TRUE(tracking().sinceLastFocusSummary);
+    ASSERT_EQ(tracking().sinceLastFocusSummary->focusIdentifier, before.focusIdentifier);
+    ASSERT_NE(*tracking().sinceLastFocusSummary, before);
+    EXPECT_EQ(body()->popover(), popover.data());
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(state().values().selectedSinceLastFocusPopover, Kind::tools);
+    EXPECT_EQ(popover->summary(), *tracking().sinceLastFocusSummary);
+    EXPECT_NE(popover->timesLabel()->accessibleName(), times);
+    EXPECT_FALSE(popover->findChildren<FocusActivityGroupView *>().isEmpty());
 }
 
 TEST_F(SinceLastFocusCardTest, EntriesExpandAndTheirFilesOpenFromTheRepositoryOfTheirFocus)
