@@ -59,6 +59,7 @@ public:
     void setPendingRequest(Request request) { m_pending = std::move(request); }
     std::optional<Request> takePendingRequest() { return std::exchange(m_pending, std::nullopt); }
     bool hasPendingRequest() const { return m_pending.has_value(); }
+    const std::optional<Request> &pendingRequest() const { return m_pending; }
 
 private:
     GlobalGitActivityService *m_service;

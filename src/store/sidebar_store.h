@@ -310,6 +310,10 @@ public:
     // The focus time per project over the local days of the range, one record each.
     QList<DailyProjectActivityRecord> dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const;
     bool hasPendingGlobalGitActivityRequest() const;
+    // Whether the rows of the period labelled so are on their way: the scan running is
+    // the last one asked for and is of that period, or a request of it waits for the
+    // running scan. Never in demo mode, whose rows no scan replaces.
+    bool isRefreshingGlobalGitActivity(const QString &dateRangeLabel) const;
 
     // --- Demo mode (written through IsDemoModeEnabled and DemoModeScenario) ---
 

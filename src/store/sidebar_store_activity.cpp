@@ -102,6 +102,17 @@ bool SidebarStore::hasPendingGlobalGitActivityRequest() const
     return m_globalActivityRefresh->hasPendingRequest();
 }
 
+bool SidebarStore::isRefreshingGlobalGitActivity(const QString &dateRangeLabel) const
+{
+    const GlobalActivityRefresh &refresh = *m_globalActivityRefresh;
+    if (m_state->isDemoModeEnabled || !refresh.isScanning())
+        return false;
+    // The waiting request runs last, so its rows are the ones that stay.
+    if (const std::optional<GlobalActivityRefresh::Request> &pending = refresh.pendingRequest())
+        return pending->dateRangeLabel == dateRangeLabel;
+    return m_state->globalGitActivityDateRangeLabel == dateRangeLabel;
+}
+
 QList<DailyProjectActivityRecord>
 SidebarStore::dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const
 {

@@ -140,6 +140,12 @@ void ShareCardWindowView::buildControls()
     setSidebarFont(exportTitle, SidebarFontStyle::display(11, QFont::Medium), m_theme);
     setSidebarTextColor(exportTitle, ThemeColor{ThemeColorRole::text3}, m_theme);
     exportRow->addWidget(exportTitle);
+    m_loadingNote = new QLabel(QStringLiteral("Loading\u2026"), this);
+    m_loadingNote->setObjectName(QStringLiteral("loadingNote"));
+    setSidebarFont(m_loadingNote, SidebarFontStyle::display(11), m_theme);
+    setSidebarTextColor(m_loadingNote, ThemeColor{ThemeColorRole::text3}, m_theme);
+    m_loadingNote->hide();
+    exportRow->addWidget(m_loadingNote);
     exportRow->addStretch();
     m_copyButton = new QPushButton(QStringLiteral("Copy PNG"), this);
     m_copyButton->setObjectName(QStringLiteral("copyImage"));
@@ -157,10 +163,7 @@ void ShareCardWindowView::buildControls()
     exportRow->addWidget(m_saveButton);
     auto *save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WindowShortcut);
-    connect(save, &QShortcut::activated, this, [this] {
-        if (canExport())
-            saveImage();
-    });
+    connect(save, &QShortcut::activated, this, &ShareCardWindowView::saveImage);
     column->addLayout(exportRow);
 
     // A save that failed says so here; the next attempt clears it.
@@ -211,11 +214,9 @@ std::optional<QByteArray> ShareCardWindowView::pngData(const QImage &image)
     return bytes;
 }
 
-bool ShareCardWindowView::canExport() const
+bool ShareCardWindowView::isLoadingSelectedRange() const
 {
-    const GlobalActivityState &activity = m_store.globalActivity();
-    return !activity.globalGitIsRefreshing
-           && activity.globalGitActivityDateRangeLabel == dateRangeLabel(m_selectedRange);
+    return m_store.isRefreshingGlobalGitActivity(dateRangeLabel(m_selectedRange));
 }
 
 void ShareCardWindowView::copyImage()
@@ -301,9 +302,7 @@ void ShareCardWindowView::refresh()
     m_contentPicker->setCurrentIndex(int(allShareCardLayouts().indexOf(m_selectedLayout)));
     m_stylePicker->setCurrentIndex(int(allShareCardStyles().indexOf(m_selectedStyle)));
     m_refreshIndicator->setVisible(m_store.globalActivity().globalGitIsRefreshing);
-    const bool exportable = canExport();
-    m_copyButton->setEnabled(exportable);
-    m_saveButton->setEnabled(exportable);
+    m_loadingNote->setVisible(isLoadingSelectedRange());
     m_copyButton->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc"), m_theme.current().text1));
     m_saveButton->setIcon(SymbolIcon::icon(QStringLiteral("square.and.arrow.down"), m_theme.current().text1));
 

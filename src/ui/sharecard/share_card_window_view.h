@@ -30,7 +30,9 @@ class ViewObservation;
 // The content of the Share Activity window: the range, content and style pickers, the
 // export row, and the half-size preview of the card. The card follows the store's
 // cross-project rows (without the hidden projects); choosing a range asks the store
-// for a forced scan of it. The choices live as long as the view.
+// for a forced scan of it. Copy and Save always export the card shown, also while the
+// rows are of another range (the sidebar's, or any in demo mode). The choices live as
+// long as the view.
 class ShareCardWindowView : public QWidget {
     Q_OBJECT
 public:
@@ -51,9 +53,9 @@ public:
     ShareCardModel model() const;
     QImage renderImage() const;
     static std::optional<QByteArray> pngData(const QImage &image);
-    // Whether Copy and Save act: not while a scan runs or while the store's rows are of
-    // another range than the one chosen.
-    bool canExport() const;
+    // Whether the rows of the chosen range are on their way; Copy and Save meanwhile
+    // export the card shown, and the export row says "Loading…".
+    bool isLoadingSelectedRange() const;
     void copyImage();
     void saveImage();
 
@@ -84,6 +86,7 @@ private:
     QProgressBar *m_refreshIndicator = nullptr;
     QPushButton *m_copyButton = nullptr;
     QPushButton *m_saveButton = nullptr;
+    QLabel *m_loadingNote = nullptr;
     QLabel *m_saveFailure = nullptr;
     ShareCardPreview *m_preview = nullptr;
     ViewObservation *m_observation = nullptr;

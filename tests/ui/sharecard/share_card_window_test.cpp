@@ -170,28 +170,77 @@ TEST_F(ShareCardWindowTest, TodayStartsNoScanAndAnUnknownLabelMeansToday)
     }
 }
 
-TEST_F(ShareCardWindowTest, ExportWaitsWhileTheRowsAreOfAnotherRange)
+TEST_F(ShareCardWindowTest, ExportStaysOnAndSaysSoWhileTheChosenRangeLoads)
 {
     auto controller = makeController();
     controller->showShareCard();
     ShareCardWindowView *view = controller->window()->view();
     auto *copy = view->findChild<QPushButton *>(u"copyImage"_s);
     auto *save = view->findChild<QPushButton *>(u"saveImage"_s);
-    ASSERT_TRUE(copy && save);
-    EXPECT_TRUE(copy->isEnabled());
+    auto *loading = view->findChild<QLabel *>(u"loadingNote"_s);
+    ASSERT_TRUE(copy && save && loading);
+    EXPECT_EQ(loading->text(), u"Loading\u2026");
+    EXPECT_FALSE(loading->isVisibleTo(view));
 
     auto *sevenDays = view->findChild<QPushButton *>(u"range.sevenDays"_s);
     ASSERT_TRUE(sevenDays);
     sevenDays->click();
     EXPECT_EQ(view->selectedRange(), GlobalProjectDateRange::sevenDays);
     EXPECT_TRUE(sevenDays->isChecked());
-    EXPECT_TRUE(store.globalActivity().globalGitIsRefreshing);
+    ASSERT_TRUE(store.globalActivity().globalGitIsRefreshing);
     EXPECT_EQ(view->model().rangeTitle, u"Last 7 days in code") << "the titles follow at once";
-    EXPECT_FALSE(copy->isEnabled()) << "the rows are still today's";
-    EXPECT_FALSE(save->isEnabled());
-    ASSERT_TRUE(test::processEventsUntil([&] { return copy->isEnabled(); }));
+    EXPECT_TRUE(loading->isVisibleTo(view)) << "the rows are still today's";
+    EXPECT_TRUE(copy->isEnabled());
     EXPECT_TRUE(save->isEnabled());
+    // Meanwhile Copy takes the card shown.
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1080, 1350));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !loading->isVisibleTo(view); }));
     EXPECT_EQ(store.globalActivity().globalGitActivityDateRangeLabel, u"in 7 days");
+
+    // The sidebar's card moves to yesterday: the window's range is not what loads.
+    store.refreshGlobalGitActivity(gitDateRange(GlobalProjectDateRange::yesterday, QDateTime::currentDateTime()),
+                                   u"yesterday"_s, true, GlobalGitActivityRefreshSource::manual);
+    ASSERT_TRUE(store.globalActivity().globalGitIsRefreshing);
+    EXPECT_FALSE(view->isLoadingSelectedRange());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(loading->isVisibleTo(view));
+    // Asked for again while that scan runs, seven days wait behind it: loading again.
+    auto *today = view->findChild<QPushButton *>(u"range.today"_s);
+    today->click();
+    sevenDays->click();
+    ASSERT_TRUE(store.hasPendingGlobalGitActivityRequest());
+    EXPECT_TRUE(loading->isVisibleTo(view));
+    ASSERT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+    EXPECT_FALSE(view->isLoadingSelectedRange());
+    EXPECT_TRUE(test::processEventsUntil([&] { return !loading->isVisibleTo(view); }));
+    EXPECT_EQ(store.globalActivity().globalGitActivityDateRangeLabel, u"in 7 days");
+    EXPECT_TRUE(copy->isEnabled() && save->isEnabled());
+}
+
+TEST_F(ShareCardWindowTest, InDemoModeEveryRangeExportsTheCardShown)
+{
+    showDemo();
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindow *window = controller->window();
+    ShareCardWindowView *view = window->view();
+    auto *loading = view->findChild<QLabel *>(u"loadingNote"_s);
+    ASSERT_TRUE(loading);
+    view->findChild<QPushButton *>(u"range.yesterday"_s)->click();
+    EXPECT_EQ(view->selectedRange(), GlobalProjectDateRange::yesterday);
+    EXPECT_FALSE(loading->isVisibleTo(view)) << "the store scans nothing in demo mode";
+    EXPECT_TRUE(view->findChild<QPushButton *>(u"copyImage"_s)->isEnabled());
+    EXPECT_TRUE(view->findChild<QPushButton *>(u"saveImage"_s)->isEnabled());
+
+    const QString folder = test::makeTempFolder(u"share"_s);
+    savePanel.answer = folder + u"/demo.png"_s;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(savePanel.suggestions.size(), 1) << "Ctrl+S saves";
+    EXPECT_EQ(QImageReader(*savePanel.answer).size(), QSize(1080, 1350));
 }
 
 TEST_F(ShareCardWindowTest, TheLaunchDemoCardWithoutItsHiddenProjects)
