@@ -3,9 +3,10 @@
 //
 // Demo mode writes nothing to disk and records nothing: its writes skip the fields'
 // after-write rules (the session panes' request for cross-project activity; leaving
-// runs them once for the restored values), the writable stores rest (their fields show an overlay), the live writers that keep
-// running write their results aside (LiveStateScope), and a return of the user opens
-// the live focus span only once demo mode ends.
+// runs them once for the restored values), the writable stores rest (their fields
+// show an overlay), the live writers that keep running write their results aside
+// (LiveStateScope), and a return of the user opens the live focus span only once demo
+// mode ends.
 
 #include "store/sidebar_store.h"
 
