@@ -6,6 +6,8 @@
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/running_instance_channel.h"
+#include "app/running_instance_lock.h"
+#include "app/sidebar_instance_claim.h"
 #include "app/termination_signal_watcher.h"
 #include "base/private_data_folder.h"
 #include "platform/gui/qt_device_pixel_mapping.h"
@@ -65,15 +67,15 @@ int runSidebarApplication(int argc, char **argv)
     QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);
 
-    // One sidebar per user and home: a second launch shows the first one's and ends.
-    const QString channelName = qm::RunningInstanceChannel::defaultServerName();
-    if (qm::RunningInstanceChannel::notifyRunningInstance(channelName))
+    // One sidebar per user and home: a second launch shows the first one's and ends,
+    // also when both start at the same instant. The claim lives as long as the process.
+    qm::SidebarInstanceClaim claim(qm::RunningInstanceLock::defaultLockPath(),
+                                   qm::RunningInstanceChannel::defaultServerName());
+    if (!claim.isPrimary())
         return 0;
-    qm::RunningInstanceChannel channel;
-    channel.listen(channelName);
 
     qm::SidebarApplicationRuntime runtime;
-    QObject::connect(&channel, &qm::RunningInstanceChannel::reopenRequested, &runtime,
+    QObject::connect(&claim.channel(), &qm::RunningInstanceChannel::reopenRequested, &runtime,
                      &qm::SidebarApplicationRuntime::reopen);
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &runtime,
                      [&runtime](Qt::ApplicationState state) {

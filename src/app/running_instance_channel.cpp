@@ -2,9 +2,12 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace qm {
@@ -45,6 +48,21 @@ bool RunningInstanceChannel::notifyRunningInstance(const QString &name, int time
     socket.waitForBytesWritten(timeoutMilliseconds);
     socket.disconnectFromServer();
     return true;
+}
+
+bool RunningInstanceChannel::handOverToRunningInstance(const QString &name, int timeoutMilliseconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    constexpr int pauseMilliseconds = 20;
+    while (true) {
+        const int left = int(timeoutMilliseconds - elapsed.elapsed());
+        if (notifyRunningInstance(name, std::max(left, 1)))
+            return true;
+        if (elapsed.elapsed() + pauseMilliseconds >= timeoutMilliseconds)
+            return false;
+        QThread::msleep(pauseMilliseconds);
+    }
 }
 
 RunningInstanceChannel::RunningInstanceChannel(QObject *parent) : QObject(parent) {}

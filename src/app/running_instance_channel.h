@@ -23,6 +23,10 @@ public:
     // there to ask. Waits at most `timeoutMilliseconds` (the only wait of a second
     // launch, before anything else exists).
     static bool notifyRunningInstance(const QString &name, int timeoutMilliseconds = 2000);
+    // notifyRunningInstance(), tried again and again for up to `timeoutMilliseconds`:
+    // for a launch that knows an instance runs (it holds the lock) but may not listen
+    // yet. True when the request got there.
+    static bool handOverToRunningInstance(const QString &name, int timeoutMilliseconds = 5000);
 
     explicit RunningInstanceChannel(QObject *parent = nullptr);
     ~RunningInstanceChannel() override;

@@ -15,6 +15,8 @@
 #include <QtCore/QThread>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -178,6 +180,41 @@ TEST(QuillmarshProcess, ASecondLaunchHandsOverToTheFirstAndEnds)
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The built application, three launches at once in one home folder: one stays up, the
+// others hand over to it and end with status 0.
+TEST(QuillmarshProcess, LaunchesAtTheSameInstantLeaveOneSidebar)
+{
+    AppProcessFixture f;
+    std::vector<std::unique_ptr<QProcess>> launches;
+    for (int i = 0; i < 3; ++i) {
+        launches.push_back(std::make_unique<QProcess>());
+        f.start(*launches.back());
+    }
+    const auto running = [&] {
+        std::vector<QProcess *> left;
+        for (const auto &process : launches) {
+            if (!process->waitForFinished(0) && process->state() != QProcess::NotRunning)
+                left.push_back(process.get());
+        }
+        return left;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return running().size() <= 1; }, 30000)) << "more than one stayed";
+    // The one left is the sidebar, not one still on its way out.
+    EXPECT_FALSE(test::waitUntil([&] { return running().empty(); }, 1500));
+    const std::vector<QProcess *> left = running();
+    ASSERT_EQ(left.size(), 1u);
+    for (const auto &process : launches) {
+        if (process.get() == left.front())
+            continue;
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+
+    ::kill(pid_t(left.front()->processId()), SIGTERM);
+    ASSERT_TRUE(left.front()->waitForFinished(20000));
+    EXPECT_EQ(left.front()->exitCode(), 0);
 }
 
 } // namespace
