@@ -20,6 +20,15 @@ double sideHeight(const QRectF &visible, const EdgeInsets &insets)
     return std::max(visible.height() - insets.top - insets.bottom, M::minimumPanelHeight);
 }
 
+// The insets held to the room this screen has for them, bottom first, as a change of
+// padding would hold them: insets kept for a taller screen, or read from a hand-edited
+// file, never move the panel off this one.
+EdgeInsets insetsWithin(const QRectF &visible, const EdgeInsets &insets)
+{
+    const double bottom = clampedEdgePadding(insets.bottom, visible.height(), 0);
+    return {clampedEdgePadding(insets.top, visible.height(), bottom), bottom};
+}
+
 double anchoredBottomHeight(const QRectF &visible, bool tucked, double bottomHeight)
 {
     return tucked ? M::tuckTabWidth : clampedBottomHeight(bottomHeight, visible.height());
@@ -83,7 +92,8 @@ QRectF anchoredFrame(const QRectF &visible, SidebarEdge edge, bool tucked, const
     if (edge == SidebarEdge::bottom)
         return {minX(visible), minY(visible), visible.width(), anchoredBottomHeight(visible, tucked, sizes.bottomHeight)};
     const double width = anchoredSideWidth(visible, tucked, sizes.sideWidth);
-    return {sideX(visible, edge, width), minY(visible) + sizes.insets.bottom, width, sideHeight(visible, sizes.insets)};
+    const EdgeInsets insets = insetsWithin(visible, sizes.insets);
+    return {sideX(visible, edge, width), minY(visible) + insets.bottom, width, sideHeight(visible, insets)};
 }
 
 QRectF sanitizedFrame(const QRectF &frame, const QRectF &visible, SidebarEdge edge, bool tucked,
@@ -99,7 +109,8 @@ QRectF sanitizedFrame(const QRectF &frame, const QRectF &visible, SidebarEdge ed
         return {minX(visible), minY(visible), visible.width(), height};
     }
     double width = anchoredSideWidth(visible, tucked, sizes.sideWidth);
-    double height = sideHeight(visible, sizes.insets);
+    const EdgeInsets insets = insetsWithin(visible, sizes.insets);
+    double height = sideHeight(visible, insets);
     if (std::isfinite(frame.width())) {
         const double limit = tucked ? M::tuckTabWidth : widestSidePanel(visible);
         width = std::min(limit, std::max(frame.width(), least));
@@ -107,7 +118,7 @@ QRectF sanitizedFrame(const QRectF &frame, const QRectF &visible, SidebarEdge ed
     if (std::isfinite(frame.height()))
         height = std::min(visible.height(), std::max(frame.height(), M::minimumPanelHeight));
     const double y = std::isfinite(frame.y()) ? std::min(std::max(frame.y(), minY(visible)), maxY(visible) - height)
-                                              : minY(visible) + sizes.insets.bottom;
+                                              : minY(visible) + insets.bottom;
     return {sideX(visible, edge, width), y, width, height};
 }
 

@@ -229,6 +229,8 @@ ModuleHeights moduleHeightsFromFile(const PersistedModuleHeightConfiguration &fi
         dropped = {QStringLiteral("gitHistory"), QStringLiteral("gitStatus"), QStringLiteral("sinceLastFocus")};
     for (const QString &key : dropped)
         heights.heightsByID.remove(key);
+    for (double &height : heights.heightsByID)
+        height = std::clamp(height, minimumStoredModuleHeight, maximumStoredModuleHeight);
     if (file.version < 2) {
         for (auto it = heights.heightsByID.cbegin(); it != heights.heightsByID.cend(); ++it)
             heights.userAdjustedIDs.insert(it.key());

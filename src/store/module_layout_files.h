@@ -61,8 +61,15 @@ struct ModuleHeights {
     QSet<QString> userAdjustedIDs;
     bool operator==(const ModuleHeights &) const = default;
 };
+// The heights a drag of a module's handle can leave: no module body is smaller than the
+// least, and the greatest lies beyond any screen.
+inline constexpr double minimumStoredModuleHeight = 44;
+inline constexpr double maximumStoredModuleHeight = 10000;
+
 // Earlier versions stored heights of modules whose layout changed since; those are
 // dropped, and version 1 had no notion of a user-adjusted height (every height was).
+// Every height is held within the stored-height range, so a hand-edited file cannot
+// make a module vanish or grow without bound.
 ModuleHeights moduleHeightsFromFile(const PersistedModuleHeightConfiguration &file);
 
 inline constexpr qint64 minimumModuleFontOffset = -7;

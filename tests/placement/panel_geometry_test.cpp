@@ -65,6 +65,32 @@ TEST(PanelSanitizedFrame, ReplacesNonFiniteComponentsAndHoldsTheLimits)
     EXPECT_EQ(sanitizedFrame(QRectF(0, 0, 1000, 10), visible, bottom, false, sizes), QRectF(0, 50, 1000, 240));
 }
 
+// Insets kept for a taller screen or edited by hand keep the panel on this one, as a
+// change of padding would have held them.
+TEST(PanelAnchoredFrame, InsetsBeyondTheScreenAreHeldToTheRoomItHas)
+{
+    const QRectF visible(0, 50, 1000, 800);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        EdgeInsets insets;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {{10, 20}, QRectF(0, 70, 400, 770)},
+        {{1e308, 0}, QRectF(0, 50, 400, 200)},
+        {{0, 1e308}, QRectF(0, 650, 400, 200)},
+        {{1e308, 1e308}, QRectF(0, 650, 400, 200)},
+        {{500, 300}, QRectF(0, 350, 400, 200)},
+        {{-1e308, -5}, QRectF(0, 50, 400, 800)},
+    };
+    for (const Case &c : cases) {
+        const AnchoredPanelSizes sizes{400, 400, c.insets};
+        EXPECT_EQ(anchoredFrame(visible, left, false, sizes), c.expected) << c.insets.top << ' ' << c.insets.bottom;
+        EXPECT_EQ(sanitizedFrame(QRectF(0, nan, 400, nan), visible, left, false, sizes), c.expected)
+            << c.insets.top << ' ' << c.insets.bottom;
+    }
+}
+
 TEST(PanelFloatingFrame, DefaultIsCentredBesideTheEdge)
 {
     const QRectF visible(0, 0, 1440, 875);

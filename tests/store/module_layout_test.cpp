@@ -182,6 +182,27 @@ TEST_F(ModuleLayoutTest, AFileWithThePerProjectSwitchIsRewrittenAsVersionSixKeep
     EXPECT_TRUE(QFile::exists(modulesFile()));
 }
 
+// A hand-edited height no drag could leave (a card of -1e308 points) is held within
+// what one can, and that is what a later save writes back.
+TEST_F(ModuleLayoutTest, StoredHeightsOutOfRangeAreHeldWithinWhatADragCanLeave)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"-1e308", 44}, {"1e308", 10000}, {"0", 44}, {"-5", 44}, {"43.5", 44},
+        {"44", 44}, {"300.25", 300.25}, {"10000", 10000}, {"123456789", 10000},
+    };
+    for (const auto &[stored, expected] : cases) {
+        test::StoreFixture fresh;
+        const QString path = fresh.path(QStringLiteral("module-heights.json"));
+        test::writeFile(path, QByteArray(R"({"version":3,"heightsByID":{"notes":)") + stored
+                                  + R"(},"userAdjustedModuleIDs":["notes"]})");
+        SidebarStore &store = fresh.headless();
+        EXPECT_EQ(store.moduleHeight(QStringLiteral("notes")), expected) << stored;
+        store.setModuleHeight(200, QStringLiteral("sessions"));
+        writePending(store);
+        EXPECT_EQ(readJson(path).value("heightsByID").toObject().value("notes").toDouble(), expected) << stored;
+    }
+}
+
 TEST_F(ModuleLayoutTest, HeightsOfOlderFilesDropModulesWhoseLayoutChanged)
 {
     struct Case {

@@ -107,6 +107,36 @@ TEST_F(ThemeManagerTest, LoadingClampsSomeValuesAndTheMigrationResetsTheDesignOn
     EXPECT_TRUE(legacy->current().isGlass);
 }
 
+// Only a hand edit brings these: each is held where a layout can use it, and saved so.
+TEST_F(ThemeManagerTest, LoadingHoldsHandEditedSpacingsPaddingsAndOpacitiesInRange)
+{
+    struct Case {
+        const char *key;
+        const char *stored;
+        double ThemeSettings::*field;
+        double expected;
+    };
+    const Case cases[] = {
+        {"leftTopEdgePadding", "1e308", &ThemeSettings::leftTopEdgePadding, 10000},
+        {"rightBottomEdgePadding", "-1e308", &ThemeSettings::rightBottomEdgePadding, 0},
+        {"leftBottomEdgePadding", "36.5", &ThemeSettings::leftBottomEdgePadding, 36.5},
+        {"lineSpacing", "1e308", &ThemeSettings::lineSpacing, 100},
+        {"sectionSpacing", "-3", &ThemeSettings::sectionSpacing, 0},
+        {"sectionSpacing", "30", &ThemeSettings::sectionSpacing, 30},
+        {"nativeDarkCardTintOpacity", "1e308", &ThemeSettings::nativeDarkCardTintOpacity, 1},
+        {"nativeLightShellTintOpacity", "-0.5", &ThemeSettings::nativeLightShellTintOpacity, 0},
+    };
+    for (const Case &c : cases) {
+        const QByteArray json = QByteArray(R"({"selectedThemeID":"nord","designVersion":3,")") + c.key + "\":" + c.stored + "}";
+        auto manager = load(json);
+        EXPECT_EQ(manager->settings().*c.field, c.expected) << json.constData();
+        EXPECT_EQ(savedFile().value(QLatin1StringView(c.key)).toDouble(), c.expected) << json.constData();
+    }
+    // The shared padding of older files too.
+    EXPECT_EQ(load(R"({"selectedThemeID":"nord","designVersion":3,"topEdgePadding":1e308})")->settings().rightTopEdgePadding,
+              10000);
+}
+
 TEST_F(ThemeManagerTest, SharedPaddingsFillBothEdgesAndAreWrittenAsCopiesOfTheLeftOnes)
 {
     auto manager = load(R"({"selectedThemeID":"nord","designVersion":3,"topEdgePadding":12})");

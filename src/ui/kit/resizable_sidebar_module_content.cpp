@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -21,6 +22,15 @@ int naturalHeight(const QWidget *content, int width)
 {
     const int hinted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     return std::max(hinted, content->minimumHeight());
+}
+
+// A height in whole pixels within what a widget can be; one that does not fit an int
+// (or is not a number) is never converted as it is.
+int widgetExtent(double height)
+{
+    if (!(height > 0))
+        return 0;
+    return int(std::round(std::min(height, double(QWIDGETSIZE_MAX))));
 }
 
 // The strip under the box: a 36 × 4 capsule in its middle.
@@ -129,7 +139,7 @@ double ResizableSidebarModuleContent::shownHeight() const
 
 void ResizableSidebarModuleContent::applyShownHeight()
 {
-    const int shown = int(std::round(shownHeight()));
+    const int shown = widgetExtent(shownHeight());
     if (m_box->height() != shown || m_box->minimumHeight() != shown)
         m_box->setFixedHeight(shown);
     placeMeasuredContent();

@@ -13,10 +13,10 @@ namespace qm {
 
 namespace {
 
-// lo at or below lo, hi above hi, else the value.
+// lo at or below lo (or not a number), hi above hi, else the value.
 double clamped(double value, double lo, double hi)
 {
-    if (value <= lo)
+    if (value <= lo || std::isnan(value))
         return lo;
     return value > hi ? hi : value;
 }
@@ -92,12 +92,14 @@ void ThemeManager::loadFromDisk()
     if (stored->overrides)
         setOverrides(*stored->overrides);
     setGlassEffectEnabled(stored->glassEffectEnabled.value_or(false));
+    // No control writes the spacings, paddings and opacities below, so only a hand edit
+    // brings a value no layout can hold; each is kept within what one can.
     if (stored->lineSpacing)
-        setLineSpacing(*stored->lineSpacing);
+        setLineSpacing(clamped(*stored->lineSpacing, 0, ThemeLimits::maximumSpacing));
     if (stored->moduleBgEnabled)
         setModuleBgEnabled(*stored->moduleBgEnabled);
     if (stored->sectionSpacing)
-        setSectionSpacing(*stored->sectionSpacing);
+        setSectionSpacing(clamped(*stored->sectionSpacing, 0, ThemeLimits::maximumSpacing));
     if (stored->uppercaseHeaders)
         setUppercaseHeaders(*stored->uppercaseHeaders);
     if (stored->moduleHeaderFontSize)
@@ -105,10 +107,11 @@ void ThemeManager::loadFromDisk()
     // One shared top and bottom padding came before the per-edge ones.
     const double top = stored->topEdgePadding.value_or(0);
     const double bottom = stored->bottomEdgePadding.value_or(0);
-    setLeftTopEdgePadding(stored->leftTopEdgePadding.value_or(top));
-    setRightTopEdgePadding(stored->rightTopEdgePadding.value_or(top));
-    setLeftBottomEdgePadding(stored->leftBottomEdgePadding.value_or(bottom));
-    setRightBottomEdgePadding(stored->rightBottomEdgePadding.value_or(bottom));
+    const auto padding = [](double value) { return clamped(value, 0, ThemeLimits::maximumEdgePadding); };
+    setLeftTopEdgePadding(padding(stored->leftTopEdgePadding.value_or(top)));
+    setRightTopEdgePadding(padding(stored->rightTopEdgePadding.value_or(top)));
+    setLeftBottomEdgePadding(padding(stored->leftBottomEdgePadding.value_or(bottom)));
+    setRightBottomEdgePadding(padding(stored->rightBottomEdgePadding.value_or(bottom)));
     const std::pair<std::optional<double>, void (ThemeManager::*)(double)> opacities[] = {
         {stored->nativeLightShellTintOpacity, &ThemeManager::setNativeLightShellTintOpacity},
         {stored->nativeLightShellOverlayOpacity, &ThemeManager::setNativeLightShellOverlayOpacity},
@@ -119,7 +122,7 @@ void ThemeManager::loadFromDisk()
     };
     for (const auto &[value, setter] : opacities) {
         if (value)
-            (this->*setter)(*value);
+            (this->*setter)(clamped(*value, 0, 1));
     }
     migrateDesignDefaultsIfNeeded(stored->designVersion);
     m_loading = false;

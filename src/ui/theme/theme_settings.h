@@ -48,4 +48,12 @@ struct ThemeSettings {
     bool operator==(const ThemeSettings &) const = default;
 };
 
+// The largest values a load of the settings file takes over. The panel holds the edge
+// paddings within the room its screen has when it places itself; this bound only keeps
+// them in numbers any screen arithmetic can use.
+namespace ThemeLimits {
+inline constexpr double maximumSpacing = 100;
+inline constexpr double maximumEdgePadding = 10000;
+} // namespace ThemeLimits
+
 } // namespace qm

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qm {
 namespace {
 
@@ -136,6 +138,18 @@ TEST_F(ResizableBodyTest, AScrollingBodyIsCappedByItsMaximumAndDragsReportOnce)
     QTest::mouseRelease(b->handle(), Qt::LeftButton, {}, centre + QPoint(0, 30));
     ASSERT_EQ(reported.size(), 2);
     EXPECT_EQ(reported[1], 268);
+}
+
+// The kit takes a height as it comes; one no widget can have leaves an empty box.
+TEST_F(ResizableBodyTest, AHeightNoWidgetCanHaveIsNeverConvertedAsItIs)
+{
+    for (const double height : {-1e308, -std::numeric_limits<double>::infinity()}) {
+        ResizableModuleBodyMetrics metrics;
+        metrics.height = height;
+        ResizableSidebarModuleContent *b = body(metrics, tallContent(200));
+        EXPECT_EQ(b->box()->height(), 0) << height;
+        delete b;
+    }
 }
 
 TEST(ResizableModuleContent, TheStoreIsWrittenAtDragEndOnlyAndFollowedAfterwards)
