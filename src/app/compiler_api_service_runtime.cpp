@@ -141,6 +141,9 @@ void CompilerAPIServiceRuntime::stop()
         m_desktopFocusServices->stop();
     m_agentContextMonitorService->stop();
     m_compilerAPIService->stop();
+    // No request reads the history any more: its connections close, the write-ahead
+    // log folded into the database file.
+    m_store->focusHistoryStore().close();
 }
 
 std::vector<std::shared_ptr<SuspendableMonitor>> CompilerAPIServiceRuntime::monitorsInStartOrder() const

@@ -614,6 +614,30 @@ QString FocusHistoryDatabase::rowStampsQuery()
     return QString::fromLatin1(selectRowStamps);
 }
 
+void FocusHistoryDatabase::ReadState::close()
+{
+    if (m_connection)
+        closeConnection(*m_connection);
+    m_connection.reset();
+}
+
+void FocusHistoryDatabase::closeConnections()
+{
+    if (m_versionConnection)
+        closeConnection(*m_versionConnection);
+    m_versionConnection.reset();
+}
+
+void FocusHistoryDatabase::closeConnection(SqliteDatabase &connection)
+{
+    if (!connection.isOpen())
+        return;
+    // A lock held elsewhere is not waited for: closing is part of quitting.
+    connection.setBusyTimeout(0);
+    connection.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    connection.close();
+}
+
 std::optional<qint64> FocusHistoryDatabase::dataVersion()
 {
     if (!m_versionConnection) {

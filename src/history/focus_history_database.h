@@ -60,6 +60,8 @@ public:
     class ReadState {
     public:
         qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+        // Closes the kept connection as closeConnection does; the next read opens afresh.
+        void close();
 
     private:
         friend class FocusHistoryDatabase;
@@ -105,6 +107,16 @@ public:
     // whenever another connection (or process) has committed to the file since the
     // previous call. Nothing when the file cannot be opened.
     std::optional<qint64> dataVersion();
+
+    // Closes the connections this object keeps (the data_version one). For the end of
+    // the process, after its last read and write.
+    void closeConnections();
+    // Folds the write-ahead log into the database file and empties it (as far as no other
+    // connection is reading from it, which it does not wait for), then closes the
+    // connection. The last connection to close also removes the -wal and -shm files;
+    // with another process still on the file they stay, empty, and the .sqlite file
+    // alone holds every span.
+    static void closeConnection(SqliteDatabase &connection);
 
     // A new read-write connection (the file is created when missing), with the busy
     // time-out set; nothing when the file cannot be opened.

@@ -103,15 +103,8 @@ void FocusHistoryStore::setSharedRecording(Recording recording)
 
 FocusHistoryStore &FocusHistoryStore::shared()
 {
-    static auto *store = [] {
-        auto *created = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
-        // The process's store is never destroyed: what its writer still holds goes to
-        // disk before the event loop returns.
-        if (auto *application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, created,
-                             [created] { created->flushDatabaseWrites(); });
-        return created;
-    }();
+    // Never destroyed: the runtime that uses it closes it at quit.
+    static auto *store = new FocusHistoryStore(defaultConfiguration(g_sharedRecording));
     return *store;
 }
 
@@ -677,6 +670,27 @@ void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
         m_dailyProjectActivityStore->flush();
 }
 
+void FocusHistoryStore::close()
+{
+    if (m_closed)
+        return;
+    waitUntilLoaded();
+    if (m_writer) {
+        persist();
+        waitForRetiredSpans();
+        m_writer->flush();
+        m_writer->stop();
+    }
+    if (m_reading) {
+        if (m_reading->read)
+            m_reading->read->waitForFinished();
+        m_reading->read.reset();
+        m_reading->state.close();
+    }
+    m_database->closeConnections();
+    m_closed = true;
+}
+
 bool FocusHistoryStore::flushDatabaseWrites()
 {
     if (!m_writer)
@@ -764,7 +778,7 @@ void FocusHistoryStore::persist()
 
 void FocusHistoryStore::syncFromDatabaseIfChanged()
 {
-    if (m_recording != Recording::readsOnly)
+    if (m_recording != Recording::readsOnly || m_closed)
         return;
     DatabaseReading &reading = *m_reading;
     if (reading.read) {

@@ -123,6 +123,12 @@ public:
     // running are not counted as focus, and waits until it and every earlier change are
     // in the database and the daily activity is written.
     void closeActiveSpan(const QString &reason, Date now);
+    // For the end of the process, after the last change: writes what is pending, then
+    // closes every connection to the database, folding the write-ahead log into the
+    // database file, so that the file alone holds the history. The history stays
+    // readable in memory; nothing more is written or read from disk.
+    void close();
+    bool isClosed() const { return m_closed; }
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
     // unwritten. Nothing to wait for in a reading process.
@@ -332,6 +338,7 @@ private:
     std::unique_ptr<Retiring> m_retiring;
 
     bool m_loaded = true;
+    bool m_closed = false;
     QList<std::function<void()>> m_deferredOperations;
     std::unique_ptr<BackgroundWork> m_loading; // ends first: its work reads m_database
 };

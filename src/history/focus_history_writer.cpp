@@ -13,13 +13,22 @@ FocusHistoryWriter::FocusHistoryWriter(const FocusHistoryDatabase &database)
 
 FocusHistoryWriter::~FocusHistoryWriter()
 {
-    flush();
+    if (!m_stopped)
+        flush();
+    stop();
+}
+
+void FocusHistoryWriter::stop()
+{
+    if (m_stopped)
+        return;
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_wake.notify_one();
     m_thread.join();
+    m_stopped = true;
 }
 
 void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &deletedIDs)
@@ -45,6 +54,8 @@ void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &delet
 bool FocusHistoryWriter::flush()
 {
     std::unique_lock lock(m_mutex);
+    if (m_stopping)
+        return m_pending.isEmpty();
     const quint64 target = ++m_demand;
     m_wake.notify_one();
     m_done.wait(lock, [&] { return !m_writing && (m_pending.isEmpty() || m_served >= target); });
@@ -119,6 +130,8 @@ void FocusHistoryWriter::run()
         m_done.notify_all();
     }
     lock.unlock();
+    if (m_connection)
+        FocusHistoryDatabase::closeConnection(*m_connection);
     m_connection.reset();
 }
 

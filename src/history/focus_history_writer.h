@@ -32,7 +32,8 @@ class FocusHistoryWriter {
 public:
     // `database` names the file and the busy time-out; it must outlive the writer.
     explicit FocusHistoryWriter(const FocusHistoryDatabase &database);
-    // Writes what is still pending (retrying a failed write once), then stops the thread.
+    // Unless stopped before: writes what is still pending (retrying a failed write
+    // once), then stops.
     ~FocusHistoryWriter();
     FocusHistoryWriter(const FocusHistoryWriter &) = delete;
     FocusHistoryWriter &operator=(const FocusHistoryWriter &) = delete;
@@ -49,6 +50,10 @@ public:
     bool hasUnwrittenChanges() const;
     // A write is under way (it may be waiting for the database's lock).
     bool isWriting() const;
+    // Ends the thread after the write under way, if any, folding the write-ahead log
+    // into the database file and closing the connection. What is still unwritten stays
+    // unwritten; later hand-overs are only kept. For the end of the process.
+    void stop();
 
 private:
     struct Batch {
@@ -69,6 +74,7 @@ private:
     Batch m_pending;
     bool m_writing = false;
     bool m_stopping = false;
+    bool m_stopped = false; // the thread has ended (main thread only)
     // Each submit and flush raises the demand; a write serves the demand of its start.
     // A failed write is retried only once the demand has risen since, so a locked or
     // unwritable file is not hammered, and flush knows when its own attempt is over.

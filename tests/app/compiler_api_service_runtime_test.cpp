@@ -16,6 +16,7 @@
 #include "support/fake_application_workspace.h"
 #include "support/store_test_support.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -159,6 +160,8 @@ TEST(CompilerAPIServiceRuntime, StartsEverythingAndStopsItAllForGood)
     runtime.stop();
     EXPECT_EQ(f.collected().last(), stoppedLine);
     EXPECT_TRUE(f.monitorsStopped());
+    EXPECT_TRUE(f.storeFixture.history->isClosed());
+    EXPECT_FALSE(QFileInfo::exists(f.storeFixture.path(QStringLiteral("focus-history.sqlite-wal"))));
     EXPECT_EQ(runtime.compilerAPIRetryTimer(), nullptr);
     EXPECT_EQ(f.storeFixture.events.observerCount(), 0);
     // Neither the retry interval nor a wake brings anything back.

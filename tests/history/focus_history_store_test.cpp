@@ -1,6 +1,8 @@
 #include "history_test_support.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,40 @@ TEST(FocusHistoryStore, ClosingForShutdownEndsTheSpanAndWritesDailyActivityAtOnc
     reopened.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0.addingSeconds(7200));
     ASSERT_EQ(reopened.spans().size(), 2);
     EXPECT_EQ(reopened.spans()[0].endedAt, t0.addingSeconds(600));
+}
+
+// A user who copies focus-history.sqlite alone takes the whole history with it: closing
+// folds the write-ahead log into the file, and the last process to close removes it.
+TEST(FocusHistoryStore, ClosingLeavesTheWholeHistoryInTheDatabaseFileAlone)
+{
+    for (const bool serviceReads : {false, true}) {
+        SCOPED_TRACE(serviceReads ? "the service still reads" : "alone");
+        test::StoreHarness h;
+        auto &app = h.open();
+        const Date t0 = Date::fromReferenceSeconds(800000000);
+        app.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+        app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+        std::unique_ptr<FocusHistoryStore> service;
+        if (serviceReads) {
+            ASSERT_TRUE(app.flushDatabaseWrites());
+            service = std::make_unique<FocusHistoryStore>(h.configuration(Recording::readsOnly));
+            ASSERT_EQ(service->spans().size(), 2);
+        }
+        app.closeActiveSpan(QStringLiteral("app_quit"), t0.addingSeconds(20));
+        app.close();
+
+        const QString wal = h.databasePath() + QStringLiteral("-wal");
+        const QString copy = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+        ASSERT_TRUE(QFile::copy(h.databasePath(), copy));
+        EXPECT_EQ(rowStamps(copy).size(), 2);
+        if (service) {
+            EXPECT_EQ(QFileInfo(wal).size(), 0);
+            service->close();
+        }
+        EXPECT_FALSE(QFileInfo::exists(wal));
+        EXPECT_FALSE(QFileInfo::exists(h.databasePath() + QStringLiteral("-shm")));
+        EXPECT_EQ(h.database().loadSpans(), app.spans().toList());
+    }
 }
 
 TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)

@@ -222,6 +222,8 @@ void SidebarApplicationRuntime::shutdown()
     // The hours the program is not running are not focus time.
     if (m_store->tracksFocusHistory())
         m_store->focusHistoryStore().closeActiveSpan(QStringLiteral("app_quit"), Date::now());
+    // After the last write: the database file alone then holds the history.
+    m_store->focusHistoryStore().close();
     m_compilerAPIService->stop();
 }
 

@@ -29,6 +29,7 @@
 #include "ui/sidebar/sidebar_root_view.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPromise>
 #include <QtCore/QUuid>
@@ -199,6 +200,10 @@ TEST(SidebarApplicationRuntime, QuitClosesTheOpenFocusSpanAfterTheMonitorsStop)
     const FocusSpan &span = history.spans().last();
     ASSERT_TRUE(span.endedAt);
     EXPECT_EQ(span.endedBecause, QStringLiteral("app_quit"));
+    // Written, and the history closed: no write-ahead log is left beside the file.
+    EXPECT_TRUE(history.isClosed());
+    EXPECT_FALSE(QFileInfo::exists(f.storeFixture.path(QStringLiteral("focus-history.sqlite-wal"))));
+    EXPECT_EQ(FocusHistoryDatabase(f.storeFixture.path(QStringLiteral("focus-history.sqlite"))).loadSpans().last(), span);
 }
 
 // A loopback server answering /health as a dedicated service does.
