@@ -1,6 +1,6 @@
 #include "tmux/tmux_integration_status.h"
 
-#include <QtCore/QLocale>
+#include "base/icu_date_text.h"
 
 namespace qm {
 
@@ -57,8 +57,7 @@ QString hookEventDetail(bool tmuxInstalled, const TmuxIntegrationStatus &facts, 
         return QStringLiteral("Hook events cannot be verified until the Quillmarsh hooks are loaded in the tmux server.");
     if (!facts.hookContextUpdatedAt)
         return QStringLiteral("No hook event captured yet. Focus a tmux pane after loading the hooks.");
-    const QString time = QLocale().toString(facts.hookContextUpdatedAt->toDateTime().toLocalTime().time(),
-                                            QLocale::ShortFormat);
+    const QString time = IcuDateText::shortTime(*facts.hookContextUpdatedAt);
     if (hookEventIsRecent(facts, now))
         return QStringLiteral("Last hook event received at ") + time + u'.';
     return QStringLiteral("Last hook event was at ") + time + QStringLiteral(". Focus a tmux pane to verify live updates.");

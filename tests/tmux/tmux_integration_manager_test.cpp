@@ -1,3 +1,4 @@
+#include "base/icu_date_text.h"
 #include "tmux/hook_context.h"
 #include "tmux/tmux_integration_manager.h"
 
@@ -345,7 +346,7 @@ TEST(TmuxIntegrationHooks, StatusFollowsTheRunningServerFromNotLoadedToHealthy)
     ASSERT_TRUE(test::waitUntil([] { return hookContextRecord().has_value(); }));
     const TmuxIntegrationStatus healthy = detectStatus();
     ASSERT_TRUE(healthy.hookContextUpdatedAt.has_value());
-    const QString time = QLocale().toString(healthy.hookContextUpdatedAt->toDateTime().toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = IcuDateText::shortTime(*healthy.hookContextUpdatedAt);
     EXPECT_EQ(healthy.checks[5], (TmuxIntegrationCheck{"events", "Hook Events", "Last hook event received at " + time + ".", CheckState::pass}));
     EXPECT_EQ(healthy.nextStepText, "Tmux integration is healthy. Focus changes should update Quillmarsh immediately.");
 }
