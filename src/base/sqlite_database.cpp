@@ -1,22 +1,56 @@
 #include "base/sqlite_database.h"
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace qm {
+
+// What the busy handler of setBusyTimeout(milliseconds, giveUp) waits by.
+struct SqliteDatabase::BusyWait {
+    std::chrono::milliseconds limit;
+    CancelToken giveUp;
+    std::chrono::steady_clock::time_point started;
+
+    static int handle(void *context, int attempt)
+    {
+        using namespace std::chrono;
+        auto &wait = *static_cast<BusyWait *>(context);
+        if (attempt == 0)
+            wait.started = steady_clock::now();
+        if (wait.giveUp.isCancelled())
+            return 0;
+        const auto left = wait.limit - duration_cast<milliseconds>(steady_clock::now() - wait.started);
+        if (left <= milliseconds(0))
+            return 0;
+        // Short naps, so that giving up is noticed at once.
+        std::this_thread::sleep_for(std::min<milliseconds>(left, milliseconds(attempt < 5 ? 1 : 10)));
+        return 1;
+    }
+};
+
+SqliteDatabase::SqliteDatabase() = default;
+
+SqliteDatabase::SqliteDatabase(sqlite3 *db) : m_db(db) {}
 
 SqliteDatabase::~SqliteDatabase()
 {
     close();
 }
 
-SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_busyWait(std::move(other.m_busyWait))
+{
+}
 
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 {
     if (this != &other) {
         close();
         m_db = std::exchange(other.m_db, nullptr);
+        m_busyWait = std::move(other.m_busyWait);
     }
     return *this;
 }
@@ -26,6 +60,7 @@ void SqliteDatabase::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_busyWait.reset();
 }
 
 namespace {
@@ -92,6 +127,16 @@ void SqliteDatabase::setBusyTimeout(int milliseconds)
 {
     if (m_db)
         sqlite3_busy_timeout(m_db, milliseconds);
+    m_busyWait.reset();
+}
+
+void SqliteDatabase::setBusyTimeout(int milliseconds, const CancelToken &giveUp)
+{
+    if (!m_db)
+        return;
+    auto wait = std::make_unique<BusyWait>(BusyWait{std::chrono::milliseconds(milliseconds), giveUp, {}});
+    sqlite3_busy_handler(m_db, &BusyWait::handle, wait.get());
+    m_busyWait = std::move(wait);
 }
 
 QStringList SqliteDatabase::tableColumns(const QString &table)
@@ -115,6 +160,29 @@ bool SqliteDatabase::tableExists(const QString &table)
 QString SqliteDatabase::lastError() const
 {
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open");
+}
+
+SqliteDatabase::Failure SqliteDatabase::lastFailure() const
+{
+    if (!m_db)
+        return Failure::cannotOpen;
+    switch (sqlite3_errcode(m_db)) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return Failure::none;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Failure::busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return Failure::notADatabase;
+    case SQLITE_READONLY: return Failure::readOnly;
+    case SQLITE_CANTOPEN: return Failure::cannotOpen;
+    default: return Failure::other;
+    }
+}
+
+bool SqliteDatabase::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 qint64 SqliteDatabase::changes() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/cancel_token.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -18,8 +21,17 @@ class SqliteStatement;
 class SqliteDatabase {
 public:
     enum class Mode { ReadWriteCreate, ReadOnly };
+    // What the last failed call met, as far as a caller acts on it.
+    enum class Failure {
+        none,
+        busy,         // another connection holds the lock the call needed
+        notADatabase, // the file is not a database, or its content is damaged
+        readOnly,     // the file, or the folder its journal goes to, cannot be written
+        cannotOpen,
+        other,
+    };
 
-    SqliteDatabase() = default;
+    SqliteDatabase();
     ~SqliteDatabase();
     SqliteDatabase(SqliteDatabase &&other) noexcept;
     SqliteDatabase &operator=(SqliteDatabase &&other) noexcept;
@@ -42,18 +54,27 @@ public:
     // Prepares one statement; an invalid statement when the SQL does not compile.
     SqliteStatement prepare(const QString &sql);
     void setBusyTimeout(int milliseconds);
+    // The same, but a wait for a lock also ends as soon as `giveUp` is cancelled, and
+    // no new one begins afterwards: the caller fails with `busy` at once.
+    void setBusyTimeout(int milliseconds, const CancelToken &giveUp);
 
     // The column names of a table (PRAGMA table_info), empty when the table is missing.
     QStringList tableColumns(const QString &table);
     bool tableExists(const QString &table);
 
     QString lastError() const;
+    Failure lastFailure() const;
+    // Opened read-only although read-write was asked for (SQLite falls back to that
+    // when the file cannot be written).
+    bool isReadOnly() const;
     qint64 changes() const;
     sqlite3 *handle() const { return m_db; }
 
 private:
-    explicit SqliteDatabase(sqlite3 *db) : m_db(db) {}
+    struct BusyWait;
+    explicit SqliteDatabase(sqlite3 *db);
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<BusyWait> m_busyWait; // read by SQLite's busy handler; outlives m_db
 };
 
 // One prepared statement; finalised when destroyed. Bind indexes start at 1 and

@@ -1,6 +1,7 @@
 #include "history/focus_history_database.h"
 
 #include "base/private_data_folder.h"
+#include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
@@ -253,31 +254,144 @@ constexpr qint64 mappedReadBytes = 2147418112;
 
 } // namespace
 
-FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds)
+FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds, Preparing preparing)
     : m_databasePath(std::move(databasePath)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
 {
-    PrivateDataFolder::makeFolder(QFileInfo(m_databasePath).absolutePath());
-    if (PrivateDataFolder::contains(m_databasePath)) {
+    if (preparing == Preparing::atOnce)
+        prepare();
+}
+
+namespace {
+
+// The columns every version of ours has; a newer one may add more.
+const char *const ourColumns[] = {"id",           "started_at",       "ended_at",  "project_id", "project_path",
+                                  "focus_source", "focus_identifier", "span_json", "updated_at"};
+
+} // namespace
+
+FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
+{
+    const auto unwritable = [this](const QString &what) {
+        return Status{Status::State::unwritable, m_databasePath + u' ' + what};
+    };
+    const QFileInfo file(m_databasePath);
+    PrivateDataFolder::makeFolder(file.absolutePath());
+    if (file.exists() && file.isDir())
+        return unwritable(QStringLiteral("is a folder"));
+    if (file.exists() && !file.isFile())
+        return unwritable(QStringLiteral("is not a regular file"));
+    if (file.exists() && !file.isWritable())
+        return unwritable(QStringLiteral("is read-only"));
+    // The write-ahead log and its index go beside the file.
+    if (!QFileInfo(file.absolutePath()).isWritable())
+        return unwritable(QStringLiteral("is in a folder that cannot be written"));
+    if (!file.exists() && PrivateDataFolder::contains(m_databasePath)) {
         // Made here, so SQLite finds it and gives its -wal and -shm files the same mode.
         const int fd = ::open(QFile::encodeName(m_databasePath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
     }
-    auto connection = openDatabase();
+
+    Inspection inspection = openAndCreateSchema();
+    if (inspection.found == Found::notADatabase || inspection.found == Found::foreign) {
+        if (!moveAside())
+            return unwritable(inspection.found == Found::foreign
+                                  ? QStringLiteral("holds another program's tables and cannot be moved aside")
+                                  : QStringLiteral("is damaged and cannot be moved aside"));
+        inspection = openAndCreateSchema();
+    }
+    switch (inspection.found) {
+    case Found::ours: return Status{};
+    case Found::locked: return Status{Status::State::locked, {}};
+    case Found::unwritable: return unwritable(QStringLiteral("cannot be written (") + inspection.reason + u')');
+    case Found::notADatabase:
+    case Found::foreign: break;
+    }
+    // Not ours although made a moment ago: something else writes there.
+    return unwritable(QStringLiteral("cannot be made"));
+}
+
+FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() const
+{
+    QString error;
+    auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate, &error);
     if (!connection)
-        return;
+        return {Found::unwritable, error};
+    connection->setBusyTimeout(m_busyTimeoutMilliseconds, m_lockWaits);
+    const auto failed = [&connection]() -> Inspection {
+        switch (connection->lastFailure()) {
+        case SqliteDatabase::Failure::busy: return {Found::locked, {}};
+        case SqliteDatabase::Failure::notADatabase: return {Found::notADatabase, {}};
+        default: return {Found::unwritable, connection->lastError()};
+        }
+    };
+
+    // Reading the schema is the first look at the file's content: a file that is not a
+    // database fails here.
+    QStringList tables;
+    {
+        SqliteStatement select = connection->prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        if (!select.isValid())
+            return failed();
+        SqliteStatement::Step step;
+        while ((step = select.step()) == SqliteStatement::Step::Row)
+            tables.append(select.text(0));
+        if (step == SqliteStatement::Step::Error)
+            return failed();
+    }
+    if (!tables.isEmpty()) {
+        if (!tables.contains(QStringLiteral("focus_spans")))
+            return {Found::foreign, {}};
+        const QStringList columns = connection->tableColumns(QStringLiteral("focus_spans"));
+        if (columns.isEmpty())
+            return failed();
+        for (const char *column : ourColumns) {
+            if (!columns.contains(QLatin1StringView(column)))
+                return {Found::foreign, {}};
+        }
+    }
+
     connection->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    connection->exec(QString::fromLatin1(createTable));
-    for (const char *index : createIndexes)
-        connection->exec(QString::fromLatin1(index));
+    if (!connection->exec(QString::fromLatin1(createTable)))
+        return failed();
+    for (const char *index : createIndexes) {
+        if (!connection->exec(QString::fromLatin1(index)))
+            return failed();
+    }
+    if (connection->isReadOnly())
+        return {Found::unwritable, QStringLiteral("opened read-only")};
+    // Whether a write could get in: a lock held elsewhere only delays writes (and is not
+    // waited for here), but a file or folder that cannot be written never takes one.
+    connection->setBusyTimeout(0);
+    if (!connection->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
+        if (connection->lastFailure() == SqliteDatabase::Failure::busy)
+            return {Found::ours, {}};
+        return failed();
+    }
+    connection->exec(QStringLiteral("ROLLBACK"));
+    return {Found::ours, {}};
+}
+
+std::optional<QString> FocusHistoryDatabase::moveAside() const
+{
+    const auto moved = moveUnreadableFileAside(m_databasePath, Date::now());
+    if (!moved)
+        return std::nullopt;
+    // The log belongs to the file moved: left here, SQLite would read it into the new one.
+    const QString wal = m_databasePath + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal) && !QFile::rename(wal, *moved + QStringLiteral("-wal")))
+        QFile::remove(wal);
+    QFile::remove(m_databasePath + QStringLiteral("-shm"));
+    return moved;
 }
 
 std::optional<SqliteDatabase> FocusHistoryDatabase::openDatabase() const
 {
     auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
     if (connection)
-        connection->setBusyTimeout(m_busyTimeoutMilliseconds);
+        connection->setBusyTimeout(m_busyTimeoutMilliseconds, m_lockWaits);
     return connection;
 }
 
@@ -289,11 +403,23 @@ QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
 }
 
 void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &append,
-                                     const std::function<void(qsizetype)> &expect) const
+                                     const std::function<void(qsizetype)> &expect,
+                                     SqliteDatabase::Failure *failure) const
 {
+    const auto report = [failure](SqliteDatabase::Failure what) {
+        if (failure)
+            *failure = what;
+    };
     auto connection = openDatabase();
     if (!connection)
-        return;
+        return report(SqliteDatabase::Failure::cannotOpen);
+    // One read transaction, so that a lock met on the way shows before any span is handed over.
+    if (!connection->exec(QStringLiteral("BEGIN")))
+        return report(connection->lastFailure());
+    SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
+    SqliteStatement::Step step = select.step();
+    if (step == SqliteStatement::Step::Error && connection->lastFailure() == SqliteDatabase::Failure::busy)
+        return report(SqliteDatabase::Failure::busy);
     if (expect) {
         SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
         if (count.step() == SqliteStatement::Step::Row)
@@ -304,12 +430,12 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
             append(std::move(*span));
     };
     ChunkedSpanDecoder decoder(sink);
-    SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
-    while (select.step() == SqliteStatement::Step::Row) {
+    for (; step == SqliteStatement::Step::Row; step = select.step()) {
         if (!select.isNull(0))
             decoder.add(select.blob(0));
     }
     decoder.finish();
+    report(step == SqliteStatement::Step::Done ? SqliteDatabase::Failure::none : connection->lastFailure());
 }
 
 std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
@@ -477,13 +603,18 @@ bool FocusHistoryDatabase::openReadConnection(ReadState &state) const
     return true;
 }
 
-bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append) const
+bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append,
+                                    SqliteDatabase::Failure *failure) const
 {
     state.m_rows.clear();
+    if (failure)
+        *failure = SqliteDatabase::Failure::cannotOpen;
     if (!openReadConnection(state))
         return false;
     SqliteDatabase &connection = *state.m_connection;
     if (!connection.exec(QStringLiteral("BEGIN"))) {
+        if (failure)
+            *failure = connection.lastFailure();
         state.m_connection.reset();
         return false;
     }
@@ -505,11 +636,15 @@ bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(F
         read = step == SqliteStatement::Step::Done;
     }
     if (!read || !connection.exec(QStringLiteral("COMMIT"))) {
+        if (failure)
+            *failure = connection.lastFailure();
         // Closing also ends the read transaction.
         state.m_connection.reset();
         state.m_rows.clear();
         return false;
     }
+    if (failure)
+        *failure = SqliteDatabase::Failure::none;
     return true;
 }
 

@@ -26,23 +26,55 @@ namespace qm {
 // the other process's transaction, and when BEGIN, a statement or COMMIT still fails
 // the transaction is rolled back and the call reports false, so the caller can keep
 // what it meant to write for the next attempt.
+//
+// Every wait for a lock ends at once, and none begins, after interruptLockWaits(): a
+// process that quits does not wait for another that holds the file.
 class FocusHistoryDatabase {
 public:
     static constexpr int defaultBusyTimeoutMilliseconds = 3000;
 
-    // Creates the folder, the file and the schema; every error is absorbed (a file that
-    // cannot be opened leaves the disk unchanged and makes every later call a no-op).
-    explicit FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds);
+    // What prepare() found.
+    struct Status {
+        enum class State {
+            ready,      // readable; a write may still have to wait for the lock
+            locked,     // another connection holds the file so that not even a read gets in
+            unwritable, // nothing can be written to it (read-only, a folder, ...): see `problem`
+        };
+        State state = State::ready;
+        QString problem; // unwritable: what is wrong, naming the file ("<path> is read-only")
+    };
+
+    enum class Preparing { atOnce, later };
+    // With `atOnce`, prepares the file here (see prepare(); whatever it finds is
+    // absorbed: a file that cannot be opened leaves the disk unchanged and makes every
+    // later call a no-op). With `later` it does not touch the disk until prepare().
+    explicit FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds,
+                                  Preparing preparing = Preparing::atOnce);
 
     const QString &databasePath() const { return m_databasePath; }
+
+    // Creates the folder, the file and the schema. A file that SQLite does not take for a
+    // database, or whose tables are another program's (tables but no focus_spans, or a
+    // focus_spans without our columns), is moved aside as
+    // "focus-history.unreadable-<UTC time>.sqlite" (with its -wal) and a new one made. A
+    // file that cannot be written (read-only, a folder, in a read-only folder) is left
+    // as it is. Tables of a newer version beside ours are kept. Blocks while waiting for
+    // a lock: for a worker thread.
+    Status prepare() const;
+
+    // From any thread: lock waits of every connection end now, and no new one begins.
+    void interruptLockWaits() const { m_lockWaits.cancel(); }
+    bool lockWaitsInterrupted() const { return m_lockWaits.isCancelled(); }
 
     // Every decodable span, ordered by start time, then id text. Rows that do not decode
     // are skipped and left in the table.
     QList<FocusSpan> loadSpans() const;
     // The same, handing each span over as soon as it is decoded, after telling
     // `expect` how many rows there are. The JSON is decoded on the thread pool.
-    void loadSpans(const std::function<void(FocusSpan &&)> &append,
-                   const std::function<void(qsizetype)> &expect = {}) const;
+    // What the read met is given in `failure` (none when it read every row; a `busy` read
+    // handed over no span).
+    void loadSpans(const std::function<void(FocusSpan &&)> &append, const std::function<void(qsizetype)> &expect = {},
+                   SqliteDatabase::Failure *failure = nullptr) const;
     // Inserts or replaces each span's row by id.
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
@@ -83,7 +115,8 @@ public:
     // the rows' stamps kept in `state`. False when the read failed (spans handed over
     // until then are not a consistent read and should be dropped); the state then
     // holds no rows.
-    bool loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append) const;
+    bool loadRows(ReadState &state, const std::function<void(FocusSpan &&)> &append,
+                  SqliteDatabase::Failure *failure = nullptr) const;
 
     // What changed in the table since the state's last read, found by comparing the
     // rowid, id and stamps of every row with the ones held (no span is decoded for
@@ -134,8 +167,17 @@ private:
     bool openReadConnection(ReadState &state) const;
     bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
 
+    enum class Found { ours, notADatabase, foreign, locked, unwritable };
+    struct Inspection {
+        Found found = Found::ours;
+        QString reason; // unwritable: SQLite's message
+    };
+    Inspection openAndCreateSchema() const;
+    std::optional<QString> moveAside() const;
+
     QString m_databasePath;
     int m_busyTimeoutMilliseconds;
+    CancelToken m_lockWaits;
     std::optional<SqliteDatabase> m_versionConnection;
 };
 

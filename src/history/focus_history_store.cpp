@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFuture>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
@@ -26,14 +27,24 @@ constexpr qsizetype fewRowChanges = 16;
 } // namespace
 
 // A reading process's reads of the database: the rows' stamps as last read, and the
-// read under way on a thread of its own (one at a time).
+// look under way on a thread of its own (one at a time), which asks whether the file
+// changed and, when it did, reads what changed. The main thread never waits on the file.
 struct FocusHistoryStore::DatabaseReading {
+    struct Look {
+        std::optional<qint64> version; // the data_version seen before the read
+        std::optional<FocusHistoryDatabase::Changes> changes; // read, when the version moved and the read worked
+    };
     FocusHistoryDatabase::ReadState state;
-    std::optional<QFuture<std::optional<FocusHistoryDatabase::Changes>>> read;
-    qint64 readVersion = 0; // the data_version seen before `read` started
-    QThreadPool pool;       // last, so that it waits for a running read before the state ends
+    std::optional<QFuture<Look>> look;
+    QThreadPool pool; // last, so that it waits for a running look before the state ends
 
     DatabaseReading() { pool.setMaxThreadCount(1); }
+    void finishLook()
+    {
+        if (look)
+            look->waitForFinished();
+        look.reset();
+    }
 };
 
 // Lists that left the store, being freed on workers (their deletions handed to the
@@ -64,6 +75,8 @@ struct FocusHistoryStore::LoadedSpans {
     QHash<QString, int> projectIDCounts;
     std::optional<Date> oldestClosedEndBound;
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
+    FocusHistoryDatabase::Status databaseStatus;
+    QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
 
@@ -92,7 +105,7 @@ FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recordi
         ? &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::duringRun,
                                              DailyProjectActivityStore::Reading::later)
         : &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::atStartOnly);
-    configuration.loading = recording == Recording::recordsFocus ? Loading::inBackground : Loading::atOnce;
+    configuration.loading = Loading::inBackground;
     return configuration;
 }
 
@@ -115,10 +128,14 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_clock(configuration.clock ? std::move(configuration.clock) : std::function<Date()>(&Date::now)),
       m_hardMaxCount(configuration.hardMaxCount),
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
+      m_quitWriteWait(configuration.quitWriteWait),
+      // Opened and checked by the load, off the main thread.
       m_database(std::make_unique<FocusHistoryDatabase>(configuration.folderPath + QStringLiteral("/focus-history.sqlite"),
-                                                        configuration.busyTimeoutMilliseconds)),
-      m_writer(configuration.recording == Recording::recordsFocus ? std::make_unique<FocusHistoryWriter>(*m_database)
-                                                                  : nullptr),
+                                                        configuration.busyTimeoutMilliseconds,
+                                                        FocusHistoryDatabase::Preparing::later)),
+      m_writer(configuration.recording == Recording::recordsFocus
+                   ? std::make_unique<FocusHistoryWriter>(*m_database, configuration.writeRetryDelay)
+                   : nullptr),
       m_dailyProjectActivityStore(configuration.dailyProjectActivityStore),
       m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr),
       m_retiring(std::make_unique<Retiring>())
@@ -126,16 +143,18 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
     const Date now = currentTime();
     // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
-    const QStringList recoveryPaths = defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath);
-    if (configuration.loading == Loading::inBackground && m_recording == Recording::recordsFocus) {
+    LoadSources sources{m_jsonPath, defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath),
+                        configuration.loading == Loading::inBackground};
+    if (configuration.loading == Loading::inBackground) {
         m_loaded = false;
         m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
         std::optional<QString> dailyFilePath;
         if (m_dailyProjectActivityStore && !m_dailyProjectActivityStore->isRead())
             dailyFilePath = m_dailyProjectActivityStore->filePath();
         m_loading->run(
-            [jsonPath = m_jsonPath, recoveryPaths, database = m_database.get(), retention, dailyFilePath] {
-                LoadedSpans loaded = loadFromDisk(jsonPath, recoveryPaths, *database, retention, nullptr);
+            [sources = std::move(sources), database = m_database.get(), retention, dailyFilePath,
+             readState = m_reading ? &m_reading->state : nullptr] {
+                LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
                 if (dailyFilePath)
                     countDailyActivity(loaded, *dailyFilePath, retention);
                 return loaded;
@@ -143,20 +162,18 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
             [this, now](LoadedSpans loaded) { finishLoading(std::move(loaded), now); });
         return;
     }
-    finishLoading(loadFromDisk(m_jsonPath, recoveryPaths, *m_database, retention, m_reading ? &m_reading->state : nullptr),
-                  now);
+    finishLoading(loadFromDisk(sources, *m_database, retention, m_reading ? &m_reading->state : nullptr), now);
 }
 
-FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const QString &jsonPath,
-                                                               const QStringList &recoveryJSONPaths,
+FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources &sources,
                                                                FocusHistoryDatabase &database,
                                                                const Retention &retention,
                                                                FocusHistoryDatabase::ReadState *readState)
 {
     LoadedSpans loaded;
-    // Without older JSON copies to merge, as at nearly every start, the spans go from the
+    // Without JSON copies to merge, as at nearly every start, the spans go from the
     // decoder straight into the list instead of through a list of their own.
-    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(jsonPath, recoveryJSONPaths);
+    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths);
     QList<FocusSpan> databaseSpans;
     const auto take = [&](FocusSpan &&span) {
         if (jsonSpans.isEmpty())
@@ -164,24 +181,73 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const QString &js
         else
             databaseSpans.append(std::move(span));
     };
-    if (readState) {
-        // A reading process keeps the rows' stamps, so that later it decodes only the
-        // rows the application has written since. The version is taken first: a commit
-        // in between is then read again rather than missed. After a failed read the
-        // next query reads again.
-        loaded.dataVersion = database.dataVersion();
-        if (!database.loadRows(*readState, take)) {
-            loaded = LoadedSpans();
-            databaseSpans.clear();
-        }
-    } else {
-        database.loadSpans(take);
-    }
+    const auto dropTaken = [&] {
+        loaded = LoadedSpans();
+        databaseSpans.clear();
+    };
+
+    const FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
+    const bool read = status.state != FocusHistoryDatabase::Status::State::locked
+        && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken);
+    loaded.databaseStatus = status;
     if (!jsonSpans.isEmpty()) {
-        for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention))
+        // Without the table's rows, which copies are newer is not known: the JSON file
+        // keeps them for a start that can read it.
+        const bool writes = read && status.state == FocusHistoryDatabase::Status::State::ready;
+        for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention,
+                                                     &loaded.unwrittenIDs, writes))
             loaded.append(std::move(span));
     }
     return loaded;
+}
+
+namespace {
+
+// Half a second between two tries of a locked file, ending at once when the waits are
+// interrupted. False then.
+bool pauseBeforeRetry(const FocusHistoryDatabase &database)
+{
+    for (int nap = 0; nap < 10 && !database.lockWaitsInterrupted(); ++nap)
+        QThread::msleep(50);
+    return !database.lockWaitsInterrupted();
+}
+
+} // namespace
+
+FocusHistoryDatabase::Status FocusHistoryStore::prepareDatabase(FocusHistoryDatabase &database, bool waitsForLock)
+{
+    for (;;) {
+        FocusHistoryDatabase::Status status = database.prepare();
+        if (status.state != FocusHistoryDatabase::Status::State::locked || !waitsForLock || !pauseBeforeRetry(database))
+            return status;
+    }
+}
+
+bool FocusHistoryStore::readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
+                                     bool waitsForLock, LoadedSpans &loaded,
+                                     const std::function<void(FocusSpan &&)> &take,
+                                     const std::function<void()> &dropTaken)
+{
+    for (;;) {
+        SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+        if (readState) {
+            // A reading process keeps the rows' stamps, so that later it decodes only the
+            // rows the application has written since. The version is taken first: a
+            // commit in between is then read again rather than missed. After a failed
+            // read the next query reads again.
+            loaded.dataVersion = database.dataVersion();
+            if (database.loadRows(*readState, take, &failure))
+                return true;
+            dropTaken();
+        } else {
+            database.loadSpans(take, {}, &failure);
+            // Rows up to a damaged one are kept, as before.
+            if (failure != SqliteDatabase::Failure::busy)
+                return true;
+        }
+        if (failure != SqliteDatabase::Failure::busy || !waitsForLock || !pauseBeforeRetry(database))
+            return false;
+    }
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath,
@@ -226,9 +292,19 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         m_dataVersion = loaded.dataVersion;
     std::optional<DailyProjectActivityStore::Counts> daily = std::move(loaded.daily);
     const bool dailyCounted = loaded.dailyCounted;
+    const FocusHistoryDatabase::Status status = loaded.databaseStatus;
+    const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
     adoptSpans(std::move(loaded));
     m_loaded = true;
+    const bool writable = status.state != FocusHistoryDatabase::Status::State::unwritable;
+    // A locked file gets the rows once the lock is gone; an unwritable one never: the
+    // writer keeps them, and at quit they go to focus-history.json.
+    if (m_writer && writable)
+        m_writer->start();
+    for (const QString &id : unwrittenIDs)
+        markChanged(id);
     applyRetentionPolicy(loadedAt);
+    persist();
     if (m_dailyProjectActivityStore) {
         if (daily && !m_dailyProjectActivityStore->isRead())
             m_dailyProjectActivityStore->takeCounts(std::move(*daily), dailyCounted);
@@ -241,6 +317,29 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         emit focusHistoryDidChange();
         emit historyLoaded();
     }
+    setRecordingProblem(writable ? std::nullopt : std::optional(status.problem));
+}
+
+void FocusHistoryStore::setRecordingProblem(std::optional<QString> problem)
+{
+    if (problem == m_recordingProblem)
+        return;
+    m_recordingProblem = std::move(problem);
+    emit recordingProblemChanged();
+}
+
+std::optional<QString> FocusHistoryStore::notRecordingMessage() const
+{
+    if (!m_recordingProblem)
+        return std::nullopt;
+    return QStringLiteral("History is not being recorded: ") + *m_recordingProblem + u'.';
+}
+
+std::chrono::steady_clock::time_point FocusHistoryStore::quitDeadline()
+{
+    if (!m_quitDeadline)
+        m_quitDeadline = std::chrono::steady_clock::now() + m_quitWriteWait;
+    return *m_quitDeadline;
 }
 
 bool FocusHistoryStore::deferUntilLoaded(std::function<void()> operation)
@@ -260,7 +359,11 @@ void FocusHistoryStore::waitUntilLoaded()
     QCoreApplication::sendPostedEvents(m_loading.get(), QEvent::MetaCall);
 }
 
-FocusHistoryStore::~FocusHistoryStore() = default;
+FocusHistoryStore::~FocusHistoryStore()
+{
+    // A load waiting for a locked file gives up, so that it can be waited for.
+    m_database->interruptLockWaits();
+}
 
 Date FocusHistoryStore::currentTime() const
 {
@@ -663,9 +766,17 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
 
 void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
 {
+    const auto deadline = quitDeadline();
+    // Quitting does not wait for a locked file: the load takes what it has.
+    if (!m_loaded)
+        m_database->interruptLockWaits();
     waitUntilLoaded();
     suspendActiveFocus(now, reason);
-    flushDatabaseWrites();
+    if (m_writer && !m_closed) {
+        persist();
+        waitForRetiredSpans();
+        m_writer->waitUntilWritten(deadline);
+    }
     if (m_dailyProjectActivityStore && m_recording == Recording::recordsFocus)
         m_dailyProjectActivityStore->flush();
 }
@@ -674,17 +785,25 @@ void FocusHistoryStore::close()
 {
     if (m_closed)
         return;
+    const auto deadline = quitDeadline();
+    if (!m_loaded)
+        m_database->interruptLockWaits();
     waitUntilLoaded();
     if (m_writer) {
         persist();
         waitForRetiredSpans();
-        m_writer->flush();
+        m_writer->waitUntilWritten(deadline);
+    }
+    // A write or read still waiting for another process's lock gives up now.
+    m_database->interruptLockWaits();
+    if (m_writer) {
         m_writer->stop();
+        // Taken into the database at the next start. Deletions are not kept: the next
+        // start prunes again.
+        keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
     }
     if (m_reading) {
-        if (m_reading->read)
-            m_reading->read->waitForFinished();
-        m_reading->read.reset();
+        m_reading->finishLook();
         m_reading->state.close();
     }
     m_database->closeConnections();
@@ -778,28 +897,29 @@ void FocusHistoryStore::persist()
 
 void FocusHistoryStore::syncFromDatabaseIfChanged()
 {
-    if (m_recording != Recording::readsOnly || m_closed)
+    if (m_recording != Recording::readsOnly || m_closed || !m_loaded)
         return;
     DatabaseReading &reading = *m_reading;
-    if (reading.read) {
-        if (!reading.read->isFinished())
+    if (reading.look) {
+        if (!reading.look->isFinished())
             return;
-        auto changes = reading.read->takeResult();
-        reading.read.reset();
-        // A failed read leaves the version behind, so the check below reads again.
-        if (changes) {
-            m_dataVersion = reading.readVersion;
-            applyDatabaseChanges(std::move(*changes));
+        DatabaseReading::Look look = reading.look->takeResult();
+        reading.look.reset();
+        // A failed read leaves the version behind, so the next look reads again.
+        if (look.changes) {
+            m_dataVersion = look.version;
+            applyDatabaseChanges(std::move(*look.changes));
         }
     }
-    const auto version = m_database->dataVersion();
-    if (!version || version == m_dataVersion)
-        return;
     // The version is taken before the read: a commit during the read moves it again,
-    // and the next query reads once more.
-    reading.readVersion = *version;
-    reading.read = QtConcurrent::run(&reading.pool, [database = m_database.get(), state = &reading.state] {
-        return database->readChanges(*state);
+    // and a later look reads once more.
+    reading.look = QtConcurrent::run(&reading.pool, [database = m_database.get(), state = &reading.state,
+                                                     known = m_dataVersion] {
+        DatabaseReading::Look look;
+        look.version = database->dataVersion();
+        if (look.version && look.version != known)
+            look.changes = database->readChanges(*state);
+        return look;
     });
 }
 

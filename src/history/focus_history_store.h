@@ -2,6 +2,7 @@
 
 #include "base/date_interval.h"
 #include "history/focus_history_database.h"
+#include "history/focus_history_writer.h"
 #include "history/front_trimmed_list.h"
 #include "models/daily_project_activity_record.h"
 #include "models/focus_history_retention_policy.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,7 +28,6 @@ namespace qm {
 
 class BackgroundWork;
 class DailyProjectActivityStore;
-class FocusHistoryWriter;
 
 // The focus history of the process: the retained focus spans, oldest first, loaded once
 // from the history database (and older JSON copies) when the store is created. The
@@ -38,22 +39,30 @@ class FocusHistoryWriter;
 //
 // The background service shares the database file but records nothing: it never writes
 // a span (its copies would be stale: the application may have closed them since), and
-// follows what the application commits. When a query finds the database changed
-// (SQLite's data_version), a read on a thread of the store's own compares the rows'
+// follows what the application commits. Each query starts a look on a thread of the
+// store's own: when the database changed (SQLite's data_version), it compares the rows'
 // stamps with the ones it holds and decodes only the rows written since; the query
 // answers from the history as it stands, and a later one takes in the finished read,
 // changing the list in place. Both import the older JSON copies at start, which only
 // adds rows the table lacks.
 //
-// The application's store loads on a worker (Loading::inBackground): it starts with an
-// empty history, answers from it, and keeps the recording operations called meanwhile;
+// The process's store loads on a worker (Loading::inBackground): it starts with an
+// empty history, answers from it, and keeps the operations called meanwhile;
 // when the history is loaded it takes it in, runs those operations on it in order and
 // announces focusHistoryDidChange and historyLoaded. From then on it is as if it had
 // loaded at once.
 //
+// The file is opened, checked and its schema made by the load, never on the main thread.
+// A load that finds the file locked by another process waits for it (the store answers
+// from what it has meanwhile); one that finds it unwritable (read-only, a folder, ...)
+// reads what it can, keeps the history in memory for the session and says why in
+// recordingProblem(); a damaged file, or another program's, is moved aside and a new one
+// made. Rows a lock kept out go with a later write; what is still unwritten when the
+// process quits goes to focus-history.json, which the next start takes in.
+//
 // Lives on the main thread; every operation returns without waiting on the database,
-// except closeActiveSpan and flushDatabaseWrites, which wait for the writer (and for a
-// load still under way).
+// except closeActiveSpan and close (at quit: at most quitWriteWait for the writer
+// between them) and flushDatabaseWrites (for tests, which also waits for a load).
 class FocusHistoryStore : public QObject {
     Q_OBJECT
 public:
@@ -73,13 +82,17 @@ public:
         std::function<Date()> clock;                                    // Date::now when empty
         int hardMaxCount = hardMaxRetainedSpans;
         int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
-        // In the background only when recording: a reading process keeps no operations
-        // to run later, and reads at once.
+        // A load in the background waits for a locked file; one at once reads what it
+        // can at the first try.
         Loading loading = Loading::atOnce;
         QThreadPool *loadingPool = nullptr; // the global pool when null
+        // The writer's first wait before it tries a failed write again.
+        std::chrono::milliseconds writeRetryDelay = FocusHistoryWriter::defaultRetryDelay;
+        // How long quitting waits for the writer, all in all.
+        std::chrono::milliseconds quitWriteWait{2000};
     };
     // ~/.quillmarsh, ~/.morvendale, the standard user defaults and the shared daily
-    // store; the recording store loads in the background.
+    // store; the store loads in the background.
     static Configuration defaultConfiguration(Recording recording);
 
     explicit FocusHistoryStore(Configuration configuration, QObject *parent = nullptr);
@@ -120,15 +133,23 @@ public:
     std::optional<SinceLastFocusSummary> resumeActiveFocus(const std::optional<FocusSnapshot> &snapshot,
                                                            const QString &enteredBecause, Date now);
     // For shutdown: closes the open span with `reason`, so the hours the program is not
-    // running are not counted as focus, and waits until it and every earlier change are
-    // in the database and the daily activity is written.
+    // running are not counted as focus, waits until it and every earlier change are in
+    // the database (no longer than quitWriteWait, shared with close()), and writes the
+    // daily activity. A load still waiting for a locked file gives up waiting first.
     void closeActiveSpan(const QString &reason, Date now);
-    // For the end of the process, after the last change: writes what is pending, then
-    // closes every connection to the database, folding the write-ahead log into the
-    // database file, so that the file alone holds the history. The history stays
-    // readable in memory; nothing more is written or read from disk.
+    // For the end of the process, after the last change: writes what is pending (no
+    // longer than what is left of quitWriteWait), keeps what could not be written in
+    // focus-history.json for the next start, then closes every connection to the database,
+    // folding the write-ahead log into the database file, so that the file alone holds
+    // the history. The history stays readable in memory; nothing more is written or read
+    // from disk.
     void close();
     bool isClosed() const { return m_closed; }
+    // Why this session's history cannot be written to disk ("<path> is read-only"),
+    // known once the load has looked at the file; nothing while it can.
+    const std::optional<QString> &recordingProblem() const { return m_recordingProblem; }
+    // "History is not being recorded: <problem>." while there is one.
+    std::optional<QString> notRecordingMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
     // unwritten. Nothing to wait for in a reading process.
@@ -184,10 +205,19 @@ public:
     static QList<FocusSpan> loadSpans(const QString &jsonPath, const QStringList &recoveryJSONPaths,
                                       const FocusHistoryDatabase *database,
                                       const std::optional<Retention> &retention = std::nullopt);
-    // The start-up merge of the database's spans with the JSON copies' (see loadSpans).
+    // The start-up merge of the database's spans with the JSON copies' (see loadSpans):
+    // the copies the table lacks are added, and a closed copy of a span the table holds
+    // open replaces it; both are written into the table (unless `writes` is false: the
+    // table could not be read, so which rows are newer is not known). The ids of those
+    // whose write failed go to `unwrittenIDs`.
     static QList<FocusSpan> combineWithJSONCopies(QList<FocusSpan> databaseSpans, const QList<FocusSpan> &jsonSpans,
                                                   const FocusHistoryDatabase &database,
-                                                  const std::optional<Retention> &retention);
+                                                  const std::optional<Retention> &retention,
+                                                  QStringList *unwrittenIDs = nullptr, bool writes = true);
+    // Lays `spans` over those of the JSON file at `jsonPath` (newer copies win) and
+    // writes it, so that the next start takes them into the database. For the spans a
+    // session could not write before it quit. False when the file could not be written.
+    static bool keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
     static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
                                          int hardMaxCount, Date now);
     // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.
@@ -236,6 +266,8 @@ signals:
     void focusHistoryDidChange();
     // A background load was taken in (after its focusHistoryDidChange).
     void historyLoaded();
+    // recordingProblem() changed.
+    void recordingProblemChanged();
 
 private:
     // The project keys of a span's start snapshot, worked out once per change of the
@@ -253,9 +285,23 @@ private:
 
     // The span list with its keys and counts, as a load builds it (on any thread).
     struct LoadedSpans;
-    static LoadedSpans loadFromDisk(const QString &jsonPath, const QStringList &recoveryJSONPaths,
-                                    FocusHistoryDatabase &database, const Retention &retention,
-                                    FocusHistoryDatabase::ReadState *readState);
+    // Where a load reads from, besides the database.
+    struct LoadSources {
+        QString jsonPath;
+        QStringList recoveryJSONPaths;
+        bool waitsForLock = false;
+    };
+    static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
+                                    const Retention &retention, FocusHistoryDatabase::ReadState *readState);
+    // Prepares the database, waiting for a lock while `waitsForLock` and the waits are
+    // not interrupted.
+    static FocusHistoryDatabase::Status prepareDatabase(FocusHistoryDatabase &database, bool waitsForLock);
+    // Reads the database's spans through `take` (a reading process's version into
+    // `loaded`); false when nothing consistent was read (a lock kept it out, or a reading
+    // process's read failed).
+    static bool readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
+                             bool waitsForLock, LoadedSpans &loaded, const std::function<void(FocusSpan &&)> &take,
+                             const std::function<void()> &dropTaken);
     // The daily activity file's counts, brought up to date with the closed spans that
     // the retention keeps (as the catch-up after the load would).
     static void countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath, const Retention &retention);
@@ -299,6 +345,10 @@ private:
     void markChanged(const QString &id);
     void persist();
     void syncFromDatabaseIfChanged();
+    // When quitting must be done with the writer: set by the first of closeActiveSpan and
+    // close.
+    std::chrono::steady_clock::time_point quitDeadline();
+    void setRecordingProblem(std::optional<QString> problem);
 
     // For each of the given span indices (newest first), the snapshot its project had
     // before it (null for a project's first span).
@@ -309,7 +359,12 @@ private:
     UserDefaults m_userDefaults;
     std::function<Date()> m_clock;
     int m_hardMaxCount;
-    QString m_jsonPath; // the older focus-history.json: read at start, never written
+    // focus-history.json: an older history, and the spans a quit could not write; read at
+    // start, written only at quit when spans are left unwritten
+    QString m_jsonPath;
+    std::chrono::milliseconds m_quitWriteWait;
+    std::optional<std::chrono::steady_clock::time_point> m_quitDeadline;
+    std::optional<QString> m_recordingProblem;
     std::unique_ptr<FocusHistoryDatabase> m_database;
     std::unique_ptr<FocusHistoryWriter> m_writer; // recording only; ends before m_database, which it uses
     DailyProjectActivityStore *m_dailyProjectActivityStore;

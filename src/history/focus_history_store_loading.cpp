@@ -1,39 +1,16 @@
 #include "history/focus_history_store.h"
 
 #include "base/local_calendar.h"
-#include "base/regular_file_reading.h"
+#include "history/focus_span_json_file.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonDocument>
 
 namespace qm {
 
 namespace {
-
-// A file contributes all its spans or none: one span that does not decode makes the
-// whole copy suspect.
-std::optional<QList<FocusSpan>> readJSONSpanFile(const QString &path)
-{
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<FocusSpan> spans;
-    for (const QJsonValue &value : document.array()) {
-        if (!value.isObject())
-            return std::nullopt;
-        auto span = FocusSpan::fromJson(value.toObject());
-        if (!span)
-            return std::nullopt;
-        spans.append(std::move(*span));
-    }
-    return spans;
-}
 
 QList<FocusSpan> orderedValues(QHash<QString, FocusSpan> byID)
 {
@@ -82,7 +59,7 @@ QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJS
         if (seen.contains(path))
             continue;
         seen.insert(path);
-        const auto spans = readJSONSpanFile(path);
+        const auto spans = readFocusSpanJSONFile(path);
         if (!spans)
             continue;
         for (const FocusSpan &span : *spans)
@@ -115,37 +92,58 @@ QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QSt
 QList<FocusSpan> FocusHistoryStore::combineWithJSONCopies(QList<FocusSpan> databaseSpans,
                                                           const QList<FocusSpan> &jsonSpans,
                                                           const FocusHistoryDatabase &database,
-                                                          const std::optional<Retention> &retention)
+                                                          const std::optional<Retention> &retention,
+                                                          QStringList *unwrittenIDs, bool writes)
 {
     if (jsonSpans.isEmpty())
         return databaseSpans;
-    QSet<QString> databaseIDs;
-    databaseIDs.reserve(databaseSpans.size());
+    QHash<QString, bool> databaseSpanIsOpen;
+    databaseSpanIsOpen.reserve(databaseSpans.size());
     for (const FocusSpan &span : std::as_const(databaseSpans))
-        databaseIDs.insert(span.id);
-    QList<FocusSpan> jsonOnly;
+        databaseSpanIsOpen.insert(span.id, span.isOpen());
+    QList<FocusSpan> taken;
     for (const FocusSpan &span : jsonSpans) {
-        if (!databaseIDs.contains(span.id))
-            jsonOnly.append(span);
+        const auto found = databaseSpanIsOpen.constFind(span.id);
+        // A closed copy of a span the table holds open was closed by a session that quit
+        // before it could write it (the file was locked); a closed span does not change
+        // again, so it wins.
+        if (found == databaseSpanIsOpen.constEnd() || (*found && !span.isOpen()))
+            taken.append(span);
     }
-    if (jsonOnly.isEmpty())
+    if (taken.isEmpty())
         return databaseSpans;
 
     if (retention) {
         // Spans the history would prune at once are not imported: otherwise they would be
         // written, pruned and written again at every start.
         QSet<QString> kept;
-        for (const FocusSpan &span :
-             trimmedSpans(mergePersistedSpans(jsonOnly, databaseSpans), retention->policy, retention->hardMaxCount,
-                          retention->now))
+        for (const FocusSpan &span : trimmedSpans(mergePersistedSpans(databaseSpans, taken), retention->policy,
+                                                  retention->hardMaxCount, retention->now))
             kept.insert(span.id);
-        jsonOnly.removeIf([&](const FocusSpan &span) { return !kept.contains(span.id); });
+        taken.removeIf([&](const FocusSpan &span) { return !kept.contains(span.id); });
     }
-    // Only added, never replacing the table: rows this version cannot decode (written by
-    // a newer one) stay.
-    if (!jsonOnly.isEmpty())
-        database.upsertSpans(jsonOnly);
-    return mergePersistedSpans(jsonOnly, databaseSpans);
+    // Only added or closed, never replacing the table: rows this version cannot decode
+    // (written by a newer one) stay.
+    if (!taken.isEmpty() && writes && !database.upsertSpans(taken) && unwrittenIDs) {
+        for (const FocusSpan &span : std::as_const(taken))
+            unwrittenIDs->append(span.id);
+    }
+    return mergePersistedSpans(databaseSpans, taken);
+}
+
+bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans)
+{
+    if (spans.isEmpty())
+        return true;
+    // Laid over what the file holds: it may be an older history not imported yet.
+    QHash<QString, FocusSpan> byID;
+    for (const FocusSpan &span : readFocusSpanJSONFile(jsonPath).value_or(QList<FocusSpan>()))
+        byID.insert(span.id, span);
+    for (const FocusSpan &span : spans)
+        byID.insert(span.id, span);
+    return writeDataFileKeepingUnreadable(
+        jsonPath, focusSpanJSONFileBytes(orderedValues(std::move(byID))),
+        [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now());
 }
 
 std::optional<Date> FocusHistoryStore::retentionCutoff(FocusHistoryRetentionPolicy policy, Date now)

@@ -6,8 +6,15 @@
 
 namespace qm {
 
-FocusHistoryWriter::FocusHistoryWriter(const FocusHistoryDatabase &database)
-    : m_database(database), m_thread([this] { run(); })
+namespace {
+
+constexpr std::chrono::milliseconds longestRetryDelay{30000};
+constexpr std::chrono::milliseconds hurriedRetryDelay{100};
+
+} // namespace
+
+FocusHistoryWriter::FocusHistoryWriter(const FocusHistoryDatabase &database, std::chrono::milliseconds retryDelay)
+    : m_database(database), m_firstRetryDelay(retryDelay), m_retryDelay(retryDelay), m_thread([this] { run(); })
 {
 }
 
@@ -16,6 +23,21 @@ FocusHistoryWriter::~FocusHistoryWriter()
     if (!m_stopped)
         flush();
     stop();
+}
+
+void FocusHistoryWriter::start()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+    }
+    m_wake.notify_one();
+}
+
+bool FocusHistoryWriter::isStarted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_started;
 }
 
 void FocusHistoryWriter::stop()
@@ -54,18 +76,39 @@ void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &delet
 bool FocusHistoryWriter::flush()
 {
     std::unique_lock lock(m_mutex);
-    if (m_stopping)
-        return m_pending.isEmpty();
+    if (m_stopping || !m_started)
+        return !m_writing && m_pending.isEmpty();
     const quint64 target = ++m_demand;
     m_wake.notify_one();
     m_done.wait(lock, [&] { return !m_writing && (m_pending.isEmpty() || m_served >= target); });
     return m_pending.isEmpty();
 }
 
+bool FocusHistoryWriter::waitUntilWritten(Clock::time_point deadline)
+{
+    std::unique_lock lock(m_mutex);
+    const auto written = [&] { return !m_writing && m_pending.isEmpty(); };
+    if (m_stopping || !m_started)
+        return written();
+    m_hurryUntil = deadline;
+    ++m_demand;
+    m_wake.notify_one();
+    return m_done.wait_until(lock, deadline, written);
+}
+
 bool FocusHistoryWriter::hasUnwrittenChanges() const
 {
     std::lock_guard lock(m_mutex);
     return m_writing || !m_pending.isEmpty();
+}
+
+QList<FocusSpan> FocusHistoryWriter::unwrittenSpans() const
+{
+    std::lock_guard lock(m_mutex);
+    Batch unwritten = m_pending;
+    if (m_writing)
+        mergeOlder(unwritten, m_writingBatch);
+    return unwritten.spans.values();
 }
 
 bool FocusHistoryWriter::isWriting() const
@@ -106,27 +149,55 @@ bool FocusHistoryWriter::write(const Batch &batch)
     return false;
 }
 
+bool FocusHistoryWriter::writeIsDue(Clock::time_point now) const
+{
+    if (m_pending.isEmpty())
+        return false;
+    return m_served < m_demand || (m_retryAt && now >= *m_retryAt);
+}
+
 void FocusHistoryWriter::run()
 {
     pthread_setname_np(pthread_self(), "focus-history");
-    // Opened at once rather than at the first write: opening makes the index that a
-    // reading process (the background service) takes the rows' stamps from.
-    if (auto connection = m_database.openWriterConnection())
-        m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
     std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_stopping || m_started; });
+    if (!m_stopping) {
+        lock.unlock();
+        // Opened at once rather than at the first write: opening makes the index that a
+        // reading process (the background service) takes the rows' stamps from.
+        if (auto connection = m_database.openWriterConnection())
+            m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
+        lock.lock();
+    }
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || (!m_pending.isEmpty() && m_served < m_demand); });
+        const auto ready = [&] { return m_stopping || writeIsDue(Clock::now()); };
+        if (m_retryAt)
+            m_wake.wait_until(lock, *m_retryAt, ready);
+        else
+            m_wake.wait(lock, ready);
         if (m_stopping)
             break;
-        Batch batch = std::exchange(m_pending, Batch());
+        if (!writeIsDue(Clock::now()))
+            continue;
+        m_writingBatch = std::exchange(m_pending, Batch());
         m_served = m_demand;
+        m_retryAt.reset();
         m_writing = true;
         lock.unlock();
-        const bool written = write(batch);
+        const bool written = write(m_writingBatch);
         lock.lock();
         m_writing = false;
-        if (!written)
-            mergeOlder(m_pending, std::move(batch));
+        const Clock::time_point now = Clock::now();
+        if (written) {
+            m_retryDelay = m_firstRetryDelay;
+        } else {
+            mergeOlder(m_pending, std::move(m_writingBatch));
+            const bool hurried = m_hurryUntil && now < *m_hurryUntil;
+            m_retryAt = now + (hurried ? std::min(hurriedRetryDelay, m_retryDelay) : m_retryDelay);
+            if (!hurried)
+                m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
+        }
+        m_writingBatch = Batch();
         m_done.notify_all();
     }
     lock.unlock();

@@ -7,6 +7,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,32 +28,53 @@ class SqliteDatabase;
 // costs one transaction. Each write is one immediate transaction holding every upsert
 // and delete, committed whole or rolled back whole. A write that fails keeps its rows:
 // they go out with the next write, merged under anything newer, and the connection is
-// opened afresh for it.
+// opened afresh for it. A failed write is tried again on its own after `retryDelay`,
+// then after twice as long each time, up to half a minute: rows held back by another
+// process's lock go out soon after it is gone, without a locked or full disk being
+// hammered.
+//
+// Nothing is written before start(): until the database is known to be writable, what is
+// handed over is only kept.
 class FocusHistoryWriter {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds defaultRetryDelay{1000};
+
     // `database` names the file and the busy time-out; it must outlive the writer.
-    explicit FocusHistoryWriter(const FocusHistoryDatabase &database);
+    explicit FocusHistoryWriter(const FocusHistoryDatabase &database,
+                                std::chrono::milliseconds retryDelay = defaultRetryDelay);
     // Unless stopped before: writes what is still pending (retrying a failed write
     // once), then stops.
     ~FocusHistoryWriter();
     FocusHistoryWriter(const FocusHistoryWriter &) = delete;
     FocusHistoryWriter &operator=(const FocusHistoryWriter &) = delete;
 
+    // Opens the connection (which makes the index a reading process takes the rows'
+    // stamps from) and writes from now on. Once.
+    void start();
+    bool isStarted() const;
+
     // Hands over the current copies of changed spans and the ids of deleted rows;
     // returns at once.
     void submit(QList<FocusSpan> spans, const QStringList &deletedIDs);
     // Waits until everything handed over is written, or until a write started after
     // this call has failed (a write that failed before is retried). True when nothing
-    // is left unwritten. For shutdown and for tests: the one place where waiting on
-    // the disk is right.
+    // is left unwritten. For tests and benchmarks; before start() it returns at once.
     bool flush();
+    // Waits until everything handed over is written, trying again every tenth of a
+    // second, but not past `deadline`. True when nothing is left unwritten. For quitting.
+    bool waitUntilWritten(Clock::time_point deadline);
     // Something handed over is not written yet (queued, being written, or failed).
     bool hasUnwrittenChanges() const;
+    // The newest copy of every span handed over and not written yet (also of those in
+    // the write under way). Deletions are not listed.
+    QList<FocusSpan> unwrittenSpans() const;
     // A write is under way (it may be waiting for the database's lock).
     bool isWriting() const;
     // Ends the thread after the write under way, if any, folding the write-ahead log
     // into the database file and closing the connection. What is still unwritten stays
-    // unwritten; later hand-overs are only kept. For the end of the process.
+    // unwritten; later hand-overs are only kept. For the end of the process; a write
+    // waiting for a lock ends sooner after the database's interruptLockWaits().
     void stop();
 
 private:
@@ -63,23 +85,32 @@ private:
     };
     static void mergeOlder(Batch &newer, Batch older);
     bool write(const Batch &batch);
+    // Under the lock: whether a write should start now.
+    bool writeIsDue(Clock::time_point now) const;
     void run();
 
     const FocusHistoryDatabase &m_database;
+    const std::chrono::milliseconds m_firstRetryDelay;
     std::unique_ptr<SqliteDatabase> m_connection; // the worker thread's only
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the worker waits for work
     std::condition_variable m_done; // flush waits for a write to end
     Batch m_pending;
+    Batch m_writingBatch; // the write under way; changed only under the lock
+    bool m_started = false;
     bool m_writing = false;
     bool m_stopping = false;
     bool m_stopped = false; // the thread has ended (main thread only)
     // Each submit and flush raises the demand; a write serves the demand of its start.
-    // A failed write is retried only once the demand has risen since, so a locked or
-    // unwritable file is not hammered, and flush knows when its own attempt is over.
+    // flush knows so when its own attempt is over.
     quint64 m_demand = 0;
     quint64 m_served = 0;
+    // After a failed write: when it is tried again, and the wait after that.
+    std::optional<Clock::time_point> m_retryAt;
+    std::chrono::milliseconds m_retryDelay;
+    // Until then (quitting), a failed write is tried again every tenth of a second.
+    std::optional<Clock::time_point> m_hurryUntil;
     std::thread m_thread;
 };
 

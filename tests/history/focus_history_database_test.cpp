@@ -266,8 +266,9 @@ TEST(FocusHistoryDatabase, TheWriterMakesTheIndexAFollowingReadTakesTheStampsFro
     };
     EXPECT_FALSE(plan().contains(u"idx_focus_spans_row_stamps"));
 
-    // Opened at once by the writer, which makes the index on its own thread.
+    // Opened as soon as the writer starts, which makes the index on its own thread.
     FocusHistoryWriter writer(database);
+    writer.start();
     ASSERT_TRUE(test::waitUntil([&] { return plan().contains(u"COVERING INDEX idx_focus_spans_row_stamps"); }))
         << plan().toStdString();
 

@@ -59,7 +59,7 @@ TEST(FocusHistoryLoading, RecoveryFilesComeInTheirOrderAndThePrimaryCopyWins)
     EXPECT_EQ(spans[1].endedAt, Date::fromReferenceSeconds(20));
 }
 
-TEST(FocusHistoryLoading, JsonCopiesAreUpsertedIntoTheTableWithTheDatabaseCopyWinning)
+TEST(FocusHistoryLoading, JsonCopiesAreUpsertedIntoTheTableWithTheDatabaseCopyWinningUnlessOpen)
 {
     test::StoreHarness h;
     const QString primary = h.folder + QStringLiteral("/focus-history.json");
@@ -78,6 +78,14 @@ TEST(FocusHistoryLoading, JsonCopiesAreUpsertedIntoTheTableWithTheDatabaseCopyWi
     EXPECT_EQ(idsOf(loaded), (QStringList{uuid(1), uuid(2), uuid(3)}));
     EXPECT_EQ(loaded[0], changed);
     EXPECT_EQ(database.loadSpans(), loaded);
+
+    // Except over a row still open: the closed copy is the later one (left by a session
+    // that quit while the table was locked).
+    ASSERT_TRUE(database.upsertSpans({span(uuid(4), 70, std::nullopt, snapshotA())}));
+    const FocusSpan closed = span(uuid(4), 70, 80, snapshotA());
+    writeSpans(primary, {closed});
+    EXPECT_EQ(FocusHistoryStore::loadSpans(primary, {}, &database).last(), closed);
+    EXPECT_EQ(database.loadSpans().last(), closed);
 }
 
 TEST(FocusHistoryLoading, LegacyImportNeverReplacesRowsThisVersionCannotRead)

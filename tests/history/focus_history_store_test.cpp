@@ -304,6 +304,8 @@ TEST(FocusHistoryStore, AFailedWriteStaysPendingAndGoesOutWithTheNextOne)
 {
     test::StoreHarness h;
     h.busyTimeoutMilliseconds = 50;
+    // No retry on its own while the test looks at the table.
+    h.writeRetryDelay = std::chrono::hours(1);
     auto &store = h.open(Recording::recordsFocus, 2);
     const Date t0 = Date::fromReferenceSeconds(800000000);
     store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);

@@ -16,7 +16,9 @@ TEST(FocusHistoryWriter, AFailedWriteIsKeptAndGoesOutUnderNewerChanges)
     const FocusHistoryDatabase database(path, 600);
     const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
     ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s), span(uuid(4), 7, 8, s)}));
-    FocusHistoryWriter writer(database);
+    // No retry on its own while the test looks at the table.
+    FocusHistoryWriter writer(database, std::chrono::hours(1));
+    writer.start();
 
     auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
     // The writer makes its index at start: that lock is a moment's.
@@ -47,6 +49,7 @@ TEST(FocusHistoryWriter, WritesWhatIsPendingBeforeItStops)
     QList<FocusSpan> spans;
     {
         FocusHistoryWriter writer(database);
+        writer.start();
         for (int i = 1; i <= 50; ++i) {
             spans.append(span(uuid(i), i, i + 0.5, s));
             writer.submit({spans.last()}, {});

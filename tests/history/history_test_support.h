@@ -108,6 +108,8 @@ struct StoreHarness {
     // imports JSON copies meanwhile waits for that lock. A test that holds the lock
     // itself shortens it.
     int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
+    // The writer's first wait before it tries a failed write again.
+    std::chrono::milliseconds writeRetryDelay = FocusHistoryWriter::defaultRetryDelay;
 
     FocusHistoryStore::Configuration configuration(FocusHistoryStore::Recording recording =
                                                        FocusHistoryStore::Recording::recordsFocus)
@@ -119,6 +121,7 @@ struct StoreHarness {
         c.userDefaults = defaults;
         c.clock = [this] { return clock; };
         c.busyTimeoutMilliseconds = busyTimeoutMilliseconds;
+        c.writeRetryDelay = writeRetryDelay;
         return c;
     }
 

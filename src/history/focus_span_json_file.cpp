@@ -1,0 +1,44 @@
+#include "history/focus_span_json_file.h"
+
+#include "base/regular_file_reading.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+namespace qm {
+
+std::optional<QList<FocusSpan>> readFocusSpanJSONFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return decodeFocusSpanJSON(*bytes);
+}
+
+std::optional<QList<FocusSpan>> decodeFocusSpanJSON(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<FocusSpan> spans;
+    for (const QJsonValue &value : document.array()) {
+        if (!value.isObject())
+            return std::nullopt;
+        auto span = FocusSpan::fromJson(value.toObject());
+        if (!span)
+            return std::nullopt;
+        spans.append(std::move(*span));
+    }
+    return spans;
+}
+
+QByteArray focusSpanJSONFileBytes(const QList<FocusSpan> &spans)
+{
+    QJsonArray array;
+    for (const FocusSpan &span : spans)
+        array.append(span.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+} // namespace qm
