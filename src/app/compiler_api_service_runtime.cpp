@@ -64,14 +64,13 @@ CompilerAPIServiceRuntime::CompilerAPIServiceRuntime(Configuration configuration
     m_agentContextMonitorService = std::make_shared<AgentContextMonitorService>(
         *m_store, AgentContextMonitorService::PollingProfile::compilerAPIService());
 
-    std::function<void(const QByteArray &)> write =
+    const std::function<void(const QByteArray &)> write =
         configuration.writeStatusLine ? std::move(configuration.writeStatusLine)
                                       : std::function<void(const QByteArray &)>(writeToStandardError);
     m_compilerAPIService = CompilerAPIStoreResponder::makeService(
         m_store.get(), m_port, QStringLiteral("compiler_api_service"), {},
-        [write = std::move(write)](const QString &status, const std::optional<QString> &baseURL) {
-            write(statusLine(status, baseURL));
-        });
+        [write](const QString &status, const std::optional<QString> &baseURL) { write(statusLine(status, baseURL)); });
+    reportHistoryProblems(write);
 
     m_workspaceSessionEvents = configuration.workspaceSessionEvents ? configuration.workspaceSessionEvents
                                                                     : WorkspaceSessionEvents::shared();
@@ -144,6 +143,19 @@ void CompilerAPIServiceRuntime::stop()
     // No request reads the history any more: its connections close, the write-ahead
     // log folded into the database file.
     m_store->focusHistoryStore().close();
+}
+
+void CompilerAPIServiceRuntime::reportHistoryProblems(const std::function<void(const QByteArray &)> &write)
+{
+    // Nobody looks at this process's Settings: a history file it cannot write is said
+    // where its status goes. Known once the history's load has looked at the file.
+    FocusHistoryStore &history = m_store->focusHistoryStore();
+    const auto report = [&history, write] {
+        if (const auto message = history.notRecordingMessage())
+            write(statusLine(*message, std::nullopt));
+    };
+    connect(&history, &FocusHistoryStore::recordingProblemChanged, this, report);
+    report();
 }
 
 std::vector<std::shared_ptr<SuspendableMonitor>> CompilerAPIServiceRuntime::monitorsInStartOrder() const

@@ -36,6 +36,9 @@ class WorkspaceSessionEvents;
 // its port is taken, and writes every listener status change to standard error as one
 // "Compiler API service: <status>[ <base URL>]" line.
 //
+// A focus history file that cannot be written is reported the same way, as
+// "Compiler API service: History is not being recorded: <why>.".
+//
 // The desktop agent focus services (Claude Desktop, Codex, T3 Code) run only when
 // QUILLMARSH_COMPILER_API_FOCUS_SERVICES asks for them, between the tmux monitor and the
 // agent context monitor.
@@ -97,6 +100,8 @@ public:
 
 private:
     void refreshProjectDataOnPaneChange();
+    // Writes a status line whenever the focus history says it cannot be written.
+    void reportHistoryProblems(const std::function<void(const QByteArray &)> &write);
     // The tmux monitor, the focus services there are, the agent context monitor.
     std::vector<std::shared_ptr<SuspendableMonitor>> monitorsInStartOrder() const;
 

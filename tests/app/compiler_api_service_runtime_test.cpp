@@ -16,6 +16,7 @@
 #include "support/fake_application_workspace.h"
 #include "support/store_test_support.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
@@ -170,6 +171,21 @@ TEST(CompilerAPIServiceRuntime, StartsEverythingAndStopsItAllForGood)
     EXPECT_TRUE(f.monitorsStopped());
     EXPECT_EQ(f.collected().size(), 3);
     EXPECT_TRUE(portIsFree(port));
+}
+
+// Nobody sees this process's Settings: a history file that cannot be written is said on
+// standard error, once the history's load (off the main thread) has looked at it.
+TEST(CompilerAPIServiceRuntime, SaysWhenTheHistoryFileCannotBeWritten)
+{
+    RuntimeFixture f;
+    f.storeFixture.historyLoading = FocusHistoryStore::Loading::inBackground;
+    const QString path = f.storeFixture.path(QStringLiteral("focus-history.sqlite"));
+    QDir().mkpath(path);
+    f.build(test::freeLoopbackPort());
+    const QString line =
+        QStringLiteral("Compiler API service: History is not being recorded: ") + path + QStringLiteral(" is a folder.\n");
+    ASSERT_TRUE(f.waitForLine(line)) << f.collected().join(QString()).toStdString();
+    EXPECT_EQ(f.collected(), QStringList{line});
 }
 
 TEST(CompilerAPIServiceRuntime, TheFocusServicesRunOnlyWithTheSwitchBetweenTheOtherMonitors)

@@ -20,6 +20,7 @@
 #include "ui/settings/settings_page_context.h"
 #include "ui/settings/settings_page_scaffold.h"
 #include "ui/settings/settings_section_card.h"
+#include "ui/settings/settings_text.h"
 #include "ui/settings/settings_view_model.h"
 #include "ui/settings/setup_checklist_card.h"
 #include "ui/settings/tmux_integration_section.h"
@@ -123,6 +124,17 @@ void buildHistoryTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     buttons->addWidget(refresh);
     buttons->addStretch(1);
     activity->contentLayout()->addLayout(buttons);
+    // One line, only while the history cannot be written to disk: why.
+    SettingsLabel *problem = settingsHelperText(QString(), activity);
+    problem->setObjectName(QStringLiteral("historyRecordingProblem"));
+    activity->addContent(problem);
+    const auto showProblem = [problem, &history] {
+        const std::optional<QString> message = history.notRecordingMessage();
+        problem->setText(message.value_or(QString()));
+        problem->setVisible(message.has_value());
+    };
+    showProblem();
+    QObject::connect(&history, &FocusHistoryStore::recordingProblemChanged, problem, showProblem);
     QObject::connect(open, &QPushButton::clicked, open, openHistory);
     // An open History window answers with a reload; nothing else listens.
     QObject::connect(refresh, &QPushButton::clicked, &history, [&history] { emit history.focusHistoryDidChange(); });
