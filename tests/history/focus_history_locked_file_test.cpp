@@ -140,5 +140,23 @@ TEST(FocusHistoryLockedFile, AQuitWhileLockedLeavesTheSpansForTheNextStart)
     }
 }
 
+// The background service's store, which only reads, answers as well: its API (and
+// /health) never waits for the file.
+TEST(FocusHistoryLockedFile, AReadingStoreAnswersWhileLockedAndLoadsOnceItIsGone)
+{
+    LockedHarness l;
+    LockHolder holder(l.h.databasePath(), Lock::readsToo);
+    auto c = l.h.configuration(FocusHistoryStore::Recording::readsOnly);
+    c.busyTimeoutMilliseconds = 3600 * 1000;
+    c.loading = FocusHistoryStore::Loading::inBackground;
+    FocusHistoryStore store(std::move(c));
+    EXPECT_TRUE(store.spans().isEmpty());
+    EXPECT_FALSE(store.isLoaded());
+
+    holder.release();
+    ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }));
+    EXPECT_EQ(store.spans().toList(), QList<FocusSpan>{l.earlier});
+}
+
 } // namespace
 } // namespace qm
