@@ -45,8 +45,9 @@ TEST(CompilerAPIToken, CreatesAPrivateHexTokenInThePerUserFolderAndReusesIt)
     EXPECT_TRUE(S_ISREG(fileMode(path)));
     EXPECT_EQ(fileMode(path) & 0777, 0600u);
     EXPECT_EQ(CompilerAPIToken::loadOrCreate(), token);
-    // No temporary file is left beside it.
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+    // No temporary file is left beside it (other tests' files may share the folder).
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                  .entryList({QStringLiteral("*compiler-api-token*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("compiler-api-token")});
     EXPECT_NE(CompilerAPIToken::generate(), CompilerAPIToken::generate());
 }
