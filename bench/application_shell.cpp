@@ -16,7 +16,7 @@
 #include "history_bench_data.h"
 #include "store/sidebar_store.h"
 #include "support/widget_bench_main.h"
-#include "ui/app/status_menu_controller.h"
+#include "ui/menus/status_menu_controller.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

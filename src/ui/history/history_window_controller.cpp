@@ -1,7 +1,7 @@
 #include "ui/history/history_window_controller.h"
 
 #include "history/focus_history_store.h"
-#include "ui/app/app_foregrounding.h"
+#include "ui/menus/app_foregrounding.h"
 #include "ui/history/history_window.h"
 #include "ui/history/history_window_frame.h"
 #include "ui/history/history_window_view.h"

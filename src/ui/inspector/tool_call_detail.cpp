@@ -9,7 +9,7 @@
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/wrapped_label.h"
-#include "ui/modules/tool_call_timeline_model.h"
+#include "ui/modules/agent/tool_call_timeline_model.h"
 #include "ui/theme/adaptive_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_catalog.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/settings_window_controller.h"
 
 #include "platform/gui/desktop_actions.h"
-#include "ui/app/app_foregrounding.h"
+#include "ui/menus/app_foregrounding.h"
 #include "ui/settings/settings_view.h"
 #include "ui/settings/settings_window.h"
 

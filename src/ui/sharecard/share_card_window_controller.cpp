@@ -1,6 +1,6 @@
 #include "ui/sharecard/share_card_window_controller.h"
 
-#include "ui/app/app_foregrounding.h"
+#include "ui/menus/app_foregrounding.h"
 #include "ui/sharecard/share_card_window.h"
 
 #include <QtGui/QGuiApplication>

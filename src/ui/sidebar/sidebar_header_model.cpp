@@ -8,7 +8,7 @@
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
 #include "ui/kit/agent_colors.h"
-#include "ui/modules/git_status_model.h"
+#include "ui/modules/git_status/git_status_model.h"
 #include "ui/theme/color_opacity.h"
 #include "ui/theme/theme_definition.h"
 

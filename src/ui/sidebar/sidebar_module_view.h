@@ -20,7 +20,7 @@
 //         QWidget *buildBody() override { return new GitStatusBody(root()); }
 //     };
 //
-// and registers it by id in registerSidebarModuleViews (ui/modules/sidebar_module_views.cpp):
+// and registers it by id in registerSidebarModuleViews (ui/sidebar/sidebar_module_views.cpp):
 //
 //     registry.registerModule(SidebarModuleID::gitStatus,
 //                             [](const SidebarModuleContext &c) { return new GitStatusModuleView(c); });
@@ -105,7 +105,7 @@ private:
     GlobalSearchPaneFactory m_globalSearchPane;
 };
 
-// Registers every module view that exists (ui/modules/sidebar_module_views.cpp).
+// Registers every module view that exists (ui/sidebar/sidebar_module_views.cpp).
 void registerSidebarModuleViews(SidebarModuleRegistry &registry);
 
 // The placeholder of a module whose view does not exist yet.

@@ -1,7 +1,7 @@
 #include "ui/viewer/viewer_window_controller.h"
 
 #include "platform/gui/desktop_actions.h"
-#include "ui/app/app_foregrounding.h"
+#include "ui/menus/app_foregrounding.h"
 #include "ui/kit/themed_window_chrome.h"
 #include "ui/viewer/viewer_root_view.h"
 

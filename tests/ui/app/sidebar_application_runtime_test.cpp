@@ -14,7 +14,7 @@
 #include "store/dashboard_state.h"
 #include "support/store_test_support.h"
 #include "tmux/shared_tmux_integration_status.h"
-#include "ui/app/status_menu_controller.h"
+#include "ui/menus/status_menu_controller.h"
 #include "ui/history/history_window.h"
 #include "ui/history/history_window_controller.h"
 #include "ui/panel/panel_edge_paddings.h"

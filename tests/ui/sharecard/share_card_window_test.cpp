@@ -4,7 +4,7 @@
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
 #include "ui/focus_rings.h"
-#include "ui/modules/git_activity_module.h"
+#include "ui/modules/git_activity/git_activity_module.h"
 #include "ui/sharecard/share_card_preview.h"
 #include "ui/sharecard/share_card_window.h"
 #include "ui/sharecard/share_card_window_controller.h"

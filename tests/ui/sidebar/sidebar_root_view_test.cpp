@@ -5,7 +5,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
-#include "ui/modules/sidebar_footer.h"
+#include "ui/modules/project/sidebar_footer.h"
 #include "ui/panel/sidebar_panel_chrome.h"
 #include "ui/panel/sidebar_resize_handle.h"
 #include "ui/sidebar/grouped_module_header.h"

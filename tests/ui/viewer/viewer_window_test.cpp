@@ -1,4 +1,4 @@
-#include "ui/app/app_foregrounding.h"
+#include "ui/menus/app_foregrounding.h"
 #include "ui/focus_rings.h"
 #include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_text_browser.h"

@@ -1,0 +1,89 @@
+#include "ui/modules/git_status/git_status_module.h"
+
+#include "models/viewer_content.h"
+#include "platform/gui/desktop_actions.h"
+#include "store/sidebar_store.h"
+#include "store/tmux_project_state.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/view_observation.h"
+#include "ui/modules/git_status/git_status_body.h"
+#include "ui/sidebar/sidebar_root_state.h"
+#include "ui/viewer/viewer_window_controller.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QMenu>
+
+namespace qm {
+
+GitStatusInputs gitStatusInputs(const SidebarRootState &root)
+{
+    const TmuxProjectState &project = root.store().tmuxProject();
+    GitStatusInputs inputs;
+    inputs.entries = project.tmuxGitStatusEntries;
+    inputs.diffStats = project.tmuxGitDiffStats;
+    inputs.branch = project.tmuxGitBranch;
+    inputs.worktreeSnapshot = project.tmuxGitWorktreeSnapshot;
+    inputs.showAll = root.values().gitStatusShowAll;
+    return inputs;
+}
+
+void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions)
+{
+    for (const GitStatusMenuItem &item : items) {
+        QAction *action = menu.addAction(item.title);
+        QObject::connect(action, &QAction::triggered, &menu, [&actions, item] {
+            switch (item.action) {
+            case GitStatusMenuItem::Action::copy: actions.copyText(item.value); break;
+            case GitStatusMenuItem::Action::reveal: actions.reveal(item.value); break;
+            case GitStatusMenuItem::Action::open: actions.openWithDefaultApplication(item.value); break;
+            }
+        });
+    }
+}
+
+GitStatusModuleView::GitStatusModuleView(const SidebarModuleContext &context, GitStatusCardServices services)
+    : SidebarModuleView(context), m_services(std::move(services))
+{
+    // The subtitle stays current while the card is collapsed too.
+    auto *observation = new ViewObservation(this, [this] { refreshSubtitle(); });
+    observation->store(store(), {SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitDiffStats,
+                                 SidebarStoreField::TmuxGitBranch});
+    observation->refreshNow();
+    card().installEventFilter(this);
+}
+
+QWidget *GitStatusModuleView::buildBody()
+{
+    return new GitStatusBody(root(), heightKey().value_or(rawValue(module())), m_services);
+}
+
+void GitStatusModuleView::refreshSubtitle()
+{
+    GitStatusInputs inputs = gitStatusInputs(root());
+    // Only the subtitle is wanted: the worktrees play no part in it.
+    inputs.worktreeSnapshot.reset();
+    card().setSubtitle(gitStatusModel(inputs).subtitle);
+}
+
+QList<GitStatusMenuItem> GitStatusModuleView::cardMenuItems() const
+{
+    return gitStatusCardMenu(gitStatusModel(gitStatusInputs(root())), store().tmuxProject().tmuxGitRootPath);
+}
+
+bool GitStatusModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A right click anywhere on the card that no row took: the card's menu. With nothing
+    // to offer, the module list's own menu shows instead.
+    if (watched != &card() || event->type() != QEvent::ContextMenu)
+        return false;
+    const QList<GitStatusMenuItem> items = cardMenuItems();
+    if (items.isEmpty())
+        return false;
+    QMenu menu(&card());
+    menu.setObjectName(QStringLiteral("gitStatusCardMenu"));
+    fillGitStatusMenu(menu, items, *m_services.actions);
+    menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+    return true;
+}
+
+} // namespace qm

@@ -1,0 +1,221 @@
+#include "ui/modules/since_last_focus/since_last_focus_popover.h"
+
+#include "history/since_last_focus_texts.h"
+#include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/wrapped_text_list.h"
+#include "ui/modules/since_last_focus/focus_activity_group_view.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QScreen>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr double cornerRadius = 10;
+constexpr double arrowHalfWidth = 9;
+
+// "Last 9:05 AM · Current 10:30 AM" as runs of the two weights and colours.
+QString timesHtml(const SinceLastFocusSummary &summary, Date now, const ThemeDefinition &theme)
+{
+    const auto span = [](const QString &text, const QColor &color, bool medium) {
+        return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
+            .arg(color.name(QColor::HexArgb), medium ? QStringLiteral("font-weight:500;") : QString(),
+                 text.toHtmlEscaped());
+    };
+    const QString gap = QStringLiteral("&nbsp;&nbsp;");
+    QString html = span(QStringLiteral("Last"), theme.text3, true) + gap
+        + span(focusEventTimeText(summary.lastFocusedAt, now), theme.text2, false);
+    if (summary.currentFocusedAt) {
+        html += gap + span(QStringLiteral("\u00B7"), theme.text3, false) + gap
+            + span(QStringLiteral("Current"), theme.text3, true) + gap
+            + span(focusEventTimeText(*summary.currentFocusedAt, now), theme.text2, false);
+    }
+    return html;
+}
+
+} // namespace
+
+SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summary, SinceLastFocusPopoverKind kind,
+                                             Date now, QWidget *anchor, const ThemeManager &manager)
+    : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), m_manager(manager), m_kind(kind), m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("sinceLastFocusPopover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAccessibleName(SinceLastFocus::popoverTitle(kind));
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(10);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_title = new QLabel(SinceLastFocus::popoverTitle(kind), this);
+    m_title->setObjectName(QStringLiteral("sinceLastFocusPopoverTitle"));
+    setSidebarFont(m_title, SidebarFontStyle::display(12, QFont::DemiBold), manager);
+    setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text1, 1}, manager);
+    column->addWidget(m_title);
+
+    m_times = new QLabel(this);
+    m_times->setObjectName(QStringLiteral("sinceLastFocusPopoverTimes"));
+    m_times->setTextFormat(Qt::RichText);
+    setSidebarFont(m_times, SidebarFontStyle::mono(9), manager);
+    column->addWidget(m_times);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("sinceLastFocusPopoverBody"));
+    m_body->setFixedWidth(contentWidth);
+    auto *groups = new QVBoxLayout(m_body);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(8);
+    column->addWidget(m_body);
+    fill(summary, now);
+    connect(&manager, &ThemeManager::currentChanged, this, [this] {
+        m_times->setText(timesHtml(m_summary, m_now, m_manager.current()));
+        update();
+    });
+}
+
+void SinceLastFocusPopover::setSummary(const SinceLastFocusSummary &summary, Date now)
+{
+    if (summary == m_summary)
+        return;
+    fill(summary, now);
+    // The new content may be taller or shorter: the arrow stays at the cell.
+    if (isVisible())
+        place();
+}
+
+void SinceLastFocusPopover::fill(const SinceLastFocusSummary &summary, Date now)
+{
+    m_summary = summary;
+    m_now = now;
+    m_times->setText(timesHtml(summary, now, m_manager.current()));
+    m_times->setAccessibleName(m_times->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+
+    QLayout *groups = m_body->layout();
+    while (QLayoutItem *item = groups->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_empty = nullptr;
+    const SinceLastFocus::PopoverBody content = SinceLastFocus::popoverBody(summary, m_kind);
+    for (const SinceLastFocus::ActivityGroup &group : content.groups) {
+        auto *view = new FocusActivityGroupView(group, now, m_manager, m_body);
+        connect(view, &FocusActivityGroupView::fileClicked, this, &SinceLastFocusPopover::fileClicked);
+        groups->addWidget(view);
+    }
+    if (content.emptyMessage) {
+        auto *empty = new WrappedTextList(
+            {SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text3, 1}, 0, std::nullopt, std::nullopt}, m_manager,
+            m_body);
+        empty->setObjectName(QStringLiteral("sinceLastFocusEmptyState"));
+        empty->setItems({*content.emptyMessage});
+        groups->addWidget(empty);
+        m_empty = empty;
+    }
+}
+
+void SinceLastFocusPopover::popUp()
+{
+    place();
+    show();
+}
+
+void SinceLastFocusPopover::place()
+{
+    if (!m_anchor)
+        return;
+    // The arrow's room goes on the side that points at the cell.
+    const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    layout()->setContentsMargins(padding, padding + arrowHeight, padding, padding + arrowHeight);
+    adjustSize();
+    const QScreen *screen = m_anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft() - QPoint(2000, 2000), QSize(4000, 4000));
+    m_pointsDown = anchor.top() - height() >= available.top();
+    const int margins = arrowHeight;
+    layout()->setContentsMargins(padding, padding + (m_pointsDown ? 0 : margins), padding,
+                                 padding + (m_pointsDown ? margins : 0));
+    adjustSize();
+    int x = anchor.center().x() - width() / 2;
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - width()));
+    const int y = m_pointsDown ? anchor.top() - height() : anchor.bottom() + 1;
+    move(x, y);
+    m_arrowX = std::clamp(double(anchor.center().x() - x), cornerRadius + arrowHalfWidth,
+                          width() - cornerRadius - arrowHalfWidth);
+    applyMask();
+}
+
+QRectF SinceLastFocusPopover::bodyRect() const
+{
+    return QRectF(rect()).adjusted(0, m_pointsDown ? 0 : arrowHeight, 0, m_pointsDown ? -arrowHeight : 0);
+}
+
+void SinceLastFocusPopover::applyMask()
+{
+    // Without a compositor a window is drawn whole: its shape cuts the corners and the
+    // room beside the arrow away.
+    QPainterPath shape;
+    shape.addRoundedRect(bodyRect(), cornerRadius, cornerRadius);
+    QPolygonF arrow;
+    if (m_pointsDown) {
+        const double base = bodyRect().bottom() - 1;
+        arrow << QPointF(m_arrowX - arrowHalfWidth, base) << QPointF(m_arrowX, height()) << QPointF(m_arrowX + arrowHalfWidth, base);
+    } else {
+        const double base = bodyRect().top() + 1;
+        arrow << QPointF(m_arrowX - arrowHalfWidth, base) << QPointF(m_arrowX, 0) << QPointF(m_arrowX + arrowHalfWidth, base);
+    }
+    shape.addPolygon(arrow);
+    setMask(QRegion(shape.simplified().toFillPolygon().toPolygon()));
+}
+
+void SinceLastFocusPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyMask();
+}
+
+void SinceLastFocusPopover::paintEvent(QPaintEvent *)
+{
+    const ThemeDefinition &theme = m_manager.current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(bodyRect().adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    QPolygonF arrow;
+    if (m_pointsDown) {
+        const double base = bodyRect().bottom() - 0.5;
+        arrow << QPointF(m_arrowX - arrowHalfWidth, base) << QPointF(m_arrowX, height() - 0.5)
+              << QPointF(m_arrowX + arrowHalfWidth, base);
+    } else {
+        const double base = bodyRect().top() + 0.5;
+        arrow << QPointF(m_arrowX - arrowHalfWidth, base) << QPointF(m_arrowX, 0.5) << QPointF(m_arrowX + arrowHalfWidth, base);
+    }
+    shape.addPolygon(arrow);
+    painter.setBrush(theme.background);
+    painter.setPen(QPen(theme.border, 1));
+    painter.drawPath(shape.simplified());
+}
+
+void SinceLastFocusPopover::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the popover's own cell only closes it: not handed on, it cannot open
+    // the popover again.
+    if (!rect().contains(event->position().toPoint()) && m_anchor) {
+        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        if (anchor.contains(event->globalPosition().toPoint()))
+            setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SinceLastFocusPopover::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit dismissed(m_kind);
+}
+
+} // namespace qm

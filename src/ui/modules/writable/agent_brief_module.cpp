@@ -1,0 +1,115 @@
+#include "ui/modules/writable/agent_brief_module.h"
+
+#include "models/agent_editable_module_write.h"
+#include "store/sidebar_store.h"
+#include "ui/kit/sidebar_section.h"
+#include "ui/kit/view_observation.h"
+#include "ui/modules/writable/agent_brief_body.h"
+#include "ui/modules/writable/agent_brief_model.h"
+#include "ui/modules/writable/edit_refusal_line.h"
+#include "ui/sidebar/sidebar_root_state.h"
+#include "writable/agent_editable_module_store.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+namespace qm {
+
+AgentBriefModuleView::AgentBriefModuleView(const SidebarModuleContext &context, DesktopActions &actions)
+    : SidebarModuleView(context), m_actions(actions)
+{
+    auto *subtitle = new ViewObservation(this, [this] {
+        card().setSubtitle(AgentBrief::subtitle(store().agentEditableModuleRecord()));
+    });
+    subtitle->store(store(), {SidebarStoreField::AgentEditableModuleRecord});
+    subtitle->refreshNow();
+    // Not a ViewObservation: the alert also answers while the card is out of sight.
+    connect(&root(), &SidebarRootState::changed, this, [this](const SidebarRootFields &fields) {
+        if (fields.contains(SidebarRootField::IsConfirmingAgentEditableClear))
+            showOrHideConfirmation();
+    });
+    card().installEventFilter(this);
+}
+
+QWidget *AgentBriefModuleView::buildBody()
+{
+    return new AgentBriefBody(root(), m_actions);
+}
+
+QStringList AgentBriefModuleView::cardMenuTitles() const
+{
+    if (!store().currentProjectPath())
+        return {};
+    return {AgentBrief::clearMenuTitle};
+}
+
+bool AgentBriefModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A right click on the card that nothing inside took; without a project the module
+    // list's own menu shows instead.
+    if (watched != &card() || event->type() != QEvent::ContextMenu || cardMenuTitles().isEmpty())
+        return false;
+    QMenu menu(&card());
+    menu.setObjectName(QStringLiteral("agentBriefCardMenu"));
+    QAction *clear = menu.addAction(AgentBrief::clearMenuTitle);
+    clear->setObjectName(QStringLiteral("clearBrief"));
+    connect(clear, &QAction::triggered, this,
+            [this] { root().set<SidebarRootField::IsConfirmingAgentEditableClear>(true); });
+    menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+    return true;
+}
+
+void AgentBriefModuleView::showOrHideConfirmation()
+{
+    const bool confirming = root().values().isConfirmingAgentEditableClear;
+    if (!confirming) {
+        if (m_confirmation)
+            m_confirmation->close();
+        return;
+    }
+    if (m_confirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, AgentBrief::clearAlertTitle, AgentBrief::clearAlertTitle,
+                                QMessageBox::NoButton, card().window());
+    box->setObjectName(QStringLiteral("clearAgentBriefAlert"));
+    box->setInformativeText(AgentBrief::clearAlertMessage);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("clearAgentBriefCancel"));
+    QPushButton *clear = box->addButton(QStringLiteral("Clear"), QMessageBox::DestructiveRole);
+    clear->setObjectName(QStringLiteral("clearAgentBriefConfirm"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *button) {
+        if (button == clear)
+            clearAgentEditableModule();
+    });
+    // Either answer, Escape or a closed window ends the confirmation.
+    // The guard lets go first: while the box is being destroyed it is no box any more.
+    connect(box, &QObject::destroyed, this, [this] {
+        m_confirmation = nullptr;
+        root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false);
+    });
+    m_confirmation = box;
+    box->open();
+}
+
+void AgentBriefModuleView::clearAgentEditableModule()
+{
+    const std::optional<AgentEditableModuleRecord> &record = store().agentEditableModuleRecord();
+    AgentEditableModuleWriteRequest request;
+    request.mode = AgentEditableModuleWriteMode::clear;
+    request.expectedRevision = record ? std::optional(record->revision) : std::nullopt;
+    request.writer.source = AgentEditableModuleWriterSource::user;
+    const AgentEditableModuleWriteResult result = store().agentEditableModules().applyAgentEditableModuleWrite(request);
+    // Other refusals pass silently; demo mode's says why nothing changed.
+    if (result.error && result.error->kind == AgentEditableModuleWriteError::Kind::demoModeActive) {
+        if (auto *body = qobject_cast<AgentBriefBody *>(card().body()))
+            body->refusalLine()->showRefusal(result.error->description());
+    }
+}
+
+} // namespace qm
