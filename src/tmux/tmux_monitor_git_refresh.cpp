@@ -119,7 +119,10 @@ GitRefreshAcceptance acceptGitRefresh(TmuxMonitorState &state, const GitRefreshP
         }
         if (plan.fileTreeDue) {
             state.lastFileTreeRefreshAttemptAt = now;
-            acceptance.fileTree = FileTreeRefreshRequest{data.gitRootPath.value_or(plan.path), reloadsProject};
+            // The folder that is the current project once this result is applied: the
+            // tree's answer is checked against it, and its rows are opened in it. The
+            // repository's top is not always that folder (a Codex worktree's project).
+            acceptance.fileTree = FileTreeRefreshRequest{data.projectRootPath.value_or(plan.path), reloadsProject};
         }
         acceptance.storeData = std::move(data);
     } else if (plan.fileTreeDue) {
@@ -149,8 +152,9 @@ FileTreeAnswer computeFileTreeAnswer(const FileTreeRefreshRequest &request,
                                      const std::optional<QString> &capturedProjectPath)
 {
     const std::optional<size_t> signature = computeFileTreeSignature(request.root);
+    // A folder that cannot be read has no tree; saying so ends the wait for one.
     if (!signature)
-        return {};
+        return {std::nullopt, QList<FileTreeEntry>()};
     if (!request.force && capturedProjectPath == request.root && capturedSignature == signature)
         return {signature, std::nullopt};
     return {signature, buildFileTree(request.root, fileTreeMaxDepth, fileTreeMaxEntries)};

@@ -217,8 +217,9 @@ TEST(FileTreeRefresh, BuildsATreeOnlyForANewFolderAChangeOrARequest)
         EXPECT_EQ(answer.signature, first.signature) << c.name;
         EXPECT_EQ(answer.tree.has_value(), c.builds) << c.name;
     }
-    const FileTreeAnswer missing = computeFileTreeAnswer({root + "/nope", true}, std::nullopt, std::nullopt);
-    EXPECT_FALSE(missing.signature || missing.tree);
+    const FileTreeAnswer missing = computeFileTreeAnswer({root + "/nope", false}, std::nullopt, std::nullopt);
+    EXPECT_EQ(missing.signature, std::nullopt);
+    EXPECT_EQ(missing.tree, QList<FileTreeEntry>()) << "no tree, rather than the one shown before";
 
     // The signature is kept also when no tree comes with it; an answer for a folder
     // that is no longer the project is dropped whole.
