@@ -72,7 +72,9 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
 GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
 {
     GitRefreshData data;
-    data.statusEntries = loadGitStatus(plan.path, run);
+    // One status serves the changed files and, when due, the current worktree's entry.
+    const CommandResult status = runGitStatus(plan.path, run);
+    data.statusEntries = gitStatusEntries(status);
     data.branch = loadGitBranch(plan.path, run);
     data.headID = loadGitHeadCommitID(plan.path, run);
     const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
@@ -88,7 +90,7 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
         data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
         data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
     }
-    data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run) : plan.cachedSnapshot;
+    data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run, status) : plan.cachedSnapshot;
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
     // Nothing moved: the diffs would be the same too.
     if (data.hash == plan.previousHash && !data.gitHistory)
