@@ -1,10 +1,10 @@
 #pragma once
 
-// The 72 sidebar-store fields that demo mode replaces with example data: the copy of
+// The 74 sidebar-store fields that demo mode replaces with example data: the copy of
 // the live state it keeps while it is on, and (the same record) one data set.
 //
 // Listed once, in the store's declaration order, as X(enumerator, member, type): the
-// 65 fields of the store's own state with STATE, the 7 writable-module fields (whose
+// 67 fields of the store's own state with STATE, the 7 writable-module fields (whose
 // values the writable stores publish) with WRITABLE. The store checks each STATE type
 // against its field, so the list and the store cannot drift apart.
 
@@ -69,6 +69,8 @@ namespace qm {
     STATE(TmuxListeningPorts, tmuxListeningPorts, QList<ListeningPortEntry>)                                           \
     STATE(TmuxDevProcesses, tmuxDevProcesses, QList<DevProcessEntry>)                                                  \
     STATE(TmuxRuntimes, tmuxRuntimes, QList<RuntimeEntry>)                                                             \
+    STATE(TmuxGitDataProjectPath, tmuxGitDataProjectPath, std::optional<QString>)                                      \
+    STATE(TmuxFileTreeProjectPath, tmuxFileTreeProjectPath, std::optional<QString>)                                    \
     STATE(TmuxStatusText, tmuxStatusText, QString)                                                                     \
     STATE(TmuxDetectionSource, tmuxDetectionSource, std::optional<QString>)                                            \
     STATE(TmuxLastUpdatedAt, tmuxLastUpdatedAt, std::optional<Date>)                                                  \
@@ -129,6 +131,6 @@ struct SidebarDemoModeBackup {
 #undef QM_DEMO_MODE_IGNORE_FIELD
 #undef QM_DEMO_MODE_FIELD_MEMBER
 
-inline constexpr int sidebarDemoModeFieldCount = 72;
+inline constexpr int sidebarDemoModeFieldCount = 74;
 
 } // namespace qm

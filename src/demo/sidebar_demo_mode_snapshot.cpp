@@ -48,6 +48,8 @@ SidebarDemoModeSnapshot demoModeSnapshot(SidebarDemoModeScenario scenario, Date 
     s.tmuxListeningPorts = demoListeningPorts();
     s.tmuxDevProcesses = demoDevProcesses();
     s.tmuxRuntimes = demoRuntimes();
+    s.tmuxGitDataProjectPath = path;
+    s.tmuxFileTreeProjectPath = path;
 
     DemoOverviewCards cards = demoOverviewCards(now, scenario);
     s.tasks = std::move(cards.tasks);

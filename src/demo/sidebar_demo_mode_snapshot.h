@@ -1,6 +1,6 @@
 #pragma once
 
-// One data set of demo mode as the values of the 72 fields it replaces, every time
+// One data set of demo mode as the values of the 74 fields it replaces, every time
 // counted back from `now`. The status tiles are left empty: the store derives them
 // from the other fields once they are written.
 

@@ -7,6 +7,7 @@
 #include <QtCore/QByteArray>
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm {
 
@@ -179,14 +180,79 @@ QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
     return entries;
 }
 
+CommandResult runGitStatus(const QString &path, const CommandRunner &run)
+{
+    // With -z git names every path from the repository's top and leaves it unquoted.
+    return run(gitArguments(path, {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
+                                   QStringLiteral("-z")}),
+               gitCommandTimeout);
+}
+
+QString porcelainV1FromV2(QStringView porcelainV2)
+{
+    // v1 lists the changed and the unmerged paths together in git's path order, where v2
+    // lists the unmerged after the others; both list the untracked last.
+    struct Record {
+        QByteArray path;
+        QString text;
+    };
+    QList<Record> changed;
+    QList<Record> unmerged;
+    QString untracked;
+    const QList<QStringView> records = porcelainV2.split(u'\0');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringView record = records[i];
+        if (record.startsWith(u"? ")) {
+            untracked += QStringLiteral("?? ");
+            untracked += record.mid(2);
+            untracked += u'\0';
+            continue;
+        }
+        // "1 XY sub mH mI mW hH hI path", "2 XY sub mH mI mW hH hI Xscore path" followed
+        // by the record of the path it came from, "u XY sub m1 m2 m3 mW h1 h2 h3 path";
+        // a path may hold blanks.
+        const QChar kind = record.isEmpty() ? QChar() : record[0];
+        const int fieldsBeforePath = kind == u'1' ? 8 : kind == u'2' ? 9 : kind == u'u' ? 10 : 0;
+        if (fieldsBeforePath == 0 || record.size() < 5 || record[1] != u' ' || record[4] != u' ')
+            continue;
+        qsizetype pathStart = 0;
+        for (int field = 0; field < fieldsBeforePath && pathStart >= 0; ++field) {
+            const qsizetype blank = record.indexOf(u' ', pathStart);
+            pathStart = blank < 0 ? -1 : blank + 1;
+        }
+        if (pathStart < 0 || pathStart >= record.size())
+            continue;
+        const QStringView path = record.mid(pathStart);
+        // v2 marks an unchanged side with "." where v1 has a blank.
+        QString text = record.mid(2, 2).toString().replace(u'.', u' ');
+        text += u' ';
+        text += path;
+        text += u'\0';
+        if (kind == u'2' && i + 1 < records.size()) {
+            text += records[++i];
+            text += u'\0';
+        }
+        (kind == u'u' ? unmerged : changed).append(Record{path.toUtf8(), std::move(text)});
+    }
+    QList<Record> ordered;
+    std::merge(changed.cbegin(), changed.cend(), unmerged.cbegin(), unmerged.cend(), std::back_inserter(ordered),
+               [](const Record &a, const Record &b) { return a.path < b.path; });
+    QString v1;
+    for (const Record &record : ordered)
+        v1 += record.text;
+    return v1 + untracked;
+}
+
+QList<GitStatusEntry> gitStatusEntries(const CommandResult &status)
+{
+    if (!status.succeeded())
+        return {};
+    return parseGitStatus(porcelainV1FromV2(status.stdout));
+}
+
 QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run)
 {
-    const CommandResult result = run({QStringLiteral("git"), QStringLiteral("-C"), path, QStringLiteral("status"),
-                                      QStringLiteral("--porcelain=v1"), QStringLiteral("-z")},
-                                     gitCommandTimeout);
-    if (!result.succeeded())
-        return {};
-    return parseGitStatus(result.stdout);
+    return gitStatusEntries(runGitStatus(path, run));
 }
 
 QString gitBranchLine(const QString &branchName, const std::optional<QString> &aheadBehindCounts)

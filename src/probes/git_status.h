@@ -25,6 +25,17 @@ inline constexpr qsizetype gitStatusEntryLimit = 60;
 // a double quote or holds a control character keeps git's C-style quotes, so that it
 // reads as one path on one line.
 QList<GitStatusEntry> parseGitStatus(QStringView porcelain);
+
+// A work tree's state is read once, as `git status --porcelain=v2 --branch -z`
+// (`runGitStatus`): the changed files come from its entries and the worktree's branch,
+// head, distance and dirty count from the same output (parseGitWorktreeStatus). Never
+// a file-system monitor daemon (gitArguments).
+CommandResult runGitStatus(const QString &path, const CommandRunner &run = runCommand);
+// The entries of a `--porcelain=v2 -z` output as the records `--porcelain=v1 -z` gives
+// for them, in v1's order, so that parseGitStatus reads them as it reads v1.
+QString porcelainV1FromV2(QStringView porcelainV2);
+// The changed files of `runGitStatus`'s result; none when it failed.
+QList<GitStatusEntry> gitStatusEntries(const CommandResult &status);
 QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &run = runCommand);
 
 // "main", or "main ↑2 ↓0" when the branch is ahead of or behind its upstream.

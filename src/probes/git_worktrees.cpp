@@ -2,6 +2,7 @@
 
 #include "base/standardized_path.h"
 #include "probes/git_command.h"
+#include "probes/git_status.h"
 #include "probes/text_lines.h"
 
 namespace qm {
@@ -89,7 +90,15 @@ QList<ListedGitWorktree> parseNulSeparatedGitWorktreeList(QStringView output)
 GitWorktreeStatus parseGitWorktreeStatus(QStringView output)
 {
     GitWorktreeStatus status;
-    for (const QString &line : splitLines(output)) {
+    // Records end with a NUL under -z, where a rename's record is followed by one more
+    // holding the path it came from; otherwise they are lines.
+    const bool nulSeparated = output.contains(QChar(u'\0'));
+    const QStringList records =
+        nulSeparated ? output.toString().split(QChar(u'\0'), Qt::SkipEmptyParts) : splitLines(output);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString &line = records[i];
+        if (nulSeparated && line.startsWith(u"2 "))
+            ++i;
         if (line.startsWith(u"# branch.head ")) {
             const QString rest = line.mid(14).trimmed();
             if (rest == u"(detached)")
@@ -119,10 +128,12 @@ GitWorktreeStatus parseGitWorktreeStatus(QStringView output)
 GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
                                       const CommandRunner &run)
 {
-    const CommandResult result = run(
-        gitArguments(worktree.path, {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch")}),
-        gitCommandTimeout);
+    return gitWorktreeEntry(worktree, currentWorktreePath, runGitStatus(worktree.path, run));
+}
 
+GitWorktreeEntry gitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
+                                  const CommandResult &result)
+{
     GitWorktreeEntry entry;
     entry.path = worktree.path;
     entry.isCurrent = worktree.path == currentWorktreePath;
@@ -146,7 +157,8 @@ GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const Q
     return entry;
 }
 
-std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run)
+std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run,
+                                                           const std::optional<CommandResult> &currentWorktreeStatus)
 {
     const CommandResult topLevelResult =
         run(gitArguments(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), gitCommandTimeout);
@@ -186,8 +198,12 @@ std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, 
     snapshot.primaryWorktreePath = listed.first().path;
     snapshot.currentWorktreePath = standardizedPath(topLevel);
     snapshot.updatedAt = Date::now();
-    for (const ListedGitWorktree &worktree : listed)
-        snapshot.worktrees.append(loadGitWorktreeEntry(worktree, snapshot.currentWorktreePath, run));
+    for (const ListedGitWorktree &worktree : listed) {
+        // The status read already for the changed files serves the current worktree.
+        snapshot.worktrees.append(worktree.path == snapshot.currentWorktreePath && currentWorktreeStatus
+                                      ? gitWorktreeEntry(worktree, snapshot.currentWorktreePath, *currentWorktreeStatus)
+                                      : loadGitWorktreeEntry(worktree, snapshot.currentWorktreePath, run));
+    }
     return snapshot;
 }
 

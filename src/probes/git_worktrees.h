@@ -22,7 +22,8 @@ struct ListedGitWorktree {
     bool operator==(const ListedGitWorktree &) const = default;
 };
 
-// What the branch headers and entries of `git status --porcelain=v2 --branch` say.
+// What the branch headers and entries of `git status --porcelain=v2 --branch` (with or
+// without -z) say.
 struct GitWorktreeStatus {
     std::optional<QString> branchName;
     std::optional<QString> headShort;
@@ -41,14 +42,20 @@ QList<ListedGitWorktree> parseNulSeparatedGitWorktreeList(QStringView output);
 
 GitWorktreeStatus parseGitWorktreeStatus(QStringView output);
 
-// Probes one listed worktree with a status command; a worktree whose status cannot be
-// read (folder deleted, bare repository) stays, unavailable, with git's message.
-// `currentWorktreePath` is the standardized top level the snapshot is taken for.
+// Probes one listed worktree with a status command (runGitStatus); a worktree whose
+// status cannot be read (folder deleted, bare repository) stays, unavailable, with
+// git's message. `currentWorktreePath` is the standardized top level the snapshot is
+// taken for.
 GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
                                       const CommandRunner &run = runCommand);
+// The same from a status already read (`runGitStatus`, anywhere inside the worktree).
+GitWorktreeEntry gitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
+                                  const CommandResult &status);
 
 // All worktrees of the repository holding `path`; absent outside a repository or when
-// git lists none.
-std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run = runCommand);
+// git lists none. `currentWorktreeStatus`, when given, is `runGitStatus` of `path`,
+// read for the changed files: the current worktree is not asked again.
+std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run = runCommand,
+                                                           const std::optional<CommandResult> &currentWorktreeStatus = {});
 
 } // namespace qm

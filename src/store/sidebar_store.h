@@ -16,7 +16,7 @@
 // and scenario, `usePerProjectModules` (rewrites project-modules.json) and
 // `tmuxSessionPanes` (asks for the cross-project activity).
 //
-// Demo mode (sidebar_store_demo.cpp) shows example data in 72 fields and keeps the
+// Demo mode (sidebar_store_demo.cpp) shows example data in 74 fields and keeps the
 // live values aside. The tmux, agent and desktop results are dropped meanwhile; the
 // writers that still run (a git scan under way, the idle detection, the compiler API's
 // status) write the live values aside instead, unannounced. The writable modules show
@@ -49,6 +49,7 @@
 #include "models/t3_code_window_context.h"
 #include "store/active_focus_computation.h"
 #include "store/agent_snapshot_sink.h"
+#include "store/project_data_readiness.h"
 #include "store/sidebar_store_configuration.h"
 #include "store/sidebar_store_field.h"
 #include "store/tmux_poll_sink.h"
@@ -221,6 +222,10 @@ public:
     std::optional<QString> activeFocusIdentifier() const;
     std::optional<QString> currentProjectPath() const override;
     QString currentProjectName() const;
+    // Whether the cards may show the git fields and the file tree under the current
+    // header: not while they belong to another project than the current one.
+    ProjectDataReadiness gitDataReadiness() const;
+    ProjectDataReadiness fileTreeReadiness() const;
     ActiveFocusComputation computeActiveFocusState() const;
     QString currentActiveFocusIdentityProbe() const;
     static QString focusIdentity(const std::optional<FocusSnapshot> &snapshot);
@@ -466,7 +471,7 @@ private:
     void announceForwardedChanges();
 
     void runAfterWriteRule(Field field, bool valueChanged);
-    // One of the 72 fields demo mode replaces.
+    // One of the 74 fields demo mode replaces.
     static bool isDemoModeField(Field field);
     Date now() const { return m_clock(); }
 
@@ -493,6 +498,7 @@ private:
 
     // Tmux (sidebar_store_tmux.cpp).
     bool applyTmuxProjectData(const TmuxPollResult &result, bool paneChanged);
+    bool noteTmuxProjectDataOwners(const TmuxPollResult &result, bool paneChanged);
     bool clearTmuxProjectData();
 
     // Desktop focus (sidebar_store_desktop.cpp).

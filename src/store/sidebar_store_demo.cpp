@@ -1,4 +1,4 @@
-// Demo mode: the 72 fields of demo/sidebar_demo_mode_backup.h show an example
+// Demo mode: the 74 fields of demo/sidebar_demo_mode_backup.h show an example
 // data set while the live values wait aside, and come back exactly when it ends.
 //
 // Demo mode writes nothing to disk and records nothing: its writes skip the fields'

@@ -38,6 +38,8 @@ namespace qm {
     X(TmuxListeningPorts, tmuxListeningPorts)                                                                          \
     X(TmuxDevProcesses, tmuxDevProcesses)                                                                              \
     X(TmuxRuntimes, tmuxRuntimes)                                                                                      \
+    X(TmuxGitDataProjectPath, tmuxGitDataProjectPath)                                                                  \
+    X(TmuxFileTreeProjectPath, tmuxFileTreeProjectPath)                                                                \
     X(TmuxStatusText, tmuxStatusText)                                                                                  \
     X(TmuxDetectionSource, tmuxDetectionSource)                                                                        \
     X(TmuxLastUpdatedAt, tmuxLastUpdatedAt)

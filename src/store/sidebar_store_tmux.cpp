@@ -96,11 +96,42 @@ bool SidebarStore::applyTmuxProjectData(const TmuxPollResult &result, bool paneC
     return changed;
 }
 
+bool SidebarStore::noteTmuxProjectDataOwners(const TmuxPollResult &result, bool paneChanged)
+{
+    // The monitor hands over git data and trees only for the project current when it
+    // applies them. Git data that a new pane emptied belongs to no project until the
+    // pane's own arrives; the tree stays with its project. (The roots come with pane
+    // polls too, so they do not count.)
+    const bool carriesGitData = result.gitStatusEntries || result.gitHistory || result.dependencies
+        || result.gitBranch || result.gitDiffSummary || result.gitDiffStats || result.gitWorktreeSnapshot;
+    const std::optional<QString> project = currentProjectPath();
+    bool changed = false;
+    if (carriesGitData)
+        changed |= assign<Field::TmuxGitDataProjectPath>(project);
+    else if (paneChanged)
+        changed |= clear<Field::TmuxGitDataProjectPath>();
+    if (result.fileTree)
+        changed |= assign<Field::TmuxFileTreeProjectPath>(project);
+    return changed;
+}
+
 bool SidebarStore::clearTmuxProjectData()
 {
     bool changed = false;
     std::apply([&](auto... entries) { ((changed |= clear<decltype(entries)::field>()), ...); }, TmuxProjectDataFields{});
+    changed |= clear<Field::TmuxGitDataProjectPath>();
+    changed |= clear<Field::TmuxFileTreeProjectPath>();
     return changed;
+}
+
+ProjectDataReadiness SidebarStore::gitDataReadiness() const
+{
+    return projectDataReadiness(tmuxProject().tmuxGitDataProjectPath, currentProjectPath());
+}
+
+ProjectDataReadiness SidebarStore::fileTreeReadiness() const
+{
+    return projectDataReadiness(tmuxProject().tmuxFileTreeProjectPath, currentProjectPath());
 }
 
 void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
@@ -129,6 +160,7 @@ void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)
     if (result.sessionPanes)
         changed |= assign<Field::TmuxSessionPanes>(*result.sessionPanes);
     changed |= applyTmuxProjectData(result, paneChanged);
+    changed |= noteTmuxProjectDataOwners(result, paneChanged);
     if (result.clearStaleContext)
         changed |= clearTmuxProjectData();
 

@@ -39,6 +39,11 @@ struct TmuxProjectState {
     QList<ListeningPortEntry> tmuxListeningPorts;
     QList<DevProcessEntry> tmuxDevProcesses;
     QList<RuntimeEntry> tmuxRuntimes;
+    // The project the git fields (status to worktrees, history, dependencies) and the
+    // file tree were read for, set when they arrive and cleared with them; a card shows
+    // them only under that project's header (see ProjectDataReadiness).
+    std::optional<QString> tmuxGitDataProjectPath;
+    std::optional<QString> tmuxFileTreeProjectPath;
     QString tmuxStatusText = QStringLiteral("Waiting for tmux focus...");
     std::optional<QString> tmuxDetectionSource;
     std::optional<Date> tmuxLastUpdatedAt;

@@ -72,7 +72,9 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
 GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
 {
     GitRefreshData data;
-    data.statusEntries = loadGitStatus(plan.path, run);
+    // One status serves the changed files and, when due, the current worktree's entry.
+    const CommandResult status = runGitStatus(plan.path, run);
+    data.statusEntries = gitStatusEntries(status);
     data.branch = loadGitBranch(plan.path, run);
     data.headID = loadGitHeadCommitID(plan.path, run);
     const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
@@ -88,7 +90,7 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
         data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
         data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
     }
-    data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run) : plan.cachedSnapshot;
+    data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run, status) : plan.cachedSnapshot;
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
     // Nothing moved: the diffs would be the same too.
     if (data.hash == plan.previousHash && !data.gitHistory)
@@ -119,7 +121,10 @@ GitRefreshAcceptance acceptGitRefresh(TmuxMonitorState &state, const GitRefreshP
         }
         if (plan.fileTreeDue) {
             state.lastFileTreeRefreshAttemptAt = now;
-            acceptance.fileTree = FileTreeRefreshRequest{data.gitRootPath.value_or(plan.path), reloadsProject};
+            // The folder that is the current project once this result is applied: the
+            // tree's answer is checked against it, and its rows are opened in it. The
+            // repository's top is not always that folder (a Codex worktree's project).
+            acceptance.fileTree = FileTreeRefreshRequest{data.projectRootPath.value_or(plan.path), reloadsProject};
         }
         acceptance.storeData = std::move(data);
     } else if (plan.fileTreeDue) {
@@ -149,8 +154,9 @@ FileTreeAnswer computeFileTreeAnswer(const FileTreeRefreshRequest &request,
                                      const std::optional<QString> &capturedProjectPath)
 {
     const std::optional<size_t> signature = computeFileTreeSignature(request.root);
+    // A folder that cannot be read has no tree; saying so ends the wait for one.
     if (!signature)
-        return {};
+        return {std::nullopt, QList<FileTreeEntry>()};
     if (!request.force && capturedProjectPath == request.root && capturedSignature == signature)
         return {signature, std::nullopt};
     return {signature, buildFileTree(request.root, fileTreeMaxDepth, fileTreeMaxEntries)};

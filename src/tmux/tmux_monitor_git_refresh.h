@@ -94,7 +94,8 @@ GitRefreshAcceptance acceptGitRefresh(TmuxMonitorState &state, const GitRefreshP
 void fillGitFields(TmuxPollResult &result, GitRefreshData data);
 
 // The folder's signature and, unless it is known and unchanged for the same root (and
-// not forced), its new tree.
+// not forced), its new tree; no signature and an empty tree for a folder that cannot be
+// read.
 struct FileTreeAnswer {
     std::optional<size_t> signature;
     std::optional<QList<FileTreeEntry>> tree;

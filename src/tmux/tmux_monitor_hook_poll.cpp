@@ -422,6 +422,11 @@ void TmuxMonitorService::applyPollSnapshot(const BuiltPollSnapshot &snapshot,
     if (pinnedPaneID && !applied.result.pane && m_sink->tmuxProject().tmuxPinnedPaneID)
         m_sink->clearTmuxPinnedPane();
     m_sink->applyTmuxPollResult(applied.result);
+    // The moment the store took in a new pane, for measuring how quickly focus follows.
+    if (applied.paneChanged && FocusTrace::focusTraceEnabled()) {
+        FocusTrace::appendFocusTrace(QStringLiteral("poll result stage=applied pane=")
+                                     + (applied.result.pane ? applied.result.pane->paneID : QStringLiteral("-")));
+    }
     if (applied.paneChanged && m_pollingProfile.refreshesExpensiveDataOnPaneChange) {
         refreshGitData();
         refreshSessionPanes();

@@ -132,6 +132,43 @@ TEST(GitStatus, RealRepositoryNamesAreUnquotedAndMatchTheirLineCounts)
     EXPECT_EQ(gitCommandPath(u"\"x -> y.txt\""), "x -> y.txt");
 }
 
+// The list is read from porcelain v2 (which also serves the worktree's state) and must
+// say what v1 says, git's own v1 being the judge: blanks, quotes, non-ASCII names, a
+// line break, renames, conflicts, folders, and a project below the repository's top.
+TEST(GitStatus, TheStatusReadAsV2GivesTheEntriesOfV1)
+{
+    const GitTestRepository repo = GitTestRepository::create();
+    for (const char *name : {"plain.txt", "with space.txt", "old name.txt", "moved.txt", "conflict.txt", "sub/a.txt"})
+        repo.write(name, "one\n");
+    repo.commitAll("start");
+    repo.git({"checkout", "--quiet", "-b", "other"});
+    repo.write("conflict.txt", "other\n");
+    repo.commitAll("other");
+    repo.git({"checkout", "--quiet", "-"});
+    repo.write("conflict.txt", "main\n");
+    repo.commitAll("main");
+    repo.tryGit({"merge", "--quiet", "other"});
+    repo.write("plain.txt", "two\n");
+    repo.write("with space.txt", "two\n");
+    repo.git({"mv", "old name.txt", "new name.txt"});
+    repo.git({"mv", "moved.txt", "sub/moved.txt"});
+    repo.write(QStringLiteral("caf\u00e9 \"quoted\".txt"), "x");
+    repo.write("a -> b", "x");
+    repo.write("fresh/inner.txt", "x");
+    repo.write("sub/b c.txt", "x");
+    repo.write("two\nlines.txt", "x");
+
+    const QString v1 = repo.git({"status", "--porcelain=v1", "-z"});
+    ASSERT_TRUE(v1.contains(u"UU conflict.txt")) << v1.toStdString();
+    ASSERT_TRUE(v1.contains(u"R  sub/moved.txt")) << v1.toStdString();
+    for (const QString &folder : {repo.path(), repo.filePath("sub")}) {
+        const CommandResult v2 = runGitStatus(folder);
+        ASSERT_TRUE(v2.succeeded());
+        EXPECT_EQ(porcelainV1FromV2(v2.stdout), v1) << folder.toStdString();
+        EXPECT_EQ(loadGitStatus(folder), parseGitStatus(v1)) << folder.toStdString();
+    }
+}
+
 TEST(GitStatus, ListIsCutAtSixtyEntriesInGitsOrder)
 {
     const GitTestRepository repo = GitTestRepository::create();

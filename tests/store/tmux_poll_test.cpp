@@ -202,6 +202,65 @@ TEST_F(TmuxPollTest, ANewPaneDropsTheOldProjectDataUnlessTheResultCarriesIt)
     EXPECT_EQ(store.state().tmuxDetectionSource, "hook");
 }
 
+// Neither the git status nor the files of the project the user left show under the
+// next project's header: the cards wait for that project's own.
+TEST_F(TmuxPollTest, AProjectChangeNeverLeavesThePreviousProjectsGitStatusOrFilesUnderTheNewHeader)
+{
+    using R = ProjectDataReadiness;
+    SidebarStore &store = fixture.application();
+    const auto readiness = [&] { return std::pair(store.gitDataReadiness(), store.fileTreeReadiness()); };
+    const QString shop = QStringLiteral("/work/shop");
+    const TmuxPaneContext paneB = test::pane(QStringLiteral("%2"), shop);
+    const auto partial = [&](const TmuxPaneContext &pane, const std::function<void(TmuxPollResult &)> &carry) {
+        TmuxPollResult result = test::panePoll(pane, shop);
+        carry(result);
+        return result;
+    };
+    store.applyTmuxPollResult(fullPoll(paneA, QStringLiteral("/work/app")));
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::ready));
+
+    // Another project's pane: its header at once, the cards wait for its data.
+    store.applyTmuxPollResult(test::panePoll(paneB, shop));
+    EXPECT_EQ(store.currentProjectName(), "shop");
+    EXPECT_EQ(readiness(), std::pair(R::loading, R::loading));
+
+    // Its git refresh (a clean tree, so nothing of the status list changes), then its tree.
+    store.applyTmuxPollResult(partial(paneB, [](TmuxPollResult &r) { r.gitStatusEntries = QList<GitStatusEntry>(); }));
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::loading));
+    store.applyTmuxPollResult(partial(paneB, [](TmuxPollResult &r) {
+        r.fileTree = QList<FileTreeEntry>{{QStringLiteral("lib"), QStringLiteral("lib"), 0, true}};
+    }));
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::ready));
+
+    // Another pane of the same project keeps the project's tree; its status comes afresh.
+    const TmuxPaneContext paneC = test::pane(QStringLiteral("%3"), shop);
+    store.applyTmuxPollResult(test::panePoll(paneC, shop));
+    EXPECT_EQ(readiness(), std::pair(R::loading, R::ready));
+    store.applyTmuxPollResult(partial(paneC, [](TmuxPollResult &r) { r.gitStatusEntries = QList<GitStatusEntry>(); }));
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::ready));
+
+    // A Codex window on a third project takes the header: the tmux project's data waits
+    // until the monitor brings that project's.
+    CodexWindowContext codex;
+    codex.windowID = 7;
+    codex.projectPath = QStringLiteral("/work/blog");
+    store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    EXPECT_EQ(readiness(), std::pair(R::loading, R::loading));
+    store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::ready));
+
+    // No pane, so no project: the last project's data shows nowhere, and nothing waits;
+    // once it is dropped, nothing is left either way.
+    TmuxPollResult none;
+    none.statusText = QStringLiteral("No active tmux clients.");
+    store.applyTmuxPollResult(none);
+    EXPECT_EQ(readiness(), std::pair(R::none, R::none));
+    none.clearStaleContext = true;
+    store.applyTmuxPollResult(none);
+    EXPECT_EQ(readiness(), std::pair(R::ready, R::ready));
+    EXPECT_TRUE(store.tmuxProject().tmuxFileTree.isEmpty());
+}
+
 TEST_F(TmuxPollTest, AnUnchangedPollTouchesNeitherTheTimeNorTheTiles)
 {
     SidebarStore &store = fixture.application();

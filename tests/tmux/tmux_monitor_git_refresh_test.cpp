@@ -1,7 +1,9 @@
 #include "tmux/tmux_monitor_git_refresh.h"
 
+#include "probes/git_worktrees.h"
 #include "support/git_test_repository.h"
 #include "support/probe_record_printers.h"
+#include "support/recording_git.h"
 #include "support/scripted_command_runner.h"
 #include "support/test_files.h"
 
@@ -124,6 +126,39 @@ TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrR
     EXPECT_FALSE(result.gitHistory || result.gitRootPath || result.fileTree || result.sessionPanes || result.runtimes);
 }
 
+// On a large repository a status is the costly command: the first refresh of a project
+// reads the project's once, for the changed files and the current worktree alike, and
+// each other worktree's once.
+TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktree)
+{
+    const QString linkedPath = test::makeTempFolder(QStringLiteral("worktrees")) + QStringLiteral("/linked");
+    repo.addWorktree(linkedPath, QStringLiteral("feature"));
+    repo.write("notes.txt", "one\ntwo\n");
+    const GitRefreshPlan plan = *planGitRefresh(state, project, 0, start);
+    ASSERT_TRUE(plan.projectChanged && plan.worktreeDue);
+
+    test::RecordingGit git;
+    const GitRefreshData data = loadGitRefreshData(plan);
+    QStringList statusRuns;
+    for (const QString &run : git.takeRuns()) {
+        if (run.contains(QStringLiteral(" status ")))
+            statusRuns.append(run);
+    }
+    ASSERT_EQ(statusRuns.size(), 2) << statusRuns.join(u'\n').toStdString();
+    EXPECT_TRUE(statusRuns[0].contains(QStringLiteral("-C ") + project + QStringLiteral(" status")))
+        << statusRuns[0].toStdString();
+    EXPECT_FALSE(statusRuns[1].contains(QStringLiteral("-C ") + project + u' ')) << statusRuns[1].toStdString();
+
+    // What the two formats said before: the changed files, and each worktree's own state.
+    EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    ASSERT_TRUE(data.worktreeSnapshot.has_value());
+    const QList<GitWorktreeEntry> &worktrees = data.worktreeSnapshot->worktrees;
+    ASSERT_EQ(worktrees.size(), 2);
+    EXPECT_EQ(worktrees, loadGitWorktreeSnapshot(project)->worktrees);
+    EXPECT_TRUE(worktrees[0].isCurrent);
+    EXPECT_EQ(worktrees[0].dirtyFileCount, 1);
+}
+
 TEST_F(GitRefreshTest, ANewHeadReloadsHistoryRootsAndDependenciesOnce)
 {
     refresh(state, project, start);
@@ -217,8 +252,9 @@ TEST(FileTreeRefresh, BuildsATreeOnlyForANewFolderAChangeOrARequest)
         EXPECT_EQ(answer.signature, first.signature) << c.name;
         EXPECT_EQ(answer.tree.has_value(), c.builds) << c.name;
     }
-    const FileTreeAnswer missing = computeFileTreeAnswer({root + "/nope", true}, std::nullopt, std::nullopt);
-    EXPECT_FALSE(missing.signature || missing.tree);
+    const FileTreeAnswer missing = computeFileTreeAnswer({root + "/nope", false}, std::nullopt, std::nullopt);
+    EXPECT_EQ(missing.signature, std::nullopt);
+    EXPECT_EQ(missing.tree, QList<FileTreeEntry>()) << "no tree, rather than the one shown before";
 
     // The signature is kept also when no tree comes with it; an answer for a folder
     // that is no longer the project is dropped whole.

@@ -418,7 +418,7 @@ TEST_F(TmuxMonitorServiceTest, AGitRefreshAskedForWhileOneRunsRunsOnceAfterItFor
     store.applyTmuxPollResult(test::panePoll(test::pane("%1", shop.path()), shop.path()));
 
     ScriptedCommandRunner runner;
-    const auto isStatus = [](const QStringList &arguments) { return arguments.contains(u"--porcelain=v1"); };
+    const auto isStatus = [](const QStringList &arguments) { return arguments.contains(u"status"); };
     runner.hold(isStatus);
     TmuxMonitorService monitor(store, Profile::application(), runner.runner());
     monitor.refreshGitData();
@@ -434,7 +434,7 @@ TEST_F(TmuxMonitorServiceTest, AGitRefreshAskedForWhileOneRunsRunsOnceAfterItFor
     QStringList statusPaths;
     for (const QStringList &call : runner.calls()) {
         if (isStatus(call))
-            statusPaths.append(call.value(2));
+            statusPaths.append(call.value(call.indexOf(u"-C") + 1));
     }
     EXPECT_EQ(statusPaths, (QStringList{shop.path(), blog.path()}));
     EXPECT_FALSE(monitor.monitorState().isRefreshingGit);

@@ -354,9 +354,13 @@ TEST_F(SidebarRootViewTest, TheTextSizeControlsCoverNothingOfTheCard)
 {
     registerSidebarModuleViews(f.registry);
     shown(right);
-    // A live pane, so the cards have rows of their own under their headers.
-    f.store.applyTmuxPollResult(
-        test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app")));
+    // A live pane with its project's git data and files, so the cards have rows of their
+    // own under their headers.
+    TmuxPollResult live =
+        test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")), QStringLiteral("/work/app"));
+    live.gitStatusEntries = QList<GitStatusEntry>();
+    live.fileTree = QList<FileTreeEntry>();
+    f.store.applyTmuxPollResult(live);
     const auto check = [&](const char *when) {
         settle();
         int checked = 0;

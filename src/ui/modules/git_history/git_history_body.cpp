@@ -6,6 +6,7 @@
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_history/commit_hover_controller.h"
 #include "ui/modules/git_history/git_history_rows.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
@@ -41,7 +42,10 @@ GitHistoryBody::GitHistoryBody(SidebarRootState &root, const QString &heightKey,
     layout->addWidget(m_list);
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
-    observation->store(root.store(), {SidebarStoreField::TmuxGitHistory}).theme(root.theme());
+    observation
+        ->store(root.store(),
+                withProjectDataOwner({SidebarStoreField::TmuxGitHistory}, SidebarStoreField::TmuxGitDataProjectPath))
+        .theme(root.theme());
     observation->refreshNow();
     auto *hoverObservation = new ViewObservation(this, [this] { refreshHover(); });
     hoverObservation->fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::HoveredCommitIndex});
@@ -61,8 +65,14 @@ GitHistoryCommitRow *GitHistoryBody::row(qint64 index) const
 void GitHistoryBody::refresh()
 {
     // The year is read again each time: a history seen across New Year changes its dates.
-    m_model = gitHistoryModel(m_root.store().tmuxProject().tmuxGitHistory, QDate::currentDate().year());
-    m_empty->setVisible(m_model.isEmpty());
+    // While the history belongs to another project than the current one the card shows
+    // nothing: neither that project's commits nor the claim that there are none.
+    const SidebarStore &store = m_root.store();
+    const bool awaiting = store.gitDataReadiness() != ProjectDataReadiness::ready;
+    static const QStringList none;
+    const QStringList &history = awaiting ? none : store.tmuxProject().tmuxGitHistory;
+    m_model = gitHistoryModel(history, QDate::currentDate().year());
+    m_empty->setVisible(m_model.isEmpty() && !awaiting);
     m_list->setVisible(!m_model.isEmpty());
     m_itemsLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 1));
 

@@ -104,10 +104,10 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
 
     m_observation = new ViewObservation(this, [this] { refresh(); });
     m_observation
-        ->store(store, {SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitDiffStats,
-                        SidebarStoreField::TmuxGitBranch, SidebarStoreField::TmuxGitWorktreeSnapshot,
-                        SidebarStoreField::TmuxGitRootPath, SidebarStoreField::ModuleHeightsByID,
-                        SidebarStoreField::UserAdjustedModuleHeightIDs})
+        ->store(store, gitStatusFields({SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitDiffStats,
+                                        SidebarStoreField::TmuxGitBranch, SidebarStoreField::TmuxGitWorktreeSnapshot,
+                                        SidebarStoreField::TmuxGitRootPath, SidebarStoreField::ModuleHeightsByID,
+                                        SidebarStoreField::UserAdjustedModuleHeightIDs}))
         .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::GitStatusShowAll})
         .theme(theme)
         // The list's greatest height follows the panels' screen.
@@ -131,7 +131,7 @@ void GitStatusBody::refresh()
     const GitStatusModel previous = std::exchange(m_model, gitStatusModel(gitStatusInputs(m_root)));
     m_gitRoot = m_root.store().tmuxProject().tmuxGitRootPath;
 
-    m_clean->setVisible(m_model.clean);
+    m_clean->setVisible(m_model.clean && !m_model.awaitingProjectData);
     m_summary->setVisible(!m_model.clean && m_model.summary);
     m_filterRow->setVisible(!m_model.clean);
     // Untracked files alone, hidden, leave only the filter row to show them.

@@ -2,7 +2,8 @@
 
 // The Git Status card's body: "Working tree clean.", or the summary line, the filter
 // row ("Changed (1)" with "Show untracked"), and the changed files in a resizable list
-// with the worktree block under it. It derives everything from the store's git fields
+// with the worktree block under it; nothing while the git fields belong to another
+// project than the current one. It derives everything from the store's git fields
 // and the panel's `gitStatusShowAll` at each refresh (once per event-loop turn, only
 // when one of them, the stored height, the theme or the screen changed), and keeps its
 // rows: a refresh updates them in place.

@@ -114,6 +114,10 @@ QString gitStatusBadgeText(GitFileStatus status)
 GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
 {
     GitStatusModel model;
+    if (inputs.awaitingProjectData) {
+        model.awaitingProjectData = true;
+        return model;
+    }
     QList<GitStatusEntry> shown;
     bool untrackedPresent = false;
     for (const GitStatusEntry &entry : inputs.entries) {

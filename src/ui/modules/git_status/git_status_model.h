@@ -79,6 +79,9 @@ struct GitStatusModel {
     // No changes at all: the body is only "Working tree clean.". Untracked files alone,
     // hidden, leave the filter row with its "Show untracked" and no list.
     bool clean = true;
+    // The git fields belong to another project than the current one: no subtitle and an
+    // empty body until the current project's arrive.
+    bool awaitingProjectData = false;
     // "2 files", "+12", "-3": only when some line counts exist. Counts of a cut list
     // read "60+".
     std::optional<std::array<QString, 3>> summary;
@@ -107,6 +110,8 @@ struct GitStatusInputs {
     std::optional<GitWorktreeSnapshot> worktreeSnapshot;
     // Untracked files are shown too.
     bool showAll = false;
+    // The git fields belong to another project than the current one (the rest is empty).
+    bool awaitingProjectData = false;
 };
 GitStatusModel gitStatusModel(const GitStatusInputs &inputs);
 

@@ -7,6 +7,7 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status/git_status_body.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/viewer/viewer_window_controller.h"
 
@@ -19,12 +20,22 @@ GitStatusInputs gitStatusInputs(const SidebarRootState &root)
 {
     const TmuxProjectState &project = root.store().tmuxProject();
     GitStatusInputs inputs;
+    inputs.showAll = root.values().gitStatusShowAll;
+    // Another project's status never shows under the current header.
+    if (root.store().gitDataReadiness() != ProjectDataReadiness::ready) {
+        inputs.awaitingProjectData = true;
+        return inputs;
+    }
     inputs.entries = project.tmuxGitStatusEntries;
     inputs.diffStats = project.tmuxGitDiffStats;
     inputs.branch = project.tmuxGitBranch;
     inputs.worktreeSnapshot = project.tmuxGitWorktreeSnapshot;
-    inputs.showAll = root.values().gitStatusShowAll;
     return inputs;
+}
+
+SidebarStoreFields gitStatusFields(SidebarStoreFields fields)
+{
+    return withProjectDataOwner(fields, SidebarStoreField::TmuxGitDataProjectPath);
 }
 
 void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions)
@@ -46,8 +57,8 @@ GitStatusModuleView::GitStatusModuleView(const SidebarModuleContext &context, Gi
 {
     // The subtitle stays current while the card is collapsed too.
     auto *observation = new ViewObservation(this, [this] { refreshSubtitle(); });
-    observation->store(store(), {SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitDiffStats,
-                                 SidebarStoreField::TmuxGitBranch});
+    observation->store(store(), gitStatusFields({SidebarStoreField::TmuxGitStatusEntries,
+                                                 SidebarStoreField::TmuxGitDiffStats, SidebarStoreField::TmuxGitBranch}));
     observation->refreshNow();
     card().installEventFilter(this);
 }
@@ -62,12 +73,14 @@ void GitStatusModuleView::refreshSubtitle()
     GitStatusInputs inputs = gitStatusInputs(root());
     // Only the subtitle is wanted: the worktrees play no part in it.
     inputs.worktreeSnapshot.reset();
-    card().setSubtitle(gitStatusModel(inputs).subtitle);
+    const GitStatusModel model = gitStatusModel(inputs);
+    card().setSubtitle(model.awaitingProjectData ? std::nullopt : std::optional(model.subtitle));
 }
 
 QList<GitStatusMenuItem> GitStatusModuleView::cardMenuItems() const
 {
-    return gitStatusCardMenu(gitStatusModel(gitStatusInputs(root())), store().tmuxProject().tmuxGitRootPath);
+    const GitStatusModel model = gitStatusModel(gitStatusInputs(root()));
+    return gitStatusCardMenu(model, model.awaitingProjectData ? std::nullopt : store().tmuxProject().tmuxGitRootPath);
 }
 
 bool GitStatusModuleView::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 // collapsed); the body is GitStatusBody; a right click on the card offers the branch,
 // the repository and the current worktree.
 
+#include "store/sidebar_store_field.h"
 #include "ui/modules/git_status/git_status_model.h"
 #include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -25,8 +26,10 @@ struct ViewerContent;
 using GitStatusCardServices = ModuleCardServices;
 
 // What the card derives its model from: the store's git fields and the panel's
-// `gitStatusShowAll`.
+// `gitStatusShowAll`; nothing of them while they belong to another project.
 GitStatusInputs gitStatusInputs(const SidebarRootState &root);
+// `fields` and those that decide whether the git fields belong to the current project.
+SidebarStoreFields gitStatusFields(SidebarStoreFields fields);
 
 // Adds one action per item to `menu`; each copies, reveals or opens its value.
 void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions);

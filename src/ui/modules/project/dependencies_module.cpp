@@ -9,6 +9,7 @@
 #include "ui/kit/view_observation.h"
 #include "ui/kit/widget_row_pool.h"
 #include "ui/modules/project/project_probe_card_models.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
@@ -19,9 +20,23 @@ namespace qm {
 
 namespace {
 
+// While the list belongs to another project than the current one the card shows
+// nothing: neither that project's list nor the claim that there is none.
+bool awaitsDependencies(const SidebarStore &store)
+{
+    return store.gitDataReadiness() != ProjectDataReadiness::ready;
+}
+
 DependenciesCardModel dependenciesModel(const SidebarStore &store)
 {
+    if (awaitsDependencies(store))
+        return dependenciesCardModel({});
     return dependenciesCardModel(store.tmuxProject().tmuxDependencies);
+}
+
+SidebarStoreFields dependenciesFields()
+{
+    return withProjectDataOwner({SidebarStoreField::TmuxDependencies}, SidebarStoreField::TmuxGitDataProjectPath);
 }
 
 QList<TextRun> dependencyRuns(const DependencyEntry &entry)
@@ -62,7 +77,7 @@ public:
         layout->addWidget(m_list);
 
         auto *observation = new ViewObservation(this, [this] { refresh(); });
-        observation->store(root.store(), {SidebarStoreField::TmuxDependencies}).theme(root.theme());
+        observation->store(root.store(), dependenciesFields()).theme(root.theme());
         observation->refreshNow();
     }
 
@@ -70,7 +85,7 @@ private:
     void refresh()
     {
         const DependenciesCardModel model = dependenciesModel(m_root.store());
-        m_empty->setVisible(model.entries.isEmpty());
+        m_empty->setVisible(model.entries.isEmpty() && !awaitsDependencies(m_root.store()));
         m_list->setVisible(!model.entries.isEmpty());
         m_rowsLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 3));
         const QList<TextRunLine *> &rows = m_rows->resize(model.entries.size());
@@ -90,9 +105,11 @@ private:
 
 DependenciesModuleView::DependenciesModuleView(const SidebarModuleContext &context) : SidebarModuleView(context)
 {
-    auto *observation =
-        new ViewObservation(this, [this] { card().setSubtitle(dependenciesModel(store()).subtitle); });
-    observation->store(store(), {SidebarStoreField::TmuxDependencies});
+    auto *observation = new ViewObservation(this, [this] {
+        const bool awaiting = awaitsDependencies(store());
+        card().setSubtitle(awaiting ? std::nullopt : std::optional(dependenciesModel(store()).subtitle));
+    });
+    observation->store(store(), dependenciesFields());
     observation->refreshNow();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/modules/project/file_tree_list_model.h"
 #include "ui/modules/project/file_tree_list_view.h"
 #include "ui/modules/project/file_tree_model.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_root_state.h"
@@ -36,6 +37,19 @@ const QString overviewHeightKey = QStringLiteral("fileTree.overview");
 void askForFreshTree(SidebarStore &store)
 {
     store.update<SidebarStoreField::TmuxFileTreeRefreshToken>([](qint64 &token) { ++token; });
+}
+
+// `fields` and those that decide whether the tree belongs to the current project.
+SidebarStoreFields fileTreeFields(SidebarStoreFields fields)
+{
+    return withProjectDataOwner(fields, SidebarStoreField::TmuxFileTreeProjectPath);
+}
+
+// The tree to show: none while it belongs to another project than the current one.
+const QList<FileTreeEntry> &shownFileTree(const SidebarStore &store)
+{
+    static const QList<FileTreeEntry> none;
+    return store.fileTreeReadiness() == ProjectDataReadiness::ready ? store.tmuxProject().tmuxFileTree : none;
 }
 
 class FileTreeBody : public QWidget {
@@ -104,8 +118,9 @@ public:
 
         auto *observation = new ViewObservation(this, [this] { refresh(); });
         observation
-            ->store(store, {SidebarStoreField::TmuxFileTree, SidebarStoreField::ExpandedDirectories,
-                            SidebarStoreField::ModuleHeightsByID, SidebarStoreField::UserAdjustedModuleHeightIDs})
+            ->store(store, fileTreeFields({SidebarStoreField::TmuxFileTree, SidebarStoreField::ExpandedDirectories,
+                                           SidebarStoreField::ModuleHeightsByID,
+                                           SidebarStoreField::UserAdjustedModuleHeightIDs}))
             .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::SelectedSidebarView})
             .theme(theme)
             // The default heights follow the panels' screen.
@@ -121,9 +136,10 @@ private:
     void refresh()
     {
         const SidebarStore &store = m_root.store();
-        const QList<FileTreeEntry> &tree = store.tmuxProject().tmuxFileTree;
+        const QList<FileTreeEntry> &tree = shownFileTree(store);
         const bool hasRoots = std::any_of(tree.cbegin(), tree.cend(), [](const FileTreeEntry &e) { return e.depth == 0; });
-        m_emptyState->setVisible(!hasRoots);
+        // While the tree belongs to another project the card shows nothing.
+        m_emptyState->setVisible(!hasRoots && store.fileTreeReadiness() == ProjectDataReadiness::ready);
         m_body->setVisible(hasRoots);
         if (!hasRoots)
             return;
@@ -194,9 +210,9 @@ private:
 FileTreeModuleView::FileTreeModuleView(const SidebarModuleContext &context, ModuleCardServices services)
     : SidebarModuleView(context), m_services(std::move(services))
 {
-    auto *observation = new ViewObservation(
-        this, [this] { card().setSubtitle(fileTreeSubtitle(store().tmuxProject().tmuxFileTree.size())); });
-    observation->store(store(), {SidebarStoreField::TmuxFileTree});
+    auto *observation =
+        new ViewObservation(this, [this] { card().setSubtitle(fileTreeSubtitle(shownFileTree(store()).size())); });
+    observation->store(store(), fileTreeFields({SidebarStoreField::TmuxFileTree}));
     observation->refreshNow();
 }
 

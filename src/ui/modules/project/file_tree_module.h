@@ -6,7 +6,8 @@
 // File Manager", "Copy Path" and, for files, "Open in default application". "Refresh"
 // asks the tmux monitor for a fresh tree. The body keeps a height of its own in the
 // Files tab ("fileTree.files") and elsewhere ("fileTree.overview"). The subtitle counts
-// the whole tree.
+// the whole tree. A tree read for another project than the current one is not shown:
+// the card has no subtitle and an empty body until the current project's arrives.
 
 #include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"

@@ -304,6 +304,39 @@ TEST_F(GitStatusModuleTest, WorktreesListedUnderTheFilesWhenThereAreSeveral)
     EXPECT_FALSE(body()->list()->isVisible());
 }
 
+// The status of the project the user left never shows under the next one's header, nor
+// "Working tree clean." before the new project's status says so.
+TEST_F(GitStatusModuleTest, UntilTheNewProjectsStatusArrivesTheCardShowsNothing)
+{
+    poll({{QStringLiteral("a.txt"), GitFileStatus::modified, {}}}, {{QStringLiteral("a.txt"), 2, 0}});
+    ASSERT_TRUE(body());
+    ASSERT_EQ(rowTexts(), QStringList{QStringLiteral("a.txt, +2")});
+
+    const QString other = QStringLiteral("/work/other");
+    TmuxPollResult result = test::panePoll(test::pane(QStringLiteral("%2"), other), other);
+    f.store.applyTmuxPollResult(result);
+    settle();
+    EXPECT_EQ(f.store.currentProjectName(), "other");
+    EXPECT_FALSE(body()->cleanLabel()->isVisible());
+    EXPECT_FALSE(body()->filterRow()->isVisible());
+    EXPECT_FALSE(body()->list()->isVisible());
+    EXPECT_EQ(card()->section()->subtitle(), std::nullopt);
+
+    result.gitStatusEntries = QList<GitStatusEntry>{{QStringLiteral("b.txt"), GitFileStatus::added, {}}};
+    result.gitBranch = QStringLiteral("dev");
+    f.store.applyTmuxPollResult(result);
+    settle();
+    EXPECT_EQ(rowTexts(), QStringList{QStringLiteral("b.txt, Added")});
+    EXPECT_EQ(card()->section()->subtitle(), QStringLiteral("dev / 1 changed"));
+
+    // A clean tree of the new project says so.
+    result.gitStatusEntries = QList<GitStatusEntry>();
+    f.store.applyTmuxPollResult(result);
+    settle();
+    EXPECT_TRUE(body()->cleanLabel()->isVisible());
+    EXPECT_EQ(body()->cleanLabel()->text(), QStringLiteral("Working tree clean."));
+}
+
 // One refresh per event-loop turn for the fields the card reads, none for the others.
 TEST_F(GitStatusModuleTest, RefreshesOnlyForWhatItReads)
 {

@@ -281,6 +281,24 @@ TEST_F(FileTreeCardTest, ALongTreeIsMarkedCutShortAndAnEmptyOneOffersRefresh)
     EXPECT_EQ(f.store.tmuxProject().tmuxFileTreeRefreshToken, token + 2);
 }
 
+TEST_F(FileTreeCardTest, AnotherProjectsTreeNeverShowsUnderTheNewHeader)
+{
+    setTree(smallTree);
+    ASSERT_EQ(subtitle(M::fileTree), QStringLiteral("4"));
+
+    // The pane moves to another project: until its tree arrives the card shows nothing.
+    poll([](TmuxPollResult &) {}, QStringLiteral("/work/other"));
+    EXPECT_FALSE(shown(part(M::fileTree, QStringLiteral("fileTreeResizableBody"))));
+    EXPECT_FALSE(shown(part(M::fileTree, QStringLiteral("fileTreeEmpty"))));
+    EXPECT_EQ(subtitle(M::fileTree), QStringLiteral("<none>"));
+
+    poll([](TmuxPollResult &r) { r.fileTree = QList<FileTreeEntry>{file(QStringLiteral("main.go"), 0)}; },
+         QStringLiteral("/work/other"));
+    EXPECT_TRUE(shown(part(M::fileTree, QStringLiteral("fileTreeResizableBody"))));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("main.go")});
+    EXPECT_EQ(subtitle(M::fileTree), QStringLiteral("1"));
+}
+
 TEST_F(FileTreeCardTest, TheFilesTabAndTheOverviewKeepHeightsOfTheirOwn)
 {
     setTree(smallTree);
