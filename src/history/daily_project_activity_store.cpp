@@ -41,8 +41,8 @@ std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
     return trimmed;
 }
 
-bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
-                const QSet<QString> &ingestedSpanIDs)
+std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                                  const QSet<QString> &ingestedSpanIDs)
 {
     QJsonArray records;
     for (const DailyProjectActivityRecord &record : recordsByID)
@@ -242,8 +242,16 @@ void DailyProjectActivityStore::write()
                 return;
             m_unreadFileInPlace = false;
         }
-        writeState(m_filePath, records, ids);
+        const std::optional<QString> error = writeState(m_filePath, records, ids);
+        const std::lock_guard lock(m_lastWriteErrorMutex);
+        m_lastWriteError = error;
     });
+}
+
+std::optional<QString> DailyProjectActivityStore::lastWriteError() const
+{
+    const std::lock_guard lock(m_lastWriteErrorMutex);
+    return m_lastWriteError;
 }
 
 DailyProjectActivitySnapshot DailyProjectActivityStore::snapshot(Date dayContaining) const
