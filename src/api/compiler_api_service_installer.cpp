@@ -1,6 +1,7 @@
 #include "api/compiler_api_service_installer.h"
 
 #include "api/compiler_api_service.h"
+#include "base/atomic_file.h"
 #include "base/regular_file_reading.h"
 
 #include <QtCore/QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -302,9 +302,8 @@ CompilerAPIServiceInstallResult install(const std::optional<InstallContext> &con
     const std::optional<QString> text = unitFileText(*context);
     if (!text)
         return failed(QStringLiteral("Quillmarsh executable path contains a control character."));
-    QSaveFile file(unitPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text->toUtf8()) < 0 || !file.commit())
-        return failed(file.errorString());
+    if (const std::optional<QString> error = AtomicFile::write(unitPath, text->toUtf8()))
+        return failed(*error);
 
     const QString unit = context->unitFileName();
     run(systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}), commandTimeout);

@@ -1,5 +1,6 @@
 #include "api/compiler_api_token.h"
 
+#include "base/atomic_file.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/utf8.h"
 #include "writable/writable_files.h"
@@ -68,20 +69,6 @@ std::optional<QByteArray> readPrivateFile(const QString &path)
     return content;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
 bool isFolder(const QString &path)
 {
     struct stat status {};
@@ -137,25 +124,19 @@ QString CompilerAPIToken::generate()
 std::optional<QString> CompilerAPIToken::regenerate(const QString &path)
 {
     const QString token = generate();
-    const QString folder = QFileInfo(path).absolutePath();
-    QByteArray temporaryPath = QFile::encodeName(folder + QStringLiteral("/.compiler-api-token.XXXXXX"));
-
-    // mkostemp creates the file with mode 0600 before a byte of the token is in it.
-    const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
-    if (fd < 0)
+    AtomicFile::Options options;
+    options.mode = 0600u;
+    const AtomicFile::Temporary written = AtomicFile::writeTemporaryBeside(path, token.toUtf8(), options);
+    if (written.path.isEmpty())
         return std::nullopt;
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, token.toUtf8()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
+    const QByteArray temporaryPath = QFile::encodeName(written.path);
     const QByteArray nativePath = QFile::encodeName(path);
-    bool placed = false;
-    if (written && closed) {
-        // A rename replaces a file or a link itself (never a link's target). A folder
-        // cannot be replaced, and what it holds is not ours to delete: it is moved
-        // aside, under its name and the time, and the token takes its place.
+    // A rename replaces a file or a link itself (never a link's target). A folder
+    // cannot be replaced, and what it holds is not ours to delete: it is moved
+    // aside, under its name and the time, and the token takes its place.
+    bool placed = ::rename(temporaryPath.constData(), nativePath.constData()) == 0;
+    if (!placed && isFolder(path) && moveUnreadableFileAside(path, Date::now()))
         placed = ::rename(temporaryPath.constData(), nativePath.constData()) == 0;
-        if (!placed && isFolder(path) && moveUnreadableFileAside(path, Date::now()))
-            placed = ::rename(temporaryPath.constData(), nativePath.constData()) == 0;
-    }
     if (!placed) {
         ::unlink(temporaryPath.constData());
         return std::nullopt;

@@ -41,8 +41,16 @@ std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
     return trimmed;
 }
 
-bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
-                const QSet<QString> &ingestedSpanIDs)
+bool isDecodable(const QByteArray &bytes)
+{
+    const auto object = parseJsonObject(bytes);
+    return object && PersistedState::fromJson(*object).has_value();
+}
+
+// The file is checked again at every write, not only at load: one spoiled while the
+// program runs (a hand edit, another program, a disk error) is kept aside as well.
+std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                                  const QSet<QString> &ingestedSpanIDs)
 {
     QJsonArray records;
     for (const DailyProjectActivityRecord &record : recordsByID)
@@ -51,7 +59,8 @@ bool writeState(const QString &filePath, const QHash<QString, DailyProjectActivi
     for (const QString &id : ingestedSpanIDs)
         ids.append(id);
     const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
-    return writeFileAtomically(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact));
+    return writeDataFileKeepingUnreadable(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact), isDecodable,
+                                          Date::now());
 }
 
 } // namespace
@@ -237,13 +246,24 @@ void DailyProjectActivityStore::write()
         // A newer state queued behind this one makes this one moot.
         if (generation != m_writeGeneration.load())
             return;
-        if (m_unreadFileInPlace) {
-            if (QFileInfo::exists(m_filePath) && !moveUnreadableFileAside(m_filePath, Date::now()))
-                return;
+        std::optional<QString> error;
+        // What could not be read at load goes aside even when it reads well by now (its
+        // mode given back, say): the counts here were made without its days.
+        if (m_unreadFileInPlace && QFileInfo::exists(m_filePath) && !moveUnreadableFileAside(m_filePath, Date::now()))
+            error = m_filePath + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
+        else
             m_unreadFileInPlace = false;
-        }
-        writeState(m_filePath, records, ids);
+        if (!error)
+            error = writeState(m_filePath, records, ids);
+        const std::lock_guard lock(m_lastWriteErrorMutex);
+        m_lastWriteError = error;
     });
+}
+
+std::optional<QString> DailyProjectActivityStore::lastWriteError() const
+{
+    const std::lock_guard lock(m_lastWriteErrorMutex);
+    return m_lastWriteError;
 }
 
 DailyProjectActivitySnapshot DailyProjectActivityStore::snapshot(Date dayContaining) const

@@ -10,6 +10,8 @@
 #include <QtCore/QTimer>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace qm {
 
@@ -87,6 +89,9 @@ public:
     // Writes a scheduled change now and waits until the file is written (for shutdown).
     void flush();
     bool hasPendingWrite() const { return m_writeTimer.isActive(); }
+    // Why the last write failed (the file then holds what it held before); nothing after
+    // one that succeeded. Call flush() first to see the newest write's outcome.
+    std::optional<QString> lastWriteError() const;
 
     const QHash<QString, DailyProjectActivityRecord> &recordsByID() const { return m_counts.recordsByID; }
     const QSet<QString> &ingestedSpanIDs() const { return m_counts.ingestedSpanIDs; }
@@ -113,6 +118,8 @@ private:
     // The file was there but could not be read or decoded; only the write thread clears it.
     bool m_unreadFileInPlace = false;
     std::atomic<quint64> m_writeGeneration = 0;
+    mutable std::mutex m_lastWriteErrorMutex;
+    std::optional<QString> m_lastWriteError; // set on the write thread
     QThreadPool m_writePool; // one thread, so the writes keep their order
 };
 

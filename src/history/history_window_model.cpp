@@ -493,7 +493,7 @@ void HistoryWindowModel::exportItems(ExportFormat format, QList<Item> items, con
         const HistoryExportData data = exportData(items, format, filters, now, locale);
         if (data.error)
             return data.error;
-        return writeFileAtomicallyReportingError(path, data.bytes);
+        return writeFileAtomically(path, data.bytes);
     };
     auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
     connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this,

@@ -1,5 +1,6 @@
 #include "models/codex_focus_diagnostic_snapshot.h"
 
+#include "base/atomic_file.h"
 #include "base/private_data_folder.h"
 #include "base/regular_file_reading.h"
 #include "models/json_coding.h"
@@ -8,13 +9,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace qm {
 
@@ -99,17 +95,10 @@ std::optional<QString> writeDiagnosticSnapshot(const CodexFocusDiagnosticSnapsho
     const QString folder = QFileInfo(path).absolutePath();
     if (!PrivateDataFolder::makeFolder(folder))
         return QStringLiteral("Cannot create the folder ") + folder;
-    const QByteArray bytes = prettyJson(snapshot.toJson());
-    // QTemporaryFile makes its file 0600 before a byte is written.
-    QTemporaryFile file(folder + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
-        return file.errorString();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    file.setAutoRemove(false);
-    return std::nullopt;
+    // Owner-only wherever the folder is: it names the user's projects and windows.
+    AtomicFile::Options options;
+    options.mode = 0600u;
+    return AtomicFile::write(path, prettyJson(snapshot.toJson()), options);
 }
 
 std::optional<QString> writeDiagnosticSnapshots(const CodexFocusDiagnosticSnapshot &snapshot, const QString &directory)

@@ -168,7 +168,7 @@ std::optional<PersistedPanelPreferences> load(const QString &path)
     return PersistedPanelPreferences::decode(contents.bytes);
 }
 
-bool save(const QString &path, const PersistedPanelPreferences &preferences, Date now)
+std::optional<QString> save(const QString &path, const PersistedPanelPreferences &preferences, Date now)
 {
     const QByteArray bytes = QJsonDocument(preferences.toJson()).toJson(QJsonDocument::Compact);
     return writeDataFileKeepingUnreadable(

@@ -65,8 +65,9 @@ std::optional<PersistedPanelPreferences> load(const QString &path);
 
 // Writes the whole file atomically. A file there that we could not read or decode is
 // moved aside first as "app-filter.unreadable-<UTC time>.json", so a user's only copy
-// is never overwritten; when that move fails nothing is written.
-bool save(const QString &path, const PersistedPanelPreferences &preferences, Date now = Date::now());
+// is never overwritten; when that move fails nothing is written. Nothing on success,
+// else the reason, with the old file as it was.
+std::optional<QString> save(const QString &path, const PersistedPanelPreferences &preferences, Date now = Date::now());
 
 } // namespace PanelPreferencesFile
 

@@ -13,12 +13,12 @@ namespace {
 // file that could not be read or decoded (a newer version's, a hand edit) is moved aside
 // rather than written over.
 template <typename File>
-void writeLayoutFile(const std::optional<QString> &path, const File &file)
+std::optional<QString> writeLayoutFile(const std::optional<QString> &path, const File &file)
 {
-    if (path)
-        writeDataFileKeepingUnreadable(
-            *path, file.encoded(), [](const QByteArray &bytes) { return File::decode(bytes).has_value(); },
-            Date::now());
+    if (!path)
+        return std::nullopt;
+    return writeDataFileKeepingUnreadable(
+        *path, file.encoded(), [](const QByteArray &bytes) { return File::decode(bytes).has_value(); }, Date::now());
 }
 
 template <typename File>
@@ -84,10 +84,15 @@ void ModuleLayoutPersistence::scheduleWrite(PersistedModuleHeightConfiguration f
 void ModuleLayoutPersistence::flush()
 {
     m_timer.stop();
+    if (!hasPendingWrites())
+        return;
+    std::optional<QString> modulesError;
+    std::optional<QString> heightsError;
     if (auto file = std::exchange(m_pendingModules, std::nullopt))
-        writeLayoutFile(m_paths.moduleConfig, *file);
+        modulesError = writeLayoutFile(m_paths.moduleConfig, *file);
     if (auto file = std::exchange(m_pendingHeights, std::nullopt))
-        writeLayoutFile(m_paths.moduleHeights, *file);
+        heightsError = writeLayoutFile(m_paths.moduleHeights, *file);
+    m_lastWriteError = modulesError ? modulesError : heightsError;
 }
 
 } // namespace qm

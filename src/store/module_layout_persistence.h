@@ -41,12 +41,16 @@ public:
     // Writes what is pending now.
     void flush();
     bool hasPendingWrites() const { return m_pendingModules || m_pendingHeights; }
+    // Why the last write failed (the file then holds what it held before); nothing
+    // after one that succeeded.
+    const std::optional<QString> &lastWriteError() const { return m_lastWriteError; }
 
 private:
     Paths m_paths;
     QTimer m_timer;
     std::optional<PersistedProjectModuleConfiguration> m_pendingModules;
     std::optional<PersistedModuleHeightConfiguration> m_pendingHeights;
+    std::optional<QString> m_lastWriteError;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "tmux/tmux_integration_manager.h"
 
+#include "base/atomic_file.h"
 #include "base/private_data_folder.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/regular_file_reading.h"
@@ -9,7 +10,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -144,17 +144,15 @@ ConfigurationRead tmuxConfigurationTextForEditing()
     return {*text, std::nullopt};
 }
 
-// Replaces `path` whole (a symlinked file keeps its link); the error's description on failure.
+// Replaces `path` whole (a symlinked file keeps its link); the error's description on
+// failure, with the old file as it was. The user's own ~/.tmux.conf is synced to disk
+// with its folder, so not even a power cut right after leaves it half-written.
 std::optional<QString> writeTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return path + QStringLiteral(": ") + file.errorString();
-    if (PrivateDataFolder::contains(path))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return path + QStringLiteral(": ") + file.errorString();
+    AtomicFile::Options options;
+    options.syncFolder = path == Files::tmuxConfigurationPath();
+    if (auto error = AtomicFile::write(path, text.toUtf8(), options))
+        return path + QStringLiteral(": ") + *error;
     return std::nullopt;
 }
 

@@ -140,14 +140,14 @@ bool AgentEditableModuleStore::normalizeAgentEditableModuleRecordsIfNeeded()
     return renamed;
 }
 
-void AgentEditableModuleStore::persistAgentEditableModuleConfiguration()
+std::optional<QString> AgentEditableModuleStore::persistAgentEditableModuleConfiguration()
 {
     if (!m_configPath || m_suspendedForDemoMode)
-        return;
+        return std::nullopt;
     const AgentEditableModuleConfigPayload payload{AgentEditableModuleConfigPayload::currentVersion, m_records,
                                                    m_selection, m_auditLog, m_undecodableRecords};
     const Date now = m_clock();
-    writeDataFileKeepingUnreadable(
+    return writeDataFileKeepingUnreadable(
         *m_configPath, payload.encoded(),
         [now](const QByteArray &bytes) { return AgentEditableModuleConfigPayload::decode(bytes, now).has_value(); },
         now);

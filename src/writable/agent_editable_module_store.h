@@ -80,7 +80,9 @@ public:
     // Loading and saving the per-user file.
     void loadAgentEditableModuleConfiguration();
     bool normalizeAgentEditableModuleRecordsIfNeeded();
-    void persistAgentEditableModuleConfiguration();
+    // Nothing when the file was written (or is not written: no location, demo mode),
+    // else the reason; the file then holds what it held before.
+    std::optional<QString> persistAgentEditableModuleConfiguration();
 
     // The key under which a project's records live: the standardised path, or the
     // longest known key that contains it or lies inside it. Without `availableKeys`

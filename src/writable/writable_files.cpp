@@ -1,5 +1,6 @@
 #include "writable/writable_files.h"
 
+#include "base/atomic_file.h"
 #include "base/number_text.h"
 #include "base/private_data_folder.h"
 #include "base/regular_file_reading.h"
@@ -7,7 +8,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUuid>
 
 #include <cerrno>
@@ -59,33 +59,6 @@ RenameResult exchangeFiles(const QString &first, const QString &second)
                                 QFile::encodeName(second).constData(), RENAME_EXCHANGE));
 }
 
-// A file about to be written in the per-user data folder is the user's alone, before a
-// byte of it is written; elsewhere the usual mode stays.
-void keepPrivate(QFileDevice &file, const QString &path)
-{
-    if (PrivateDataFolder::contains(path))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-// A new hidden file beside `path` holding `bytes`, flushed to disk; nullopt on failure.
-std::optional<QString> writeTemporarySibling(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo info(path);
-    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return std::nullopt;
-    keepPrivate(file, path);
-    const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    if (!ok) {
-        QFile::remove(temporary);
-        return std::nullopt;
-    }
-    return temporary;
-}
-
 QString siblingName(const QString &path, const QString &purpose)
 {
     const QFileInfo info(path);
@@ -125,27 +98,12 @@ QString fileFingerprintComponent(const QString &path, const QString &label)
         + shortestNumberText(modified) + u':' + QString::number(size);
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    return !writeFileAtomicallyReportingError(path, bytes);
-}
-
-std::optional<QString> writeFileAtomicallyReportingError(const QString &path, const QByteArray &bytes)
-{
-    PrivateDataFolder::makeFolder(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    keepPrivate(file, path);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!PrivateDataFolder::makeFolder(folder))
+        return folder + QStringLiteral(": ") + qt_error_string(errno);
+    return AtomicFile::write(path, bytes);
 }
 
 std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
@@ -165,14 +123,15 @@ std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
     return std::nullopt;
 }
 
-bool writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
-                                    const std::function<bool(const QByteArray &)> &isDecodable, Date now)
+std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
+                                                      const std::function<bool(const QByteArray &)> &isDecodable,
+                                                      Date now)
 {
     const FileContents current = readWholeFile(path);
     const bool keep = current.status == FileContents::Status::unreadable
         || (current.status == FileContents::Status::read && !isDecodable(current.bytes));
     if (keep && !moveUnreadableFileAside(path, now))
-        return false;
+        return path + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
     return writeFileAtomically(path, bytes);
 }
 
@@ -201,9 +160,10 @@ GuardedWriteResult replaceFileIfUnchanged(const QString &path, const std::option
         return GuardedWriteResult::conflict;
     }
 
-    const std::optional<QString> temporary = writeTemporarySibling(path, *bytes);
-    if (!temporary)
+    const AtomicFile::Temporary written = AtomicFile::writeTemporaryBeside(path, *bytes);
+    if (written.path.isEmpty())
         return GuardedWriteResult::failed;
+    const std::optional<QString> temporary = written.path;
 
     if (current.status == FileContents::Status::missing) {
         switch (renameNoReplace(*temporary, path)) {

@@ -29,11 +29,9 @@ std::optional<Date> fileModificationDate(const QString &path);
 // with 0.0 and 0 for what cannot be read. Costs one stat, no content.
 QString fileFingerprintComponent(const QString &path, const QString &label);
 
-// Writes the file whole and atomically (a temporary file renamed over the old one)
-// after creating its folder. False on any failure, which leaves the old file.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
-// The same, giving the reason of a failure ("Permission denied"); nothing on success.
-std::optional<QString> writeFileAtomicallyReportingError(const QString &path, const QByteArray &bytes);
+// Writes the file whole through AtomicFile after creating its folder: nothing on
+// success, else the reason ("No space left on device"), and the old file stays.
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Moves a file we could not read out of the way, within its folder, as
 // "<base>.unreadable-<UTC time><.suffix>" (a number is added when that is taken).
@@ -42,9 +40,11 @@ std::optional<QString> moveUnreadableFileAside(const QString &path, Date now);
 
 // Writes a per-user data file (it holds every project's data) but never over content
 // we could not read: a file that cannot be read or that `isDecodable` rejects is moved
-// aside first, and when that fails nothing is written. True when the file was written.
-bool writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
-                                    const std::function<bool(const QByteArray &)> &isDecodable, Date now);
+// aside first, and when that fails nothing is written. Nothing when the file was
+// written, else the reason it was not.
+std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
+                                                      const std::function<bool(const QByteArray &)> &isDecodable,
+                                                      Date now);
 
 enum class GuardedWriteResult { written, removed, unchanged, conflict, failed };
 

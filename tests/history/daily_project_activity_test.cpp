@@ -1,6 +1,7 @@
 #include "history_test_support.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
@@ -171,21 +172,42 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
     EXPECT_FALSE(QFileInfo::exists(quiet));
 }
 
-TEST(DailyProjectActivity, AFileItCannotReadIsKeptAsideWhenTheNextCatchUpReplacesIt)
+// Files the store cannot read; an empty content stands for a folder in the file's place.
+QList<QByteArray> unreadableContents()
 {
-    test::ScopedTimeZone zone("UTC");
     const QByteArray badRecord = R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSeconds":5}],
                               "ingestedSpanIDs":[]})";
     const QByteArray cut = R"({"records":[{"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSec)";
-    for (const QByteArray &bytes : {badRecord, cut, QByteArray("\xff\xfe"), QByteArray()}) {
+    return {badRecord, cut, QByteArray("\xff\xfe"), QByteArray()};
+}
+
+void putUnreadable(const QString &path, const QByteArray &bytes)
+{
+    QFile::remove(path);
+    if (bytes.isEmpty())
+        QDir().mkpath(path + QStringLiteral("/inside"));
+    else
+        test::writeFile(path, bytes);
+}
+
+void expectKeptAside(const QString &folder, const QByteArray &bytes)
+{
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("daily.unreadable-*.json")}, QDir::Files | QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    if (bytes.isEmpty())
+        EXPECT_TRUE(QFileInfo(folder + u'/' + aside.first() + QStringLiteral("/inside")).isDir());
+    else
+        EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), bytes);
+}
+
+TEST(DailyProjectActivity, AFileItCannotReadIsKeptAsideWhenTheNextCatchUpReplacesIt)
+{
+    test::ScopedTimeZone zone("UTC");
+    for (const QByteArray &bytes : unreadableContents()) {
         SCOPED_TRACE(bytes.toStdString());
         const QString folder = test::makeTempFolder();
         const QString path = folder + QStringLiteral("/daily.json");
-        // An empty content stands for a folder in the file's place.
-        if (bytes.isEmpty())
-            QDir().mkpath(path + QStringLiteral("/inside"));
-        else
-            test::writeFile(path, bytes);
+        putUnreadable(path, bytes);
         DailyProjectActivityStore store(path);
         EXPECT_TRUE(store.recordsByID().isEmpty());
         const Date nine = localDate(2026, 3, 14, 9);
@@ -194,14 +216,42 @@ TEST(DailyProjectActivity, AFileItCannotReadIsKeptAsideWhenTheNextCatchUpReplace
         DailyProjectActivityStore reread(path);
         ASSERT_EQ(reread.recordsByID().size(), 1);
         EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 30);
+        expectKeptAside(folder, bytes);
+    }
+}
 
-        const QStringList aside =
-            QDir(folder).entryList({QStringLiteral("daily.unreadable-*.json")}, QDir::Files | QDir::Dirs);
-        ASSERT_EQ(aside.size(), 1);
-        if (bytes.isEmpty())
-            EXPECT_TRUE(QFileInfo(folder + u'/' + aside.first() + QStringLiteral("/inside")).isDir());
-        else
-            EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), bytes);
+// A hand edit, another program or a disk error may spoil the file while the program
+// runs; the next write keeps it aside as the load would have. A file another process
+// rewrote that reads well (the background service's catch-up) is simply replaced.
+TEST(DailyProjectActivity, AFileThatTurnsUnreadableWhileRunningIsKeptAsideAtTheNextWrite)
+{
+    test::ScopedTimeZone zone("UTC");
+    const Date nine = localDate(2026, 3, 14, 9);
+    for (const QByteArray &bytes : unreadableContents()) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString folder = test::makeTempFolder();
+        const QString path = folder + QStringLiteral("/daily.json");
+        DailyProjectActivityStore store(path, DailyProjectActivityStore::Writes::duringRun, 10);
+        ASSERT_TRUE(store.ingestClosedSpan(closedSpan(1, nine, nine.addingSeconds(30), QStringLiteral("/p"))));
+        store.flush();
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        test::writeFile(path, test::readFile(path));
+        ASSERT_TRUE(store.ingestClosedSpan(closedSpan(2, nine.addingSeconds(60), nine.addingSeconds(90),
+                                                      QStringLiteral("/p"))));
+        store.flush();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"daily.json"});
+
+        putUnreadable(path, bytes);
+        ASSERT_TRUE(store.ingestClosedSpan(closedSpan(3, nine.addingSeconds(120), nine.addingSeconds(150),
+                                                      QStringLiteral("/p"))));
+        store.flush();
+        EXPECT_EQ(store.lastWriteError(), std::nullopt);
+        expectKeptAside(folder, bytes);
+        DailyProjectActivityStore reread(path);
+        ASSERT_EQ(reread.recordsByID().size(), 1);
+        EXPECT_EQ(reread.recordsByID().begin()->totalFocusedSeconds, 90);
     }
 }
 

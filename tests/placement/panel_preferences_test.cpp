@@ -36,7 +36,7 @@ PersistedPanelPreferences workedExample()
 TEST(PanelPreferencesFile, WorkedExampleRoundTripsWithSortedBundleIDs)
 {
     const QString path = test::makeTempFolder(QStringLiteral("prefs")) + QStringLiteral("/sub/app-filter.json");
-    ASSERT_TRUE(PanelPreferencesFile::save(path, workedExample()));
+    ASSERT_EQ(PanelPreferencesFile::save(path, workedExample()), std::nullopt);
 
     const QJsonObject written = parse(test::readFile(path));
     EXPECT_EQ(written.value(QStringLiteral("bundleIDs")).toArray(),
@@ -56,7 +56,7 @@ TEST(PanelPreferencesFile, WorkedExampleRoundTripsWithSortedBundleIDs)
     // Switching to free floating and dragging adds the frame.
     expected.windowPlacement = SidebarWindowPlacement::freeFloating;
     expected.floatingFrame = PersistedPanelFrame{100, 200, 360, 700};
-    ASSERT_TRUE(PanelPreferencesFile::save(path, expected));
+    ASSERT_EQ(PanelPreferencesFile::save(path, expected), std::nullopt);
     EXPECT_EQ(parse(test::readFile(path)).value(QStringLiteral("floatingFrame")).toObject(),
               QJsonObject({{QStringLiteral("x"), 100}, {QStringLiteral("y"), 200}, {QStringLiteral("width"), 360},
                            {QStringLiteral("height"), 700}}));
@@ -101,13 +101,13 @@ TEST(PanelPreferencesFile, MovesAnUnreadableFileAsideBeforeWriting)
     test::writeFile(path, R"({"enabled":true,"bundleIDs":[],"sidebarEdge":"top"})");
     EXPECT_FALSE(PanelPreferencesFile::load(path));
 
-    ASSERT_TRUE(PanelPreferencesFile::save(path, workedExample(), Date::fromSecondsSince1970(1767225600)));
+    ASSERT_EQ(PanelPreferencesFile::save(path, workedExample(), Date::fromSecondsSince1970(1767225600)), std::nullopt);
     EXPECT_TRUE(PanelPreferencesFile::load(path));
     const QString aside = folder + QStringLiteral("/app-filter.unreadable-20260101T000000Z.json");
     EXPECT_EQ(test::readFile(aside), R"({"enabled":true,"bundleIDs":[],"sidebarEdge":"top"})");
 
     // A readable file is simply replaced.
-    ASSERT_TRUE(PanelPreferencesFile::save(path, PersistedPanelPreferences{}));
+    ASSERT_EQ(PanelPreferencesFile::save(path, PersistedPanelPreferences{}), std::nullopt);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "base/atomic_file.h"
 #include "base/icu_date_text.h"
 #include "tmux/hook_context.h"
 #include "tmux/tmux_integration_manager.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -255,6 +257,49 @@ TEST(TmuxIntegrationInstall, FileErrorsFailWithTheirReasonAndLeaveTheConfigurati
     EXPECT_FALSE(blocked.success);
     EXPECT_TRUE(blocked.message.startsWith("Install failed: " + home(".quillmarsh") + ": ")) << blocked.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home(".tmux.conf")));
+}
+
+// A full disk (or any failed write, sync or rename) at each file the actions write: the
+// action fails with the reason, and the file keeps what it held, never emptied.
+TEST(TmuxIntegrationInstall, AFailedWriteFailsTheActionAndKeepsTheFileAsItWas)
+{
+    const QByteArray usersLines = "set -g mouse on\nset -g history-limit 50000\n";
+    const QByteArray oldConfiguration = "# an older integration\n";
+    const struct {
+        const char *file;
+        AtomicFile::Step step;
+    } cases[] = {
+        {".quillmarsh/tmux-integration.conf", AtomicFile::Step::write},
+        {".quillmarsh/update-context.sh", AtomicFile::Step::sync},
+        {".tmux.conf", AtomicFile::Step::write},
+        {".tmux.conf", AtomicFile::Step::rename},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        test::writeFile(home(".tmux.conf"), usersLines);
+        test::writeFile(home(".quillmarsh/tmux-integration.conf"), oldConfiguration);
+        test::writeFile(home(".quillmarsh/update-context.sh"), oldConfiguration);
+        const InstalledFiles before = installedFiles();
+        {
+            const AtomicFile::InjectedFailure full(c.step, ENOSPC, home(c.file));
+            EXPECT_EQ(installOrMigrate(runWithoutReload),
+                      (TmuxIntegrationActionResult{false, "Install failed: " + home(c.file) + ": " + qt_error_string(ENOSPC)}));
+        }
+        EXPECT_EQ(test::readFile(home(c.file)), c.file == QByteArray(".tmux.conf") ? usersLines : oldConfiguration);
+        EXPECT_EQ(installedFiles().tmuxConf, before.tmuxConf);
+        EXPECT_EQ(QDir(home(".quillmarsh")).entryList(QDir::Files | QDir::Hidden).filter(".tmp"), QStringList());
+    }
+
+    ASSERT_TRUE(installOrMigrate(runWithoutReload).success);
+    const QByteArray installed = test::readFile(home(".tmux.conf"));
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC, home(".tmux.conf"));
+        EXPECT_EQ(uninstall(runWithoutReload),
+                  (TmuxIntegrationActionResult{false, "Uninstall failed: " + home(".tmux.conf") + ": " + qt_error_string(ENOSPC)}));
+    }
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), installed);
+    // Nothing else is touched when the configuration could not be written.
+    EXPECT_EQ(test::readFile(home(".quillmarsh/tmux-integration.conf")), expectedConfiguration);
 }
 
 // A named pipe at ~/.tmux.conf would hold install and removal until a writer came.

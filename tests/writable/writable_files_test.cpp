@@ -24,13 +24,13 @@ TEST(WritableFiles, DataFileWeCannotDecodeIsMovedAsideNotOverwritten)
     const auto decodable = [](const QByteArray &bytes) { return bytes.startsWith('{'); };
 
     test::writeFile(path, "{\"old\":1}");
-    ASSERT_TRUE(writeDataFileKeepingUnreadable(path, "{\"new\":1}", decodable, stamp));
+    ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"new\":1}", decodable, stamp), std::nullopt);
     EXPECT_EQ(folderEntries(folder), QStringList{"notes.json"}) << "a readable file is simply replaced";
 
     test::writeFile(path, "garbage one");
-    ASSERT_TRUE(writeDataFileKeepingUnreadable(path, "{\"new\":2}", decodable, stamp));
+    ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"new\":2}", decodable, stamp), std::nullopt);
     test::writeFile(path, "garbage two");
-    ASSERT_TRUE(writeDataFileKeepingUnreadable(path, "{\"new\":3}", decodable, stamp));
+    ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"new\":3}", decodable, stamp), std::nullopt);
 
     EXPECT_EQ(folderEntries(folder), (QStringList{"notes.json", "notes.unreadable-20231114T221320Z-2.json",
                                                   "notes.unreadable-20231114T221320Z.json"}));
@@ -42,7 +42,7 @@ TEST(WritableFiles, DataFileWeCannotDecodeIsMovedAsideNotOverwritten)
     // replaced by a file either; it is moved aside the same way.
     const QString blocked = folder + "/blocked.json";
     QDir().mkpath(blocked);
-    ASSERT_TRUE(writeDataFileKeepingUnreadable(blocked, "{}", decodable, stamp));
+    ASSERT_EQ(writeDataFileKeepingUnreadable(blocked, "{}", decodable, stamp), std::nullopt);
     EXPECT_TRUE(QFileInfo(folder + "/blocked.unreadable-20231114T221320Z.json").isDir());
 }
 

@@ -1,5 +1,6 @@
 #include "ui/sharecard/share_card_window_view.h"
 
+#include "base/atomic_file.h"
 #include "base/standardized_path.h"
 #include "store/global_activity_state.h"
 #include "store/sidebar_store.h"
@@ -15,7 +16,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeySequence>
@@ -239,11 +239,8 @@ void ShareCardWindowView::saveImage()
     showSaveFailure({});
     // Written beside the target and moved over it, so a failed write leaves an existing
     // file whole.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size() || !file.commit()) {
-        showSaveFailure(QStringLiteral("Could not save ") + QFileInfo(*path).fileName() + QStringLiteral(": ")
-                        + file.errorString());
-    }
+    if (const std::optional<QString> error = AtomicFile::write(*path, *png))
+        showSaveFailure(QStringLiteral("Could not save ") + QFileInfo(*path).fileName() + QStringLiteral(": ") + *error);
 }
 
 void ShareCardWindowView::showSaveFailure(const QString &text)

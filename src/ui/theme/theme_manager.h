@@ -107,6 +107,10 @@ public:
     // Selects the next theme of the header's cycle; returns its name.
     QString cycleToolbarTheme();
 
+    // Why the last save of theme.json failed (the file then holds the settings before
+    // it); nothing after a save that succeeded.
+    const std::optional<QString> &lastWriteError() const { return m_lastWriteError; }
+
     // The custom theme as it would be shown (its base with the overrides, under its
     // name); absent without a base the catalogue knows.
     std::optional<ThemeDefinition> customThemePreview() const;
@@ -148,6 +152,7 @@ private:
     bool m_loading = false;
     bool m_applyPending = false;
     bool m_persistPending = false;
+    std::optional<QString> m_lastWriteError;
 };
 
 } // namespace qm

@@ -54,8 +54,8 @@ void ThemeManager::persist()
     }
     const QByteArray bytes = compactJson(PersistedTheme::fromSettings(m_settings).toJson());
     // A file we could not decode may be the user's only copy of their settings: it is
-    // moved aside rather than written over. Failures are dropped; the next write retries.
-    writeDataFileKeepingUnreadable(
+    // moved aside rather than written over. A failure leaves the old file; the next write retries.
+    m_lastWriteError = writeDataFileKeepingUnreadable(
         m_environment.configPath, bytes,
         [](const QByteArray &existing) { return PersistedTheme::decode(existing).has_value(); }, Date::now());
 }

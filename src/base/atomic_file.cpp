@@ -1,0 +1,224 @@
+#include "base/atomic_file.h"
+
+#include "base/private_data_folder.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// The failure a test asks for, read once per write so that the seam costs one
+// atomic load when no test uses it.
+struct Injection {
+    std::optional<AtomicFile::Step> step;
+    int error = 0;
+
+    // Whether `at` fails; errno is then set as the system call would have set it.
+    bool fails(AtomicFile::Step at) const
+    {
+        if (step != at)
+            return false;
+        errno = error;
+        return true;
+    }
+};
+
+std::atomic<bool> g_injecting = false;
+std::mutex g_injectionMutex;
+Injection g_injection;
+QString g_injectionPath;
+
+Injection injectionFor(const QString &path)
+{
+    if (!g_injecting.load(std::memory_order_relaxed))
+        return {};
+    const std::lock_guard lock(g_injectionMutex);
+    if (!g_injectionPath.isEmpty() && g_injectionPath != path)
+        return {};
+    return g_injection;
+}
+
+QString reason(int error)
+{
+    return qt_error_string(error);
+}
+
+// The file a chain of symlinks ends at (the path itself when it is none); a dangling
+// link gives the path it points at, where the file is then made.
+std::optional<QString> finalTarget(const QString &path, int *error)
+{
+    QString current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QByteArray native = QFile::encodeName(current);
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (length < 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        // Not cleaned: the kernel resolves ".." after a linked folder physically.
+        current = next.startsWith(u'/') ? next : QFileInfo(current).path() + u'/' + next;
+    }
+    *error = ELOOP;
+    return std::nullopt;
+}
+
+// The mode of the new file: the one asked for; 0600 for a file the program names in a
+// data folder; else the mode of the file it replaces; none for a new file elsewhere.
+std::optional<unsigned> modeFor(const QString &namedPath, const struct stat *existing,
+                                const AtomicFile::Options &options)
+{
+    if (options.mode)
+        return options.mode;
+    if (PrivateDataFolder::contains(namedPath))
+        return 0600u;
+    if (existing)
+        return unsigned(existing->st_mode & 0777);
+    return std::nullopt;
+}
+
+// 0 when every byte was written, else the error.
+int writeAll(int fd, const QByteArray &bytes, const Injection &injection)
+{
+    if (injection.fails(AtomicFile::Step::write))
+        return errno;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        written += count;
+    }
+    return 0;
+}
+
+// Writes, syncs and closes; 0 or the first error.
+int fill(int fd, const QByteArray &bytes, const Injection &injection)
+{
+    int error = writeAll(fd, bytes, injection);
+    if (error == 0 && (injection.fails(AtomicFile::Step::sync) || ::fsync(fd) != 0))
+        error = errno;
+    // A network file system may report a failed write only when the file is closed.
+    // Linux closes the descriptor even when close is interrupted.
+    const int closeError = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    if (error == 0 && injection.fails(AtomicFile::Step::close))
+        error = errno;
+    return error != 0 ? error : closeError;
+}
+
+AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &bytes, const AtomicFile::Options &options,
+                                     const Injection &injection)
+{
+    struct stat status {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    const std::optional<unsigned> mode = modeFor(path, exists ? &status : nullptr, options);
+
+    const QFileInfo info(path);
+    const QString temporary = info.path() + QStringLiteral("/.") + info.fileName() + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    // Owner-only from the start when a mode is set, so no other user can open it before
+    // the mode is given.
+    const int fd = injection.fails(AtomicFile::Step::create)
+        ? -1
+        : ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
+    if (fd < 0)
+        return {QString(), reason(errno)};
+    // Best effort: where modes cannot be set the file stays owner-only.
+    if (mode && *mode != 0600)
+        ::fchmod(fd, mode_t(*mode));
+    if (const int error = fill(fd, bytes, injection)) {
+        ::unlink(nativeTemporary.constData());
+        return {QString(), reason(error)};
+    }
+    return {temporary, QString()};
+}
+
+// A failure here comes after the file is in place, so there is nothing to undo; some
+// file systems cannot sync a folder at all.
+void syncFolderOf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &bytes, const Options &options)
+{
+    int error = 0;
+    const std::optional<QString> target = finalTarget(path, &error);
+    if (!target)
+        return reason(error);
+    const QByteArray nativeTarget = QFile::encodeName(*target);
+    struct stat status {};
+    if (::stat(nativeTarget.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return reason(EISDIR);
+        if (::access(nativeTarget.constData(), W_OK) != 0)
+            return reason(errno);
+    }
+    // The mode follows the name the program uses: a linked data file stays private.
+    Options resolved = options;
+    if (!resolved.mode && PrivateDataFolder::contains(path))
+        resolved.mode = 0600u;
+    const Injection injection = injectionFor(*target);
+    const Temporary temporary = writeTemporary(*target, bytes, resolved, injection);
+    if (temporary.path.isEmpty())
+        return temporary.error;
+    const QByteArray nativeTemporary = QFile::encodeName(temporary.path);
+    if (injection.fails(Step::rename)
+        || ::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0) {
+        error = errno;
+        ::unlink(nativeTemporary.constData());
+        return reason(error);
+    }
+    if (options.syncFolder)
+        syncFolderOf(*target);
+    return std::nullopt;
+}
+
+AtomicFile::Temporary AtomicFile::writeTemporaryBeside(const QString &path, const QByteArray &bytes,
+                                                       const Options &options)
+{
+    return writeTemporary(path, bytes, options, injectionFor(path));
+}
+
+AtomicFile::InjectedFailure::InjectedFailure(Step step, int error, const QString &path)
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_injection = {step, error};
+    g_injectionPath = path;
+    g_injecting.store(true);
+}
+
+AtomicFile::InjectedFailure::~InjectedFailure()
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_injecting.store(false);
+    g_injection = {};
+    g_injectionPath.clear();
+}
+
+} // namespace qm

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <optional>
+
+namespace qm {
+
+// How AtomicFile writes one file.
+struct AtomicFileOptions {
+    // The new file's mode, over the rules of AtomicFile (the API token is 0600 wherever it is).
+    std::optional<unsigned> mode;
+    // Also sync the folder after the rename, so the replacement itself outlives a power
+    // cut: for the user's own files, such as ~/.tmux.conf.
+    bool syncFolder = false;
+};
+
+// The one way the program replaces a file it writes: the bytes go to a new temporary
+// file in the same folder, every write, the sync to disk and the close are checked, and
+// only then is the temporary renamed over the file. On any failure (a full disk, a
+// quota, an I/O error) the old file stays as it was, the temporary is removed and the
+// reason comes back; a failure is never reported as success.
+//
+// A symlink is followed: its final target is replaced and the link stays. A file in a
+// per-user data folder is made 0600 before a byte is written; elsewhere an existing
+// file keeps its mode and a new one gets the usual mode (0666 less the umask). An
+// existing file that is not writable is refused, as an editor would.
+class AtomicFile {
+public:
+    using Options = AtomicFileOptions;
+
+    // Replaces `path` with `bytes`; nothing on success, else the reason ("No space left
+    // on device"). The folder must exist.
+    static std::optional<QString> write(const QString &path, const QByteArray &bytes, const Options &options = {});
+
+    // For callers that place the file themselves (swapping it with the old one): the
+    // checked temporary file beside `path`, which the caller then owns and removes.
+    struct Temporary {
+        QString path; // empty on failure
+        QString error;
+    };
+    static Temporary writeTemporaryBeside(const QString &path, const QByteArray &bytes, const Options &options = {});
+
+    // The steps a write goes through, for tests that make one fail.
+    enum class Step { create, write, sync, close, rename };
+
+    // Test seam: while one is alive, the writes of `path` (the file a link ends at), or
+    // with an empty path every write in the process, fail at `step` with the system
+    // error `error` (ENOSPC, EIO, ...), as the disk would have made them fail.
+    class InjectedFailure {
+    public:
+        InjectedFailure(Step step, int error, const QString &path = QString());
+        ~InjectedFailure();
+        InjectedFailure(const InjectedFailure &) = delete;
+        InjectedFailure &operator=(const InjectedFailure &) = delete;
+    };
+};
+
+} // namespace qm
