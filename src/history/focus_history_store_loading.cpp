@@ -141,9 +141,10 @@ bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<Focu
         byID.insert(span.id, span);
     for (const FocusSpan &span : spans)
         byID.insert(span.id, span);
-    return writeDataFileKeepingUnreadable(
-        jsonPath, focusSpanJSONFileBytes(orderedValues(std::move(byID))),
-        [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now());
+    return !writeDataFileKeepingUnreadable(
+                jsonPath, focusSpanJSONFileBytes(orderedValues(std::move(byID))),
+                [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())
+                .has_value();
 }
 
 std::optional<Date> FocusHistoryStore::retentionCutoff(FocusHistoryRetentionPolicy policy, Date now)
