@@ -32,6 +32,8 @@ QString AgentEditableModuleWriteError::description() const
         return QStringLiteral("Patch target was not found in the current module content.");
     case Kind::demoModeActive:
         return demoModeRefusedEditText();
+    case Kind::saveFailed:
+        return QStringLiteral("Not saved: ") + reason;
     }
     return QString();
 }

@@ -33,17 +33,24 @@ struct AgentEditableModuleWriteError {
         patchTargetNotFound,
         // Demo mode shows example records; nothing may be written while it is on.
         demoModeActive,
+        // The per-user file could not be written; nothing changed.
+        saveFailed,
     };
 
     Kind kind = Kind::noProjectContext;
     std::optional<qint64> expected; // revisionConflict only
     qint64 actual = 0;              // revisionConflict only
+    QString reason;                 // saveFailed only
 
     static AgentEditableModuleWriteError revisionConflict(std::optional<qint64> expected, qint64 actual)
     {
-        return {Kind::revisionConflict, expected, actual};
+        return {Kind::revisionConflict, expected, actual, {}};
     }
-    static AgentEditableModuleWriteError of(Kind kind) { return {kind, std::nullopt, 0}; }
+    static AgentEditableModuleWriteError of(Kind kind) { return {kind, std::nullopt, 0, {}}; }
+    static AgentEditableModuleWriteError saveFailed(QString reason)
+    {
+        return {Kind::saveFailed, std::nullopt, 0, std::move(reason)};
+    }
 
     // The user-facing text.
     QString description() const;

@@ -273,6 +273,10 @@ AgentEditableModuleStore::applyAgentEditableModuleWrite(const AgentEditableModul
     // Blank text is stored as empty text; otherwise exactly as given.
     const QString stored = next.trimmed().isEmpty() ? QString() : next;
     const Date now = m_clock();
+    // Put back when the file cannot be written, so memory never claims what the file lacks.
+    AgentEditableModuleRecordsByProject recordsBefore = m_records;
+    AgentEditableModuleSelectionByProject selectionBefore = m_selection;
+    AgentEditableModuleAuditLogByProject auditLogBefore = m_auditLog;
 
     if (!current) {
         AgentEditableModuleRecord record;
@@ -303,15 +307,19 @@ AgentEditableModuleStore::applyAgentEditableModuleWrite(const AgentEditableModul
     assign(m_records, std::move(allRecords), Field::RecordsByProjectPath);
 
     const AgentEditableModuleRecord result = records[selectedAgentEditableModuleIndex(records, *key).value_or(0)];
-    persistRepoLocalAgentBriefIfNeeded(result, *projectPath, previous);
-
     const AgentEditableModuleAuditAction action =
         stored.isEmpty() ? AgentEditableModuleAuditAction::clear : auditAction(request.mode);
     appendAgentEditableModuleAuditEntry({result.revision, action, result.updatedAt, request.writer,
                                          auditSummary(action, previous, stored), characterCount(result.content)},
                                         *key);
     // The file first: the sync takes the file over whenever it differs from memory.
-    persistAgentEditableModuleConfiguration();
+    if (const std::optional<QString> failure = persistAgentEditableModuleConfiguration()) {
+        assign(m_records, std::move(recordsBefore), Field::RecordsByProjectPath);
+        assign(m_selection, std::move(selectionBefore), Field::SelectedRecordIDByProjectPath);
+        assign(m_auditLog, std::move(auditLogBefore), Field::AuditLogByProjectPath);
+        return refuse(Error::saveFailed(*failure));
+    }
+    persistRepoLocalAgentBriefIfNeeded(result, *projectPath, previous);
     syncAgentEditableModuleForCurrentProject();
     return {result, std::nullopt};
 }

@@ -1,8 +1,11 @@
 #include "agent_editable_module_fixture.h"
 
+#include "base/atomic_file.h"
 #include "base/uuid_text.h"
 
 #include <QtCore/QFileInfo>
+
+#include <cerrno>
 
 namespace qm {
 namespace {
@@ -144,6 +147,19 @@ TEST_F(AgentEditableModuleStoreTest, RefusedWritesChangeNothing)
     EXPECT_EQ(write(Mode::replace, "x", 0).error->description(), "Revision conflict. Expected r0, current is r1.");
     EXPECT_EQ(write(Mode::append, "x", 1, claude).error->description(),
               "Agent writes are currently disabled for this project.");
+
+    {
+        // A full disk: the write is refused with the reason, and memory keeps what the file keeps.
+        const AgentEditableModuleAuditLogByProject auditBefore = store.agentEditableModuleAuditLogByProjectPath();
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC);
+        const auto unsaved = write(Mode::append, "x", 1);
+        ASSERT_TRUE(unsaved.error);
+        EXPECT_EQ(unsaved.error->kind, Error::Kind::saveFailed);
+        EXPECT_TRUE(unsaved.error->description().startsWith("Not saved: ")) << unsaved.error->description().toStdString();
+        EXPECT_EQ(test::readFile(configPath()), before);
+        EXPECT_EQ(store.agentEditableModulesByProjectPath(), records);
+        EXPECT_EQ(store.agentEditableModuleAuditLogByProjectPath(), auditBefore);
+    }
 
     const auto byUser = write(Mode::append, "x", 1);
     ASSERT_TRUE(byUser.succeeded());
