@@ -17,7 +17,7 @@ namespace qm {
 namespace TmuxGitRefresh {
 
 std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std::optional<QString> &currentProjectPath,
-                                             qint64 fileTreeRefreshToken, Date now)
+                                             qint64 fileTreeRefreshToken, Date now, bool storeHoldsProjectData)
 {
     if (!currentProjectPath) {
         state.lastGitRefreshProjectPath.reset();
@@ -38,7 +38,7 @@ std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std:
     plan.tokenChanged = fileTreeRefreshToken != state.lastRequestedFileTreeRefreshToken;
     if (plan.tokenChanged)
         state.lastRequestedFileTreeRefreshToken = fileTreeRefreshToken;
-    plan.projectChanged = state.lastGitRefreshProjectPath != path;
+    plan.projectChanged = state.lastGitRefreshProjectPath != path || !storeHoldsProjectData;
     const auto olderThan = [now](const std::optional<Date> &at, double seconds) {
         return !at || now.secondsSince(*at) >= seconds;
     };
@@ -181,8 +181,10 @@ void TmuxMonitorService::refreshGitData()
         m_state.pendingGitRefresh = true;
         return;
     }
+    const std::optional<QString> project = m_sink->currentProjectPath();
+    const TmuxProjectState &stored = m_sink->tmuxProject();
     const std::optional<TmuxGitRefresh::GitRefreshPlan> plan = TmuxGitRefresh::planGitRefresh(
-        m_state, m_sink->currentProjectPath(), m_sink->tmuxProject().tmuxFileTreeRefreshToken, Date::now());
+        m_state, project, stored.tmuxFileTreeRefreshToken, Date::now(), stored.tmuxGitDataProjectPath == project);
     if (!plan)
         return;
     m_state.isRefreshingGit = true;

@@ -49,9 +49,13 @@ struct GitRefreshPlan {
 
 // The plan for `currentProjectPath`, noting a new file-tree request in `state`. Without
 // a project the git and file-tree bookkeeping is reset and there is nothing to load.
+// `storeHoldsProjectData` says whether the store's git data is the project's: when it
+// is not (a new pane, or the setup screen emptied the store), everything is loaded and
+// handed over again, even where this monitor last handed over the same.
 std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state,
                                              const std::optional<QString> &currentProjectPath,
-                                             qint64 fileTreeRefreshToken, Date now);
+                                             qint64 fileTreeRefreshToken, Date now,
+                                             bool storeHoldsProjectData = true);
 
 struct GitRefreshData {
     QList<GitStatusEntry> statusEntries;

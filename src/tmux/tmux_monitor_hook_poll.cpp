@@ -421,13 +421,16 @@ void TmuxMonitorService::applyPollSnapshot(const BuiltPollSnapshot &snapshot,
     // The pinned pane is gone.
     if (pinnedPaneID && !applied.result.pane && m_sink->tmuxProject().tmuxPinnedPaneID)
         m_sink->clearTmuxPinnedPane();
+    // The setup screen empties the store behind the monitor's back: the pane it gets back
+    // is new to the store, though not to the monitor.
+    const bool storeRegainsPane = applied.result.pane && !m_sink->tmuxProject().tmuxFocusedPane;
     m_sink->applyTmuxPollResult(applied.result);
     // The moment the store took in a new pane, for measuring how quickly focus follows.
     if (applied.paneChanged && FocusTrace::focusTraceEnabled()) {
         FocusTrace::appendFocusTrace(QStringLiteral("poll result stage=applied pane=")
                                      + (applied.result.pane ? applied.result.pane->paneID : QStringLiteral("-")));
     }
-    if (applied.paneChanged && m_pollingProfile.refreshesExpensiveDataOnPaneChange) {
+    if ((applied.paneChanged || storeRegainsPane) && m_pollingProfile.refreshesExpensiveDataOnPaneChange) {
         refreshGitData();
         refreshSessionPanes();
     }

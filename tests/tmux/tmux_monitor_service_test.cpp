@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_service.h"
 
+#include "store/project_data_readiness.h"
 #include "store/tmux_project_state.h"
 #include "support/store_test_support.h"
 
@@ -474,6 +475,41 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     EXPECT_GT(diffCommands(), diffsAfterFirst);
     EXPECT_EQ(state.tmuxGitStatusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
     EXPECT_EQ(state.tmuxGitDiffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
+}
+
+TEST_F(TmuxMonitorServiceTest, GitDataTheStoreLostComesBackAtTheNextRefresh)
+{
+    const test::GitTestRepository repo = test::GitTestRepository::create(QStringLiteral("shop"));
+    repo.commitFile("notes.txt", "one\n", "Start", configuredUser);
+    SidebarStore &store = fixture.application();
+    store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
+    ScriptedCommandRunner runner;
+    TmuxMonitorService monitor(store, Profile::application(), runner.runner());
+    const auto refreshed = [&] {
+        monitor.refreshGitData();
+        return test::processEventsUntil([&] {
+            return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree;
+        });
+    };
+    const TmuxProjectState &state = store.tmuxProject();
+    const auto holdsTheProjectsData = [&] {
+        return state.tmuxGitBranch == "main" && state.tmuxGitHistory.size() == 1 && !state.tmuxFileTree.isEmpty()
+            && store.gitDataReadiness() == ProjectDataReadiness::ready
+            && store.fileTreeReadiness() == ProjectDataReadiness::ready;
+    };
+    ASSERT_TRUE(refreshed());
+    ASSERT_TRUE(holdsTheProjectsData());
+
+    // Emptied behind the monitor's back (the setup screen), then the same pane again.
+    store.clearTmuxContextForSetupState();
+    store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
+    ASSERT_TRUE(refreshed());
+    EXPECT_TRUE(holdsTheProjectsData());
+
+    // Another pane of the same project: its data is the project's again once refreshed.
+    store.applyTmuxPollResult(test::panePoll(test::pane("%2", repo.path()), repo.path()));
+    ASSERT_TRUE(refreshed());
+    EXPECT_TRUE(holdsTheProjectsData());
 }
 
 TEST_F(TmuxMonitorServiceTest, ACommitInTheFocusedRepositoryReachesGitHistoryAtTheNextRefresh)
