@@ -86,6 +86,14 @@ void selectPaneThroughTheHook(const test::TmuxTestServer &server, const QString 
     })) << "the hook did not write " << paneID.toStdString();
 }
 
+// Runs one git refresh and waits until it and the file-tree walk it asked for are done.
+bool refreshGitAndWait(TmuxMonitorService &monitor)
+{
+    monitor.refreshGitData();
+    return test::processEventsUntil(
+        [&] { return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree; });
+}
+
 class TmuxMonitorServiceTest : public ::testing::Test {
 protected:
     bool paneIs(const QString &paneID) const
@@ -450,12 +458,7 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
     ScriptedCommandRunner runner;
     TmuxMonitorService monitor(store, Profile::application(), runner.runner());
-    const auto refreshed = [&] {
-        monitor.refreshGitData();
-        return test::processEventsUntil([&] {
-            return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree;
-        });
-    };
+    const auto refreshed = [&] { return refreshGitAndWait(monitor); };
     const auto diffCommands = [&] { return runner.count([](const QStringList &a) { return a.contains(u"diff"); }); };
 
     ASSERT_TRUE(refreshed());
@@ -485,12 +488,7 @@ TEST_F(TmuxMonitorServiceTest, GitDataTheStoreLostComesBackAtTheNextRefresh)
     store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
     ScriptedCommandRunner runner;
     TmuxMonitorService monitor(store, Profile::application(), runner.runner());
-    const auto refreshed = [&] {
-        monitor.refreshGitData();
-        return test::processEventsUntil([&] {
-            return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree;
-        });
-    };
+    const auto refreshed = [&] { return refreshGitAndWait(monitor); };
     const TmuxProjectState &state = store.tmuxProject();
     const auto holdsTheProjectsData = [&] {
         return state.tmuxGitBranch == "main" && state.tmuxGitHistory.size() == 1 && !state.tmuxFileTree.isEmpty()
@@ -519,12 +517,7 @@ TEST_F(TmuxMonitorServiceTest, ACommitInTheFocusedRepositoryReachesGitHistoryAtT
     SidebarStore &store = fixture.application();
     store.applyTmuxPollResult(test::panePoll(test::pane("%1", repo.path()), repo.path()));
     TmuxMonitorService monitor(store, Profile::application());
-    const auto refreshed = [&] {
-        monitor.refreshGitData();
-        return test::processEventsUntil([&] {
-            return !monitor.monitorState().isRefreshingGit && !monitor.monitorState().isRefreshingFileTree;
-        });
-    };
+    const auto refreshed = [&] { return refreshGitAndWait(monitor); };
     ASSERT_TRUE(refreshed());
     const TmuxProjectState &state = store.tmuxProject();
     ASSERT_EQ(state.tmuxGitHistory.size(), 1);
