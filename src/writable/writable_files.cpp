@@ -163,56 +163,56 @@ GuardedWriteResult replaceFileIfUnchanged(const QString &path, const std::option
     const AtomicFile::Temporary written = AtomicFile::writeTemporaryBeside(path, *bytes);
     if (written.path.isEmpty())
         return GuardedWriteResult::failed;
-    const std::optional<QString> temporary = written.path;
+    const QString &temporary = written.path;
 
     if (current.status == FileContents::Status::missing) {
-        switch (renameNoReplace(*temporary, path)) {
+        switch (renameNoReplace(temporary, path)) {
         case RenameResult::ok: return GuardedWriteResult::written;
         case RenameResult::targetExists:
-            QFile::remove(*temporary);
+            QFile::remove(temporary);
             return GuardedWriteResult::conflict;
         default:
-            QFile::remove(*temporary);
+            QFile::remove(temporary);
             return GuardedWriteResult::failed;
         }
     }
 
-    switch (exchangeFiles(*temporary, path)) {
+    switch (exchangeFiles(temporary, path)) {
     case RenameResult::ok:
         break;
     case RenameResult::targetMissing:
         // Deleted since the check: that is an edit too.
-        QFile::remove(*temporary);
+        QFile::remove(temporary);
         return GuardedWriteResult::conflict;
     case RenameResult::unsupported:
         // Without an atomic swap, check once more as late as possible.
         if (!isExpected(readWholeFile(path))) {
-            QFile::remove(*temporary);
+            QFile::remove(temporary);
             return GuardedWriteResult::conflict;
         }
-        if (::rename(QFile::encodeName(*temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-            QFile::remove(*temporary);
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(temporary);
             return GuardedWriteResult::failed;
         }
         return GuardedWriteResult::written;
     default:
-        QFile::remove(*temporary);
+        QFile::remove(temporary);
         return GuardedWriteResult::failed;
     }
 
     // The temporary path now holds what was in place at the moment of the swap.
-    if (isExpected(readWholeFile(*temporary))) {
-        QFile::remove(*temporary);
+    if (isExpected(readWholeFile(temporary))) {
+        QFile::remove(temporary);
         return GuardedWriteResult::written;
     }
     // An edit landed between the check and the swap: give it back.
-    exchangeFiles(*temporary, path);
-    const FileContents left = readWholeFile(*temporary);
+    exchangeFiles(temporary, path);
+    const FileContents left = readWholeFile(temporary);
     if (left.status == FileContents::Status::read && left.bytes != *bytes) {
         // An even newer edit arrived between the two swaps; it belongs in place.
-        ::rename(QFile::encodeName(*temporary).constData(), QFile::encodeName(path).constData());
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData());
     } else {
-        QFile::remove(*temporary);
+        QFile::remove(temporary);
     }
     return GuardedWriteResult::conflict;
 }
