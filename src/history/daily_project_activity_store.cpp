@@ -9,7 +9,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 
 namespace qm {
@@ -48,9 +47,11 @@ bool isDecodable(const QByteArray &bytes)
 }
 
 // The file is checked again at every write, not only at load: one spoiled while the
-// program runs (a hand edit, another program, a disk error) is kept aside as well.
+// program runs (a hand edit, another program, a disk error) is kept aside as well. One
+// that could not be read at load goes aside even when it reads well by now (its mode
+// given back, say): the counts were made without its days.
 std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
-                                  const QSet<QString> &ingestedSpanIDs)
+                                  const QSet<QString> &ingestedSpanIDs, bool unreadAtLoad)
 {
     QJsonArray records;
     for (const DailyProjectActivityRecord &record : recordsByID)
@@ -59,7 +60,8 @@ std::optional<QString> writeState(const QString &filePath, const QHash<QString, 
     for (const QString &id : ingestedSpanIDs)
         ids.append(id);
     const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
-    return writeDataFileKeepingUnreadable(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact), isDecodable,
+    const auto keeps = [unreadAtLoad](const QByteArray &bytes) { return !unreadAtLoad && isDecodable(bytes); };
+    return writeDataFileKeepingUnreadable(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact), keeps,
                                           Date::now());
 }
 
@@ -246,15 +248,9 @@ void DailyProjectActivityStore::write()
         // A newer state queued behind this one makes this one moot.
         if (generation != m_writeGeneration.load())
             return;
-        std::optional<QString> error;
-        // What could not be read at load goes aside even when it reads well by now (its
-        // mode given back, say): the counts here were made without its days.
-        if (m_unreadFileInPlace && QFileInfo::exists(m_filePath) && !moveUnreadableFileAside(m_filePath, Date::now()))
-            error = m_filePath + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
-        else
-            m_unreadFileInPlace = false;
+        const std::optional<QString> error = writeState(m_filePath, records, ids, m_unreadFileInPlace);
         if (!error)
-            error = writeState(m_filePath, records, ids);
+            m_unreadFileInPlace = false;
         const std::lock_guard lock(m_lastWriteErrorMutex);
         m_lastWriteError = error;
     });
