@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "probes/git_command.h"
+#include "probes/git_worktrees.h"
 #include "probes/text_lines.h"
 
 #include <QtCore/QByteArray>
@@ -255,6 +256,18 @@ QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &ru
     return gitStatusEntries(runGitStatus(path, run));
 }
 
+namespace {
+
+QString branchLineWithDistance(const QString &branchName, qint64 ahead, qint64 behind)
+{
+    if (ahead <= 0 && behind <= 0)
+        return branchName;
+    return branchName + QStringLiteral(" \u2191") + QString::number(ahead) + QStringLiteral(" \u2193")
+        + QString::number(behind);
+}
+
+} // namespace
+
 QString gitBranchLine(const QString &branchName, const std::optional<QString> &aheadBehindCounts)
 {
     if (!aheadBehindCounts)
@@ -262,12 +275,14 @@ QString gitBranchLine(const QString &branchName, const std::optional<QString> &a
     const QStringList pieces = aheadBehindCounts->simplified().split(u' ', Qt::SkipEmptyParts);
     if (pieces.size() < 2)
         return branchName;
-    const qint64 behind = countOrZero(pieces[0]);
-    const qint64 ahead = countOrZero(pieces[1]);
-    if (ahead <= 0 && behind <= 0)
-        return branchName;
-    return branchName + QStringLiteral(" \u2191") + QString::number(ahead) + QStringLiteral(" \u2193")
-        + QString::number(behind);
+    return branchLineWithDistance(branchName, countOrZero(pieces[1]), countOrZero(pieces[0]));
+}
+
+std::optional<QString> gitBranchLine(const GitWorktreeStatus &status)
+{
+    if (status.isDetached || !status.branchName)
+        return std::nullopt;
+    return branchLineWithDistance(*status.branchName, status.aheadCount.value_or(0), status.behindCount.value_or(0));
 }
 
 std::optional<QString> loadGitBranch(const QString &path, const CommandRunner &run)

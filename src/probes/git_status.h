@@ -15,6 +15,8 @@
 
 namespace qm {
 
+struct GitWorktreeStatus;
+
 // The status list never shows more entries than this, so a large untracked tree
 // cannot flood the module.
 inline constexpr qsizetype gitStatusEntryLimit = 60;
@@ -42,6 +44,9 @@ QList<GitStatusEntry> loadGitStatus(const QString &path, const CommandRunner &ru
 // `aheadBehindCounts` is the output of `rev-list --left-right --count @{upstream}...HEAD`
 // (behind, then ahead), absent when that command failed.
 QString gitBranchLine(const QString &branchName, const std::optional<QString> &aheadBehindCounts);
+// The same line from the branch header of `runGitStatus`'s output, which holds the
+// distance already (parseGitWorktreeStatus); absent for a detached HEAD.
+std::optional<QString> gitBranchLine(const GitWorktreeStatus &status);
 // Absent for a detached HEAD or outside a repository.
 std::optional<QString> loadGitBranch(const QString &path, const CommandRunner &run = runCommand);
 

@@ -107,8 +107,10 @@ GitWorktreeStatus parseGitWorktreeStatus(QStringView output)
                 status.branchName = rest;
         } else if (line.startsWith(u"# branch.oid ")) {
             const QString rest = line.mid(13).trimmed();
-            if (!rest.isEmpty() && rest != u"(initial)")
+            if (!rest.isEmpty() && rest != u"(initial)") {
+                status.headID = rest;
                 status.headShort = rest.left(7);
+            }
         } else if (line.startsWith(u"# branch.ab ")) {
             for (const QString &piece : line.mid(12).split(u' ', Qt::SkipEmptyParts)) {
                 if (piece.startsWith(u'+'))

@@ -31,6 +31,7 @@ struct GitWorktreeStatus {
     qint64 dirtyFileCount = 0;
     std::optional<qint64> aheadCount;
     std::optional<qint64> behindCount;
+    std::optional<QString> headID;
     bool operator==(const GitWorktreeStatus &) const = default;
 };
 

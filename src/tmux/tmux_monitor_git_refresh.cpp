@@ -75,8 +75,16 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
     // One status serves the changed files and, when due, the current worktree's entry.
     const CommandResult status = runGitStatus(plan.path, run);
     data.statusEntries = gitStatusEntries(status);
-    data.branch = loadGitBranch(plan.path, run);
-    data.headID = loadGitHeadCommitID(plan.path, run);
+    if (status.succeeded()) {
+        // Its branch header names the branch, its distance and the head commit.
+        const GitWorktreeStatus header = parseGitWorktreeStatus(status.stdout);
+        data.branch = gitBranchLine(header);
+        data.headID = header.headID;
+    } else {
+        // A status that timed out on a very large tree still leaves the branch to show.
+        data.branch = loadGitBranch(plan.path, run);
+        data.headID = loadGitHeadCommitID(plan.path, run);
+    }
     const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
     const bool headMoved = data.branch != plan.historyBranch || data.headID != plan.historyHeadID;
     if (reloadsProject || headMoved) {

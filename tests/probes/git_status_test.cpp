@@ -1,5 +1,6 @@
 #include "probes/git_status.h"
 
+#include "probes/git_worktrees.h"
 #include "support/git_test_repository.h"
 #include "support/probe_record_printers.h"
 #include "support/test_files.h"
@@ -182,28 +183,39 @@ TEST(GitStatus, ListIsCutAtSixtyEntriesInGitsOrder)
     EXPECT_EQ(loadGitStatus(repo.path()).size(), 60) << "exactly sixty are all shown";
 }
 
+// The branch line as its own git commands give it and as the status's branch header gives it.
+void expectBranchLine(const QString &path, const std::optional<QString> &expected, const char *what)
+{
+    EXPECT_EQ(loadGitBranch(path), expected) << what;
+    const CommandResult status = runGitStatus(path);
+    const std::optional<QString> fromStatus =
+        status.succeeded() ? gitBranchLine(parseGitWorktreeStatus(status.stdout)) : std::nullopt;
+    EXPECT_EQ(fromStatus, expected) << what << ", from the status";
+}
+
 TEST(GitStatus, BranchLineShowsDistanceFromUpstreamOnlyWhenThereIsOne)
 {
     const GitTestRepository repo = GitTestRepository::create();
-    repo.commitFile("a.txt", "a", "first");
     repo.git({"checkout", "--quiet", "-b", "feature/x"});
-    EXPECT_EQ(loadGitBranch(repo.path()), "feature/x") << "no upstream";
+    expectBranchLine(repo.path(), "feature/x", "before the first commit");
+    repo.commitFile("a.txt", "a", "first");
+    expectBranchLine(repo.path(), "feature/x", "no upstream");
 
     repo.addUpstream();
-    EXPECT_EQ(loadGitBranch(repo.path()), "feature/x") << "level with upstream";
+    expectBranchLine(repo.path(), "feature/x", "level with upstream");
 
     repo.commitFile("b.txt", "b", "second");
     repo.commitFile("c.txt", "c", "third");
     repo.commitFile("d.txt", "d", "fourth");
-    EXPECT_EQ(loadGitBranch(repo.path()), QStringLiteral("feature/x \u21913 \u21930"));
+    expectBranchLine(repo.path(), QStringLiteral("feature/x \u21913 \u21930"), "ahead");
 
     repo.git({"push", "--quiet"});
     repo.git({"reset", "--quiet", "--hard", "HEAD~2"});
-    EXPECT_EQ(loadGitBranch(repo.path()), QStringLiteral("feature/x \u21910 \u21932"));
+    expectBranchLine(repo.path(), QStringLiteral("feature/x \u21910 \u21932"), "behind");
 
     repo.git({"checkout", "--quiet", "--detach"});
-    EXPECT_EQ(loadGitBranch(repo.path()), std::nullopt) << "detached HEAD";
-    EXPECT_EQ(loadGitBranch(test::makeTempFolder()), std::nullopt) << "outside a repository";
+    expectBranchLine(repo.path(), std::nullopt, "detached HEAD");
+    expectBranchLine(test::makeTempFolder(), std::nullopt, "outside a repository");
 }
 
 TEST(GitStatus, BranchLineReadsOddCountsAsZero)

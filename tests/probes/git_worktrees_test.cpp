@@ -83,14 +83,14 @@ TEST(GitWorktrees, StatusHeadersAndEntriesAreRead)
          "# branch.oid 0123456789abcdef\n# branch.head main\n# branch.upstream origin/main\n# branch.ab +0 -0\n"
          "1 .M N... 100644 100644 100644 a b src/a.txt\n2 R. N... 100644 100644 100644 a b R100 n.txt\to.txt\n"
          "u UU N... 1 2 3 4 a b c conflict.txt\n? new.txt\n",
-         {"main", "0123456", false, 4, 0, 0}},
+         {"main", "0123456", false, 4, 0, 0, "0123456789abcdef"}},
         // A rename's second record is the path it came from, not another entry.
         {"the same NUL-separated",
          QStringLiteral("# branch.oid 0123456789abcdef\0# branch.head main\0# branch.ab +2 -1\0"
                         "1 .M N... 100644 100644 100644 a b src/a.txt\0"
                         "2 R. N... 100644 100644 100644 a b R100 n m.txt\0o\nld.txt\0"
                         "u UU N... 1 2 3 4 a b c conflict.txt\0? new.txt\0"),
-         {"main", "0123456", false, 4, 2, 1}},
+         {"main", "0123456", false, 4, 2, 1, "0123456789abcdef"}},
         {"new repository, detached, no upstream", "# branch.oid (initial)\n# branch.head (detached)\n",
          {std::nullopt, std::nullopt, true, 0, std::nullopt, std::nullopt}},
         {"unknown head and unreadable counts", "# branch.head (unknown)\n# branch.ab +3 -x\n",

@@ -1,5 +1,7 @@
 #include "tmux/tmux_monitor_git_refresh.h"
 
+#include "probes/git_history.h"
+#include "probes/git_status.h"
 #include "probes/git_worktrees.h"
 #include "support/git_test_repository.h"
 #include "support/probe_record_printers.h"
@@ -112,7 +114,7 @@ TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrR
     EXPECT_GT(changed.diffCommands, 0);
     ASSERT_TRUE(changed.acceptance.storeData.has_value());
     const GitRefreshData &data = *changed.acceptance.storeData;
-    EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(data.headID, loadGitHeadCommitID(project));
     EXPECT_EQ(data.diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
     EXPECT_TRUE(data.diffSummary.has_value());
     EXPECT_EQ(data.branch, "main");
@@ -129,7 +131,7 @@ TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrR
 // On a large repository a status is the costly command: the first refresh of a project
 // reads the project's once, for the changed files and the current worktree alike, and
 // each other worktree's once.
-TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktree)
+TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktreeAndTakesTheBranchFromIt)
 {
     const QString linkedPath = test::makeTempFolder(QStringLiteral("worktrees")) + QStringLiteral("/linked");
     repo.addWorktree(linkedPath, QStringLiteral("feature"));
@@ -143,6 +145,9 @@ TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktree)
     for (const QString &run : git.takeRuns()) {
         if (run.contains(QStringLiteral(" status ")))
             statusRuns.append(run);
+        // The status's branch header answers these.
+        for (const char *asked : {" branch --show-current", " rev-list ", " rev-parse --verify --quiet HEAD"})
+            EXPECT_FALSE(run.contains(QLatin1String(asked))) << run.toStdString();
     }
     ASSERT_EQ(statusRuns.size(), 2) << statusRuns.join(u'\n').toStdString();
     EXPECT_TRUE(statusRuns[0].contains(QStringLiteral("-C ") + project + QStringLiteral(" status")))
@@ -151,6 +156,8 @@ TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktree)
 
     // What the two formats said before: the changed files, and each worktree's own state.
     EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(data.branch, loadGitBranch(project));
+    EXPECT_EQ(data.headID, loadGitHeadCommitID(project));
     ASSERT_TRUE(data.worktreeSnapshot.has_value());
     const QList<GitWorktreeEntry> &worktrees = data.worktreeSnapshot->worktrees;
     ASSERT_EQ(worktrees.size(), 2);
