@@ -80,13 +80,16 @@ public:
     {
         share(span.enteredBecause);
         share(span.endedBecause);
-        // An end snapshot equal to the start one shares its texts (cheap to compare then).
-        const bool endIsStart = span.endSnapshot && *span.endSnapshot == span.startSnapshot;
-        share(span.startSnapshot);
+        // An end snapshot equal to the start one is held once (FocusSpan::fromJson); it
+        // lets go while the texts are shared, so that the change needs no copy.
+        const bool endIsStart = span.endSnapshot && span.endSnapshot == span.startSnapshot;
+        if (endIsStart)
+            span.endSnapshot.reset();
+        share(span.startSnapshot.edit());
         if (endIsStart)
             span.endSnapshot = span.startSnapshot;
         else if (span.endSnapshot)
-            share(*span.endSnapshot);
+            share(span.endSnapshot.edit());
     }
 
 private:
@@ -465,7 +468,7 @@ bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase 
         return false;
     for (const FocusSpan &span : spans) {
         upsert.reset();
-        const FocusSnapshot &start = span.startSnapshot;
+        const FocusSnapshot &start = *span.startSnapshot;
         upsert.bind(1, span.id);
         upsert.bind(2, span.startedAt.secondsSince1970());
         if (span.endedAt)
