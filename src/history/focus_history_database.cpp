@@ -85,14 +85,27 @@ public:
         const bool endIsStart = span.endSnapshot && span.endSnapshot == span.startSnapshot;
         if (endIsStart)
             span.endSnapshot.reset();
-        share(span.startSnapshot.edit());
+        share(span.startSnapshot);
         if (endIsStart)
             span.endSnapshot = span.startSnapshot;
         else if (span.endSnapshot)
-            share(span.endSnapshot.edit());
+            share(span.endSnapshot);
     }
 
 private:
+    // A target the user came back to with nothing changed there repeats its last
+    // snapshot: that one is held once, else its texts are shared.
+    void share(FocusSpanSnapshot &snapshot)
+    {
+        FocusSpanSnapshot &last = m_lastSnapshots[snapshot->focusIdentifier.value_or(QString())];
+        if (last && last == snapshot) {
+            snapshot = last;
+            return;
+        }
+        share(snapshot.edit());
+        last = snapshot;
+    }
+
     void share(QString &text)
     {
         const auto found = m_texts.constFind(text);
@@ -168,6 +181,7 @@ private:
         });
     }
 
+    QHash<QString, FocusSpanSnapshot> m_lastSnapshots; // by focus identifier
     QSet<QString> m_texts;
     QSet<QStringList> m_textLists;
     std::tuple<QSet<QList<FocusToolActivity>>, QSet<QList<FocusGitActivity>>, QSet<QList<FocusCommitActivity>>,

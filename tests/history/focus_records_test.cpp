@@ -135,10 +135,10 @@ TEST(FocusSpanCoding, LenientWhereOptionalStrictWhereRequired)
     EXPECT_FALSE(goal->detail || goal->tokensUsed || goal->timeUsedSeconds);
 }
 
-// A span holds its snapshots shared: its two ends once when they are equal. Whichever
-// way a span comes back (the database's pooled decoder, the JSON file, the text), it
-// equals the one stored, equal ends are held once, and changing one end leaves the
-// other alone.
+// A span holds its snapshots shared: its two ends once when they are equal (and, read
+// from the database, a target's snapshot repeated by its next span). Whichever way a
+// span comes back (the database's pooled decoder, the JSON file, the text), it equals
+// the one stored, equal ends are held once, and changing one end leaves the other alone.
 TEST(FocusSpanSnapshots, EachWayBackGivesTheSpanStoredWithEqualEndsHeldOnce)
 {
     FocusSpan different = fullSpan();
@@ -172,6 +172,9 @@ TEST(FocusSpanSnapshots, EachWayBackGivesTheSpanStoredWithEqualEndsHeldOnce)
         EXPECT_FALSE(loaded[0].endSnapshot.sharesWith(loaded[0].startSnapshot));
         EXPECT_TRUE(loaded[1].endSnapshot.sharesWith(loaded[1].startSnapshot));
         EXPECT_FALSE(loaded[2].endSnapshot.has_value());
+        if (way.way == std::string("database")) { // a target's repeated snapshot is held once
+            EXPECT_TRUE(loaded[2].startSnapshot.sharesWith(loaded[1].startSnapshot));
+        }
 
         FocusSpan changed = loaded[1];
         changed.endSnapshot.edit().currentCommand = QStringLiteral("less");
