@@ -80,16 +80,32 @@ public:
     {
         share(span.enteredBecause);
         share(span.endedBecause);
-        // An end snapshot equal to the start one shares its texts (cheap to compare then).
-        const bool endIsStart = span.endSnapshot && *span.endSnapshot == span.startSnapshot;
+        // An end snapshot equal to the start one is held once (FocusSpan::fromJson); it
+        // lets go while the texts are shared, so that the change needs no copy.
+        const bool endIsStart = span.endSnapshot && span.endSnapshot == span.startSnapshot;
+        if (endIsStart)
+            span.endSnapshot.reset();
         share(span.startSnapshot);
         if (endIsStart)
             span.endSnapshot = span.startSnapshot;
         else if (span.endSnapshot)
-            share(*span.endSnapshot);
+            share(span.endSnapshot);
     }
 
 private:
+    // A target the user came back to with nothing changed there repeats its last
+    // snapshot: that one is held once, else its texts are shared.
+    void share(FocusSpanSnapshot &snapshot)
+    {
+        FocusSpanSnapshot &last = m_lastSnapshots[snapshot->focusIdentifier.value_or(QString())];
+        if (last && last == snapshot) {
+            snapshot = last;
+            return;
+        }
+        share(snapshot.edit());
+        last = snapshot;
+    }
+
     void share(QString &text)
     {
         const auto found = m_texts.constFind(text);
@@ -165,6 +181,7 @@ private:
         });
     }
 
+    QHash<QString, FocusSpanSnapshot> m_lastSnapshots; // by focus identifier
     QSet<QString> m_texts;
     QSet<QStringList> m_textLists;
     std::tuple<QSet<QList<FocusToolActivity>>, QSet<QList<FocusGitActivity>>, QSet<QList<FocusCommitActivity>>,
@@ -465,7 +482,7 @@ bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase 
         return false;
     for (const FocusSpan &span : spans) {
         upsert.reset();
-        const FocusSnapshot &start = span.startSnapshot;
+        const FocusSnapshot &start = *span.startSnapshot;
         upsert.bind(1, span.id);
         upsert.bind(2, span.startedAt.secondsSince1970());
         if (span.endedAt)

@@ -13,6 +13,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace qm {
 
@@ -157,6 +158,10 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                 LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
                 if (dailyFilePath)
                     countDailyActivity(loaded, *dailyFilePath, retention);
+                // The decoding's temporaries are freed by now, in pages scattered between
+                // the spans kept: hand those pages back, or a long history leaves the
+                // process tens of megabytes larger than what it holds.
+                malloc_trim(0);
                 return loaded;
             },
             [this, now](LoadedSpans loaded) { finishLoading(std::move(loaded), now); });
@@ -426,13 +431,17 @@ void FocusHistoryStore::replaceStartSnapshot(qsizetype index, const FocusSnapsho
     markChanged(m_spans[index].id);
 }
 
-void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSnapshot &endSnapshot)
+void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &reason,
+                                  const FocusSpanSnapshot &endSnapshot)
 {
     FocusSpan &span = m_spans[index];
     span.endedAt = endedAt;
     span.endedBecause = reason;
-    // An equal end snapshot shares the start's texts (see FocusSpan::fromJson).
-    span.endSnapshot = endSnapshot == span.startSnapshot ? span.startSnapshot : endSnapshot;
+    // An equal end snapshot is held once (see FocusSpan::fromJson).
+    if (span.startSnapshot == endSnapshot)
+        span.endSnapshot = span.startSnapshot;
+    else
+        span.endSnapshot = endSnapshot;
     if (!m_oldestClosedEndBound || endedAt < *m_oldestClosedEndBound)
         m_oldestClosedEndBound = endedAt;
     markChanged(span.id);
@@ -692,7 +701,7 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::recordFocusChange(const 
     if (lastIsOpen) {
         const qsizetype last = m_spans.size() - 1;
         closeSpan(last, now, boundedTo ? QStringLiteral("focus_changed") : QStringLiteral("focus_cleared"),
-                  boundedFrom ? *boundedFrom : m_spans[last].startSnapshot);
+                  boundedFrom ? FocusSpanSnapshot(*boundedFrom) : m_spans[last].startSnapshot);
     }
     if (!boundedTo) {
         persist();

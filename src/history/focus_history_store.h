@@ -315,7 +315,7 @@ private:
     // project counts and the retention bound in step with it.
     void appendSpan(FocusSpan span);
     void replaceStartSnapshot(qsizetype index, const FocusSnapshot &snapshot);
-    void closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSnapshot &endSnapshot);
+    void closeSpan(qsizetype index, Date endedAt, const QString &reason, const FocusSpanSnapshot &endSnapshot);
     void resetSpans(QList<FocusSpan> spans);
     void countKeys(const SpanKeys &keys, int delta);
     void noteEnd(const FocusSpan &span);

@@ -33,7 +33,12 @@ std::optional<QString> FocusHistoryStore::normalizedPath(const std::optional<QSt
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    return standardizedPath(*path);
+    QString standardized = standardizedPath(*path);
+    // Usually the path was standard already: the span's keys then share its text
+    // instead of holding a copy each.
+    if (standardized == *path)
+        return path;
+    return standardized;
 }
 
 std::optional<QString> FocusHistoryStore::normalizedProjectID(const std::optional<QString> &projectID)

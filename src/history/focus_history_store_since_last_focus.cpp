@@ -8,7 +8,7 @@ namespace {
 
 const FocusSnapshot &baselineOf(const FocusSpan &span)
 {
-    return span.endSnapshot ? *span.endSnapshot : span.startSnapshot;
+    return span.endSnapshot ? *span.endSnapshot : *span.startSnapshot;
 }
 
 // The lists, highlights and counts shared by the summary and the history entry.
@@ -111,7 +111,7 @@ SinceLastFocusSummary FocusHistoryStore::summary(const FocusSnapshot &current, c
 
 SinceLastFocusHistoryEntry FocusHistoryStore::historyEntry(const FocusSpan &span, const FocusSpan &previousSpan)
 {
-    const FocusSnapshot &current = span.startSnapshot;
+    const FocusSnapshot &current = *span.startSnapshot;
     const FocusSnapshot &baseline = baselineOf(previousSpan);
     SinceLastFocusHistoryEntry e;
     fill(e, deltaBetween(current, baseline));

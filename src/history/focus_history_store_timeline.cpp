@@ -20,7 +20,7 @@ QList<const FocusSnapshot *> FocusHistoryStore::timelineBaselines(const QList<qs
     qsizetype next = 0; // the next wanted span to start waiting
     auto finalState = [this](qsizetype i) {
         const FocusSpan &span = m_spans[i];
-        return span.endSnapshot ? &*span.endSnapshot : &span.startSnapshot;
+        return span.endSnapshot ? &*span.endSnapshot : &*span.startSnapshot;
     };
     auto settle = [&](qsizetype w, const FocusSnapshot *baseline) {
         if (settled[w])
@@ -81,7 +81,7 @@ QList<const FocusSnapshot *> FocusHistoryStore::timelineBaselines(const QList<qs
 
 HistoryTimelineEntry FocusHistoryStore::timelineEntry(const FocusSpan &span, const FocusSnapshot *baseline)
 {
-    const FocusSnapshot &start = span.startSnapshot;
+    const FocusSnapshot &start = *span.startSnapshot;
     HistoryTimelineEntry e;
     e.id = span.id;
     e.startedAt = span.startedAt;
@@ -152,7 +152,7 @@ QList<HistoryTimelineEntry> FocusHistoryStore::timelineEntries(const std::option
         const FocusSpan &span = m_spans[i];
         if (within && !(span.startedAt < within->end && span.endedAt.value_or(now) >= within->start))
             continue;
-        if (sources && !sources->contains(span.startSnapshot.focusSource))
+        if (sources && !sources->contains(span.startSnapshot->focusSource))
             continue;
         if (tracksProject && !matchesKeys(m_spanKeys[i], trackedID, trackedPath))
             continue;

@@ -11,7 +11,7 @@ QJsonObject FocusSpan::toJson(JsonDateStyle style) const
     QJsonObject o{{QLatin1String("id"), id},
                   {QLatin1String("startedAt"), dateToJson(startedAt, style)},
                   {QLatin1String("enteredBecause"), enteredBecause},
-                  {QLatin1String("startSnapshot"), startSnapshot.toJson(style)}};
+                  {QLatin1String("startSnapshot"), startSnapshot->toJson(style)}};
     insertOptional(o, QLatin1String("endedAt"), endedAt, style);
     insertOptional(o, QLatin1String("endedBecause"), endedBecause);
     if (endSnapshot)
@@ -32,9 +32,9 @@ std::optional<FocusSpan> FocusSpan::fromJson(const QJsonObject &object)
     span.endSnapshot = read.optionalObject<FocusSnapshot>(QLatin1String("endSnapshot"));
     if (!read.ok())
         return std::nullopt;
-    // Usually the span closed on the state it last recorded: sharing the texts of equal
-    // snapshots halves the memory of a long history.
-    if (span.endSnapshot && *span.endSnapshot == span.startSnapshot)
+    // Usually the span closed on the state it last recorded: holding equal snapshots
+    // once halves the memory of a long history.
+    if (span.endSnapshot && span.endSnapshot == span.startSnapshot)
         span.endSnapshot = span.startSnapshot;
     return span;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/focus_snapshot.h"
+#include "models/focus_span_snapshot.h"
 
 namespace qm {
 
@@ -13,8 +13,8 @@ struct FocusSpan {
     std::optional<Date> endedAt;
     QString enteredBecause;
     std::optional<QString> endedBecause;
-    FocusSnapshot startSnapshot;
-    std::optional<FocusSnapshot> endSnapshot;
+    FocusSpanSnapshot startSnapshot;
+    FocusSpanSnapshot endSnapshot; // absent while open
 
     bool isOpen() const { return !endedAt.has_value(); }
 

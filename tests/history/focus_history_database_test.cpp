@@ -133,8 +133,8 @@ TEST(FocusHistoryDatabase, ALongHistoryDecodesInOrderOnThePool)
                                                         test::tool(QStringLiteral("t%1").arg(i % 3))};
         FocusSpan s = span(uuid(i), i, i + 0.5, start);
         if (i % 3 == 0) {
-            s.endSnapshot->toolCallCount = i;
-            s.endSnapshot->toolActivities->append(test::tool(QStringLiteral("end%1").arg(i)));
+            s.endSnapshot.edit().toolCallCount = i;
+            s.endSnapshot.edit().toolActivities->append(test::tool(QStringLiteral("end%1").arg(i)));
         }
         spans.append(s);
     }

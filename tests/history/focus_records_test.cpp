@@ -1,6 +1,7 @@
 #include "history_test_support.h"
 
 #include "base/characters.h"
+#include "history/focus_span_json_file.h"
 #include "models/daily_project_activity_record.h"
 #include "models/history_timeline_entry.h"
 #include "models/since_last_focus_history_entry.h"
@@ -91,7 +92,7 @@ TEST(FocusSpanCoding, LenientWhereOptionalStrictWhereRequired)
     ASSERT_TRUE(open);
     EXPECT_TRUE(open->isOpen());
     EXPECT_EQ(open->id, QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")); // canonical upper case
-    EXPECT_FALSE(open->startSnapshot.processActivities.has_value());
+    EXPECT_FALSE(open->startSnapshot->processActivities.has_value());
 
     const auto endedOnly = FocusSpan::fromJson(parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1,
         "endedAt":2,"enteredBecause":"hook",
@@ -134,6 +135,55 @@ TEST(FocusSpanCoding, LenientWhereOptionalStrictWhereRequired)
     EXPECT_FALSE(goal->detail || goal->tokensUsed || goal->timeUsedSeconds);
 }
 
+// A span holds its snapshots shared: its two ends once when they are equal (and, read
+// from the database, a target's snapshot repeated by its next span). Whichever way a
+// span comes back (the database's pooled decoder, the JSON file, the text), it equals
+// the one stored, equal ends are held once, and changing one end leaves the other alone.
+TEST(FocusSpanSnapshots, EachWayBackGivesTheSpanStoredWithEqualEndsHeldOnce)
+{
+    FocusSpan different = fullSpan();
+    different.id = test::uuid(1); // ids in the table's order
+    FocusSpan equalEnds = different;
+    equalEnds.id = test::uuid(2);
+    equalEnds.endSnapshot = FocusSnapshot(*different.startSnapshot); // equal, not shared
+    FocusSpan open = different;
+    open.id = test::uuid(3);
+    open.endedAt.reset();
+    open.endedBecause.reset();
+    open.endSnapshot.reset();
+    const QList<FocusSpan> stored{different, equalEnds, open};
+
+    const QString folder = test::makeTempFolder(QStringLiteral("span-snapshots"));
+    const FocusHistoryDatabase database(folder + QStringLiteral("/focus-history.sqlite"));
+    ASSERT_TRUE(database.upsertSpans(stored));
+    QList<FocusSpan> fromText;
+    for (const FocusSpan &span : stored)
+        fromText.append(*FocusSpan::fromJsonText(span.toJsonText()));
+    const struct {
+        const char *way;
+        QList<FocusSpan> spans;
+    } ways[] = {{"database", database.loadSpans()},
+                {"JSON file", decodeFocusSpanJSON(focusSpanJSONFileBytes(stored)).value_or(QList<FocusSpan>())},
+                {"JSON text", fromText}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        const QList<FocusSpan> &loaded = way.spans;
+        ASSERT_EQ(loaded, stored);
+        EXPECT_FALSE(loaded[0].endSnapshot.sharesWith(loaded[0].startSnapshot));
+        EXPECT_TRUE(loaded[1].endSnapshot.sharesWith(loaded[1].startSnapshot));
+        EXPECT_FALSE(loaded[2].endSnapshot.has_value());
+        if (way.way == std::string("database")) { // a target's repeated snapshot is held once
+            EXPECT_TRUE(loaded[2].startSnapshot.sharesWith(loaded[1].startSnapshot));
+        }
+
+        FocusSpan changed = loaded[1];
+        changed.endSnapshot.edit().currentCommand = QStringLiteral("less");
+        EXPECT_EQ(changed.startSnapshot, *equalEnds.startSnapshot);
+        EXPECT_EQ(loaded[1], equalEnds);
+        EXPECT_EQ(changed.endSnapshot->currentCommand, QStringLiteral("less"));
+    }
+}
+
 TEST(FocusSpanEquality, ComparesEveryFieldNeverOnlyTheId)
 {
     const FocusSpan a = fullSpan();
@@ -141,9 +191,9 @@ TEST(FocusSpanEquality, ComparesEveryFieldNeverOnlyTheId)
     b.endedAt = b.endedAt->addingSeconds(1);
     EXPECT_NE(a, b);
     b = a;
-    (*b.startSnapshot.toolActivities)[0].detail = QStringLiteral("other");
+    (*b.startSnapshot.edit().toolActivities)[0].detail = QStringLiteral("other");
     EXPECT_NE(a, b);
-    FocusGitActivity git = (*a.startSnapshot.gitActivities)[0];
+    FocusGitActivity git = (*a.startSnapshot->gitActivities)[0];
     FocusGitActivity otherGit = git;
     otherGit.additions = 13;
     EXPECT_NE(git, otherGit);

@@ -145,7 +145,7 @@ TEST(HeadlessFocusHistory, FollowsEveryKindOfWriteLikeAFreshLoad)
     const auto changeFocus = [&](int count, double every) {
         for (int i = 0; i < count; ++i) {
             h.app.clock = h.app.clock.addingSeconds(every);
-            const bool toB = h.app.store->spans().last().startSnapshot.paneID == QStringLiteral("%1");
+            const bool toB = h.app.store->spans().last().startSnapshot->paneID == QStringLiteral("%1");
             h.app.store->recordFocusChange(toB ? paneA() : paneB(), toB ? paneB() : paneA(), QStringLiteral("hook"),
                                            h.app.clock);
         }

@@ -136,7 +136,7 @@ TEST(TimelineEntries, BaselinesMatchAWalkOverTheWholeHistory)
             if (project < 2 && std::rand() % 3 != 0)
                 s.projectID = QStringLiteral("id-%1").arg(project);
             FocusSpan span = test::span(uuid(i + 1), 100.0 * i, 100.0 * i + 50, s);
-            span.endSnapshot->focusTitle = QStringLiteral("end %1").arg(i);
+            span.endSnapshot.edit().focusTitle = QStringLiteral("end %1").arg(i);
             spans.append(span);
         }
         ASSERT_TRUE(h.database().upsertSpans(spans));

@@ -255,7 +255,7 @@ TEST_F(DemoModeTest, AHistoryLoadedMeanwhileConcernsTheLiveFocus)
     EXPECT_EQ(store.state().sinceLastFocusHistory.size(), 4) << "the example returns stay";
     ASSERT_FALSE(fixture.history->spans().isEmpty());
     const FocusSpan &open = fixture.history->spans().last();
-    EXPECT_EQ(open.startSnapshot.projectPath, project);
+    EXPECT_EQ(open.startSnapshot->projectPath, project);
     EXPECT_EQ(open.endSnapshot ? open.endSnapshot->projectPath : project, project);
     store.set<Field::IsDemoModeEnabled>(false);
     if (const std::optional<SinceLastFocusSummary> &summary = store.focusTracking().sinceLastFocusSummary) {
@@ -288,7 +288,7 @@ protected:
     bool demoSpanRecorded() const
     {
         for (const FocusSpan &span : fixture.history->spans()) {
-            if (span.startSnapshot.projectPath.value_or(QString()).startsWith(QStringLiteral("/Users/demo/")))
+            if (span.startSnapshot->projectPath.value_or(QString()).startsWith(QStringLiteral("/Users/demo/")))
                 return true;
         }
         return false;
@@ -395,7 +395,7 @@ TEST_F(DemoModePersistenceTest, NothingOfDemoModeIsWrittenAndLiveWritersWriteAsi
     EXPECT_EQ(store.projectChecklistItems()[0].title, "Live action");
     // The live focus span opens now that demo mode is over.
     ASSERT_EQ(fixture.history->spans().size(), spans + 1);
-    EXPECT_EQ(fixture.history->spans().last().startSnapshot.projectPath, repo.path());
+    EXPECT_EQ(fixture.history->spans().last().startSnapshot->projectPath, repo.path());
     EXPECT_EQ(fixture.history->spans().last().enteredBecause, "user_active");
     EXPECT_FALSE(demoSpanRecorded());
 }

@@ -53,8 +53,8 @@ TEST_F(FocusChangeTest, ANewPaneIsRecordedShownAndAnnouncedOncePerIdentity)
     EXPECT_EQ(store.state().timelineEvents.first().detail, "main:1.0 / a");
     ASSERT_EQ(spans().size(), 1);
     EXPECT_EQ(spans()[0].enteredBecause, "hook");
-    EXPECT_EQ(spans()[0].startSnapshot.focusIdentifier, "%1");
-    EXPECT_EQ(spans()[0].startSnapshot.projectPath, project("a"));
+    EXPECT_EQ(spans()[0].startSnapshot->focusIdentifier, "%1");
+    EXPECT_EQ(spans()[0].startSnapshot->projectPath, project("a"));
 
     // The same pane again, with a new status text: a change, but the same focus.
     TmuxPollResult again = pollIn(QStringLiteral("%1"), QStringLiteral("a"));
@@ -112,7 +112,7 @@ TEST_F(FocusChangeTest, AFrontmostDesktopApplicationOutranksTheTmuxPane)
     store.updateClaudeDesktopState(false, std::nullopt, QStringLiteral("claude_desktop_backgrounded"));
     ASSERT_EQ(spans().size(), 2);
     EXPECT_EQ(spans()[1].enteredBecause, "claude_desktop_backgrounded");
-    EXPECT_EQ(spans()[1].startSnapshot.focusSource, FocusSourceKind::tmux);
+    EXPECT_EQ(spans()[1].startSnapshot->focusSource, FocusSourceKind::tmux);
 
     // And back, by a pane switch while Claude Desktop is frontmost without a window.
     store.updateClaudeDesktopState(true, std::nullopt, QStringLiteral("claude_desktop_foreground"));
@@ -147,7 +147,7 @@ TEST_F(FocusChangeTest, WhileIdleAMoveIsNotRecordedButModulesAndAgentsFollow)
     store.pollUserActivityState();
     ASSERT_EQ(spans().size(), 2);
     EXPECT_EQ(spans()[1].enteredBecause, "user_active");
-    EXPECT_EQ(spans()[1].startSnapshot.focusIdentifier, "%2");
+    EXPECT_EQ(spans()[1].startSnapshot->focusIdentifier, "%2");
 }
 
 TEST_F(FocusChangeTest, SpansRecordOnlyTheProjectsOwnProcesses)
@@ -161,7 +161,7 @@ TEST_F(FocusChangeTest, SpansRecordOnlyTheProjectsOwnProcesses)
     first.devProcesses = QList<DevProcessEntry>{elsewhere};
     store.applyTmuxPollResult(first);
     ASSERT_EQ(spans().size(), 1);
-    EXPECT_EQ(spans()[0].startSnapshot.processActivities, QList<FocusProcessActivity>{});
+    EXPECT_EQ(spans()[0].startSnapshot->processActivities, QList<FocusProcessActivity>{});
     EXPECT_EQ(store.state().tmuxDevProcesses.size(), 1) << "the Processes & Ports card still lists it";
 
     fixture.advance(60);

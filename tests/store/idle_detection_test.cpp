@@ -52,7 +52,7 @@ TEST_F(IdleDetectionTest, HalfAnHourWithoutInputSuspendsTheFocusWhenTheThreshold
     ASSERT_EQ(spans().size(), 2);
     EXPECT_EQ(spans()[1].startedAt, fixture.clock);
     EXPECT_EQ(spans()[1].enteredBecause, "user_active");
-    EXPECT_EQ(spans()[1].startSnapshot.focusIdentifier, "%1");
+    EXPECT_EQ(spans()[1].startSnapshot->focusIdentifier, "%1");
 }
 
 TEST_F(IdleDetectionTest, SleepAndInactiveSessionsSuspendOnceAndInputResumes)

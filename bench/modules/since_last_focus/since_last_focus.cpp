@@ -74,9 +74,9 @@ bench::History &history()
 // The id of the last closed span of the project the open span belongs to.
 QString lastFocusOfOpenProject(const FrontTrimmedList<FocusSpan> &spans)
 {
-    const std::optional<QString> project = spans.last().startSnapshot.projectPath;
+    const std::optional<QString> project = spans.last().startSnapshot->projectPath;
     for (qsizetype i = spans.size() - 2; i >= 0; --i) {
-        if (!spans[i].isOpen() && spans[i].startSnapshot.projectPath == project)
+        if (!spans[i].isOpen() && spans[i].startSnapshot->projectPath == project)
             return spans[i].id;
     }
     return {};
