@@ -142,6 +142,10 @@ std::optional<T3CodeWindowContext> T3CodeDatabase::latestContext() const
     std::optional<SqliteDatabase> database = SqliteDatabase::openReadOnlyUri(m_databasePath);
     if (!database)
         return std::nullopt;
+    // The query scans every thread once on a connection that lives for this read only:
+    // a small page cache is reused page by page instead of growing to the default
+    // 2 MB, a fresh allocation per page, which cost more than the scan itself.
+    database->exec(QStringLiteral("PRAGMA cache_size = 64"));
     SchemaInfo schema;
     schema.projectColumns = columnNames(*database, QStringLiteral("projection_projects"));
     schema.threadColumns = columnNames(*database, QStringLiteral("projection_threads"));

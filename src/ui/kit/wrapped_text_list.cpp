@@ -94,21 +94,26 @@ std::optional<std::vector<int>> WrappedTextList::plannedLines(qsizetype index, d
 std::unique_ptr<QTextLayout> WrappedTextList::wrappedLayout(qsizetype index, double lineWidth) const
 {
     const QFont font = this->font();
-    const QString text =
-        m_style.maxLines ? elidedToLines(m_items[index], font, lineWidth, *m_style.maxLines) : m_items[index];
-    auto layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    double height = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height() + m_gap;
-    }
-    layout->endLayout();
+    const auto layOut = [&](const QString &text) {
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        double height = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height() + m_gap;
+        }
+        layout->endLayout();
+        return layout;
+    };
+    // Most texts fit their lines: only one that does not is cut and laid out again.
+    auto layout = layOut(m_items[index]);
+    if (m_style.maxLines && layout->lineCount() > *m_style.maxLines)
+        layout = layOut(elidedToLines(m_items[index], font, lineWidth, *m_style.maxLines));
     return layout;
 }
 

@@ -22,6 +22,7 @@ void SettingsLineLimitedText::setFullText(const QString &text)
     if (text == m_fullText)
         return;
     m_fullText = text;
+    m_linesByWidth.clear();
     setAccessibleDescription(text);
     relayout();
     updateGeometry();
@@ -29,9 +30,22 @@ void SettingsLineLimitedText::setFullText(const QString &text)
 
 QStringList SettingsLineLimitedText::linesFor(int textWidth) const
 {
-    QStringList lines;
     if (m_fullText.isEmpty() || textWidth <= 0)
-        return lines;
+        return {};
+    const auto known = m_linesByWidth.constFind(textWidth);
+    if (known != m_linesByWidth.cend())
+        return *known;
+    // A window resized by hand passes through many widths; only the recent ones return.
+    if (m_linesByWidth.size() >= 8)
+        m_linesByWidth.clear();
+    QStringList lines = breakIntoLines(textWidth);
+    m_linesByWidth.insert(textWidth, lines);
+    return lines;
+}
+
+QStringList SettingsLineLimitedText::breakIntoLines(int textWidth) const
+{
+    QStringList lines;
     const QFontMetricsF metrics(font());
     // A text layout breaks lines at line separators, not at line feeds.
     QString text = m_fullText;
@@ -118,6 +132,7 @@ void SettingsLineLimitedText::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        m_linesByWidth.clear();
         relayout();
         updateGeometry();
     }

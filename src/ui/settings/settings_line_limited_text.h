@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtWidgets/QLabel>
 
 namespace qm {
@@ -32,11 +33,16 @@ protected:
 
 private:
     QStringList linesFor(int textWidth) const;
+    QStringList breakIntoLines(int textWidth) const;
     // The height the label's own drawing takes for `lines` lines.
     int textHeight(int lines) const;
     void relayout();
 
     QString m_fullText;
+    // Lines already broken, by text width: a window's layout asks the same widths
+    // again on every pass, and breaking a long text costs a shaping of all of it.
+    // Emptied when the text or the font changes.
+    mutable QHash<int, QStringList> m_linesByWidth;
     int m_lineLimit;
     mutable QFont m_measuredFont;
     mutable int m_firstLineHeight = 0;

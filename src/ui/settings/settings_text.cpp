@@ -3,6 +3,8 @@
 #include "ui/kit/coalesced_refresh.h"
 #include "ui/theme/theme.h"
 
+#include <QtCore/QEvent>
+
 namespace qm {
 
 namespace {
@@ -33,6 +35,40 @@ void SettingsLabel::setText(const QString &text)
         return;
     QLabel::setText(text);
     setAccessibleName(text);
+}
+
+int SettingsLabel::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    if (text() != m_measuredText) {
+        m_heightByWidth.clear();
+        m_measuredText = text();
+    }
+    const auto known = m_heightByWidth.constFind(width);
+    if (known != m_heightByWidth.cend())
+        return *known;
+    // A window resized by hand passes through many widths; only the recent ones return.
+    if (m_heightByWidth.size() >= 8)
+        m_heightByWidth.clear();
+    const int height = QLabel::heightForWidth(width);
+    m_heightByWidth.insert(width, height);
+    return height;
+}
+
+void SettingsLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::LayoutDirectionChange:
+        m_heightByWidth.clear();
+        break;
+    default:
+        break;
+    }
 }
 
 void SettingsLabel::setTextStyle(SettingsTextStyle style)

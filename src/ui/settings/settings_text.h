@@ -7,6 +7,7 @@
 #include "ui/kit/single_line_label.h"
 #include "ui/theme/theme_color.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 
@@ -31,10 +32,19 @@ public:
     const SettingsTextStyle &textStyle() const { return m_style; }
     void setTextStyle(SettingsTextStyle style);
 
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void restyle();
 
     SettingsTextStyle m_style;
+    // Wrapped heights by width, for the text they were measured with: every layout pass
+    // of the window asks each label again, and a label shapes its whole text per answer.
+    mutable QHash<int, int> m_heightByWidth;
+    mutable QString m_measuredText;
 };
 
 // A one-line text that shrinks to 72 % of its size before its end is cut.

@@ -6,6 +6,9 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -24,13 +27,49 @@ constexpr double countsSpacing = 4;
 
 using RowPainting::withOpacity;
 
-// Shaped once and drawn as often as the row paints.
+struct ShapedKey {
+    QString text;
+    QFont font;
+    bool operator==(const ShapedKey &) const = default;
+};
+
+size_t qHash(const ShapedKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font);
+}
+
+// Shaped once and drawn as often as the row paints. The shapes are shared between the
+// rows: when a file comes or goes, the rows below it take their neighbours' names and
+// the counts repeat, so a refresh shapes only the texts that are new.
+// Owned by the application, so that the shapes go before the fonts they were made in.
+class ShapedTexts : public QObject {
+public:
+    using QObject::QObject;
+    QHash<ShapedKey, QStaticText> shapes;
+};
+
+QHash<ShapedKey, QStaticText> &sharedShapes()
+{
+    static QPointer<ShapedTexts> texts;
+    if (!texts)
+        texts = new ShapedTexts(QCoreApplication::instance());
+    return texts->shapes;
+}
+
 QStaticText staticText(const QString &text, const QFont &font)
 {
+    QHash<ShapedKey, QStaticText> &shapes = sharedShapes();
+    ShapedKey key{text, font};
+    if (const auto known = shapes.constFind(key); known != shapes.cend())
+        return *known;
+    // About the rows of a few large refreshes; an old text is rarely shown again.
+    if (shapes.size() >= 2048)
+        shapes.clear();
     QStaticText shaped(text);
     shaped.setTextFormat(Qt::PlainText);
     shaped.setPerformanceHint(QStaticText::AggressiveCaching);
     shaped.prepare(QTransform(), font);
+    shapes.insert(std::move(key), shaped);
     return shaped;
 }
 
