@@ -96,5 +96,64 @@ TEST(SidebarStoreConstruction, TheFocusHistoryArrivesLaterAndIsTakenIn)
     EXPECT_TRUE(fixture.history->spans().last().isOpen());
 }
 
+// Enough spans for the decoder to work in several chunks, over a few projects.
+QList<FocusSpan> longHistory(double now)
+{
+    QList<FocusSpan> spans;
+    for (int n = 0; n < 600; ++n) {
+        FocusSnapshot snapshot;
+        snapshot.focusSource = FocusSourceKind::tmux;
+        snapshot.focusIdentifier = QStringLiteral("%%1").arg(n % 3);
+        snapshot.projectPath = n % 3 == 0 ? QStringLiteral("/work/app") : QStringLiteral("/work/lib%1").arg(n % 3);
+        snapshot.changedGitFiles = {QStringLiteral("file%1.cpp").arg(n)};
+        const double start = now - 600.0 * (600 - n);
+        spans.append(FocusSpan{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                               Date::fromReferenceSeconds(start), Date::fromReferenceSeconds(start + 590),
+                               QStringLiteral("hook"), QStringLiteral("focus_changed"), snapshot, snapshot});
+    }
+    return spans;
+}
+
+// A history loaded on a worker reaches the store in one hand-over: one announcement,
+// not one per span or per decoded chunk, and afterwards the store shows what it shows
+// when the history was read at once.
+TEST(SidebarStoreConstruction, ALoadedHistoryComesInOneAnnouncementAndShowsAsIfReadAtOnce)
+{
+    test::StoreFixture background;
+    test::StoreFixture atOnce;
+    const QList<FocusSpan> spans = longHistory(background.clock.referenceSeconds());
+    for (const test::StoreFixture *fixture : {&background, &atOnce})
+        ASSERT_TRUE(FocusHistoryDatabase(fixture->path(QStringLiteral("focus-history.sqlite"))).upsertSpans(spans));
+    const TmuxPollResult poll = test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")),
+                                               QStringLiteral("/work/app"));
+
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    background.historyLoading = FocusHistoryStore::Loading::inBackground;
+    background.historyLoadingPool = &pool;
+    SidebarStore &loading = background.application();
+    loading.applyTmuxPollResult(poll);
+    test::ChangeSpy spy(loading);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background.history->isLoaded(); }, 30000));
+    // Anything the load posted has run.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.total(), 1);
+
+    SidebarStore &read = atOnce.application();
+    read.applyTmuxPollResult(poll);
+    EXPECT_EQ(background.history->spans().size(), atOnce.history->spans().size());
+    ASSERT_TRUE(read.focusTracking().sinceLastFocusSummary.has_value());
+    ASSERT_FALSE(read.focusTracking().sinceLastFocusHistory.isEmpty());
+    ASSERT_FALSE(read.globalActivity().globalDailyProjectActivities.isEmpty());
+    EXPECT_EQ(loading.focusTracking().sinceLastFocusSummary, read.focusTracking().sinceLastFocusSummary);
+    EXPECT_EQ(loading.focusTracking().sinceLastFocusHistory, read.focusTracking().sinceLastFocusHistory);
+    EXPECT_EQ(loading.globalActivity().globalDailyProjectActivities, read.globalActivity().globalDailyProjectActivities);
+    EXPECT_EQ(loading.globalActivity().globalProjectActivities, read.globalActivity().globalProjectActivities);
+    EXPECT_EQ(loading.globalActivity().globalSessionFocusSummaries, read.globalActivity().globalSessionFocusSummaries);
+}
+
 } // namespace
 } // namespace qm
