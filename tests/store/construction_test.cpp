@@ -1,8 +1,6 @@
 #include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 
-#include <QtCore/QSemaphore>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
@@ -75,19 +73,14 @@ TEST(SidebarStoreConstruction, TheFocusHistoryArrivesLaterAndIsTakenIn)
     ASSERT_TRUE(FocusHistoryDatabase(fixture.path(QStringLiteral("focus-history.sqlite")))
                     .upsertSpans({closed(1, t - 7200), closed(2, t - 3600)}));
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    QSemaphore gate;
-    pool.start([&gate] { gate.acquire(); });
-    fixture.historyLoading = FocusHistoryStore::Loading::inBackground;
-    fixture.historyLoadingPool = &pool;
+    test::HeldHistoryLoad load(fixture);
     SidebarStore &store = fixture.application();
     store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")),
                                              QStringLiteral("/work/app")));
     EXPECT_TRUE(store.focusTracking().sinceLastFocusHistory.isEmpty()) << "no history yet";
 
     test::ChangeSpy spy(store);
-    gate.release();
+    load.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.history->isLoaded(); }, 30000));
     EXPECT_EQ(spy.count(SidebarStoreField::SinceLastFocusHistory), 1);
     EXPECT_EQ(store.focusTracking().sinceLastFocusHistory.size(), 1);
@@ -127,16 +120,11 @@ TEST(SidebarStoreConstruction, ALoadedHistoryComesInOneAnnouncementAndShowsAsIfR
     const TmuxPollResult poll = test::panePoll(test::pane(QStringLiteral("%1"), QStringLiteral("/work/app")),
                                                QStringLiteral("/work/app"));
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    QSemaphore gate;
-    pool.start([&gate] { gate.acquire(); });
-    background.historyLoading = FocusHistoryStore::Loading::inBackground;
-    background.historyLoadingPool = &pool;
+    test::HeldHistoryLoad load(background);
     SidebarStore &loading = background.application();
     loading.applyTmuxPollResult(poll);
     test::ChangeSpy spy(loading);
-    gate.release();
+    load.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return background.history->isLoaded(); }, 30000));
     // Anything the load posted has run.
     QCoreApplication::processEvents();

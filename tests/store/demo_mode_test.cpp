@@ -14,8 +14,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QSemaphore>
-#include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -237,18 +235,13 @@ TEST_F(DemoModeTest, ResultsOfTheMonitorsAreDroppedAndTheHeadlessStoreSwitchesTo
 
 TEST_F(DemoModeTest, AHistoryLoadedMeanwhileConcernsTheLiveFocus)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    QSemaphore gate;
-    pool.start([&gate] { gate.acquire(); });
-    fixture.historyLoading = FocusHistoryStore::Loading::inBackground;
-    fixture.historyLoadingPool = &pool;
+    test::HeldHistoryLoad load(fixture);
     SidebarStore &store = fixture.application();
     store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), project), project));
     store.set<Field::IsDemoModeEnabled>(true);
 
     test::ChangeSpy spy(store);
-    gate.release();
+    load.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.history->isLoaded(); }, 30000));
     for (const SidebarStoreFields &fields : spy.announcements())
         EXPECT_FALSE(announcesADemoField(fields)) << fields.names().toStdString();

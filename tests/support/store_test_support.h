@@ -10,6 +10,8 @@
 #include "writable/command_staging_store.h"
 #include "writable/project_checklist_store.h"
 
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtTest/QSignalSpy>
 
 #include <memory>
@@ -93,6 +95,33 @@ struct StoreFixture {
     SidebarStore &headless() { return build(configuration(false)); }
 
     void advance(double seconds) { clock = clock.addingSeconds(seconds); }
+};
+
+// Holds a fixture's focus history load on a worker until release(), so that the store
+// it builds starts without its history. Made before the fixture's first store.
+class HeldHistoryLoad {
+public:
+    explicit HeldHistoryLoad(StoreFixture &fixture)
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.start([this] { m_gate.acquire(); });
+        fixture.historyLoading = FocusHistoryStore::Loading::inBackground;
+        fixture.historyLoadingPool = &m_pool;
+    }
+    // The pool waits for the load, which must not wait for a release that never comes.
+    ~HeldHistoryLoad() { release(); }
+
+    void release()
+    {
+        if (!m_released)
+            m_gate.release();
+        m_released = true;
+    }
+
+private:
+    QThreadPool m_pool;
+    QSemaphore m_gate;
+    bool m_released = false;
 };
 
 // Records the store's announcements: one set of fields per operation that changed
