@@ -1,27 +1,13 @@
 #include "ui/history/history_text.h"
 
-namespace qm {
+#include "ui/kit/height_keeping_label.h"
 
-int HistoryLabel::heightForWidth(int width) const
-{
-    if (text() != m_measuredText || font() != m_measuredFont) {
-        m_heights.clear();
-        m_measuredText = text();
-        m_measuredFont = font();
-    }
-    auto found = m_heights.constFind(width);
-    if (found == m_heights.constEnd()) {
-        if (m_heights.size() > 16)
-            m_heights.clear();
-        found = m_heights.insert(width, QLabel::heightForWidth(width));
-    }
-    return *found;
-}
+namespace qm {
 
 QLabel *makeHistoryLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent, bool wraps,
                          bool selectable)
 {
-    auto *label = new HistoryLabel(parent);
+    auto *label = new HeightKeepingLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);

@@ -3,8 +3,6 @@
 #include "ui/kit/coalesced_refresh.h"
 #include "ui/theme/theme.h"
 
-#include <QtCore/QEvent>
-
 namespace qm {
 
 namespace {
@@ -17,7 +15,7 @@ QColor styleColor(const SettingsTextStyle &style)
 } // namespace
 
 SettingsLabel::SettingsLabel(const QString &text, SettingsTextStyle style, bool wraps, QWidget *parent)
-    : QLabel(text, parent), m_style(style)
+    : HeightKeepingLabel(text, parent), m_style(style)
 {
     setAccessibleName(text);
     setTextFormat(Qt::PlainText);
@@ -35,40 +33,6 @@ void SettingsLabel::setText(const QString &text)
         return;
     QLabel::setText(text);
     setAccessibleName(text);
-}
-
-int SettingsLabel::heightForWidth(int width) const
-{
-    if (!wordWrap())
-        return QLabel::heightForWidth(width);
-    if (text() != m_measuredText) {
-        m_heightByWidth.clear();
-        m_measuredText = text();
-    }
-    const auto known = m_heightByWidth.constFind(width);
-    if (known != m_heightByWidth.cend())
-        return *known;
-    // A window resized by hand passes through many widths; only the recent ones return.
-    if (m_heightByWidth.size() >= 8)
-        m_heightByWidth.clear();
-    const int height = QLabel::heightForWidth(width);
-    m_heightByWidth.insert(width, height);
-    return height;
-}
-
-void SettingsLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-    case QEvent::ContentsRectChange:
-    case QEvent::LayoutDirectionChange:
-        m_heightByWidth.clear();
-        break;
-    default:
-        break;
-    }
 }
 
 void SettingsLabel::setTextStyle(SettingsTextStyle style)

@@ -4,10 +4,10 @@
 // drawn at S x fontSize / 11) in a colour of the theme in force. Each one restyles
 // itself when the theme or an appearance setting changes.
 
+#include "ui/kit/height_keeping_label.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/theme/theme_color.h"
 
-#include <QtCore/QHash>
 #include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 
@@ -23,7 +23,7 @@ struct SettingsTextStyle {
 
 // A text that wraps onto as many lines as it needs (or stays on one line, cut by its
 // width, when `wraps` is off). Its accessible name is its text.
-class SettingsLabel : public QLabel {
+class SettingsLabel : public HeightKeepingLabel {
     Q_OBJECT
 public:
     SettingsLabel(const QString &text, SettingsTextStyle style, bool wraps, QWidget *parent = nullptr);
@@ -32,19 +32,10 @@ public:
     const SettingsTextStyle &textStyle() const { return m_style; }
     void setTextStyle(SettingsTextStyle style);
 
-    int heightForWidth(int width) const override;
-
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void restyle();
 
     SettingsTextStyle m_style;
-    // Wrapped heights by width, for the text they were measured with: every layout pass
-    // of the window asks each label again, and a label shapes its whole text per answer.
-    mutable QHash<int, int> m_heightByWidth;
-    mutable QString m_measuredText;
 };
 
 // A one-line text that shrinks to 72 % of its size before its end is cut.
