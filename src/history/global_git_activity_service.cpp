@@ -7,6 +7,7 @@
 #include "history/github_remote.h"
 #include "history/global_git_queries.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -97,8 +98,12 @@ QList<std::optional<QString>> GlobalGitActivityService::resolveRepoRoots(const Q
 
     // Workers write only their own slot of a plain vector (a QList could detach).
     std::vector<QString> answers(size_t(toRun.size()));
+    // The history names every folder ever focused; many are gone by now, and a folder
+    // that is not there is in no repository without starting git to say so.
     runForEachIndex(*m_pool, toRun.size(), [&](qsizetype job) {
-        answers[size_t(job)] = loadRepoTopLevel(standardizedPaths.at(toRun.at(job)), m_run);
+        const QString &path = standardizedPaths.at(toRun.at(job));
+        if (QFileInfo(path).isDir())
+            answers[size_t(job)] = loadRepoTopLevel(path, m_run);
     });
 
     dropExpired(m_repoRootCache, now);

@@ -172,6 +172,11 @@ TEST(GlobalGitActivityService, RemembersForTenSecondsThatAPathIsInNoRepository)
     service.snapshot({plain}, march1, evening.addingSeconds(10), false);
     EXPECT_EQ(git.takeRuns().size(), 1);
 
+    // A folder that is gone is in no repository either, and asks git nothing.
+    const QString gone = plain + QStringLiteral("/gone");
+    EXPECT_EQ(service.snapshot({gone}, march1, evening, false), (GlobalGitActivitySnapshot{evening, {}, {}}));
+    EXPECT_EQ(git.takeRuns(), QStringList());
+
     // Expired answers do not pile up.
     service.snapshot({other}, march1, evening.addingSeconds(25), false);
     EXPECT_EQ(service.repoRootCacheCount(), 1);
