@@ -13,14 +13,7 @@ int HeightKeepingLabel::heightForWidth(int width) const
         m_measuredText = text();
         m_measuredFont = font();
     }
-    auto found = m_heights.constFind(width);
-    if (found == m_heights.constEnd()) {
-        // A window resized by hand passes through many widths; only the recent ones return.
-        if (m_heights.size() > 16)
-            m_heights.clear();
-        found = m_heights.insert(width, QLabel::heightForWidth(width));
-    }
-    return *found;
+    return m_heights.value(width, [&] { return QLabel::heightForWidth(width); });
 }
 
 void HeightKeepingLabel::changeEvent(QEvent *event)

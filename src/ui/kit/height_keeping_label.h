@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtCore/QHash>
+#include "ui/kit/width_keyed_cache.h"
+
 #include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 
@@ -23,7 +24,7 @@ private:
     // The text and font the heights were found for.
     mutable QString m_measuredText;
     mutable QFont m_measuredFont;
-    mutable QHash<int, int> m_heights;
+    mutable WidthKeyedCache<int> m_heights;
 };
 
 } // namespace qm

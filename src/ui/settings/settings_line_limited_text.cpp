@@ -32,15 +32,7 @@ QStringList SettingsLineLimitedText::linesFor(int textWidth) const
 {
     if (m_fullText.isEmpty() || textWidth <= 0)
         return {};
-    const auto known = m_linesByWidth.constFind(textWidth);
-    if (known != m_linesByWidth.cend())
-        return *known;
-    // A window resized by hand passes through many widths; only the recent ones return.
-    if (m_linesByWidth.size() >= 8)
-        m_linesByWidth.clear();
-    QStringList lines = breakIntoLines(textWidth);
-    m_linesByWidth.insert(textWidth, lines);
-    return lines;
+    return m_linesByWidth.value(textWidth, [&] { return breakIntoLines(textWidth); });
 }
 
 QStringList SettingsLineLimitedText::breakIntoLines(int textWidth) const

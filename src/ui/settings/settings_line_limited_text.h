@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtCore/QHash>
+#include "ui/kit/width_keyed_cache.h"
+
 #include <QtWidgets/QLabel>
 
 namespace qm {
@@ -39,10 +40,8 @@ private:
     void relayout();
 
     QString m_fullText;
-    // Lines already broken, by text width: a window's layout asks the same widths
-    // again on every pass, and breaking a long text costs a shaping of all of it.
-    // Emptied when the text or the font changes.
-    mutable QHash<int, QStringList> m_linesByWidth;
+    // Lines already broken, by text width; emptied when the text or the font changes.
+    mutable WidthKeyedCache<QStringList> m_linesByWidth;
     int m_lineLimit;
     mutable QFont m_measuredFont;
     mutable int m_firstLineHeight = 0;
