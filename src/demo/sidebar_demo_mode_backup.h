@@ -71,6 +71,7 @@ namespace qm {
     STATE(TmuxRuntimes, tmuxRuntimes, QList<RuntimeEntry>)                                                             \
     STATE(TmuxGitDataProjectPath, tmuxGitDataProjectPath, std::optional<QString>)                                      \
     STATE(TmuxFileTreeProjectPath, tmuxFileTreeProjectPath, std::optional<QString>)                                    \
+    STATE(TmuxProcessesProjectPath, tmuxProcessesProjectPath, std::optional<QString>)                                  \
     STATE(TmuxStatusText, tmuxStatusText, QString)                                                                     \
     STATE(TmuxDetectionSource, tmuxDetectionSource, std::optional<QString>)                                            \
     STATE(TmuxLastUpdatedAt, tmuxLastUpdatedAt, std::optional<Date>)                                                  \
@@ -131,6 +132,6 @@ struct SidebarDemoModeBackup {
 #undef QM_DEMO_MODE_IGNORE_FIELD
 #undef QM_DEMO_MODE_FIELD_MEMBER
 
-inline constexpr int sidebarDemoModeFieldCount = 74;
+inline constexpr int sidebarDemoModeFieldCount = 75;
 
 } // namespace qm

@@ -50,6 +50,7 @@ SidebarDemoModeSnapshot demoModeSnapshot(SidebarDemoModeScenario scenario, Date 
     s.tmuxRuntimes = demoRuntimes();
     s.tmuxGitDataProjectPath = path;
     s.tmuxFileTreeProjectPath = path;
+    s.tmuxProcessesProjectPath = path;
 
     DemoOverviewCards cards = demoOverviewCards(now, scenario);
     s.tasks = std::move(cards.tasks);

@@ -49,14 +49,32 @@ FocusSnapshot desktopSnapshot(FocusSourceKind source, const QString &bundleID, c
     return snapshot;
 }
 
+// `data` when it was read for `project` (its owner), else nothing.
+template <typename List>
+const List &currentProjectData(const List &data, const std::optional<QString> &owner,
+                               const std::optional<QString> &project)
+{
+    static const List none;
+    return owner == project ? data : none;
+}
+
 } // namespace
 
 FocusSnapshotInputs focusSnapshotInputs(const SidebarStoreState &state, FocusListLimits limits)
 {
+    // The git data and the processes of a project the user left (a desktop application's
+    // window took the focus, say) stay until the monitor brings the new project's; a
+    // snapshot of the new focus must not record them as its own.
+    const std::optional<QString> project = currentProjectPath(state);
+    const auto &status = currentProjectData(state.tmuxGitStatusEntries, state.tmuxGitDataProjectPath, project);
+    const auto &diffStats = currentProjectData(state.tmuxGitDiffStats, state.tmuxGitDataProjectPath, project);
+    const auto &history = currentProjectData(state.tmuxGitHistory, state.tmuxGitDataProjectPath, project);
+    const auto &processes = currentProjectData(state.tmuxDevProcesses, state.tmuxProcessesProjectPath, project);
+
     FocusSnapshotInputs inputs;
     inputs.toolCallCount = state.toolCallTimeline.size();
     inputs.agentTodoCount = state.agentTodoItems.size();
-    inputs.gitStatusCount = state.tmuxGitStatusEntries.size();
+    inputs.gitStatusCount = status.size();
     for (const ToolCallTimelineEntry &entry : state.toolCallTimeline) {
         if (inputs.recentToolNames.size() == limits.toolNames)
             break;
@@ -68,15 +86,15 @@ FocusSnapshotInputs focusSnapshotInputs(const SidebarStoreState &state, FocusLis
         if (item.status != AgentTodoStatus::completed)
             inputs.openTodoTitles.append(item.text);
     }
-    for (const GitStatusEntry &entry : state.tmuxGitStatusEntries) {
+    for (const GitStatusEntry &entry : status) {
         if (inputs.changedGitFiles.size() == limits.gitFiles)
             break;
         inputs.changedGitFiles.append(entry.fileName);
     }
     inputs.toolActivities = focusToolActivities(state.toolCallTimeline);
-    inputs.gitActivities = focusGitActivities(state.tmuxGitStatusEntries, state.tmuxGitDiffStats);
-    inputs.commitActivities = focusCommitActivities(state.tmuxGitHistory);
-    inputs.processActivities = focusProcessActivities(state.tmuxDevProcesses);
+    inputs.gitActivities = focusGitActivities(status, diffStats);
+    inputs.commitActivities = focusCommitActivities(history);
+    inputs.processActivities = focusProcessActivities(processes);
     return inputs;
 }
 

@@ -222,10 +222,12 @@ public:
     std::optional<QString> activeFocusIdentifier() const;
     std::optional<QString> currentProjectPath() const override;
     QString currentProjectName() const;
-    // Whether the cards may show the git fields and the file tree under the current
-    // header: not while they belong to another project than the current one.
+    // Whether the cards may show the git fields, the file tree, and the ports and
+    // processes under the current header: not while they belong to another project
+    // than the current one.
     ProjectDataReadiness gitDataReadiness() const;
     ProjectDataReadiness fileTreeReadiness() const;
+    ProjectDataReadiness processesReadiness() const;
     ActiveFocusComputation computeActiveFocusState() const;
     QString currentActiveFocusIdentityProbe() const;
     static QString focusIdentity(const std::optional<FocusSnapshot> &snapshot);

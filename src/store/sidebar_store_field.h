@@ -40,6 +40,7 @@ namespace qm {
     X(TmuxRuntimes, tmuxRuntimes)                                                                                      \
     X(TmuxGitDataProjectPath, tmuxGitDataProjectPath)                                                                  \
     X(TmuxFileTreeProjectPath, tmuxFileTreeProjectPath)                                                                \
+    X(TmuxProcessesProjectPath, tmuxProcessesProjectPath)                                                              \
     X(TmuxStatusText, tmuxStatusText)                                                                                  \
     X(TmuxDetectionSource, tmuxDetectionSource)                                                                        \
     X(TmuxLastUpdatedAt, tmuxLastUpdatedAt)

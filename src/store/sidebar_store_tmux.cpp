@@ -112,6 +112,11 @@ bool SidebarStore::noteTmuxProjectDataOwners(const TmuxPollResult &result, bool 
         changed |= clear<Field::TmuxGitDataProjectPath>();
     if (result.fileTree)
         changed |= assign<Field::TmuxFileTreeProjectPath>(project);
+    // The heavy poll hands them over only while the project it probed is current.
+    if (result.listeningPorts || result.devProcesses)
+        changed |= assign<Field::TmuxProcessesProjectPath>(project);
+    else if (paneChanged)
+        changed |= clear<Field::TmuxProcessesProjectPath>();
     return changed;
 }
 
@@ -121,6 +126,7 @@ bool SidebarStore::clearTmuxProjectData()
     std::apply([&](auto... entries) { ((changed |= clear<decltype(entries)::field>()), ...); }, TmuxProjectDataFields{});
     changed |= clear<Field::TmuxGitDataProjectPath>();
     changed |= clear<Field::TmuxFileTreeProjectPath>();
+    changed |= clear<Field::TmuxProcessesProjectPath>();
     return changed;
 }
 
@@ -132,6 +138,11 @@ ProjectDataReadiness SidebarStore::gitDataReadiness() const
 ProjectDataReadiness SidebarStore::fileTreeReadiness() const
 {
     return projectDataReadiness(tmuxProject().tmuxFileTreeProjectPath, currentProjectPath());
+}
+
+ProjectDataReadiness SidebarStore::processesReadiness() const
+{
+    return projectDataReadiness(tmuxProject().tmuxProcessesProjectPath, currentProjectPath());
 }
 
 void SidebarStore::applyTmuxPollResult(const TmuxPollResult &result)

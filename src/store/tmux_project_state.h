@@ -39,11 +39,13 @@ struct TmuxProjectState {
     QList<ListeningPortEntry> tmuxListeningPorts;
     QList<DevProcessEntry> tmuxDevProcesses;
     QList<RuntimeEntry> tmuxRuntimes;
-    // The project the git fields (status to worktrees, history, dependencies) and the
-    // file tree were read for, set when they arrive and cleared with them; a card shows
-    // them only under that project's header (see ProjectDataReadiness).
+    // The project the git fields (status to worktrees, history, dependencies), the file
+    // tree and the listening ports with the dev processes were read for, set when they
+    // arrive and cleared with them; a card shows them only under that project's header
+    // (see ProjectDataReadiness), and a focus snapshot takes them only for that project.
     std::optional<QString> tmuxGitDataProjectPath;
     std::optional<QString> tmuxFileTreeProjectPath;
+    std::optional<QString> tmuxProcessesProjectPath;
     QString tmuxStatusText = QStringLiteral("Waiting for tmux focus...");
     std::optional<QString> tmuxDetectionSource;
     std::optional<Date> tmuxLastUpdatedAt;

@@ -184,6 +184,52 @@ TEST_F(FocusChangeTest, SpansRecordOnlyTheProjectsOwnProcesses)
     EXPECT_EQ(rows[0].processChangeDelta, 1);
 }
 
+// A desktop window on another project takes the focus while the tmux project's git
+// data and processes are still held: its span starts without them, and takes the
+// window's project's own once the monitor brings them; back at the pane, the same.
+TEST_F(FocusChangeTest, ASpanNeverRecordsTheGitDataOrProcessesOfTheProjectLeftBehind)
+{
+    SidebarStore &store = fixture.application();
+    const auto projectData = [&](const QString &name) {
+        TmuxPollResult poll = pollIn(QStringLiteral("%1"), QStringLiteral("a"));
+        poll.gitStatusEntries = QList<GitStatusEntry>{{name + ".cpp", GitFileStatus::modified, {}}};
+        poll.gitHistory = QStringList{QStringLiteral("* 1a2b3c4 Work on ") + name};
+        poll.devProcesses = QList<DevProcessEntry>{
+            {42, QStringLiteral("node"), QStringLiteral("node ") + project(name) + "/server.js", 1, 1, true}};
+        return poll;
+    };
+    const auto recorded = [&](const FocusSnapshot &snapshot) {
+        return std::tuple(snapshot.gitStatusCount, snapshot.changedGitFiles.value_or(QStringList()),
+                          snapshot.commitActivities.value_or(QList<FocusCommitActivity>()).size(),
+                          snapshot.processActivities.value_or(QList<FocusProcessActivity>()).size());
+    };
+    using Recorded = std::tuple<qint64, QStringList, qsizetype, qsizetype>;
+    store.applyTmuxPollResult(projectData(QStringLiteral("a")));
+    ASSERT_EQ(spans().size(), 1);
+    EXPECT_EQ(recorded(*spans()[0].startSnapshot), Recorded(1, {"a.cpp"}, 1, 1));
+
+    CodexWindowContext codex;
+    codex.windowID = 7;
+    codex.threadID = QStringLiteral("t1");
+    codex.projectPath = project("b");
+    fixture.advance(60);
+    store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    ASSERT_EQ(spans().size(), 2);
+    EXPECT_EQ(recorded(*spans()[1].startSnapshot), Recorded(0, {}, 0, 0));
+    EXPECT_EQ(store.processesReadiness(), ProjectDataReadiness::loading) << "nor does the card show a's processes";
+
+    // The monitor reads the window's project now.
+    store.applyTmuxPollResult(projectData(QStringLiteral("b")));
+    EXPECT_EQ(store.processesReadiness(), ProjectDataReadiness::ready);
+    EXPECT_EQ(recorded(*spans()[1].startSnapshot), Recorded(1, {"b.cpp"}, 1, 1));
+
+    fixture.advance(60);
+    store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    ASSERT_EQ(spans().size(), 3);
+    EXPECT_EQ(spans()[2].startSnapshot->projectPath, project("a"));
+    EXPECT_EQ(recorded(*spans()[2].startSnapshot), Recorded(0, {}, 0, 0));
+}
+
 TEST_F(FocusChangeTest, TheHeadlessStoreCopiesResultsButNeverWorksOutTheFocus)
 {
     writeChecklists({"a", "b"});

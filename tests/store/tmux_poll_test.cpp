@@ -223,6 +223,9 @@ TEST_F(TmuxPollTest, AProjectChangeNeverLeavesThePreviousProjectsGitStatusOrFile
     store.applyTmuxPollResult(test::panePoll(paneB, shop));
     EXPECT_EQ(store.currentProjectName(), "shop");
     EXPECT_EQ(readiness(), std::pair(R::loading, R::loading));
+    EXPECT_EQ(store.processesReadiness(), R::loading) << "until the next heavy poll";
+    store.applyTmuxPollResult(partial(paneB, [](TmuxPollResult &r) { r.devProcesses = QList<DevProcessEntry>(); }));
+    EXPECT_EQ(store.processesReadiness(), R::ready);
 
     // Its git refresh (a clean tree, so nothing of the status list changes), then its tree.
     store.applyTmuxPollResult(partial(paneB, [](TmuxPollResult &r) { r.gitStatusEntries = QList<GitStatusEntry>(); }));

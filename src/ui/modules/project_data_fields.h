@@ -2,7 +2,7 @@
 
 // The store fields a card showing project data of the tmux monitor observes so that it
 // notices when that data stops or starts belonging to the current project
-// (SidebarStore::gitDataReadiness, fileTreeReadiness).
+// (SidebarStore::gitDataReadiness, fileTreeReadiness, processesReadiness).
 
 #include "store/sidebar_store_field.h"
 #include "ui/sidebar/sidebar_root_state.h"

@@ -10,6 +10,7 @@
 #include "ui/kit/view_observation.h"
 #include "ui/kit/widget_row_pool.h"
 #include "ui/modules/project/project_probe_card_models.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
@@ -22,10 +23,17 @@ namespace qm {
 
 namespace {
 
-const SidebarStoreFields portFields{SidebarStoreField::TmuxListeningPorts, SidebarStoreField::TmuxDevProcesses};
+SidebarStoreFields portFields()
+{
+    return withProjectDataOwner({SidebarStoreField::TmuxListeningPorts, SidebarStoreField::TmuxDevProcesses},
+                                SidebarStoreField::TmuxProcessesProjectPath);
+}
 
 ProcessesAndPortsModel portsModel(const SidebarRootState &root)
 {
+    // Another project's ports and processes never show under the current header.
+    if (root.store().processesReadiness() != ProjectDataReadiness::ready)
+        return ProcessesAndPortsModel::awaitingProjectData();
     const TmuxProjectState &project = root.store().tmuxProject();
     return processesAndPortsModel(project.tmuxListeningPorts, project.tmuxDevProcesses, root.values().showAllPorts);
 }
@@ -97,7 +105,7 @@ public:
         layout->addWidget(m_processes);
 
         auto *observation = new ViewObservation(this, [this] { refresh(); });
-        observation->store(root.store(), portFields)
+        observation->store(root.store(), portFields())
             .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::ShowAllPorts})
             .theme(theme);
         observation->refreshNow();
@@ -107,7 +115,7 @@ private:
     void refresh()
     {
         const ProcessesAndPortsModel model = portsModel(m_root);
-        m_empty->setVisible(model.isEmpty());
+        m_empty->setVisible(model.isEmpty() && !model.awaitsProjectData);
         m_portsHeader->setVisible(model.showsPorts);
         m_portsGrid->setVisible(model.showsPorts);
         m_processesHeading->setVisible(!model.processes.isEmpty());
@@ -160,7 +168,7 @@ ProcessesAndPortsModuleView::ProcessesAndPortsModuleView(const SidebarModuleCont
     : SidebarModuleView(context)
 {
     auto *observation = new ViewObservation(this, [this] { card().setSubtitle(portsModel(root()).subtitle); });
-    observation->store(store(), portFields);
+    observation->store(store(), portFields());
     observation->refreshNow();
 }
 

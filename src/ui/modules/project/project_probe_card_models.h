@@ -79,7 +79,16 @@ struct ProcessesAndPortsModel {
     // "Show all" or "Project only".
     QString pillTitle;
     QList<ProcessRowModel> processes;
+    // The data belongs to another project than the current one: the card shows nothing
+    // until the current project's arrives.
+    bool awaitsProjectData = false;
 
+    static ProcessesAndPortsModel awaitingProjectData()
+    {
+        ProcessesAndPortsModel model;
+        model.awaitsProjectData = true;
+        return model;
+    }
     bool isEmpty() const { return !showsPorts && processes.isEmpty(); }
     bool operator==(const ProcessesAndPortsModel &) const = default;
 };

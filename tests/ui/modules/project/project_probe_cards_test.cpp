@@ -255,6 +255,21 @@ TEST_F(ProjectProbeCardTest, PortsHideForeignPortsUntilShowAllAndProcessesShowTh
     EXPECT_EQ(row->runs()[3].color, (ThemeColor{ThemeColorRole::orange, 1}));
     // The percentages stand at the trailing edge.
     EXPECT_NEAR(row->runRect(4).right(), row->width(), 1);
+
+    // A Codex window on another project takes the header: the pane's processes are not
+    // that project's, and neither are they said to be none.
+    CodexWindowContext codex;
+    codex.windowID = 7;
+    codex.projectPath = QStringLiteral("/work/blog");
+    f.store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    settle();
+    EXPECT_EQ(subtitle(M::processesAndPorts), QStringLiteral("<none>"));
+    EXPECT_FALSE(shown(part(M::processesAndPorts, QStringLiteral("processRows"))));
+    EXPECT_FALSE(shown(part(M::processesAndPorts, QStringLiteral("emptyText"))));
+    f.store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    settle();
+    EXPECT_EQ(subtitle(M::processesAndPorts), QStringLiteral("3"));
+    EXPECT_TRUE(shown(part(M::processesAndPorts, QStringLiteral("processRows"))));
 }
 
 } // namespace
