@@ -542,7 +542,9 @@ namespace {
 // five indexes (a shorter retention over 100,000 rows: seconds of disk writes). Instead
 // the rows that stay, those of the history and any a newer version wrote, are set
 // aside, the table is emptied whole (SQLite then frees its pages without visiting each
-// row) and they are put back.
+// row) and they are put back. The freed pages are not overwritten here (where SQLite is
+// built to do so, that alone writes the whole file twice, through the log): the vacuum
+// after the change drops them from the file instead (see applyChanges).
 bool deleteMostRows(SqliteDatabase &db, const QStringList &deletedIDs)
 {
     if (!db.exec(QStringLiteral("CREATE TEMP TABLE qm_deleted_ids (id TEXT PRIMARY KEY) WITHOUT ROWID")))
@@ -571,13 +573,39 @@ bool deletesMostRows(SqliteDatabase &db, const QStringList &deletedIDs)
     return count.step() == SqliteStatement::Step::Row && deletedIDs.size() * 2 > count.integer(0);
 }
 
+// The connection's secure_delete setting, off while one lives.
+class SecureDeleteOff {
+public:
+    explicit SecureDeleteOff(SqliteDatabase &db) : m_db(db)
+    {
+        SqliteStatement current = db.prepare(QStringLiteral("PRAGMA secure_delete"));
+        m_wasOn = current.step() == SqliteStatement::Step::Row && current.integer(0) != 0;
+        current = SqliteStatement();
+        if (m_wasOn)
+            db.exec(QStringLiteral("PRAGMA secure_delete=OFF"));
+    }
+    ~SecureDeleteOff()
+    {
+        if (m_wasOn)
+            m_db.exec(QStringLiteral("PRAGMA secure_delete=ON"));
+    }
+    SecureDeleteOff(const SecureDeleteOff &) = delete;
+    SecureDeleteOff &operator=(const SecureDeleteOff &) = delete;
+
+private:
+    SqliteDatabase &m_db;
+    bool m_wasOn = false;
+};
+
 } // namespace
 
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
                                         const QStringList &deletedIDs)
 {
-    return writeTransaction(connection, [&](SqliteDatabase &db) {
+    std::optional<SecureDeleteOff> bulkDeletion;
+    const bool written = writeTransaction(connection, [&](SqliteDatabase &db) {
         if (deletesMostRows(db, deletedIDs)) {
+            bulkDeletion.emplace(db);
             if (!deleteMostRows(db, deletedIDs))
                 return false;
         } else if (!deletedIDs.isEmpty()) {
@@ -591,6 +619,12 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
         }
         return insert(spans, db);
     });
+    // The pages the deleted rows lay in still hold them: rebuilt from the rows that
+    // stay, the file no longer does (once the log is folded in), and shrinks to them.
+    // A vacuum that fails (another process writing) leaves them to be reused.
+    if (written && bulkDeletion)
+        connection.exec(QStringLiteral("VACUUM"));
+    return written;
 }
 
 bool FocusHistoryDatabase::rowOrderLess(const FocusSpan &a, const FocusSpan &b)

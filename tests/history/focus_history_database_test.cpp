@@ -2,6 +2,7 @@
 #include "history/focus_history_writer.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 
@@ -207,10 +208,11 @@ TEST(FocusHistoryDatabase, DeletingMostRowsKeepsEveryRowNotNamed)
     const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
     FocusHistoryDatabase database(path);
     const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    const FocusSnapshot dropped = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/dropped-project"));
     QList<FocusSpan> spans;
     QStringList deleted;
     for (int i = 1; i <= 1500; ++i) {
-        spans.append(span(uuid(i), i * 10, i * 10 + 5, s));
+        spans.append(span(uuid(i), i * 10, i * 10 + 5, i > 100 ? dropped : s));
         if (i > 100)
             deleted.append(uuid(i));
     }
@@ -231,6 +233,20 @@ TEST(FocusHistoryDatabase, DeletingMostRowsKeepsEveryRowNotNamed)
     SqliteStatement count = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
     EXPECT_EQ(count.integer(0), 101) << "the row of a newer version stays";
+
+    // The deleted rows are gone from the file too, not only from the table, once the
+    // log is folded in.
+    count = SqliteStatement();
+    db->close();
+    auto last = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(last);
+    FocusHistoryDatabase::closeConnection(*last);
+    for (const QString &file : {path, path + QStringLiteral("-wal")}) {
+        QFile raw(file);
+        if (raw.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(raw.readAll().contains("dropped-project")) << file.toStdString();
+        }
+    }
 }
 
 TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
