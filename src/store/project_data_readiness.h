@@ -1,9 +1,9 @@
 #pragma once
 
 // Whether a card may show project data of the tmux monitor (the git fields, the file
-// tree, the ports and processes) under the current header. The data carries the project it was read for; after
-// a project change it belongs to the project left behind until the new project's
-// arrives, and a card must not show it then.
+// tree, the ports and processes) under the current header. The data carries the
+// project it was read for; after a project change it belongs to the project left
+// behind until the new project's arrives, and a card must not show it then.
 
 #include <QtCore/QString>
 #include <optional>

@@ -32,8 +32,11 @@ SidebarStoreFields portFields()
 ProcessesAndPortsModel portsModel(const SidebarRootState &root)
 {
     // Another project's ports and processes never show under the current header.
-    if (root.store().processesReadiness() != ProjectDataReadiness::ready)
-        return ProcessesAndPortsModel::awaitingProjectData();
+    if (root.store().processesReadiness() != ProjectDataReadiness::ready) {
+        ProcessesAndPortsModel awaiting;
+        awaiting.awaitingProjectData = true;
+        return awaiting;
+    }
     const TmuxProjectState &project = root.store().tmuxProject();
     return processesAndPortsModel(project.tmuxListeningPorts, project.tmuxDevProcesses, root.values().showAllPorts);
 }
@@ -115,7 +118,7 @@ private:
     void refresh()
     {
         const ProcessesAndPortsModel model = portsModel(m_root);
-        m_empty->setVisible(model.isEmpty() && !model.awaitsProjectData);
+        m_empty->setVisible(model.isEmpty() && !model.awaitingProjectData);
         m_portsHeader->setVisible(model.showsPorts);
         m_portsGrid->setVisible(model.showsPorts);
         m_processesHeading->setVisible(!model.processes.isEmpty());

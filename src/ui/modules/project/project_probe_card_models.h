@@ -81,14 +81,8 @@ struct ProcessesAndPortsModel {
     QList<ProcessRowModel> processes;
     // The data belongs to another project than the current one: the card shows nothing
     // until the current project's arrives.
-    bool awaitsProjectData = false;
+    bool awaitingProjectData = false;
 
-    static ProcessesAndPortsModel awaitingProjectData()
-    {
-        ProcessesAndPortsModel model;
-        model.awaitsProjectData = true;
-        return model;
-    }
     bool isEmpty() const { return !showsPorts && processes.isEmpty(); }
     bool operator==(const ProcessesAndPortsModel &) const = default;
 };
