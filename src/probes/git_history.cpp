@@ -1,6 +1,8 @@
 #include "probes/git_history.h"
 
+#include "base/parallel_indices.h"
 #include "probes/git_command.h"
+#include "probes/git_probe_pool.h"
 #include "probes/text_lines.h"
 
 #include <QtCore/QSet>
@@ -135,13 +137,6 @@ QStringList gitAuthorFilterArguments(const std::optional<QString> &configuredEma
     return {};
 }
 
-QStringList gitAuthorFilterArguments(const QString &gitRoot, const CommandRunner &run)
-{
-    const std::optional<QString> email = gitConfigValue(gitRoot, QStringLiteral("user.email"), run);
-    const std::optional<QString> name = gitConfigValue(gitRoot, QStringLiteral("user.name"), run);
-    return gitAuthorFilterArguments(email, name, recentLocalAuthorIdentities(gitRoot, run));
-}
-
 GitInfo loadGitInfo(const QString &path, int maxLines, const GitRootLookup &lookupRoot, const CommandRunner &run)
 {
     GitInfo info;
@@ -151,10 +146,21 @@ GitInfo loadGitInfo(const QString &path, int maxLines, const GitRootLookup &look
     info.gitRootPath = gitRootPath;
     info.canonicalProjectPath = canonicalProjectPath;
 
+    // The three lookups that choose the author run at once.
+    std::optional<QString> email;
+    std::optional<QString> name;
+    QList<GitAuthorIdentity> identities;
+    runForEachIndex(gitProbePool(), 3, [&](qsizetype lookup) {
+        switch (lookup) {
+        case 0: email = gitConfigValue(*gitRootPath, QStringLiteral("user.email"), run); break;
+        case 1: name = gitConfigValue(*gitRootPath, QStringLiteral("user.name"), run); break;
+        default: identities = recentLocalAuthorIdentities(*gitRootPath, run); break;
+        }
+    });
     QStringList arguments = gitArguments(*gitRootPath, {QStringLiteral("--no-pager"), QStringLiteral("log"),
                                                         QStringLiteral("--format=%h %ad %s%d"),
                                                         QStringLiteral("--date=short"), QStringLiteral("--graph")});
-    arguments.append(gitAuthorFilterArguments(*gitRootPath, run));
+    arguments.append(gitAuthorFilterArguments(email, name, identities));
     arguments.append({QStringLiteral("--branches"), QStringLiteral("-n"), QString::number(maxLines)});
     const CommandResult result = run(arguments, gitCommandTimeout);
     if (result.succeeded())

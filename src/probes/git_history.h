@@ -35,7 +35,6 @@ QString escapedBasicRegularExpression(const QString &name);
 QStringList gitAuthorFilterArguments(const std::optional<QString> &configuredEmail,
                                      const std::optional<QString> &configuredName,
                                      const QList<GitAuthorIdentity> &recentIdentities);
-QStringList gitAuthorFilterArguments(const QString &gitRoot, const CommandRunner &run = runCommand);
 
 // The commit HEAD points at, as git's full id; absent outside a repository and before
 // the first commit. One `git rev-parse HEAD`: cheap enough to ask on every refresh.
@@ -47,7 +46,8 @@ using GitRootLookup =
     std::function<std::pair<std::optional<QString>, std::optional<QString>>(const QString &path)>;
 
 // The top level, the project path and up to `maxLines` of the user's commits (graph-only
-// lines come in addition). The history is empty when the log fails.
+// lines come in addition). The history is empty when the log fails. The author
+// lookups run beside each other, so `run` must allow calls from several threads.
 GitInfo loadGitInfo(const QString &path, int maxLines, const GitRootLookup &lookupRoot,
                     const CommandRunner &run = runCommand);
 

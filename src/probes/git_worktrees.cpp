@@ -159,8 +159,7 @@ GitWorktreeEntry gitWorktreeEntry(const ListedGitWorktree &worktree, const QStri
     return entry;
 }
 
-std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run,
-                                                           const std::optional<CommandResult> &currentWorktreeStatus)
+std::optional<GitWorktreeListing> listGitWorktrees(const QString &path, const CommandRunner &run)
 {
     const CommandResult topLevelResult =
         run(gitArguments(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), gitCommandTimeout);
@@ -194,19 +193,33 @@ std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, 
     }
     if (listed.isEmpty())
         return std::nullopt;
+    return GitWorktreeListing{topLevel, commonDir, listed};
+}
 
+GitWorktreeSnapshot gitWorktreeSnapshot(const GitWorktreeListing &listing, const CommandRunner &run,
+                                        const std::optional<CommandResult> &currentWorktreeStatus)
+{
     GitWorktreeSnapshot snapshot;
-    snapshot.repoCommonDir = commonDir;
-    snapshot.primaryWorktreePath = listed.first().path;
-    snapshot.currentWorktreePath = standardizedPath(topLevel);
+    snapshot.repoCommonDir = listing.commonDir;
+    snapshot.primaryWorktreePath = listing.listed.first().path;
+    snapshot.currentWorktreePath = standardizedPath(listing.topLevel);
     snapshot.updatedAt = Date::now();
-    for (const ListedGitWorktree &worktree : listed) {
+    for (const ListedGitWorktree &worktree : listing.listed) {
         // The status read already for the changed files serves the current worktree.
         snapshot.worktrees.append(worktree.path == snapshot.currentWorktreePath && currentWorktreeStatus
                                       ? gitWorktreeEntry(worktree, snapshot.currentWorktreePath, *currentWorktreeStatus)
                                       : loadGitWorktreeEntry(worktree, snapshot.currentWorktreePath, run));
     }
     return snapshot;
+}
+
+std::optional<GitWorktreeSnapshot> loadGitWorktreeSnapshot(const QString &path, const CommandRunner &run,
+                                                           const std::optional<CommandResult> &currentWorktreeStatus)
+{
+    const std::optional<GitWorktreeListing> listing = listGitWorktrees(path, run);
+    if (!listing)
+        return std::nullopt;
+    return gitWorktreeSnapshot(*listing, run, currentWorktreeStatus);
 }
 
 } // namespace qm

@@ -53,6 +53,20 @@ GitWorktreeEntry loadGitWorktreeEntry(const ListedGitWorktree &worktree, const Q
 GitWorktreeEntry gitWorktreeEntry(const ListedGitWorktree &worktree, const QString &currentWorktreePath,
                                   const CommandResult &status);
 
+// The worktrees git lists for the repository holding `path`, before any of them is
+// probed: the top level of `path`, the repository's common folder and the list (never
+// empty); absent outside a repository or when git lists none.
+struct GitWorktreeListing {
+    QString topLevel;
+    QString commonDir;
+    QList<ListedGitWorktree> listed;
+};
+std::optional<GitWorktreeListing> listGitWorktrees(const QString &path, const CommandRunner &run = runCommand);
+// The snapshot of a listing: each worktree probed, the current one from
+// `currentWorktreeStatus` when given (as below).
+GitWorktreeSnapshot gitWorktreeSnapshot(const GitWorktreeListing &listing, const CommandRunner &run = runCommand,
+                                        const std::optional<CommandResult> &currentWorktreeStatus = {});
+
 // All worktrees of the repository holding `path`; absent outside a repository or when
 // git lists none. `currentWorktreeStatus`, when given, is `runGitStatus` of `path`,
 // read for the changed files: the current worktree is not asked again.

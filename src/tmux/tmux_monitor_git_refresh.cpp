@@ -1,8 +1,10 @@
 #include "tmux/tmux_monitor_git_refresh.h"
 
+#include "base/parallel_indices.h"
 #include "probes/dependency_manifests.h"
 #include "probes/file_tree.h"
 #include "probes/git_history.h"
+#include "probes/git_probe_pool.h"
 #include "probes/git_status.h"
 #include "probes/git_worktrees.h"
 #include "probes/project_path_resolution.h"
@@ -69,11 +71,13 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
     return seed;
 }
 
-GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
+namespace {
+
+// Status, branch and HEAD. The status is returned: it also serves the current worktree's
+// entry.
+CommandResult loadStatus(GitRefreshData &data, const GitRefreshPlan &plan, const CommandRunner &run)
 {
-    GitRefreshData data;
-    // One status serves the changed files and, when due, the current worktree's entry.
-    const CommandResult status = runGitStatus(plan.path, run);
+    CommandResult status = runGitStatus(plan.path, run);
     data.statusEntries = gitStatusEntries(status);
     if (status.succeeded()) {
         // Its branch header names the branch, its distance and the head commit.
@@ -85,20 +89,79 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
         data.branch = loadGitBranch(plan.path, run);
         data.headID = loadGitHeadCommitID(plan.path, run);
     }
-    const bool reloadsProject = plan.tokenChanged || plan.projectChanged;
-    const bool headMoved = data.branch != plan.historyBranch || data.headID != plan.historyHeadID;
-    if (reloadsProject || headMoved) {
-        const GitRootLookup lookupRoot = [&run](const QString &path) {
-            const GitRootInfo roots = ProjectPathResolution::loadGitRootInfo(path, run);
-            return std::pair(roots.gitRootPath, roots.canonicalProjectPath);
-        };
-        const GitInfo info = loadGitInfo(plan.path, gitHistoryLines, lookupRoot, run);
-        data.gitHistory = info.gitHistory;
-        data.gitRootPath = info.gitRootPath;
-        data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
-        data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
+    return status;
+}
+
+// History, roots and dependencies: other fields of `data` than loadStatus fills, so the
+// two may run at once.
+void loadHistory(GitRefreshData &data, const GitRefreshPlan &plan, const CommandRunner &run)
+{
+    const GitRootLookup lookupRoot = [&run](const QString &path) {
+        const GitRootInfo roots = ProjectPathResolution::loadGitRootInfo(path, run);
+        return std::pair(roots.gitRootPath, roots.canonicalProjectPath);
+    };
+    const GitInfo info = loadGitInfo(plan.path, gitHistoryLines, lookupRoot, run);
+    data.gitHistory = info.gitHistory;
+    data.gitRootPath = info.gitRootPath;
+    data.projectRootPath = info.canonicalProjectPath ? info.canonicalProjectPath : info.gitRootPath;
+    data.dependencies = loadDependencies(info.gitRootPath.value_or(plan.path), dependencyLimit);
+}
+
+// A new project needs its history and its diffs whatever the status says: the status,
+// the worktree list, the history and the two diffs run at once, so the first cards
+// fill after the slowest of them rather than after their sum.
+GitRefreshData loadProject(const GitRefreshPlan &plan, const CommandRunner &run)
+{
+    GitRefreshData data;
+    std::optional<CommandResult> status;
+    std::optional<GitWorktreeListing> worktrees;
+    std::optional<QString> diffSummary;
+    std::optional<QList<GitDiffStatEntry>> diffStats;
+    runForEachIndex(gitProbePool(), 5, [&](qsizetype probe) {
+        switch (probe) {
+        case 0:
+            status = loadStatus(data, plan, run);
+            break;
+        case 1:
+            if (plan.worktreeDue)
+                worktrees = listGitWorktrees(plan.path, run);
+            break;
+        case 2:
+            loadHistory(data, plan, run);
+            break;
+        case 3:
+            diffSummary = loadGitDiffSummary(plan.path, run);
+            break;
+        default:
+            diffStats = loadGitDiffStats(plan.path, run);
+            break;
+        }
+    });
+    if (!plan.worktreeDue)
+        data.worktreeSnapshot = plan.cachedSnapshot;
+    else if (worktrees)
+        data.worktreeSnapshot = gitWorktreeSnapshot(*worktrees, run, status);
+    data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
+    // As for a refresh: with nothing moved and no history, no diffs are handed over.
+    if (data.hash != plan.previousHash || data.gitHistory) {
+        data.diffSummary = std::move(diffSummary);
+        data.diffStats = std::move(diffStats);
     }
+    return data;
+}
+
+} // namespace
+
+GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run)
+{
+    if (plan.tokenChanged || plan.projectChanged)
+        return loadProject(plan, run);
+    GitRefreshData data;
+    const CommandResult status = loadStatus(data, plan, run);
     data.worktreeSnapshot = plan.worktreeDue ? loadGitWorktreeSnapshot(plan.path, run, status) : plan.cachedSnapshot;
+    const bool headMoved = data.branch != plan.historyBranch || data.headID != plan.historyHeadID;
+    if (headMoved)
+        loadHistory(data, plan, run);
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
     // Nothing moved: the diffs would be the same too.
     if (data.hash == plan.previousHash && !data.gitHistory)

@@ -80,7 +80,8 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
 
 // Runs the planned git commands: status, branch and HEAD always; history, roots and
 // dependencies for a new project or request or when HEAD moved; the diffs only when
-// anything moved. Blocks.
+// anything moved. For a new project or request the status, the worktree list, the
+// history and the two diffs run side by side. Blocks.
 GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunner &run = runCommand);
 
 struct GitRefreshAcceptance {

@@ -106,7 +106,6 @@ TEST(GitHistory, AuthorNameWithDotsAndParenthesesMatchesLiterally)
     repo.commitFile("b.txt", "b", "lookalike", {"Drx Jx (Jay) Doe", ""});
     repo.commitFile("c.txt", "c", "mine-2", {"Dr. J. (Jay) Doe", ""});
 
-    EXPECT_EQ(gitAuthorFilterArguments(repo.path()), QStringList{"--author=Dr\\. J\\. (Jay) Doe"});
     EXPECT_EQ(subjects(loadGitInfo(repo.path(), 28, plainGitRoot).gitHistory), (QStringList{"mine-2", "mine-1"}));
 }
 

@@ -8,11 +8,14 @@
 #include "support/recording_git.h"
 #include "support/scripted_command_runner.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace qm {
 namespace {
@@ -164,6 +167,39 @@ TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktreeAndTakesTheBra
     EXPECT_EQ(worktrees, loadGitWorktreeSnapshot(project)->worktrees);
     EXPECT_TRUE(worktrees[0].isCurrent);
     EXPECT_EQ(worktrees[0].dirtyFileCount, 1);
+}
+
+// The git cards of a project just switched to wait for the whole load: its probes run
+// beside each other, so one slow command (a status over 100,000 files) does not hold the
+// others back.
+TEST_F(GitRefreshTest, ANewProjectsProbesRunBesideEachOtherAndTheirDataStaysWhole)
+{
+    repo.write("notes.txt", "one\ntwo\n");
+    const GitRefreshPlan plan = *planGitRefresh(state, project, 0, start);
+    ScriptedCommandRunner runner;
+    runner.hold([](const QStringList &arguments) { return arguments.contains(u"status"); });
+    std::optional<GitRefreshData> data;
+    std::thread load([&] { data = loadGitRefreshData(plan, runner.runner()); });
+
+    const auto asked = [&runner](const char *command) {
+        return runner.count([command](const QStringList &arguments) { return arguments.contains(QLatin1String(command)); });
+    };
+    EXPECT_TRUE(test::waitUntil([&] {
+        return runner.heldCount() == 1 && asked("worktree") > 0 && asked("--graph") > 0 && asked("--stat") > 0
+            && asked("--numstat") > 0;
+    })) << "the worktree list, the history and the diffs wait for the status";
+    runner.release();
+    load.join();
+
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(data->diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
+    EXPECT_TRUE(data->diffSummary.has_value());
+    ASSERT_TRUE(data->gitHistory.has_value());
+    EXPECT_EQ(data->gitHistory->size(), 2);
+    EXPECT_EQ(data->gitRootPath, project);
+    ASSERT_TRUE(data->worktreeSnapshot.has_value());
+    EXPECT_EQ(data->worktreeSnapshot->worktrees.size(), 1);
 }
 
 TEST_F(GitRefreshTest, ANewHeadReloadsHistoryRootsAndDependenciesOnce)
