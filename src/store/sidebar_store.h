@@ -507,6 +507,10 @@ private:
     template <typename Context>
     void updateDesktopState(bool frontmost, const std::optional<Context> &context, const QString &enteredBecause);
     void loseDesktopFocus(FocusSourceKind application);
+    // Empties the agent context when it was built for another project than the current
+    // one (its tool calls and todos would show, and be recorded, as this focus's); true
+    // when that changed anything.
+    bool clearForeignAgentContext();
 
     // Idle detection (sidebar_store_idle.cpp).
     void resumeActiveFocusForUserActivity();
@@ -543,6 +547,8 @@ private:
     CommandStagingStore *m_commandStaging;
 
     std::optional<ActiveFocusComputation> m_cachedActiveFocusComputation;
+    // The project the agent context was built for; none before the first build.
+    std::optional<QString> m_agentContextProjectPath;
     std::unique_ptr<SidebarDemoModeBackup> m_demoModeBackup;
     std::unique_ptr<SidebarDemoModeWritableModules> m_demoWritableModules;
     // A LiveStateScope holds the live values in the state.

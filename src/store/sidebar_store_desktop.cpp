@@ -176,6 +176,8 @@ void SidebarStore::applyAgentContextSnapshot(const AgentContextSnapshot &snapsho
     const std::optional<QString> codexSession = sessionID(agentContext().codexTranscriptSummary);
     const std::optional<QString> openCodeSession = sessionID(agentContext().openCodeTranscriptSummary);
 
+    // The monitor hands over a build only while its project is still the current one.
+    m_agentContextProjectPath = currentProjectPath();
     bool changed = false;
     changed |= assign<Field::AgentSkills>(snapshot.skills);
     changed |= assign<Field::AgentSkillsStatusText>(snapshot.skillsStatusText);
@@ -219,6 +221,20 @@ void SidebarStore::applyAgentContextSnapshot(const AgentContextSnapshot &snapsho
         m_cachedActiveFocusComputation = computeActiveFocusState();
         refreshSinceLastFocusState(false);
     }
+}
+
+bool SidebarStore::clearForeignAgentContext()
+{
+    if (dashboard().isDemoModeEnabled || m_agentContextProjectPath == currentProjectPath())
+        return false;
+    m_agentContextProjectPath.reset();
+    // Back to what the panel shows before the first build ("Waiting for project context...").
+    const AgentContextState initial;
+    bool changed = false;
+#define QM_RESET_AGENT_CONTEXT_FIELD(name, member) changed |= assign<Field::name>(initial.member);
+    QM_AGENT_CONTEXT_FIELDS(QM_RESET_AGENT_CONTEXT_FIELD)
+#undef QM_RESET_AGENT_CONTEXT_FIELD
+    return changed;
 }
 
 } // namespace qm

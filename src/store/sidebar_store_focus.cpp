@@ -72,9 +72,17 @@ std::optional<FocusSnapshot> SidebarStore::sinceLastFocusSnapshot() const
 void SidebarStore::reconcileActiveFocus(const ActiveFocusComputation &previous, const QString &enteredBecause,
                                         const std::optional<TimelineEntry> &timelineEntry)
 {
-    const ActiveFocusComputation current = computeActiveFocusState();
-    m_cachedActiveFocusComputation = current;
+    ActiveFocusComputation current = computeActiveFocusState();
     const bool identityChanged = current.identity != previous.identity;
+    // A pane keeps its identity when the shell in it moves to another repository; the
+    // writable modules must follow the project all the same, or an edit would land on
+    // the one the user left.
+    const bool projectChanged = standardizedProjectPath(current.snapshot) != standardizedProjectPath(previous.snapshot);
+    // The agent context monitor builds the new project's context when told of the change
+    // below; until then the one left behind is neither shown nor recorded as this focus's.
+    if ((identityChanged || projectChanged) && clearForeignAgentContext())
+        current = computeActiveFocusState();
+    m_cachedActiveFocusComputation = current;
     if (identityChanged) {
         if (timelineEntry)
             appendTimeline(timelineEntry->title, timelineEntry->detail, timelineEntry->iconName);
@@ -84,10 +92,6 @@ void SidebarStore::reconcileActiveFocus(const ActiveFocusComputation &previous, 
             assign<Field::SinceLastFocusSummary>(
                 m_focusHistoryStore->recordFocusChange(previous.snapshot, current.snapshot, enteredBecause, now()));
     }
-    // A pane keeps its identity when the shell in it moves to another repository; the
-    // writable modules must follow the project all the same, or an edit would land on
-    // the one the user left.
-    const bool projectChanged = standardizedProjectPath(current.snapshot) != standardizedProjectPath(previous.snapshot);
     if (identityChanged || projectChanged) {
         syncWritableModulesForCurrentProject();
         noteTmuxContextChange();

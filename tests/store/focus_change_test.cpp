@@ -230,6 +230,74 @@ TEST_F(FocusChangeTest, ASpanNeverRecordsTheGitDataOrProcessesOfTheProjectLeftBe
     EXPECT_EQ(recorded(*spans()[2].startSnapshot), Recorded(0, {}, 0, 0));
 }
 
+// The agent context monitor builds a project's tool calls and todos only after the focus
+// moved there; a desktop window without a project gets none. Meanwhile the context left
+// behind is neither shown under the new header nor recorded in the new span.
+TEST_F(FocusChangeTest, TheAgentContextOfTheProjectLeftBehindIsNeitherShownNorRecorded)
+{
+    SidebarStore &store = fixture.application();
+    const auto agentContext = [&](const QString &tool) {
+        AgentContextSnapshot snapshot;
+        ToolCallTimelineEntry call;
+        call.sessionID = QStringLiteral("s1");
+        call.toolName = tool;
+        snapshot.toolTimeline = {call};
+        snapshot.agentTodoItems = {{QStringLiteral("Finish ") + tool, AgentTodoStatus::pending}};
+        snapshot.toolTimelineStatusText = QStringLiteral("1 tool call");
+        snapshot.updatedAt = fixture.clock;
+        return snapshot;
+    };
+    const auto recorded = [](const FocusSnapshot &snapshot) {
+        return std::tuple(snapshot.toolCallCount, snapshot.recentToolNames.value_or(QStringList()),
+                          snapshot.openTodoTitles.value_or(QStringList()));
+    };
+    using Recorded = std::tuple<qint64, QStringList, QStringList>;
+    const auto shown = [&] {
+        return std::tuple(store.state().toolCallTimeline.size(), store.state().agentTodoItems.size(),
+                          store.state().toolCallTimelineStatusText);
+    };
+    using Shown = std::tuple<qsizetype, qsizetype, QString>;
+
+    store.applyTmuxPollResult(pollIn(QStringLiteral("%1"), QStringLiteral("a")));
+    store.applyAgentContextSnapshot(agentContext(QStringLiteral("Edit")));
+    ASSERT_EQ(spans().size(), 1);
+    EXPECT_EQ(recorded(*spans()[0].endSnapshot.value_or(spans()[0].startSnapshot)),
+              Recorded(1, {"Edit"}, {"Finish Edit"}));
+
+    // A Codex window with no project: nothing of a's agent, now or later.
+    CodexWindowContext codex;
+    codex.windowID = 7;
+    codex.threadID = QStringLiteral("t1");
+    fixture.advance(60);
+    store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    ASSERT_EQ(spans().size(), 2);
+    EXPECT_EQ(recorded(*spans()[1].startSnapshot), Recorded(0, {}, {}));
+    EXPECT_EQ(shown(), Shown(0, 0, "Waiting for tool activity..."));
+    EXPECT_EQ(recorded(*spans()[0].endSnapshot), Recorded(1, {"Edit"}, {"Finish Edit"})) << "a's span keeps its own";
+
+    // The window opens a thread of project b; the monitor builds b's context.
+    codex.windowID = 8;
+    codex.threadID = QStringLiteral("t2");
+    codex.projectPath = project("b");
+    fixture.advance(60);
+    store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    store.applyAgentContextSnapshot(agentContext(QStringLiteral("Bash")));
+    EXPECT_EQ(shown(), Shown(1, 1, "1 tool call"));
+
+    // Back at the pane: b's calls are not a's.
+    fixture.advance(60);
+    store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    ASSERT_EQ(spans()[spans().size() - 1].startSnapshot->projectPath, project("a"));
+    EXPECT_EQ(recorded(*spans()[spans().size() - 1].startSnapshot), Recorded(0, {}, {}));
+    EXPECT_EQ(shown(), Shown(0, 0, "Waiting for tool activity..."));
+    store.applyAgentContextSnapshot(agentContext(QStringLiteral("Edit")));
+    EXPECT_EQ(shown(), Shown(1, 1, "1 tool call"));
+
+    // A pane switch within the same project keeps what was built for it.
+    store.applyTmuxPollResult(pollIn(QStringLiteral("%2"), QStringLiteral("a")));
+    EXPECT_EQ(shown(), Shown(1, 1, "1 tool call"));
+}
+
 TEST_F(FocusChangeTest, TheHeadlessStoreCopiesResultsButNeverWorksOutTheFocus)
 {
     writeChecklists({"a", "b"});
