@@ -110,7 +110,10 @@ void AgentContextMonitorService::pollOnce(bool force)
         return;
 
     m_isPolling = true;
-    const std::optional<qint64> previousFingerprint = m_lastSnapshotFingerprint;
+    // An unchanged fingerprint may keep the store's context only while it holds the one
+    // built for this project: a focus elsewhere in between emptied it.
+    const std::optional<qint64> previousFingerprint =
+        m_sink->holdsAgentContextFor(*projectPath) ? m_lastSnapshotFingerprint : std::nullopt;
     m_work.run(
         [build = m_build, path = *projectPath, focusedBinary, force, previousFingerprint]() -> AgentContextBuildResult {
             // A failed build ends like an unchanged one; the next poll tries again.

@@ -19,6 +19,9 @@ public:
     virtual ~AgentSnapshotSink() = default;
 
     virtual void applyAgentContextSnapshot(const AgentContextSnapshot &snapshot) = 0;
+    // True while the context last applied, built for `projectPath`, is still held (the
+    // store empties it when the focus moves to another project).
+    virtual bool holdsAgentContextFor(const QString &projectPath) const = 0;
 
     virtual const TmuxProjectState &tmuxProject() const = 0;
     virtual std::optional<QString> currentProjectPath() const = 0;

@@ -282,6 +282,10 @@ public:
                            const QString &enteredBecause);
     void updateCodexDiagnostics(bool accessibilityTrusted, const QString &resolverStatusText);
     void applyAgentContextSnapshot(const AgentContextSnapshot &snapshot) override;
+    bool holdsAgentContextFor(const QString &projectPath) const override
+    {
+        return m_agentContextProjectPath == projectPath;
+    }
 
     // --- Writable modules of the current project ---
 

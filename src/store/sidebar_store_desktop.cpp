@@ -167,6 +167,9 @@ void SidebarStore::updateCodexDiagnostics(bool accessibilityTrusted, const QStri
 void SidebarStore::applyAgentContextSnapshot(const AgentContextSnapshot &snapshot)
 {
     const Operation operation(*this);
+    // The monitor hands over a build only while its project is still the current one. Noted
+    // in demo mode too, so that the monitor's unchanged fingerprint still spares a build.
+    m_agentContextProjectPath = currentProjectPath();
     if (dashboard().isDemoModeEnabled)
         return;
     const auto sessionID = [](const std::optional<AgentTranscriptSummary> &summary) {
@@ -176,8 +179,6 @@ void SidebarStore::applyAgentContextSnapshot(const AgentContextSnapshot &snapsho
     const std::optional<QString> codexSession = sessionID(agentContext().codexTranscriptSummary);
     const std::optional<QString> openCodeSession = sessionID(agentContext().openCodeTranscriptSummary);
 
-    // The monitor hands over a build only while its project is still the current one.
-    m_agentContextProjectPath = currentProjectPath();
     bool changed = false;
     changed |= assign<Field::AgentSkills>(snapshot.skills);
     changed |= assign<Field::AgentSkillsStatusText>(snapshot.skillsStatusText);

@@ -324,6 +324,31 @@ TEST_F(AgentContextMonitorTest, SnapshotBuiltForAProjectNoLongerCurrentIsDropped
     EXPECT_EQ(m.lastSnapshotFingerprint(), 2);
 }
 
+// The store empties the context when the focus moves to another project. Coming back
+// while the monitor was stopped, its unchanged fingerprint must not leave it empty.
+TEST_F(AgentContextMonitorTest, AContextEmptiedByAMoveElsewhereIsBuiltAgainDespiteAnUnchangedFingerprint)
+{
+    fixture.application();
+    focusPane(QStringLiteral("%1"), QStringLiteral("/work/api"));
+    AgentContextMonitorService &m = makeMonitor();
+    m.start();
+    ASSERT_TRUE(waitForBuilds(1));
+    ASSERT_EQ(claudeStatus(), "build 1 for /work/api");
+
+    m.stop();
+    fixture.store->updateCodexState(true, codexWindow(QStringLiteral("/work/web")), QStringLiteral("codex_click"));
+    fixture.store->updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(fixture.store->currentProjectPath(), "/work/api");
+    EXPECT_EQ(claudeStatus(), "Waiting for project context...");
+
+    m.start();
+    ASSERT_TRUE(waitForBuilds(2));
+    EXPECT_FALSE(builds.calls().last().force);
+    EXPECT_EQ(builds.calls().last().previousFingerprint, std::nullopt);
+    EXPECT_EQ(claudeStatus(), "build 2 for /work/api");
+}
+
 TEST_F(AgentContextMonitorTest, BuildRunningAtStopStillAppliesAndADestroyedMonitorDropsIt)
 {
     fixture.application();
