@@ -9,6 +9,7 @@
 #include "ui/modules/git_history/git_history_body.h"
 #include "ui/modules/git_history/git_history_model.h"
 #include "ui/modules/git_history/git_history_rows.h"
+#include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
@@ -37,9 +38,13 @@ GitHistoryModuleView::GitHistoryModuleView(const SidebarModuleContext &context, 
     m_popover->setObjectName(QStringLiteral("commitPopoverWindow"));
     connect(m_popover, &SidebarPopover::dismissed, m_hover, &CommitHoverController::popoverDismissed);
 
-    auto *subtitle = new ViewObservation(
-        this, [this] { card().setSubtitle(gitHistorySubtitle(store().tmuxProject().tmuxGitRootPath)); });
-    subtitle->store(store(), {SidebarStoreField::TmuxGitRootPath});
+    // The repository's name, never the one of a project left behind.
+    auto *subtitle = new ViewObservation(this, [this] {
+        const bool ready = store().gitDataReadiness() == ProjectDataReadiness::ready;
+        card().setSubtitle(gitHistorySubtitle(ready ? store().tmuxProject().tmuxGitRootPath : std::nullopt));
+    });
+    subtitle->store(store(), withProjectDataOwner({SidebarStoreField::TmuxGitRootPath},
+                                                  SidebarStoreField::TmuxGitDataProjectPath));
     subtitle->refreshNow();
 
     auto *popover = new ViewObservation(this, [this] { refreshPopover(); });

@@ -222,6 +222,18 @@ TEST_F(GitHistoryCardTest, DrawsDaysOrAGraphAndSaysWhenThereIsNoHistory)
                QStringLiteral("/work/repos/app"));
     EXPECT_EQ(subtitle(M::gitHistory), QStringLiteral("app"));
     EXPECT_FALSE(shown(part(M::gitHistory, QStringLiteral("emptyText"))));
+
+    // A Codex window on another project takes the header: the pane's repository is not
+    // named under it, and comes back with the pane.
+    CodexWindowContext codex;
+    codex.windowID = 7;
+    codex.projectPath = QStringLiteral("/work/blog");
+    f.store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+    settle();
+    EXPECT_EQ(subtitle(M::gitHistory), QStringLiteral("<none>"));
+    f.store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+    settle();
+    EXPECT_EQ(subtitle(M::gitHistory), QStringLiteral("app"));
     const QString todayLabel = gitHistoryDayLabel(QStringLiteral("%1/%2").arg(today.month()).arg(today.day()));
     EXPECT_EQ(headers(), (QStringList{todayLabel + QStringLiteral(" 3 commits"),
                                       QStringLiteral("Dec 31 \u2019%1 1 commit").arg(lastYear.year() % 100)}));
