@@ -83,6 +83,21 @@ protected:
         settle();
     }
 
+    // A Codex window on `projectPath` takes the header (and gives it back when absent),
+    // as a desktop window that leaves the pane's project behind.
+    void focusCodexWindow(const std::optional<QString> &projectPath)
+    {
+        if (!projectPath) {
+            f.store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
+        } else {
+            CodexWindowContext codex;
+            codex.windowID = 7;
+            codex.projectPath = *projectPath;
+            f.store.updateCodexState(true, codex, QStringLiteral("codex_click"));
+        }
+        settle();
+    }
+
     QString grabName() const
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();

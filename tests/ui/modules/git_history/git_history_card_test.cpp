@@ -225,14 +225,9 @@ TEST_F(GitHistoryCardTest, DrawsDaysOrAGraphAndSaysWhenThereIsNoHistory)
 
     // A Codex window on another project takes the header: the pane's repository is not
     // named under it, and comes back with the pane.
-    CodexWindowContext codex;
-    codex.windowID = 7;
-    codex.projectPath = QStringLiteral("/work/blog");
-    f.store.updateCodexState(true, codex, QStringLiteral("codex_click"));
-    settle();
+    focusCodexWindow(QStringLiteral("/work/blog"));
     EXPECT_EQ(subtitle(M::gitHistory), QStringLiteral("<none>"));
-    f.store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
-    settle();
+    focusCodexWindow(std::nullopt);
     EXPECT_EQ(subtitle(M::gitHistory), QStringLiteral("app"));
     const QString todayLabel = gitHistoryDayLabel(QStringLiteral("%1/%2").arg(today.month()).arg(today.day()));
     EXPECT_EQ(headers(), (QStringList{todayLabel + QStringLiteral(" 3 commits"),

@@ -258,16 +258,11 @@ TEST_F(ProjectProbeCardTest, PortsHideForeignPortsUntilShowAllAndProcessesShowTh
 
     // A Codex window on another project takes the header: the pane's processes are not
     // that project's, and neither are they said to be none.
-    CodexWindowContext codex;
-    codex.windowID = 7;
-    codex.projectPath = QStringLiteral("/work/blog");
-    f.store.updateCodexState(true, codex, QStringLiteral("codex_click"));
-    settle();
+    focusCodexWindow(QStringLiteral("/work/blog"));
     EXPECT_EQ(subtitle(M::processesAndPorts), QStringLiteral("<none>"));
     EXPECT_FALSE(shown(part(M::processesAndPorts, QStringLiteral("processRows"))));
     EXPECT_FALSE(shown(part(M::processesAndPorts, QStringLiteral("emptyText"))));
-    f.store.updateCodexState(false, std::nullopt, QStringLiteral("codex_inactive"));
-    settle();
+    focusCodexWindow(std::nullopt);
     EXPECT_EQ(subtitle(M::processesAndPorts), QStringLiteral("3"));
     EXPECT_TRUE(shown(part(M::processesAndPorts, QStringLiteral("processRows"))));
 }
