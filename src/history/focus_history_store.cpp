@@ -821,6 +821,8 @@ void FocusHistoryStore::close()
 
 bool FocusHistoryStore::flushDatabaseWrites()
 {
+    if (m_reading && m_reading->look)
+        m_reading->look->waitForFinished(); // the next query takes its result in
     if (!m_writer)
         return true;
     waitUntilLoaded();

@@ -152,7 +152,8 @@ public:
     std::optional<QString> notRecordingMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
-    // unwritten. Nothing to wait for in a reading process.
+    // unwritten. A reading process writes nothing: it waits for its read under way, so
+    // that no read of it overlaps what follows (true).
     bool flushDatabaseWrites();
     // Prunes by the stored policy now (after the Settings window stored a new one). The
     // list changes at once; the dropped spans are freed and their rows deleted off the

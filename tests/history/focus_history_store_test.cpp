@@ -176,6 +176,9 @@ TEST(FocusHistoryStore, ClosingLeavesTheWholeHistoryInTheDatabaseFileAlone)
             ASSERT_TRUE(app.flushDatabaseWrites());
             service = std::make_unique<FocusHistoryStore>(h.configuration(Recording::readsOnly));
             ASSERT_EQ(service->spans().size(), 2);
+            // Its query started a read; one still running at the app's close would keep
+            // the log from being emptied.
+            ASSERT_TRUE(service->flushDatabaseWrites());
         }
         app.closeActiveSpan(QStringLiteral("app_quit"), t0.addingSeconds(20));
         app.close();
