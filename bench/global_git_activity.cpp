@@ -5,6 +5,7 @@
 
 #include "history/global_git_activity_service.h"
 #include "probes/command_runner.h"
+#include "support/shell_or_die.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QFile>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -32,17 +32,6 @@ struct Fixture {
     qm::Date now = qm::Date::fromSecondsSince1970(rangeEnd1970 - 60);
     bool ok = true;
 };
-
-void shellOrDie(const QString &script, const QString &folder)
-{
-    const qm::CommandResult result =
-        qm::runCommand({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cd \"$1\" && eval \"$0\""), script, folder},
-                       600);
-    if (result.exitCode != 0) {
-        std::fprintf(stderr, "fixture failed: %s\n%s\n", qPrintable(script), qPrintable(result.stderr));
-        std::exit(1);
-    }
-}
 
 // fast-import builds a 2,000-commit history in well under a second, where one
 // `git commit` per commit would take minutes.
@@ -83,10 +72,10 @@ Fixture &fixture()
             stream.close();
             // fast-import grows its heap in many small steps; a larger pad saves seconds
             // on machines where each step is costly.
-            shellOrDie(QStringLiteral("mkdir -p '%1' && cd '%1' && git init -q -b main && "
-                                      "MALLOC_TOP_PAD_=268435456 git fast-import --quiet < '%2' "
-                                      "&& git reset -q --hard main")
-                           .arg(f->paths[r], streamPath),
+            qm::shellOrDie(QStringLiteral("mkdir -p '%1' && cd '%1' && git init -q -b main && "
+                                          "MALLOC_TOP_PAD_=268435456 git fast-import --quiet < '%2' "
+                                          "&& git reset -q --hard main")
+                               .arg(f->paths[r], streamPath),
                        f->folder.path());
         });
         return f;

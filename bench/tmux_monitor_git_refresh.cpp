@@ -8,6 +8,7 @@
 // large one scripts/bench-tab-click keeps under ~/.cache/quillmarsh-bench.
 
 #include "probes/command_runner.h"
+#include "support/shell_or_die.h"
 #include "tmux/tmux_monitor_git_refresh.h"
 
 #include <QtCore/QFile>
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -25,16 +25,6 @@ using namespace qm::TmuxGitRefresh;
 constexpr int fileCount = 2000;
 constexpr int commitCount = 2000;
 constexpr int modifiedCount = 200;
-
-void shellOrDie(const QString &script, const QString &folder)
-{
-    const qm::CommandResult result = qm::runCommand(
-        {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cd \"$1\" && eval \"$0\""), script, folder}, 600);
-    if (result.exitCode != 0) {
-        std::fprintf(stderr, "fixture failed: %s\n%s\n", qPrintable(script), qPrintable(result.stderr));
-        std::exit(1);
-    }
-}
 
 // One commit per file until every file exists, then edits of the first ones; fast-import
 // makes the history in well under a second.
@@ -67,12 +57,12 @@ QString repositoryPath()
         if (!stream.open(QIODevice::WriteOnly) || stream.write(fastImportStream()) < 0)
             std::exit(1);
         stream.close();
-        shellOrDie(QStringLiteral("mkdir -p project && cd project && git init -q -b main "
-                                  "&& git config user.email bench@example.com && git config user.name Bench "
-                                  "&& git fast-import --quiet < ../stream && git checkout -q main "
-                                  "&& git ls-files | head -%1 | while read -r f; do echo edit >> \"$f\"; done")
-                       .arg(modifiedCount),
-                   folder.path());
+        qm::shellOrDie(QStringLiteral("mkdir -p project && cd project && git init -q -b main "
+                                      "&& git config user.email bench@example.com && git config user.name Bench "
+                                      "&& git fast-import --quiet < ../stream && git checkout -q main "
+                                      "&& git ls-files | head -%1 | while read -r f; do echo edit >> \"$f\"; done")
+                           .arg(modifiedCount),
+                       folder.path());
         return repo;
     }();
     return path;

@@ -73,6 +73,13 @@ size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optio
 
 namespace {
 
+// Nothing moved and no history came with the load: the diffs would be the ones handed
+// over already.
+bool diffsUnchanged(const GitRefreshData &data, const GitRefreshPlan &plan)
+{
+    return data.hash == plan.previousHash && !data.gitHistory;
+}
+
 // Status, branch and HEAD. The status is returned: it also serves the current worktree's
 // entry.
 CommandResult loadStatus(GitRefreshData &data, const GitRefreshPlan &plan, const CommandRunner &run)
@@ -142,8 +149,7 @@ GitRefreshData loadProject(const GitRefreshPlan &plan, const CommandRunner &run)
     else if (worktrees)
         data.worktreeSnapshot = gitWorktreeSnapshot(*worktrees, run, status);
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
-    // As for a refresh: with nothing moved and no history, no diffs are handed over.
-    if (data.hash != plan.previousHash || data.gitHistory) {
+    if (!diffsUnchanged(data, plan)) {
         data.diffSummary = std::move(diffSummary);
         data.diffStats = std::move(diffStats);
     }
@@ -163,8 +169,7 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
     if (headMoved)
         loadHistory(data, plan, run);
     data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
-    // Nothing moved: the diffs would be the same too.
-    if (data.hash == plan.previousHash && !data.gitHistory)
+    if (diffsUnchanged(data, plan))
         return data;
     data.diffSummary = loadGitDiffSummary(plan.path, run);
     data.diffStats = loadGitDiffStats(plan.path, run);
