@@ -1,7 +1,10 @@
 #include "ui/kit/text_wrap_measure.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
@@ -69,15 +72,39 @@ std::vector<ShapedWidth> shapedWidths(const QStringList &texts, const QFont &fon
 
 } // namespace
 
-TextWrapMeasure::TextWrapMeasure(const QFont &font)
-    : m_font(font), m_spaceAdvance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')))
+TextWrapMeasure::FontGlyphs::FontGlyphs(const QFont &font)
+    : spaceAdvance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')))
 {
     QTextLayout sample(QStringLiteral("x"), font);
     sample.beginLayout();
     QTextLine line = sample.createLine();
     line.setNumColumns(1);
-    m_lineHeight = line.height();
+    lineHeight = line.height();
     sample.endLayout();
+}
+
+std::shared_ptr<TextWrapMeasure::FontGlyphs> TextWrapMeasure::glyphsFor(const QFont &font)
+{
+    // Texts, not fonts, name the fonts kept: a font may not outlive the application, and
+    // the table lives until the thread ends. Glyphs in points depend on the resolution.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QString key = font.key() + u'|' + font.families().join(u',') + u'|'
+                        + QString::number(screen ? screen->logicalDotsPerInchY() : 0);
+    // Few fonts are in use; a theme or screen change that makes many new ones starts over.
+    constexpr size_t maxFonts = 64;
+    thread_local QHash<QString, std::shared_ptr<FontGlyphs>> known;
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    if (size_t(known.size()) >= maxFonts)
+        known.clear();
+    return *known.insert(key, std::make_shared<FontGlyphs>(font));
+}
+
+TextWrapMeasure::TextWrapMeasure(const QFont &font) : m_font(font), m_glyphs(glyphsFor(font)) {}
+
+double TextWrapMeasure::lineHeight() const
+{
+    return m_glyphs->lineHeight;
 }
 
 bool TextWrapMeasure::learn(QStringView word)
@@ -85,7 +112,7 @@ bool TextWrapMeasure::learn(QStringView word)
     const QFontMetricsF metrics(m_font);
     for (qsizetype index = 0; index < word.size(); ++index) {
         const QChar character = word[index];
-        auto [known, added] = m_characters.try_emplace(character.unicode(), Glyph{notShaped, 0});
+        auto [known, added] = m_glyphs->characters.try_emplace(character.unicode(), Glyph{notShaped, 0});
         if (added) {
             if (addsUp(character) && metrics.inFont(character))
                 m_newCharacters.push_back(character.unicode());
@@ -94,7 +121,7 @@ bool TextWrapMeasure::learn(QStringView word)
         }
         if (known->second.advance < 0)
             return false;
-        if (index > 0 && m_pairs.try_emplace(pairKey(word[index - 1], character), notShaped).second)
+        if (index > 0 && m_glyphs->pairs.try_emplace(pairKey(word[index - 1], character), notShaped).second)
             m_newPairs.push_back(pairKey(word[index - 1], character));
     }
     return true;
@@ -116,11 +143,11 @@ void TextWrapMeasure::shapeLearned()
     size_t next = 0;
     for (char16_t character : m_newCharacters) {
         const ShapedWidth &width = widths[next++];
-        m_characters[character] = Glyph{width.advance, std::max(0.0, width.natural - width.advance)};
+        m_glyphs->characters[character] = Glyph{width.advance, std::max(0.0, width.natural - width.advance)};
     }
     for (std::uint32_t pair : m_newPairs) {
-        m_pairs[pair] = widths[next++].advance - m_characters[char16_t(pair >> 16)].advance
-                        - m_characters[char16_t(pair & 0xffff)].advance;
+        m_glyphs->pairs[pair] = widths[next++].advance - m_glyphs->characters[char16_t(pair >> 16)].advance
+                        - m_glyphs->characters[char16_t(pair & 0xffff)].advance;
     }
     m_newCharacters.clear();
     m_newPairs.clear();
@@ -130,9 +157,9 @@ double TextWrapMeasure::advance(QStringView word) const
 {
     double sum = 0;
     for (qsizetype index = 0; index < word.size(); ++index) {
-        sum += m_characters.at(word[index].unicode()).advance;
+        sum += m_glyphs->characters.at(word[index].unicode()).advance;
         if (index > 0)
-            sum += m_pairs.at(pairKey(word[index - 1], word[index]));
+            sum += m_glyphs->pairs.at(pairKey(word[index - 1], word[index]));
     }
     return sum;
 }
@@ -181,8 +208,8 @@ std::vector<TextWrapMeasure::Pieces> TextWrapMeasure::measure(const QStringList 
         int start = 0;
         for (const Cut &cut : *textCuts) {
             const QStringView word = text.sliced(start, cut.wordEnd - start);
-            const double overhang = word.isEmpty() ? 0 : m_characters.at(word.back().unicode()).overhang;
-            pieces.push_back(Piece{cut.end, advance(word), overhang, (cut.end - cut.wordEnd) * m_spaceAdvance});
+            const double overhang = word.isEmpty() ? 0 : m_glyphs->characters.at(word.back().unicode()).overhang;
+            pieces.push_back(Piece{cut.end, advance(word), overhang, (cut.end - cut.wordEnd) * m_glyphs->spaceAdvance});
             start = cut.end;
         }
         measured.emplace_back(std::move(pieces));

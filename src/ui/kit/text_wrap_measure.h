@@ -7,11 +7,16 @@
 // that such a sum would not describe (a script whose letters join, a combining mark, a
 // glyph from a fallback font, a tab or a line separator, a piece wider than the line)
 // has no plan and is left to QTextLayout.
+//
+// What has been shaped is kept per font (and screen resolution) for the thread, shared by
+// every measure of that font: a card that makes a list per row shapes each character and
+// pair once, not once per row.
 
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -41,9 +46,25 @@ public:
     // The width of the text on one line (its trailing spaces left out).
     static double oneLineWidth(const std::vector<Piece> &pieces);
     // The height of one line of the font, as QTextLayout gives it.
-    double lineHeight() const { return m_lineHeight; }
+    double lineHeight() const;
 
 private:
+    struct Glyph {
+        double advance = 0; // negative when the character does not add up
+        double overhang = 0;
+    };
+    // What is known of one font.
+    struct FontGlyphs {
+        explicit FontGlyphs(const QFont &font);
+        double spaceAdvance = 0;
+        double lineHeight = 0;
+        // A character's glyph; the kerning of a pair (first << 16 | second). Not a number
+        // until shaped.
+        std::unordered_map<char16_t, Glyph> characters;
+        std::unordered_map<std::uint32_t, double> pairs;
+    };
+    static std::shared_ptr<FontGlyphs> glyphsFor(const QFont &font);
+
     // Notes the characters and pairs of `word` not seen before; false when one of its
     // characters does not add up.
     bool learn(QStringView word);
@@ -51,16 +72,7 @@ private:
     double advance(QStringView word) const;
 
     QFont m_font;
-    double m_spaceAdvance = 0;
-    double m_lineHeight = 0;
-    struct Glyph {
-        double advance = 0; // negative when the character does not add up
-        double overhang = 0;
-    };
-    // A character's glyph; the kerning of a pair (first << 16 | second). Not a number
-    // until shaped.
-    std::unordered_map<char16_t, Glyph> m_characters;
-    std::unordered_map<std::uint32_t, double> m_pairs;
+    std::shared_ptr<FontGlyphs> m_glyphs;
     std::vector<char16_t> m_newCharacters;
     std::vector<std::uint32_t> m_newPairs;
 };

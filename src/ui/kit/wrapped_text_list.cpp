@@ -72,10 +72,6 @@ void WrappedTextList::invalidate()
 
 const TextWrapMeasure::Pieces &WrappedTextList::measured(qsizetype index) const
 {
-    static const TextWrapMeasure::Pieces unmeasured;
-    // A text cut to a number of lines is laid out by QTextLayout: such lists are short.
-    if (m_style.maxLines)
-        return unmeasured;
     if (!m_measure) {
         m_measure = std::make_unique<TextWrapMeasure>(font());
         m_pieces = m_measure->measure(m_items);
@@ -88,7 +84,11 @@ std::optional<std::vector<int>> WrappedTextList::plannedLines(qsizetype index, d
     const TextWrapMeasure::Pieces &pieces = measured(index);
     if (!pieces)
         return std::nullopt;
-    return TextWrapMeasure::lineLengths(*pieces, lineWidth);
+    auto lines = TextWrapMeasure::lineLengths(*pieces, lineWidth);
+    // A text with more lines than it may show is cut by QTextLayout.
+    if (lines && m_style.maxLines && qsizetype(lines->size()) > *m_style.maxLines)
+        return std::nullopt;
+    return lines;
 }
 
 std::unique_ptr<QTextLayout> WrappedTextList::wrappedLayout(qsizetype index, double lineWidth) const

@@ -59,19 +59,29 @@ TEST(TextWrapMeasure, BreaksLinesWhereQtWouldAndLeavesWhatDoesNotAddUpToIt)
         QStringLiteral("Прогон тестов и Ελληνικά κείμενα между English words"),
         QString(),
     };
-    TextWrapMeasure measure(sidebarFont());
-    const std::vector<TextWrapMeasure::Pieces> measured = measure.measure(QStringList(std::begin(plain), std::end(plain)));
-    for (size_t index = 0; index < std::size(plain); ++index) {
-        ASSERT_TRUE(measured[index].has_value()) << plain[index].toStdString();
-        for (double width = 60; width <= 420; width += 9) {
-            const auto lengths = TextWrapMeasure::lineLengths(*measured[index], width);
-            if (!lengths)
-                continue; // a word wider than the line: QTextLayout cuts it anywhere
-            const QtWrap qt = qtWrap(plain[index], sidebarFont(), width);
-            EXPECT_EQ(*lengths, qt.lengths) << plain[index].toStdString() << " at " << width;
-            EXPECT_DOUBLE_EQ(double(lengths->size()) * measure.lineHeight(), qt.height);
+    // What one measure has shaped serves the next of the same font only: each font,
+    // measured in turn and again, still wraps as Qt does.
+    QFont larger = sidebarFont();
+    larger.setPointSizeF(13);
+    larger.setWeight(QFont::Bold);
+    for (const QFont &font : {sidebarFont(), larger, sidebarFont()}) {
+        TextWrapMeasure measure(font);
+        const std::vector<TextWrapMeasure::Pieces> measured =
+            measure.measure(QStringList(std::begin(plain), std::end(plain)));
+        for (size_t index = 0; index < std::size(plain); ++index) {
+            ASSERT_TRUE(measured[index].has_value()) << plain[index].toStdString();
+            for (double width = 60; width <= 420; width += 9) {
+                const auto lengths = TextWrapMeasure::lineLengths(*measured[index], width);
+                if (!lengths)
+                    continue; // a word wider than the line: QTextLayout cuts it anywhere
+                const QtWrap qt = qtWrap(plain[index], font, width);
+                EXPECT_EQ(*lengths, qt.lengths)
+                    << plain[index].toStdString() << " at " << width << " in " << font.key().toStdString();
+                EXPECT_DOUBLE_EQ(double(lengths->size()) * measure.lineHeight(), qt.height);
+            }
         }
     }
+    TextWrapMeasure measure(sidebarFont());
 
     const QString left[] = {
         QStringLiteral("a\ttab"),
@@ -133,6 +143,39 @@ TEST(WrappedTextList, IsAsTallAsItsTextsWrappedByQtAndDrawsThem)
         for (int y = lastTop; y < list.height() && !inked; ++y)
             inked = qAlpha(canvas.pixel(x, y)) > 0;
     EXPECT_TRUE(inked);
+}
+
+TEST(WrappedTextList, ACutListWrapsTheTextsThatFitAndCutsOnlyTheOneWithTooManyLines)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("wrapped-cut"));
+    const std::unique_ptr<ThemeManager> theme = test::makeThemeManager(test::themeEnvironment(folder));
+    WrappedTextList list({SidebarFontStyle::mono(8), ThemeColor{ThemeColorRole::text3, 1}, 2, std::nullopt, 2}, *theme);
+    const QStringList items = {
+        QStringLiteral("vite"),
+        QStringLiteral("node node_modules/.bin/vite --port 5173 --host 127.0.0.1"),
+        QStringLiteral("python3 -m http.server 8000 --bind 127.0.0.1 --directory /home/dev/work/site/public/build"),
+    };
+    list.setItems(items);
+    const int width = 180;
+    ASSERT_GT(qtWrap(items[1], list.font(), width).lengths.size(), 1u);
+    ASSERT_GT(qtWrap(items[2], list.font(), width).lengths.size(), 2u);
+
+    list.resize(width, list.heightForWidth(width));
+    const QStringList shown = list.shownItems();
+    ASSERT_EQ(shown.size(), items.size());
+    EXPECT_EQ(shown[0], items[0]);
+    EXPECT_EQ(shown[1], items[1]);
+    EXPECT_TRUE(shown[2].endsWith(QChar(0x2026))) << shown[2].toStdString();
+    // Each text as tall as Qt wraps what it shows.
+    const double gap = sidebarLineSpacing(&list);
+    double expected = 0;
+    for (const QString &text : shown) {
+        const QtWrap wrap = qtWrap(text, list.font(), width);
+        EXPECT_LE(wrap.lengths.size(), 2u) << text.toStdString();
+        expected += std::ceil(wrap.height + gap * double(wrap.lengths.size() - 1));
+    }
+    expected += 2 * double(shown.size() - 1);
+    EXPECT_EQ(list.height(), int(std::ceil(expected)));
 }
 
 } // namespace
