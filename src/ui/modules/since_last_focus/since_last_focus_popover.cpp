@@ -1,12 +1,11 @@
 #include "ui/modules/since_last_focus/since_last_focus_popover.h"
 
-#include "history/since_last_focus_texts.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/modules/since_last_focus/focus_activity_group_view.h"
+#include "ui/modules/since_last_focus/since_last_focus_times_line.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -20,25 +19,6 @@ namespace {
 
 constexpr double cornerRadius = 10;
 constexpr double arrowHalfWidth = 9;
-
-// "Last 9:05 AM · Current 10:30 AM" as runs of the two weights and colours.
-QString timesHtml(const SinceLastFocusSummary &summary, Date now, const ThemeDefinition &theme)
-{
-    const auto span = [](const QString &text, const QColor &color, bool medium) {
-        return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
-            .arg(color.name(QColor::HexArgb), medium ? QStringLiteral("font-weight:500;") : QString(),
-                 text.toHtmlEscaped());
-    };
-    const QString gap = QStringLiteral("&nbsp;&nbsp;");
-    QString html = span(QStringLiteral("Last"), theme.text3, true) + gap
-        + span(focusEventTimeText(summary.lastFocusedAt, now), theme.text2, false);
-    if (summary.currentFocusedAt) {
-        html += gap + span(QStringLiteral("\u00B7"), theme.text3, false) + gap
-            + span(QStringLiteral("Current"), theme.text3, true) + gap
-            + span(focusEventTimeText(*summary.currentFocusedAt, now), theme.text2, false);
-    }
-    return html;
-}
 
 } // namespace
 
@@ -59,10 +39,8 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addWidget(m_title);
 
-    m_times = new QLabel(this);
+    m_times = new SinceLastFocusTimesLine(manager, this);
     m_times->setObjectName(QStringLiteral("sinceLastFocusPopoverTimes"));
-    m_times->setTextFormat(Qt::RichText);
-    setSidebarFont(m_times, SidebarFontStyle::mono(9), manager);
     column->addWidget(m_times);
 
     m_body = new QWidget(this);
@@ -73,10 +51,7 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     groups->setSpacing(8);
     column->addWidget(m_body);
     fill(summary, now);
-    connect(&manager, &ThemeManager::currentChanged, this, [this] {
-        m_times->setText(timesHtml(m_summary, m_now, m_manager.current()));
-        update();
-    });
+    connect(&manager, &ThemeManager::currentChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SinceLastFocusPopover::setSummary(const SinceLastFocusSummary &summary, Date now)
@@ -92,9 +67,7 @@ void SinceLastFocusPopover::setSummary(const SinceLastFocusSummary &summary, Dat
 void SinceLastFocusPopover::fill(const SinceLastFocusSummary &summary, Date now)
 {
     m_summary = summary;
-    m_now = now;
-    m_times->setText(timesHtml(summary, now, m_manager.current()));
-    m_times->setAccessibleName(m_times->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    m_times->setTimes(summary.lastFocusedAt, summary.currentFocusedAt, now);
 
     QLayout *groups = m_body->layout();
     while (QLayoutItem *item = groups->takeAt(0)) {

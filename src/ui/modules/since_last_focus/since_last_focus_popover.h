@@ -17,6 +17,7 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class SinceLastFocusTimesLine;
 class ThemeManager;
 
 class SinceLastFocusPopover : public QWidget {
@@ -35,7 +36,7 @@ public:
     // Shows another summary of the same kind in place, staying open where it is.
     void setSummary(const SinceLastFocusSummary &summary, Date now);
     QLabel *titleLabel() const { return m_title; }
-    QLabel *timesLabel() const { return m_times; }
+    SinceLastFocusTimesLine *timesLine() const { return m_times; }
     // Null when the body lists activity.
     QWidget *emptyState() const { return m_empty; }
     // Places itself at the anchor and shows.
@@ -63,11 +64,10 @@ private:
     SinceLastFocusPopoverKind m_kind;
     QPointer<QWidget> m_anchor;
     QLabel *m_title;
-    QLabel *m_times;
+    SinceLastFocusTimesLine *m_times;
     QWidget *m_body;
     QWidget *m_empty = nullptr;
     SinceLastFocusSummary m_summary;
-    Date m_now;
     bool m_pointsDown = true;
     double m_arrowX = 0;
 };

@@ -16,6 +16,7 @@
 #include "ui/modules/since_last_focus/since_last_focus_idle_line.h"
 #include "ui/modules/since_last_focus/since_last_focus_module.h"
 #include "ui/modules/since_last_focus/since_last_focus_popover.h"
+#include "ui/modules/since_last_focus/since_last_focus_times_line.h"
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
@@ -231,7 +232,7 @@ TEST_F(SinceLastFocusCardTest, AnOpenPopoverShowsANewSummaryOfTheSameFocusInPlac
     ASSERT_TRUE(popover);
     ASSERT_TRUE(popover->isVisible());
     const SinceLastFocusSummary before = *tracking().sinceLastFocusSummary;
-    const QString times = popover->timesLabel()->accessibleName();
+    const QString times = popover->timesLine()->accessibleName();
     int dismissals = 0;
     QObject::connect(popover, &SinceLastFocusPopover::dismissed, [&dismissals] { ++dismissals; });
 
@@ -248,7 +249,7 @@ TEST_F(SinceLastFocusCardTest, AnOpenPopoverShowsANewSummaryOfTheSameFocusInPlac
     EXPECT_EQ(dismissals, 0);
     EXPECT_EQ(state().values().selectedSinceLastFocusPopover, Kind::tools);
     EXPECT_EQ(popover->summary(), *tracking().sinceLastFocusSummary);
-    EXPECT_NE(popover->timesLabel()->accessibleName(), times);
+    EXPECT_NE(popover->timesLine()->accessibleName(), times);
     EXPECT_FALSE(popover->findChildren<FocusActivityGroupView *>().isEmpty());
 }
 
@@ -333,7 +334,7 @@ TEST(SinceLastFocusPopoverTest, AnEmptyListSaysSoInOneSentenceAtTheFixedWidth)
     summary.lastFocusedAt = Date::now().addingSeconds(-300);
     SinceLastFocusPopover popover(summary, Kind::commits, Date::now(), &anchor, *theme);
     EXPECT_EQ(popover.titleLabel()->text(), "Commits");
-    EXPECT_FALSE(popover.timesLabel()->accessibleName().contains("Current"));
+    EXPECT_FALSE(popover.timesLine()->accessibleName().contains("Current"));
     auto *empty = qobject_cast<WrappedTextList *>(popover.emptyState());
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->items(), QStringList{"No commits since the previous focus."});
