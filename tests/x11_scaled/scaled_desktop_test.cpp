@@ -196,8 +196,12 @@ TEST(ScaledX11Desktop, PanelsAreShownAtTwiceTheirLogicalFrames)
     ScaledDesktop d;
     SidebarPanelController &c = d.make();
     c.showSidebar();
+    // The window manager may first show the window elsewhere, and the frame follows it
+    // there for a moment.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return d.screens.qtGeometryForFrame(c.panel(SidebarEdge::right)->frame()) == QRect(1520, 0, 400, 1080);
+    })) << text(d.screens.qtGeometryForFrame(c.panel(SidebarEdge::right)->frame()));
     ASSERT_TRUE(d.placedAtTwiceItsFrame(SidebarEdge::right));
-    EXPECT_EQ(d.screens.qtGeometryForFrame(c.panel(SidebarEdge::right)->frame()), QRect(1520, 0, 400, 1080));
     EXPECT_EQ(d.x.rootGeometry(d.panelWindow(SidebarEdge::right)), QRect(3040, 0, 800, 2160));
 
     c.setShowsBothEdges(true);
