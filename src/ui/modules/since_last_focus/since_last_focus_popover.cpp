@@ -1,11 +1,13 @@
 #include "ui/modules/since_last_focus/since_last_focus_popover.h"
 
+#include "history/since_last_focus_texts.h"
 #include "ui/kit/sidebar_fonts.h"
+#include "ui/kit/text_run_line.h"
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/modules/since_last_focus/focus_activity_group_view.h"
-#include "ui/modules/since_last_focus/since_last_focus_times_line.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -19,6 +21,25 @@ namespace {
 
 constexpr double cornerRadius = 10;
 constexpr double arrowHalfWidth = 9;
+
+// "Last 9:05 AM · Current 10:30 AM": the words in medium weight and text3, the times in
+// text2, two spaces apart.
+QList<TextRun> timesRuns(const SinceLastFocusSummary &summary, Date now)
+{
+    const auto word = [](const QString &text) {
+        return TextRun::natural(text, SidebarFontStyle::mono(9, QFont::Medium), ThemeColor{ThemeColorRole::text3, 1});
+    };
+    const auto time = [now](Date date) {
+        return TextRun::natural(focusEventTimeText(date, now), SidebarFontStyle::mono(9),
+                                ThemeColor{ThemeColorRole::text2, 1});
+    };
+    QList<TextRun> runs{word(QStringLiteral("Last")), time(summary.lastFocusedAt)};
+    if (summary.currentFocusedAt) {
+        runs << TextRun::natural(QStringLiteral("\u00B7"), SidebarFontStyle::mono(9), ThemeColor{ThemeColorRole::text3, 1})
+             << word(QStringLiteral("Current")) << time(*summary.currentFocusedAt);
+    }
+    return runs;
+}
 
 } // namespace
 
@@ -39,7 +60,7 @@ SinceLastFocusPopover::SinceLastFocusPopover(const SinceLastFocusSummary &summar
     setSidebarTextColor(m_title, ThemeColor{ThemeColorRole::text1, 1}, manager);
     column->addWidget(m_title);
 
-    m_times = new SinceLastFocusTimesLine(manager, this);
+    m_times = new TextRunLine(manager, this);
     m_times->setObjectName(QStringLiteral("sinceLastFocusPopoverTimes"));
     column->addWidget(m_times);
 
@@ -67,7 +88,8 @@ void SinceLastFocusPopover::setSummary(const SinceLastFocusSummary &summary, Dat
 void SinceLastFocusPopover::fill(const SinceLastFocusSummary &summary, Date now)
 {
     m_summary = summary;
-    m_times->setTimes(summary.lastFocusedAt, summary.currentFocusedAt, now);
+    m_times->setRuns(timesRuns(summary, now));
+    m_times->setSpacing(2 * QFontMetricsF(m_times->runFont(1)).horizontalAdvance(QLatin1Char(' ')));
 
     QLayout *groups = m_body->layout();
     while (QLayoutItem *item = groups->takeAt(0)) {

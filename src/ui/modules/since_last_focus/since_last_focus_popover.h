@@ -17,7 +17,7 @@ QT_END_NAMESPACE
 
 namespace qm {
 
-class SinceLastFocusTimesLine;
+class TextRunLine;
 class ThemeManager;
 
 class SinceLastFocusPopover : public QWidget {
@@ -36,7 +36,7 @@ public:
     // Shows another summary of the same kind in place, staying open where it is.
     void setSummary(const SinceLastFocusSummary &summary, Date now);
     QLabel *titleLabel() const { return m_title; }
-    SinceLastFocusTimesLine *timesLine() const { return m_times; }
+    TextRunLine *timesLine() const { return m_times; }
     // Null when the body lists activity.
     QWidget *emptyState() const { return m_empty; }
     // Places itself at the anchor and shows.
@@ -64,7 +64,7 @@ private:
     SinceLastFocusPopoverKind m_kind;
     QPointer<QWidget> m_anchor;
     QLabel *m_title;
-    SinceLastFocusTimesLine *m_times;
+    TextRunLine *m_times;
     QWidget *m_body;
     QWidget *m_empty = nullptr;
     SinceLastFocusSummary m_summary;

@@ -16,7 +16,7 @@
 #include "ui/modules/since_last_focus/since_last_focus_idle_line.h"
 #include "ui/modules/since_last_focus/since_last_focus_module.h"
 #include "ui/modules/since_last_focus/since_last_focus_popover.h"
-#include "ui/modules/since_last_focus/since_last_focus_times_line.h"
+#include "ui/kit/text_run_line.h"
 #include "ui/kit/wrapped_text_list.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
