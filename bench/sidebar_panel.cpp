@@ -152,7 +152,6 @@ void FloatingDrag100Moves(benchmark::State &state)
     controller->showSidebar();
     QCoreApplication::processEvents();
     const QString path = controller->preferencesPath();
-    const QRectF start = *controller->floatingFrame();
     qint64 movesNanoseconds = 0;
     qint64 drags = 0;
     int writes = 0;
@@ -160,6 +159,12 @@ void FloatingDrag100Moves(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(path);
         windows.listings = 0;
+        // Each drag starts where the one before left the panel (runs before this one and
+        // other benchmarks move it too) and goes where there is room: a drag against the
+        // screen's edge moves nothing, and rightly writes nothing.
+        const QRectF start = *controller->floatingFrame();
+        const double towardsX = start.left() >= movesPerDrag ? -1 : 1;
+        const double towardsY = start.top() >= movesPerDrag / 2 ? -1 : 1;
         qm::SidebarResizeHandleDrag drag(controller.get(), qm::SidebarResizeHandleKind::of(
                                                                qm::SidebarResizeHandleKind::Job::floatingMove));
         drag.begin(QPointF(800, 400), start);
@@ -167,7 +172,7 @@ void FloatingDrag100Moves(benchmark::State &state)
         for (int i = 1; i <= movesPerDrag; ++i) {
             QElapsedTimer timer;
             timer.start();
-            drag.move(QPointF(800 - i, 400 - i / 2));
+            drag.move(QPointF(800 + towardsX * i, 400 + towardsY * (i / 2)));
             QCoreApplication::processEvents();
             elapsed += timer.nsecsElapsed();
             // Outside the timing: a file seen here was written by this movement.
@@ -188,8 +193,12 @@ void FloatingDrag100Moves(benchmark::State &state)
     state.counters["writes_per_drag"] = double(writes) / double(drags);
     state.counters["listings_per_drag"] = double(listings) / double(drags);
     state.SetLabel("target: ms_per_move < 1, one write and one listing per drag");
-    if (writes != drags || listings != drags)
-        state.SkipWithError("a drag wrote the preferences or listed the windows more than once");
+    if (writes != drags || listings != drags) {
+        const std::string error = "in " + std::to_string(drags) + " drags the preferences were written "
+                                  + std::to_string(writes) + " times and the windows listed "
+                                  + std::to_string(listings) + " times, expected once a drag each";
+        state.SkipWithError(error.c_str());
+    }
 }
 BENCHMARK(FloatingDrag100Moves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
