@@ -76,7 +76,7 @@ Fixture &fixture()
                                           "MALLOC_TOP_PAD_=268435456 git fast-import --quiet < '%2' "
                                           "&& git reset -q --hard main")
                                .arg(f->paths[r], streamPath),
-                       f->folder.path());
+                           f->folder.path());
         });
         return f;
     }();

@@ -146,8 +146,9 @@ void TextWrapMeasure::shapeLearned()
         m_glyphs->characters[character] = Glyph{width.advance, std::max(0.0, width.natural - width.advance)};
     }
     for (std::uint32_t pair : m_newPairs) {
-        m_glyphs->pairs[pair] = widths[next++].advance - m_glyphs->characters[char16_t(pair >> 16)].advance
-                        - m_glyphs->characters[char16_t(pair & 0xffff)].advance;
+        auto &characters = m_glyphs->characters;
+        m_glyphs->pairs[pair] = widths[next++].advance - characters[char16_t(pair >> 16)].advance
+                                - characters[char16_t(pair & 0xffff)].advance;
     }
     m_newCharacters.clear();
     m_newPairs.clear();
