@@ -163,7 +163,9 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::summary(const QString &s
         return std::nullopt;
     const QString id = normalizedUuidString(sinceFocusSpanID).value_or(sinceFocusSpanID);
     const qsizetype last = m_spans.size() - 1;
-    for (qsizetype i = 0; i < m_spans.size(); ++i) {
+    // Ids are unique, and the focus a user compares against is a recent one: walking
+    // back finds it after a few spans rather than after the whole history.
+    for (qsizetype i = last; i >= 0; --i) {
         if (m_spans[i].id != id)
             continue;
         if (m_spans[i].isOpen() || !sameTrackedProject(m_spanKeys[i], m_spanKeys[last]))

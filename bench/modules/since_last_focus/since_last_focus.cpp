@@ -3,7 +3,7 @@
 // (recording) store:
 //   SummarySinceChosenFocus: `summary(sinceFocusSpanID:now:)` against the project's last
 //       focus, as the card works it out once per refresh when a baseline is chosen: it
-//       looks the span up through the whole history.                  Target < 5 ms.
+//       looks the span up in the history from the newest back.        Target < 5 ms.
 //   PopoverContent/<kind>: a metric popover's content for a summary full to the caps
 //       (12 tool calls, 16 changed files with diffs, 12 commits, 8 processes started and
 //       8 stopped, highlights): built, laid out and painted.         Target < 5 ms.
