@@ -155,9 +155,16 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
         m_loading->run(
             [sources = std::move(sources), database = m_database.get(), retention, dailyFilePath,
              readState = m_reading ? &m_reading->state : nullptr] {
-                LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
+                // The daily file is read beside the spans, not after them: with a long
+                // history each takes a good part of a second.
+                QFuture<DailyProjectActivityStore::Counts> daily;
                 if (dailyFilePath)
-                    countDailyActivity(loaded, *dailyFilePath, retention);
+                    daily = QtConcurrent::run(&DailyProjectActivityStore::Counts::read, *dailyFilePath);
+                LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
+                if (dailyFilePath) {
+                    loaded.daily = daily.takeResult();
+                    countDailyActivity(loaded, retention);
+                }
                 // The decoding's temporaries are freed by now, in pages scattered between
                 // the spans kept: hand those pages back, or a long history leaves the
                 // process tens of megabytes larger than what it holds.
@@ -255,10 +262,8 @@ bool FocusHistoryStore::readDatabase(FocusHistoryDatabase &database, FocusHistor
     }
 }
 
-void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath,
-                                           const Retention &retention)
+void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
 {
-    DailyProjectActivityStore::Counts counts = DailyProjectActivityStore::Counts::read(dailyFilePath);
     // The spans the retention keeps: the closed ones that end at the cut-off or later,
     // and the open ones, of which the newest `hardMaxCount`.
     const std::optional<Date> cutoff = retentionCutoff(retention.policy, retention.now);
@@ -273,10 +278,9 @@ void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const QString &d
             --overCap;
             continue;
         }
-        if (span.endedAt && counts.count(span))
+        if (span.endedAt && loaded.daily->count(span))
             counted = true;
     }
-    loaded.daily = std::move(counts);
     loaded.dailyCounted = counted;
 }
 

@@ -303,9 +303,10 @@ private:
     static bool readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
                              bool waitsForLock, LoadedSpans &loaded, const std::function<void(FocusSpan &&)> &take,
                              const std::function<void()> &dropTaken);
-    // The daily activity file's counts, brought up to date with the closed spans that
-    // the retention keeps (as the catch-up after the load would).
-    static void countDailyActivity(LoadedSpans &loaded, const QString &dailyFilePath, const Retention &retention);
+    // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
+    // up to date with the closed spans that the retention keeps (as the catch-up after
+    // the load would).
+    static void countDailyActivity(LoadedSpans &loaded, const Retention &retention);
     // Takes a load in: retention, the daily activity, then the operations kept meanwhile.
     void finishLoading(LoadedSpans loaded, Date loadedAt);
     void adoptSpans(LoadedSpans loaded);
