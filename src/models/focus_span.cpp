@@ -29,12 +29,17 @@ std::optional<FocusSpan> FocusSpan::fromJson(const QJsonObject &object)
     span.enteredBecause = read.string(QLatin1String("enteredBecause"));
     span.endedBecause = read.optionalString(QLatin1String("endedBecause"));
     span.startSnapshot = read.object<FocusSnapshot>(QLatin1String("startSnapshot"));
-    span.endSnapshot = read.optionalObject<FocusSnapshot>(QLatin1String("endSnapshot"));
+    // Usually the span closed on the state it last recorded: holding equal snapshots
+    // once halves the memory of a long history, and an end written as the very same
+    // JSON as the start needs no decoding of its own.
+    const QJsonValue end = object.value(QLatin1String("endSnapshot"));
+    if (end.isObject() && end == object.value(QLatin1String("startSnapshot")))
+        span.endSnapshot = span.startSnapshot;
+    else
+        span.endSnapshot = read.optionalObject<FocusSnapshot>(QLatin1String("endSnapshot"));
     if (!read.ok())
         return std::nullopt;
-    // Usually the span closed on the state it last recorded: holding equal snapshots
-    // once halves the memory of a long history.
-    if (span.endSnapshot && span.endSnapshot == span.startSnapshot)
+    if (span.endSnapshot && !span.endSnapshot.sharesWith(span.startSnapshot) && span.endSnapshot == span.startSnapshot)
         span.endSnapshot = span.startSnapshot;
     return span;
 }

@@ -126,6 +126,13 @@ TEST(FocusSpanCoding, LenientWhereOptionalStrictWhereRequired)
         R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1,"enteredBecause":"hook",
             "startSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0,
             "paneID":7}})",
+        // an end snapshot that differs from the start by lacking gitStatusCount, or is no object
+        R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1,"endedAt":2,"enteredBecause":"hook",
+            "startSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0},
+            "endSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0}})",
+        R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startedAt":1,"endedAt":2,"enteredBecause":"hook",
+            "startSnapshot":{"focusSource":"tmux","toolCallCount":0,"agentTodoCount":0,"gitStatusCount":0},
+            "endSnapshot":7})",
     };
     for (const char *json : failing)
         EXPECT_FALSE(FocusSpan::fromJson(parse(json))) << json;
