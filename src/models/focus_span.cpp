@@ -39,7 +39,7 @@ std::optional<FocusSpan> FocusSpan::fromJson(const QJsonObject &object)
         span.endSnapshot = read.optionalObject<FocusSnapshot>(QLatin1String("endSnapshot"));
     if (!read.ok())
         return std::nullopt;
-    if (span.endSnapshot && !span.endSnapshot.sharesWith(span.startSnapshot) && span.endSnapshot == span.startSnapshot)
+    if (span.endSnapshot && span.endSnapshot == span.startSnapshot)
         span.endSnapshot = span.startSnapshot;
     return span;
 }
