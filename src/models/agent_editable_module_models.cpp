@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "base/uuid_text.h"
 #include "models/json_coding.h"
+#include "models/json_text.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
@@ -356,37 +357,106 @@ std::optional<AgentEditableModuleAuditEntry> AgentEditableModuleAuditEntry::from
 
 // Payload
 
-QJsonObject AgentEditableModuleConfigPayload::toJson() const
+namespace {
+
+// Where the elements of each project's list in one map of the file stand in the file's
+// text. Sliced only once an element has to be kept, which is rare.
+class ElementTextsAsRead {
+public:
+    ElementTextsAsRead(QByteArrayView document, QLatin1StringView map) : m_document(document), m_map(map) {}
+
+    // The text of element `index` of the project's list of `count` elements (of the
+    // value itself when it is no list); nullopt when it cannot be found.
+    std::optional<QByteArrayView> elementText(const QString &projectKey, qsizetype index, qsizetype count)
+    {
+        if (!m_sliced) {
+            slice();
+            m_sliced = true;
+        }
+        const QList<QByteArrayView> elements = m_texts.value(projectKey);
+        if (elements.size() != count || index >= count)
+            return std::nullopt;
+        return elements[index];
+    }
+
+private:
+    void slice()
+    {
+        const auto topLevel = jsonObjectMemberTexts(m_document);
+        if (!topLevel)
+            return;
+        // A repeated key reads as its last value, here as in the JSON reader.
+        std::optional<QByteArrayView> mapText;
+        for (const auto &[key, value] : *topLevel) {
+            if (key == m_map)
+                mapText = value;
+        }
+        const auto projects = mapText ? jsonObjectMemberTexts(*mapText) : std::nullopt;
+        if (!projects)
+            return;
+        for (const auto &[key, value] : *projects) {
+            const auto elements = value.startsWith('[') ? jsonArrayElementTexts(value)
+                                                        : std::optional(QList<QByteArrayView>{value});
+            m_texts.insert(key, elements.value_or(QList<QByteArrayView>()));
+        }
+    }
+
+    QByteArrayView m_document;
+    QLatin1StringView m_map;
+    bool m_sliced = false;
+    QMap<QString, QList<QByteArrayView>> m_texts;
+};
+
+// A project's list decoded element by element (a lone value counts as a list of one):
+// what decodes, and the text of what does not, as it was read when that can be found.
+template <typename T>
+struct ElementwiseList {
+    QList<T> decoded;
+    QList<QByteArray> undecodable;
+};
+
+template <typename T, typename Decode>
+ElementwiseList<T> decodeElementwise(const QString &projectKey, const QJsonValue &value, Decode decode,
+                                     ElementTextsAsRead &texts)
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("version"), QJsonValue(version));
-    QJsonObject records;
-    for (auto it = recordsByProjectPath.cbegin(); it != recordsByProjectPath.cend(); ++it)
-        records.insert(it.key(), toJsonArray(it.value()));
-    for (auto it = undecodableRecordsByProjectPath.cbegin(); it != undecodableRecordsByProjectPath.cend(); ++it) {
-        QJsonArray list = records.value(it.key()).toArray();
-        for (const QJsonValue &record : it.value())
-            list.append(record);
-        records.insert(it.key(), list);
+    ElementwiseList<T> list;
+    const QJsonArray stored = value.isArray() ? value.toArray() : QJsonArray{value};
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QJsonValue element = stored.at(i);
+        std::optional<T> decoded = element.isObject() ? decode(element.toObject()) : std::nullopt;
+        if (decoded) {
+            list.decoded.append(std::move(*decoded));
+            continue;
+        }
+        const std::optional<QByteArrayView> asRead = texts.elementText(projectKey, i, stored.size());
+        list.undecodable.append(asRead && jsonTextReadsAs(*asRead, element) ? asRead->toByteArray()
+                                                                             : compactJsonText(element));
     }
-    object.insert(QLatin1StringView("recordsByProjectPath"), records);
-    if (selectedRecordIDByProjectPath) {
-        QJsonObject selection;
-        for (auto it = selectedRecordIDByProjectPath->cbegin(); it != selectedRecordIDByProjectPath->cend(); ++it)
-            selection.insert(it.key(), uuidText(it.value()));
-        object.insert(QLatin1StringView("selectedRecordIDByProjectPath"), selection);
-    }
-    if (auditLogByProjectPath) {
-        QJsonObject logs;
-        for (auto it = auditLogByProjectPath->cbegin(); it != auditLogByProjectPath->cend(); ++it)
-            logs.insert(it.key(), toJsonArray(it.value()));
-        object.insert(QLatin1StringView("auditLogByProjectPath"), logs);
-    }
-    return object;
+    return list;
 }
 
-std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload::fromJson(const QJsonObject &object,
-                                                                                           Date now)
+// Each project's list: its decoded elements, then the texts of those kept as read.
+template <typename T>
+QByteArray projectListsText(const QMap<QString, QList<T>> &decoded,
+                            const AgentEditableModuleUndecodableJsonByProject &undecodable)
+{
+    QMap<QString, QList<QByteArray>> lists;
+    for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) {
+        QList<QByteArray> &texts = lists[it.key()];
+        for (const T &element : it.value())
+            texts.append(compactJsonText(element.toJson()));
+    }
+    for (auto it = undecodable.cbegin(); it != undecodable.cend(); ++it)
+        lists[it.key()].append(it.value());
+    QList<std::pair<QString, QByteArray>> members;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        members.append({it.key(), jsonArrayText(it.value())});
+    return jsonObjectText(members);
+}
+
+// `document` is the text `object` was read from, or empty.
+std::optional<AgentEditableModuleConfigPayload> decodePayload(const QJsonObject &object, QByteArrayView document,
+                                                              Date now)
 {
     AgentEditableModuleConfigPayload payload;
 
@@ -405,15 +475,21 @@ std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload
     if (!isAbsent(audit)) {
         if (!audit.isObject())
             return std::nullopt;
+        ElementTextsAsRead texts(document, QLatin1StringView("auditLogByProjectPath"));
+        const auto decodeEntry = [now](const QJsonObject &entry) {
+            return AgentEditableModuleAuditEntry::fromJson(entry, now);
+        };
         AgentEditableModuleAuditLogByProject logs;
         const QJsonObject auditObject = audit.toObject();
         for (auto it = auditObject.constBegin(); it != auditObject.constEnd(); ++it) {
-            auto entries = decodeStrictList<AgentEditableModuleAuditEntry>(it.value(), [now](const QJsonObject &entry) {
-                return AgentEditableModuleAuditEntry::fromJson(entry, now);
-            });
-            if (!entries)
-                return std::nullopt;
-            logs.insert(it.key(), std::move(*entries));
+            ElementwiseList<AgentEditableModuleAuditEntry> entries =
+                decodeElementwise<AgentEditableModuleAuditEntry>(it.key(), it.value(), decodeEntry, texts);
+            const bool keptOnly = entries.decoded.isEmpty() && !entries.undecodable.isEmpty();
+            if (!entries.undecodable.isEmpty())
+                payload.undecodableAuditEntriesByProjectPath.insert(it.key(), std::move(entries.undecodable));
+            // One bad entry hides nothing else: the project's other entries still read.
+            if (!keptOnly)
+                logs.insert(it.key(), std::move(entries.decoded));
         }
         payload.auditLogByProjectPath = std::move(logs);
     }
@@ -431,39 +507,57 @@ std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload
     const auto records = jsonObject(object, QLatin1StringView("recordsByProjectPath"));
     if (!records)
         return std::nullopt;
+    ElementTextsAsRead texts(document, QLatin1StringView("recordsByProjectPath"));
     const auto decodeRecord = [now](const QJsonObject &record) {
         return AgentEditableModuleRecord::fromJson(record, now);
     };
     for (auto it = records->constBegin(); it != records->constEnd(); ++it) {
         // Early versions stored one record per project instead of a list.
-        const QJsonArray stored = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
-        QList<AgentEditableModuleRecord> list;
-        QJsonArray undecodable;
-        for (const QJsonValue &value : stored) {
-            std::optional<AgentEditableModuleRecord> record =
-                value.isObject() ? decodeRecord(value.toObject()) : std::nullopt;
-            if (record)
-                list.append(std::move(*record));
-            else
-                undecodable.append(value);
-        }
-        if (!undecodable.isEmpty())
-            payload.undecodableRecordsByProjectPath.insert(it.key(), undecodable);
+        ElementwiseList<AgentEditableModuleRecord> list =
+            decodeElementwise<AgentEditableModuleRecord>(it.key(), it.value(), decodeRecord, texts);
+        const bool keptOnly = list.decoded.isEmpty() && !list.undecodable.isEmpty();
+        if (!list.undecodable.isEmpty())
+            payload.undecodableRecordsByProjectPath.insert(it.key(), std::move(list.undecodable));
         // A project known only by records we cannot read is not one we hold records for.
-        if (list.isEmpty() && !undecodable.isEmpty())
+        if (keptOnly)
             continue;
-        if (!selection.contains(it.key()) && !list.isEmpty())
-            selection.insert(it.key(), list.first().id);
-        payload.recordsByProjectPath.insert(it.key(), std::move(list));
+        if (!selection.contains(it.key()) && !list.decoded.isEmpty())
+            selection.insert(it.key(), list.decoded.first().id);
+        payload.recordsByProjectPath.insert(it.key(), std::move(list.decoded));
     }
     if (!selection.isEmpty())
         payload.selectedRecordIDByProjectPath = std::move(selection);
     return payload;
 }
 
+} // namespace
+
+std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload::fromJson(const QJsonObject &object,
+                                                                                           Date now)
+{
+    return decodePayload(object, QByteArrayView(), now);
+}
+
 QByteArray AgentEditableModuleConfigPayload::encoded() const
 {
-    return compactJson(toJson());
+    // Composed from texts so that kept elements go back unchanged; the keys in the
+    // sorted order QJsonObject writes.
+    QList<std::pair<QString, QByteArray>> members;
+    if (auditLogByProjectPath || !undecodableAuditEntriesByProjectPath.isEmpty()) {
+        members.append({QStringLiteral("auditLogByProjectPath"),
+                        projectListsText(auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()),
+                                         undecodableAuditEntriesByProjectPath)});
+    }
+    members.append({QStringLiteral("recordsByProjectPath"),
+                    projectListsText(recordsByProjectPath, undecodableRecordsByProjectPath)});
+    if (selectedRecordIDByProjectPath) {
+        QJsonObject selection;
+        for (auto it = selectedRecordIDByProjectPath->cbegin(); it != selectedRecordIDByProjectPath->cend(); ++it)
+            selection.insert(it.key(), uuidText(it.value()));
+        members.append({QStringLiteral("selectedRecordIDByProjectPath"), compactJsonText(selection)});
+    }
+    members.append({QStringLiteral("version"), compactJsonText(QJsonValue(version))});
+    return jsonObjectText(members);
 }
 
 std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload::decode(const QByteArray &bytes,
@@ -472,7 +566,7 @@ std::optional<AgentEditableModuleConfigPayload> AgentEditableModuleConfigPayload
     const auto object = parseJsonObject(bytes);
     if (!object)
         return std::nullopt;
-    return fromJson(*object, now);
+    return decodePayload(*object, bytes, now);
 }
 
 // Helpers

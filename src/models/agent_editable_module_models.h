@@ -110,9 +110,10 @@ struct AgentEditableModuleAuditEntry {
 using AgentEditableModuleRecordsByProject = QMap<QString, QList<AgentEditableModuleRecord>>;
 using AgentEditableModuleSelectionByProject = QMap<QString, QUuid>;
 using AgentEditableModuleAuditLogByProject = QMap<QString, QList<AgentEditableModuleAuditEntry>>;
-// Records as read, JSON value for JSON value, that this version cannot decode (a newer
-// format, a hand edit): kept so that writing the file never drops them.
-using AgentEditableModuleUndecodableRecordsByProject = QMap<QString, QJsonArray>;
+// Per project, the JSON texts of list elements (records, audit entries) that this
+// version cannot decode (a newer format, a hand edit), exactly as they were read: kept so
+// that writing the file never drops or alters them.
+using AgentEditableModuleUndecodableJsonByProject = QMap<QString, QList<QByteArray>>;
 
 // The whole agent-editable-module.json.
 struct AgentEditableModuleConfigPayload {
@@ -122,16 +123,16 @@ struct AgentEditableModuleConfigPayload {
     AgentEditableModuleRecordsByProject recordsByProjectPath;
     std::optional<AgentEditableModuleSelectionByProject> selectedRecordIDByProjectPath;
     std::optional<AgentEditableModuleAuditLogByProject> auditLogByProjectPath;
-    AgentEditableModuleUndecodableRecordsByProject undecodableRecordsByProjectPath;
+    AgentEditableModuleUndecodableJsonByProject undecodableRecordsByProjectPath;
+    AgentEditableModuleUndecodableJsonByProject undecodableAuditEntriesByProjectPath;
 
-    // A project's records are written as its decoded records followed by its
-    // undecodable ones.
-    QJsonObject toJson() const;
-    // Either the whole payload or nothing: a record that cannot be read is set aside in
-    // `undecodableRecordsByProjectPath` (the project's other records still read), but a
-    // bad version, records map or audit entry fails the whole file.
+    // Either the whole payload or nothing: a record or audit entry that cannot be read is
+    // set aside with its project (the project's other elements and every other project
+    // still read), but a bad version, records map or audit map fails the whole file.
+    // Without the file's text, what is set aside keeps the text Qt writes for it.
     static std::optional<AgentEditableModuleConfigPayload> fromJson(const QJsonObject &object, Date now = Date::now());
-    // Compact JSON, as the file is written.
+    // Compact JSON, as the file is written: each project's list holds its decoded
+    // elements followed by the ones set aside, whose text goes back as it was read.
     QByteArray encoded() const;
     static std::optional<AgentEditableModuleConfigPayload> decode(const QByteArray &bytes, Date now = Date::now());
     bool operator==(const AgentEditableModuleConfigPayload &) const = default;

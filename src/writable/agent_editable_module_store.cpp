@@ -78,15 +78,15 @@ void AgentEditableModuleStore::assign(T &slot, T value, Field field)
     emit changed(field);
 }
 
-void AgentEditableModuleStore::replaceMaps(AgentEditableModuleRecordsByProject records,
-                                           AgentEditableModuleSelectionByProject selection,
-                                           AgentEditableModuleAuditLogByProject auditLog,
-                                           AgentEditableModuleUndecodableRecordsByProject undecodable)
+void AgentEditableModuleStore::replaceMaps(AgentEditableModuleConfigPayload file)
 {
-    m_undecodableRecords = std::move(undecodable);
-    assign(m_records, std::move(records), Field::RecordsByProjectPath);
-    assign(m_selection, std::move(selection), Field::SelectedRecordIDByProjectPath);
-    assign(m_auditLog, std::move(auditLog), Field::AuditLogByProjectPath);
+    m_undecodableRecords = std::move(file.undecodableRecordsByProjectPath);
+    m_undecodableAuditEntries = std::move(file.undecodableAuditEntriesByProjectPath);
+    assign(m_records, std::move(file.recordsByProjectPath), Field::RecordsByProjectPath);
+    assign(m_selection, file.selectedRecordIDByProjectPath.value_or(AgentEditableModuleSelectionByProject()),
+           Field::SelectedRecordIDByProjectPath);
+    assign(m_auditLog, file.auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()),
+           Field::AuditLogByProjectPath);
 }
 
 // Loading and saving
@@ -94,12 +94,12 @@ void AgentEditableModuleStore::replaceMaps(AgentEditableModuleRecordsByProject r
 void AgentEditableModuleStore::loadAgentEditableModuleConfiguration()
 {
     if (!m_configPath) {
-        replaceMaps({}, {}, {}, {});
+        replaceMaps({});
         return;
     }
     const FileContents contents = readWholeFile(*m_configPath);
     if (contents.status == FileContents::Status::missing) {
-        replaceMaps({}, {}, {}, {});
+        replaceMaps({});
         return;
     }
     // A file we cannot read or decode (a half-written copy, a newer format) leaves
@@ -110,10 +110,7 @@ void AgentEditableModuleStore::loadAgentEditableModuleConfiguration()
         AgentEditableModuleConfigPayload::decode(contents.bytes, m_clock());
     if (!payload)
         return;
-    replaceMaps(std::move(payload->recordsByProjectPath),
-                payload->selectedRecordIDByProjectPath.value_or(AgentEditableModuleSelectionByProject()),
-                payload->auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()),
-                std::move(payload->undecodableRecordsByProjectPath));
+    replaceMaps(std::move(*payload));
     if (normalizeAgentEditableModuleRecordsIfNeeded())
         persistAgentEditableModuleConfiguration();
 }
@@ -145,7 +142,8 @@ std::optional<QString> AgentEditableModuleStore::persistAgentEditableModuleConfi
     if (!m_configPath || m_suspendedForDemoMode)
         return std::nullopt;
     const AgentEditableModuleConfigPayload payload{AgentEditableModuleConfigPayload::currentVersion, m_records,
-                                                   m_selection, m_auditLog, m_undecodableRecords};
+                                                   m_selection, m_auditLog, m_undecodableRecords,
+                                                   m_undecodableAuditEntries};
     const Date now = m_clock();
     return writeDataFileKeepingUnreadable(
         *m_configPath, payload.encoded(),
@@ -397,7 +395,7 @@ void AgentEditableModuleStore::refreshAgentEditableModuleCurrentProjectFromDiskI
         resolvedAgentEditableModuleProjectKey(currentProjectPath(), file.recordsByProjectPath.keys());
     if (!key) {
         if (!m_records.isEmpty() || !m_auditLog.isEmpty())
-            replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit, file.undecodableRecordsByProjectPath);
+            replaceMaps(std::move(file));
         return;
     }
     const auto selectionOf = [](const AgentEditableModuleSelectionByProject &map, const QString &projectKey) {
@@ -408,7 +406,7 @@ void AgentEditableModuleStore::refreshAgentEditableModuleCurrentProjectFromDiskI
         && selectionOf(fileSelection, *key) == selectionOf(m_selection, *key)
         && fileAudit.value(*key) == m_auditLog.value(*key))
         return;
-    replaceMaps(file.recordsByProjectPath, fileSelection, fileAudit, file.undecodableRecordsByProjectPath);
+    replaceMaps(std::move(file));
 }
 
 void AgentEditableModuleStore::syncRepoLocalStateApprovalPrompt(const QString &projectPath)

@@ -142,9 +142,8 @@ private:
     std::optional<QString> currentProjectPath() const;
     template <typename T>
     void assign(T &slot, T value, Field field);
-    void replaceMaps(AgentEditableModuleRecordsByProject records, AgentEditableModuleSelectionByProject selection,
-                     AgentEditableModuleAuditLogByProject auditLog,
-                     AgentEditableModuleUndecodableRecordsByProject undecodable);
+    // Takes over everything the file holds.
+    void replaceMaps(AgentEditableModuleConfigPayload file);
     void publishEmptyState();
 
     std::optional<QString> m_configPath;
@@ -156,7 +155,8 @@ private:
     AgentEditableModuleSelectionByProject m_selection;
     AgentEditableModuleAuditLogByProject m_auditLog;
     // Carried from the file to every write of it, never shown.
-    AgentEditableModuleUndecodableRecordsByProject m_undecodableRecords;
+    AgentEditableModuleUndecodableJsonByProject m_undecodableRecords;
+    AgentEditableModuleUndecodableJsonByProject m_undecodableAuditEntries;
 
     QList<AgentEditableModuleRecord> m_publishedRecords;
     std::optional<QUuid> m_publishedSelectedID;

@@ -2,6 +2,7 @@
 #include "models/agent_editable_module_models.h"
 #include "models/agent_editable_module_write.h"
 #include "models/json_coding.h"
+#include "models/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,7 @@ TEST(AgentEditableModulePayload, RefusesTheWholeFileOnlyWhereOlderVersionsNeverW
         R"({"version": "3", "recordsByProjectPath": {}})",
         R"({"version": 2.5, "recordsByProjectPath": {}})",
         R"({"recordsByProjectPath": []})",
-        R"({"recordsByProjectPath": {}, "auditLogByProjectPath": {"/p": [{"revision": 1, "action": "rewrite",
-            "timestamp": 1, "writer": {"source": "user"}, "summary": "", "contentLength": 0}]}})",
-        R"({"recordsByProjectPath": {}, "auditLogByProjectPath": {"/p": [{"revision": 1, "action": "clear",
-            "timestamp": 1, "writer": {"source": "user"}, "summary": ""}]}})",
+        R"({"recordsByProjectPath": {}, "auditLogByProjectPath": []})",
     };
     for (const char *json : unreadable)
         EXPECT_FALSE(AgentEditableModuleConfigPayload::decode(json, now)) << json;
@@ -195,11 +193,18 @@ TEST(AgentEditableModulePayload, KeepsRecordsItCannotDecodeAndWritesThemBackAsRe
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->recordsByProjectPath.keys(), (QStringList{"/good", "/mixed"}));
     EXPECT_EQ(payload->recordsByProjectPath.value("/mixed").size(), 1);
+    // Without the file's text, what is kept is written as Qt writes it.
+    const auto texts = [](const QJsonArray &values) {
+        QList<QByteArray> list;
+        for (const QJsonValue &value : values)
+            list.append(compactJsonText(value));
+        return list;
+    };
     EXPECT_EQ(payload->undecodableRecordsByProjectPath,
-              (AgentEditableModuleUndecodableRecordsByProject{{"/mixed", QJsonArray{newFormat}},
-                                                              {"/text", QJsonArray{textRevision}},
-                                                              {"/single", QJsonArray{textRevision}},
-                                                              {"/odd", QJsonArray{5, QJsonValue()}}}));
+              (AgentEditableModuleUndecodableJsonByProject{{"/mixed", texts({newFormat})},
+                                                           {"/text", texts({textRevision})},
+                                                           {"/single", texts({textRevision})},
+                                                           {"/odd", texts({5, QJsonValue()})}}));
 
     const QJsonObject written =
         parseJsonObject(payload->encoded()).value().value("recordsByProjectPath").toObject();
@@ -210,6 +215,77 @@ TEST(AgentEditableModulePayload, KeepsRecordsItCannotDecodeAndWritesThemBackAsRe
     ASSERT_EQ(mixed.size(), 2);
     EXPECT_EQ(mixed[1], newFormat);
     EXPECT_EQ(AgentEditableModuleConfigPayload::decode(payload->encoded(), now), payload);
+}
+
+QByteArray recordText(const char *id, const char *scopeKey)
+{
+    return QByteArray(R"({"id":")") + id + R"(","scopeKey":")" + scopeKey
+        + R"(","updatedAt":1,"updatedBy":{"source":"user"},"revision":2,"agentWritesEnabled":true})";
+}
+
+// An audit entry that does not decode is set aside as a record is: the project's other
+// entries, every project's records and every other log still read.
+TEST(AgentEditableModulePayload, KeepsAuditEntriesItCannotDecodeAndReadsEverythingElse)
+{
+    const QByteArray good =
+        R"({"revision":2,"action":"replace","timestamp":1,"writer":{"source":"user"},"summary":"s","contentLength":3})";
+    const QByteArray bad[] = {
+        R"({"revision":"x","action":"replace","timestamp":1,"writer":{"source":"user"},"summary":"s","contentLength":3})",
+        R"({"revision":2,"action":"rewrite","timestamp":1,"writer":{"source":"user"},"summary":"s","contentLength":3})",
+        R"({"revision":2,"action":"clear","timestamp":1,"writer":{"source":"user"},"summary":"s"})",
+        "5",
+    };
+    const auto goodEntry = AgentEditableModuleAuditEntry::fromJson(parseJsonObject(good).value(), now);
+    ASSERT_TRUE(goodEntry);
+    for (const QByteArray &entry : bad) {
+        SCOPED_TRACE(entry.toStdString());
+        const QByteArray file = R"({"recordsByProjectPath":{"/p/one":[)" + recordText("one", "/p/one")
+            + R"(],"/p/two":[)" + recordText("two", "/p/two") + R"(]},"auditLogByProjectPath":{"/p/one":[)" + good
+            + ',' + entry + R"(],"/p/two":[)" + entry + R"(],"/p/three":[)" + good + "]}}";
+        const auto payload = AgentEditableModuleConfigPayload::decode(file, now);
+        ASSERT_TRUE(payload);
+        EXPECT_EQ(payload->recordsByProjectPath.keys(), (QStringList{"/p/one", "/p/two"}));
+        EXPECT_EQ(payload->auditLogByProjectPath,
+                  (AgentEditableModuleAuditLogByProject{{"/p/one", {*goodEntry}}, {"/p/three", {*goodEntry}}}));
+        EXPECT_EQ(payload->undecodableAuditEntriesByProjectPath,
+                  (AgentEditableModuleUndecodableJsonByProject{{"/p/one", {entry}}, {"/p/two", {entry}}}));
+
+        const QByteArray written = payload->encoded();
+        EXPECT_TRUE(written.contains(R"("/p/one":[)" + compactJsonText(goodEntry->toJson()) + ',' + entry + "]"))
+            << written.toStdString();
+        EXPECT_TRUE(written.contains(R"("/p/two":[)" + entry + "]")) << written.toStdString();
+        EXPECT_EQ(AgentEditableModuleConfigPayload::decode(written, now), payload);
+    }
+}
+
+// QJsonValue would write these differently: numbers through a double, strings
+// unescaped, keys sorted, white space dropped. Kept elements go back as they were read.
+TEST(AgentEditableModulePayload, KeptElementsGoBackAsTheTextTheyWereRead)
+{
+    const QByteArray kept[] = {
+        R"({"scopeKey":"/p","revision":"7","big":123456789012345678901234567890,"zero":-0.0})",
+        R"({"z":"\/\u00e9","a":1.50,"e":1E2})",
+        "{ \"revision\" : \"x\" ,\n  \"n\" : -0 }",
+    };
+    const QByteArray list = kept[0] + ',' + kept[1] + ',' + kept[2];
+    // An escaped project key, a lone record, a repeated key (the last one counts).
+    const QByteArray file = R"({"version":3,"recordsByProjectPath":{"/p/\u00e9":[)" + recordText("good", "/p") + ','
+        + list + R"(],"/lone":)" + kept[0] + R"(,"/twice":[{"first":1}],"/twice":[)" + kept[1]
+        + R"(]},"auditLogByProjectPath":{"/p/\u00e9":[)" + list + "]}}";
+    const auto payload = AgentEditableModuleConfigPayload::decode(file, now);
+    ASSERT_TRUE(payload);
+    const QList<QByteArray> all{kept[0], kept[1], kept[2]};
+    EXPECT_EQ(payload->undecodableRecordsByProjectPath,
+              (AgentEditableModuleUndecodableJsonByProject{
+                  {QStringLiteral("/p/\u00e9"), all}, {"/lone", {kept[0]}}, {"/twice", {kept[1]}}}));
+    EXPECT_EQ(payload->undecodableAuditEntriesByProjectPath,
+              (AgentEditableModuleUndecodableJsonByProject{{QStringLiteral("/p/\u00e9"), all}}));
+
+    const QByteArray written = payload->encoded();
+    EXPECT_EQ(written.count(list), 2) << written.toStdString();
+    EXPECT_TRUE(written.contains(R"("/lone":[)" + kept[0] + "]")) << written.toStdString();
+    EXPECT_TRUE(written.contains(R"("/twice":[)" + kept[1] + "]")) << written.toStdString();
+    EXPECT_EQ(AgentEditableModuleConfigPayload::decode(written, now), payload);
 }
 
 TEST(AgentEditableModuleDates, ReadNumbersInEitherEpochAndUnit)

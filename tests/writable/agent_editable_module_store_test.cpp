@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/uuid_text.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <cerrno>
@@ -245,6 +246,51 @@ TEST_F(AgentEditableModuleStoreTest, RecordsItCannotDecodeSurviveEveryWriteAndTh
                     .succeeded());
     EXPECT_EQ(storedRecords(other), (QJsonArray{added.record->toJson(), newFormatJson}));
     EXPECT_EQ(storedRecords("/third"), QJsonArray{textRevisionJson});
+}
+
+// One audit entry this version cannot read (a revision stored as text) hides no brief,
+// and a Clear writes the file with everything else in it: the other project's record,
+// the entry itself and a kept record whose numbers a double would round, all as read.
+TEST_F(AgentEditableModuleStoreTest, AnAuditEntryItCannotDecodeHidesNothingAndSurvivesAClear)
+{
+    const QString other = test::makeTempFolder("other");
+    const QByteArray goodEntry = R"({"revision":1,"action":"replace","timestamp":721692800,)"
+                                 R"("writer":{"source":"user"},"summary":"Replaced content (+3 chars).","contentLength":3})";
+    const QByteArray badEntry = R"({"revision":"x","action":"replace","timestamp":721692800,)"
+                                R"("writer":{"source":"user"},"summary":"Replaced content (+3 chars).","contentLength":3})";
+    QByteArray keptRecord = legacyRecord("k1", "Agent Brief", "/third");
+    keptRecord.replace("\"revision\":1", "\"revision\":\"7\",\"big\":123456789012345678901234567890,\"zero\":-0.0");
+    test::writeFile(configPath(), "{\"version\":3,\"recordsByProjectPath\":{\"" + project.toUtf8() + "\":["
+                                      + legacyRecord("p1", "Agent Brief", "x") + "],\"" + other.toUtf8() + "\":["
+                                      + legacyRecord("o1", "Agent Brief", "y") + "],\"/third\":[" + keptRecord
+                                      + "]},\"auditLogByProjectPath\":{\"" + other.toUtf8() + "\":[" + goodEntry
+                                      + ',' + badEntry + "]}}");
+
+    store.loadAgentEditableModuleConfiguration();
+    focusProject();
+    store.syncAgentEditableModuleForCurrentProject();
+    ASSERT_TRUE(store.agentEditableModuleRecord());
+    EXPECT_EQ(store.agentEditableModuleRecord()->id, legacyIdentifierUUID("p1"));
+    currentPath = other;
+    store.syncAgentEditableModuleForCurrentProject();
+    ASSERT_TRUE(store.agentEditableModuleRecord());
+    EXPECT_EQ(store.agentEditableModuleRecord()->id, legacyIdentifierUUID("o1"));
+    ASSERT_EQ(store.agentEditableModuleAuditEntries().size(), 1);
+    EXPECT_EQ(store.agentEditableModuleAuditEntries()[0].summary, "Replaced content (+3 chars).");
+
+    ASSERT_TRUE(write(Mode::clear, QString(), 1).succeeded());
+    const QByteArray written = test::readFile(configPath());
+    EXPECT_TRUE(written.contains(badEntry)) << written.toStdString();
+    EXPECT_TRUE(written.contains(keptRecord)) << written.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(configPath()).absolutePath()).entryList({"*unreadable*"}), QStringList())
+        << "nothing was moved aside";
+    const AgentEditableModuleConfigPayload file = fileOnDisk();
+    EXPECT_EQ(file.recordsByProjectPath.value(project), store.agentEditableModulesByProjectPath().value(project));
+    EXPECT_EQ(file.recordsByProjectPath.value(project).value(0).id, legacyIdentifierUUID("p1"));
+    const auto log = file.auditLogByProjectPath.value_or(AgentEditableModuleAuditLogByProject()).value(other);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].action, Action::clear);
+    EXPECT_EQ(file.undecodableAuditEntriesByProjectPath, (AgentEditableModuleUndecodableJsonByProject{{other, {badEntry}}}));
 }
 
 TEST_F(AgentEditableModuleStoreTest, ProjectKeyIsThePathOrTheLongestRelatedKey)
