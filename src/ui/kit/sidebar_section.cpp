@@ -1,5 +1,6 @@
 #include "ui/kit/sidebar_section.h"
 
+#include "ui/kit/context_menu.h"
 #include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -221,11 +222,10 @@ bool SidebarSectionHeader::eventFilter(QObject *watched, QEvent *event)
         const SidebarSectionHeaderMenu fill = SidebarEnvironment::values(this).sectionHeaderMenu;
         if (!fill)
             return false;
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("sectionHeaderMenu"));
-        fill(menu);
-        if (!menu.isEmpty())
-            menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        showContextMenu(*this, static_cast<QContextMenuEvent *>(event)->globalPos(), [&fill](QMenu &menu) {
+            menu.setObjectName(QStringLiteral("sectionHeaderMenu"));
+            fill(menu);
+        });
         return true;
     }
     return QWidget::eventFilter(watched, event);

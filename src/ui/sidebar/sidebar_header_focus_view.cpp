@@ -3,6 +3,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_view.h"
@@ -126,10 +127,7 @@ SidebarHeaderFocusView::SidebarHeaderFocusView(SidebarRootState &root, DesktopAc
         m_root.set<SidebarRootField::HeaderShowsFullPath>(!m_root.values().headerShowsFullPath);
     });
     connect(m_path, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        QMenu menu;
-        fillPathMenu(menu);
-        if (!menu.isEmpty())
-            menu.exec(m_path->mapToGlobal(position));
+        showContextMenu(*m_path, m_path->mapToGlobal(position), [this](QMenu &menu) { fillPathMenu(menu); });
     });
     layout->addWidget(m_path);
 

@@ -2,6 +2,7 @@
 
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_button.h"
@@ -92,9 +93,7 @@ SidebarHeaderToolbar::SidebarHeaderToolbar(SidebarRootState &root, QWidget *pare
     theme->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(theme, &QAbstractButton::clicked, this, [this] { m_root.cycleToolbarTheme(); });
     connect(theme, &QWidget::customContextMenuRequested, this, [this, theme](const QPoint &position) {
-        QMenu menu;
-        fillThemeMenu(menu);
-        menu.exec(theme->mapToGlobal(position));
+        showContextMenu(*theme, theme->mapToGlobal(position), [this](QMenu &menu) { fillThemeMenu(menu); });
     });
 
     auto *search = symbolButton(root, QStringLiteral("searchButton"), QSize(23, 23), 12.5,

@@ -2,6 +2,7 @@
 
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
@@ -155,14 +156,12 @@ void SidebarModuleCard::fillHeaderEditMenu(QMenu &menu)
 
 void SidebarModuleCard::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("moduleCardMenu"));
-    fillContextMenu(menu);
-    if (menu.isEmpty()) {
+    const QMenu *shown = showContextMenu(*this, event->globalPos(), [this](QMenu &menu) {
+        menu.setObjectName(QStringLiteral("moduleCardMenu"));
+        fillContextMenu(menu);
+    });
+    if (!shown)
         event->ignore();
-        return;
-    }
-    menu.exec(event->globalPos());
 }
 
 } // namespace qm

@@ -25,8 +25,13 @@
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -244,6 +249,56 @@ TEST_F(ActivityCardsTest, RowsExpandAndHidingOneClearsItsExpansion)
     f.store.showGlobalProjectActivity(path);
     settle();
     EXPECT_EQ(activity()->rows().size(), count);
+}
+
+// A store update while a row's menu is open (a scan that no longer lists the project,
+// the project hidden elsewhere) removes the row: the menu closes with it instead of
+// dying under its own event loop. The timer runs inside that loop where there is one.
+TEST_F(ActivityCardsTest, ARowsMenuClosesWhenAStoreUpdateRemovesTheRow)
+{
+    demo();
+    QPointer<GlobalProjectRow> row = activity()->rows().first();
+    const QString path = row->projectPath();
+    QString opened;
+    bool openAfterwards = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            opened = popup->objectName();
+        f.store.hideGlobalProjectActivity(path);
+        // Once the card has refreshed: a menu still open is closed here.
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    openAfterwards = true;
+                    popup->close();
+                }
+            });
+        });
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), row->header()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(row->header(), &click);
+    for (int turn = 0; turn < 4; ++turn)
+        settle();
+    EXPECT_EQ(opened, "globalProjectRowMenu");
+    EXPECT_FALSE(row) << "the project's row is gone";
+    EXPECT_FALSE(openAfterwards) << "the menu closes with its row";
+    for (GlobalProjectRow *shown : activity()->rows())
+        EXPECT_NE(shown->projectPath(), path);
+
+    // The menu still acts on its row: "Hide … project" hides it.
+    row = activity()->rows().first();
+    const QString hidden = row->projectPath();
+    QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(4, 4), row->header()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(row->header(), &again);
+    settle();
+    auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(open);
+    ASSERT_FALSE(open->actions().isEmpty());
+    EXPECT_TRUE(open->actions().first()->text().startsWith("Hide "));
+    open->actions().first()->trigger();
+    open->close();
+    settle();
+    EXPECT_TRUE(global().hiddenGlobalProjectActivityPaths.contains(hidden));
 }
 
 TEST_F(ActivityCardsTest, TheVisibilityEditorMovesProjectsBetweenItsSections)

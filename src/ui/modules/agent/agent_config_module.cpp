@@ -4,6 +4,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/path_actions.h"
 #include "ui/kit/scrollable_if_needed.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -65,10 +66,7 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
         const auto fillMenu = configList.fillMenu;
         QObject::connect(list, &SidebarRowListView::rowMenuRequested, body,
                          [body, entries, fillMenu](int row, const QPoint &at) {
-                             QMenu menu;
-                             (body->*fillMenu)(menu, entries.value(row));
-                             if (!menu.isEmpty())
-                                 menu.exec(at);
+                             showContextMenu(*body, at, [&](QMenu &menu) { (body->*fillMenu)(menu, entries.value(row)); });
                          });
         if (configList.tap) {
             QObject::connect(list, &SidebarRowListView::rowClicked, body,

@@ -4,6 +4,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "store/agent_context_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
@@ -47,10 +48,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     m_list->setAccessibleName(QStringLiteral("Agent skills"));
     connect(m_list, &SidebarRowListView::rowClicked, this, &AgentSkillsBody::open);
     connect(m_list, &SidebarRowListView::rowMenuRequested, this, [this](int row, const QPoint &at) {
-        QMenu menu;
-        fillMenu(menu, row);
-        if (!menu.isEmpty())
-            menu.exec(at);
+        showContextMenu(*this, at, [this, row](QMenu &menu) { fillMenu(menu, row); });
     });
 
     m_statusLine = new SingleLineLabel(m_content);

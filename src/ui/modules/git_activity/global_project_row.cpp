@@ -1,5 +1,6 @@
 #include "ui/modules/git_activity/global_project_row.h"
 
+#include "ui/kit/context_menu.h"
 #include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/row_painting.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -294,14 +295,14 @@ void GlobalProjectRow::contextMenuEvent(QContextMenuEvent *event)
 
 void GlobalProjectRow::showMenu(const QPoint &globalPosition)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("globalProjectRowMenu"));
-    const QString path = projectPath();
-    connect(menu.addAction(m_header->row().hideTitle), &QAction::triggered, this,
-            [this, path] { emit hideRequested(path); });
-    connect(menu.addAction(QStringLiteral("Edit Project Visibility")), &QAction::triggered, this,
-            &GlobalProjectRow::editVisibilityRequested);
-    menu.exec(globalPosition);
+    showContextMenu(*this, globalPosition, [this](QMenu &menu) {
+        menu.setObjectName(QStringLiteral("globalProjectRowMenu"));
+        const QString path = projectPath();
+        connect(menu.addAction(m_header->row().hideTitle), &QAction::triggered, this,
+                [this, path] { emit hideRequested(path); });
+        connect(menu.addAction(QStringLiteral("Edit Project Visibility")), &QAction::triggered, this,
+                &GlobalProjectRow::editVisibilityRequested);
+    });
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "ui/modules/git_activity/global_project_subheading.h"
 
 #include "models/global_project_choices.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/disclosure_chevron.h"
 #include "ui/kit/sidebar_action_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -165,11 +166,11 @@ void GlobalProjectSubheading::presentEditor()
 bool GlobalProjectSubheading::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_block && event->type() == QEvent::ContextMenu) {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("globalProjectSubheadingMenu"));
-        connect(menu.addAction(QStringLiteral("Edit Project Visibility")), &QAction::triggered, this,
-                &GlobalProjectSubheading::presentEditor);
-        menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        showContextMenu(*this, static_cast<QContextMenuEvent *>(event)->globalPos(), [this](QMenu &menu) {
+            menu.setObjectName(QStringLiteral("globalProjectSubheadingMenu"));
+            connect(menu.addAction(QStringLiteral("Edit Project Visibility")), &QAction::triggered, this,
+                    &GlobalProjectSubheading::presentEditor);
+        });
         return true;
     }
     return QWidget::eventFilter(watched, event);

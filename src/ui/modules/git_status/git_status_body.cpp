@@ -4,6 +4,7 @@
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
 #include "ui/kit/colored_text_line.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/module_action_pill.h"
 #include "ui/kit/module_subheading.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
@@ -280,10 +281,11 @@ void GitStatusBody::showMenu(const QList<GitStatusMenuItem> &items, const QPoint
 {
     if (items.isEmpty())
         return;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("gitStatusMenu"));
-    fillGitStatusMenu(menu, items, *m_services.actions);
-    menu.exec(globalPosition);
+    DesktopActions &actions = *m_services.actions;
+    showContextMenu(*this, globalPosition, [&](QMenu &menu) {
+        menu.setObjectName(QStringLiteral("gitStatusMenu"));
+        fillGitStatusMenu(menu, items, actions);
+    });
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status/git_status_body.h"
@@ -92,10 +93,11 @@ bool GitStatusModuleView::eventFilter(QObject *watched, QEvent *event)
     const QList<GitStatusMenuItem> items = cardMenuItems();
     if (items.isEmpty())
         return false;
-    QMenu menu(&card());
-    menu.setObjectName(QStringLiteral("gitStatusCardMenu"));
-    fillGitStatusMenu(menu, items, *m_services.actions);
-    menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+    DesktopActions &actions = *m_services.actions;
+    showContextMenu(card(), static_cast<QContextMenuEvent *>(event)->globalPos(), [&](QMenu &menu) {
+        menu.setObjectName(QStringLiteral("gitStatusCardMenu"));
+        fillGitStatusMenu(menu, items, actions);
+    });
     return true;
 }
 

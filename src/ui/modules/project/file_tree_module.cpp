@@ -5,6 +5,7 @@
 #include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "store/tmux_project_state.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_action_button_style.h"
 #include "ui/kit/sidebar_button_style.h"
@@ -179,20 +180,20 @@ private:
         const QList<FileTreeMenuItem> items = fileTreeMenu(m_model->entry(row), m_root.store().currentProjectPath());
         if (items.isEmpty() || !m_services.actions)
             return;
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("fileTreeMenu"));
         DesktopActions &actions = *m_services.actions;
-        for (const FileTreeMenuItem &item : items) {
-            QAction *action = menu.addAction(item.title);
-            connect(action, &QAction::triggered, &menu, [&actions, item] {
-                switch (item.action) {
-                case FileTreeMenuItem::Action::reveal: actions.reveal(item.path); break;
-                case FileTreeMenuItem::Action::copy: actions.copyText(item.path); break;
-                case FileTreeMenuItem::Action::open: actions.openWithDefaultApplication(item.path); break;
-                }
-            });
-        }
-        menu.exec(at);
+        showContextMenu(*this, at, [&](QMenu &menu) {
+            menu.setObjectName(QStringLiteral("fileTreeMenu"));
+            for (const FileTreeMenuItem &item : items) {
+                QAction *action = menu.addAction(item.title);
+                connect(action, &QAction::triggered, &menu, [&actions, item] {
+                    switch (item.action) {
+                    case FileTreeMenuItem::Action::reveal: actions.reveal(item.path); break;
+                    case FileTreeMenuItem::Action::copy: actions.copyText(item.path); break;
+                    case FileTreeMenuItem::Action::open: actions.openWithDefaultApplication(item.path); break;
+                    }
+                });
+            }
+        });
     }
 
     SidebarRootState &m_root;

@@ -2,6 +2,7 @@
 
 #include "models/agent_editable_module_write.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/context_menu.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/writable/agent_brief_body.h"
@@ -51,13 +52,13 @@ bool AgentBriefModuleView::eventFilter(QObject *watched, QEvent *event)
     // list's own menu shows instead.
     if (watched != &card() || event->type() != QEvent::ContextMenu || cardMenuTitles().isEmpty())
         return false;
-    QMenu menu(&card());
-    menu.setObjectName(QStringLiteral("agentBriefCardMenu"));
-    QAction *clear = menu.addAction(AgentBrief::clearMenuTitle);
-    clear->setObjectName(QStringLiteral("clearBrief"));
-    connect(clear, &QAction::triggered, this,
-            [this] { root().set<SidebarRootField::IsConfirmingAgentEditableClear>(true); });
-    menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+    showContextMenu(card(), static_cast<QContextMenuEvent *>(event)->globalPos(), [this](QMenu &menu) {
+        menu.setObjectName(QStringLiteral("agentBriefCardMenu"));
+        QAction *clear = menu.addAction(AgentBrief::clearMenuTitle);
+        clear->setObjectName(QStringLiteral("clearBrief"));
+        connect(clear, &QAction::triggered, this,
+                [this] { root().set<SidebarRootField::IsConfirmingAgentEditableClear>(true); });
+    });
     return true;
 }
 

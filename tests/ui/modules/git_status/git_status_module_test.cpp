@@ -246,6 +246,7 @@ TEST_F(GitStatusModuleTest, RowsOpenTheirDiffAndMenusActOnRealPaths)
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), body()->filterRow()->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(body()->filterRow(), &click);
+    settle();
     EXPECT_EQ(shownMenu, QStringLiteral("gitStatusCardMenu"));
 }
 
