@@ -17,7 +17,7 @@ ModuleSubheading::ModuleSubheading(const QString &title, qint64 count, QWidget *
 
 ModuleSubheading::ModuleSubheading(const QString &title, qint64 count, const ThemeManager &manager,
                                    QWidget *parent)
-    : QWidget(parent), m_manager(manager), m_title(title), m_count(count)
+    : QWidget(parent), m_manager(manager), m_title(title), m_count(QString::number(count))
 {
     setObjectName(QStringLiteral("moduleSubheading"));
     setAccessibleName(text());
@@ -28,6 +28,13 @@ ModuleSubheading::ModuleSubheading(const QString &title, qint64 count, const The
 
 void ModuleSubheading::setCount(qint64 count)
 {
+    setCountText(QString::number(count));
+}
+
+void ModuleSubheading::setCountText(const QString &count)
+{
+    if (count == m_count)
+        return;
     m_count = count;
     setAccessibleName(text());
     updateGeometry();
@@ -36,7 +43,7 @@ void ModuleSubheading::setCount(qint64 count)
 
 QString ModuleSubheading::countText() const
 {
-    return QStringLiteral(" (") + QString::number(m_count) + u')';
+    return QStringLiteral(" (") + m_count + u')';
 }
 
 QString ModuleSubheading::text() const

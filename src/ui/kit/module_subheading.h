@@ -16,6 +16,8 @@ public:
     ModuleSubheading(const QString &title, qint64 count, const ThemeManager &manager, QWidget *parent = nullptr);
 
     void setCount(qint64 count);
+    // A count that is not a plain number: "60+" for a list that was cut.
+    void setCountText(const QString &count);
     // "Hooks (3)".
     QString text() const;
     QString countText() const;
@@ -29,7 +31,7 @@ protected:
 private:
     const ThemeManager &m_manager;
     QString m_title;
-    qint64 m_count;
+    QString m_count;
 };
 
 } // namespace qm

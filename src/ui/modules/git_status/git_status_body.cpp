@@ -71,6 +71,12 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
     m_filterLayout->setSpacing(8);
     m_filterLayout->addStretch(1);
     m_layout->addWidget(m_filterRow);
+    m_untrackedHidden = new QLabel(this);
+    m_untrackedHidden->setObjectName(QStringLiteral("gitStatusUntrackedHidden"));
+    m_untrackedHidden->setContentsMargins(7, 0, 7, 2);
+    setSidebarFont(m_untrackedHidden, SidebarFontStyle::mono(9), theme);
+    setSidebarTextColor(m_untrackedHidden, ThemeColor{ThemeColorRole::text3, 1}, theme);
+    m_layout->addWidget(m_untrackedHidden);
 
     m_rowsContainer = new QWidget;
     m_rowsContainer->setObjectName(QStringLiteral("gitStatusFiles"));
@@ -135,6 +141,8 @@ void GitStatusBody::refresh()
     m_clean->setVisible(m_model.clean && !m_model.awaitingProjectData);
     m_summary->setVisible(!m_model.clean && m_model.summary);
     m_filterRow->setVisible(!m_model.clean);
+    m_untrackedHidden->setText(m_model.untrackedHidden.value_or(QString()));
+    m_untrackedHidden->setVisible(m_model.untrackedHidden.has_value());
     // Untracked files alone, hidden, leave only the filter row to show them.
     m_list->setVisible(!m_model.clean && !m_model.rows.isEmpty());
     if (m_model.clean)
@@ -175,12 +183,12 @@ void GitStatusBody::refreshFilterRow()
     // "Changed" and "All" are two headings; only the count changes in place.
     if (!m_filterTitle || m_filterTitleText != m_model.filterTitle) {
         delete m_filterTitle;
-        m_filterTitle = new ModuleSubheading(m_model.filterTitle, m_model.rows.size(), theme, m_filterRow);
+        m_filterTitle = new ModuleSubheading(m_model.filterTitle, 0, theme, m_filterRow);
         m_filterTitle->setObjectName(QStringLiteral("gitStatusFilter"));
         m_filterTitleText = m_model.filterTitle;
         m_filterLayout->insertWidget(0, m_filterTitle);
     }
-    m_filterTitle->setCount(m_model.rows.size());
+    m_filterTitle->setCountText(m_model.filterCount);
 
     if (!m_model.filterToggle) {
         if (m_filterToggle)

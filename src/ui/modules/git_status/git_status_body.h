@@ -1,12 +1,12 @@
 #pragma once
 
 // The Git Status card's body: "Working tree clean.", or the summary line, the filter
-// row ("Changed (1)" with "Show untracked"), and the changed files in a resizable list
-// with the worktree block under it; nothing while the git fields belong to another
-// project than the current one. It derives everything from the store's git fields
-// and the panel's `gitStatusShowAll` at each refresh (once per event-loop turn, only
-// when one of them, the stored height, the theme or the screen changed), and keeps its
-// rows: a refresh updates them in place.
+// row ("Changed (1)" with "Show untracked") with "2 untracked hidden" under it, and the
+// changed files in a resizable list with the worktree block under it; nothing while the
+// git fields belong to another project than the current one. It derives everything
+// from the store's git fields and the panel's `gitStatusShowAll` at each refresh (once
+// per event-loop turn, only when one of them, the stored height, the theme or the
+// screen changed), and keeps its rows: a refresh updates them in place.
 
 #include "ui/modules/git_status/git_status_model.h"
 #include "ui/modules/git_status/git_status_module.h"
@@ -45,6 +45,7 @@ public:
     QWidget *filterRow() const { return m_filterRow; }
     ModuleSubheading *filterTitle() const { return m_filterTitle; }
     ModuleActionPill *filterToggle() const { return m_filterToggle; }
+    QLabel *untrackedHidden() const { return m_untrackedHidden; }
     ResizableSidebarModuleContent *list() const { return m_list; }
     // The rows shown, in order.
     QList<GitStatusFileRow *> fileRows() const;
@@ -82,6 +83,7 @@ private:
     ModuleSubheading *m_filterTitle = nullptr;
     QString m_filterTitleText;
     ModuleActionPill *m_filterToggle = nullptr;
+    QLabel *m_untrackedHidden;
     QWidget *m_rowsContainer;
     QVBoxLayout *m_rowsLayout;
     QList<GitStatusFileRow *> m_rows;

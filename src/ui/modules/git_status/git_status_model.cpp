@@ -119,10 +119,10 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         return model;
     }
     QList<GitStatusEntry> shown;
-    bool untrackedPresent = false;
+    qsizetype untrackedCount = 0;
     for (const GitStatusEntry &entry : inputs.entries) {
         const bool untracked = entry.status == GitFileStatus::untracked;
-        untrackedPresent = untrackedPresent || untracked;
+        untrackedCount += untracked ? 1 : 0;
         if (inputs.showAll || !untracked)
             shown.append(entry);
     }
@@ -151,9 +151,11 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         // Hidden untracked files still get the filter row, so the count above them has
         // its explanation and its way to show them.
         model.filterTitle = inputs.showAll ? QStringLiteral("All") : QStringLiteral("Changed");
-        model.filterCount = QStringLiteral(" (") + QString::number(shown.size()) + u')';
-        if (untrackedPresent)
+        model.filterCount = changeCount(shown.size(), cut);
+        if (untrackedCount > 0)
             model.filterToggle = inputs.showAll ? QStringLiteral("Hide untracked") : QStringLiteral("Show untracked");
+        if (untrackedCount > 0 && !inputs.showAll)
+            model.untrackedHidden = changeCount(untrackedCount, cut) + QStringLiteral(" untracked hidden");
     }
     if (shown.isEmpty()) {
         // Without rows there is no list, and so no worktree block under it; the card's

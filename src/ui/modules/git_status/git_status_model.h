@@ -87,11 +87,14 @@ struct GitStatusModel {
     std::optional<std::array<QString, 3>> summary;
     // "Showing first 60 entries." under the rows when the status list was cut.
     std::optional<QString> cutNote;
-    // "Changed" or "All", " (n)", and "Show untracked" / "Hide untracked" when there are
-    // untracked files.
+    // "Changed" or "All" with the number of listed rows ("60+" for a cut list), and
+    // "Show untracked" / "Hide untracked" when there are untracked files.
     QString filterTitle;
     QString filterCount;
     std::optional<QString> filterToggle;
+    // "2 untracked hidden" under the filter row while untracked files are hidden, so the
+    // rows and the hidden files add up to the count in the subtitle.
+    std::optional<QString> untrackedHidden;
     QList<GitStatusFileRowModel> rows;
     // "Detached HEAD · abc1234"; "main also checked out in 2 other worktrees".
     std::optional<QString> detachedHead;

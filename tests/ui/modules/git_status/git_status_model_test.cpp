@@ -34,6 +34,12 @@ GitStatusInputs inputs(QList<GitStatusEntry> entries, QList<GitDiffStatEntry> st
     return result;
 }
 
+// The filter row's heading as the card draws it.
+QString filterHeading(const GitStatusModel &model)
+{
+    return model.filterTitle + QStringLiteral(" (") + model.filterCount + u')';
+}
+
 TEST(GitStatusModel, LineCountsGiveTheTotalsSummaryAndBars)
 {
     const GitStatusModel model = gitStatusModel(inputs(
@@ -43,7 +49,7 @@ TEST(GitStatusModel, LineCountsGiveTheTotalsSummaryAndBars)
     ASSERT_TRUE(model.summary);
     EXPECT_EQ(*model.summary, (std::array<QString, 3>{QStringLiteral("3 files"), QStringLiteral("+12"), QStringLiteral("-3")}));
     EXPECT_EQ(model.filterTitle, QStringLiteral("Changed"));
-    EXPECT_EQ(model.filterCount, QStringLiteral(" (3)"));
+    EXPECT_EQ(model.filterCount, QStringLiteral("3"));
     EXPECT_FALSE(model.filterToggle);
     ASSERT_EQ(model.rows.size(), 3);
     EXPECT_EQ(model.rows[0].additions, QStringLiteral("+10"));
@@ -86,7 +92,8 @@ TEST(GitStatusModel, UntrackedFilesAreHiddenUntilAskedFor)
     EXPECT_EQ(model.subtitle, QStringLiteral("main / 2 changed"));
     // Not clean: the two changes are hidden, and the filter row offers them.
     EXPECT_FALSE(model.clean);
-    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("Changed (0)"));
+    EXPECT_EQ(filterHeading(model), QStringLiteral("Changed (0)"));
+    EXPECT_EQ(model.untrackedHidden, QStringLiteral("2 untracked hidden"));
     EXPECT_EQ(model.filterToggle, QStringLiteral("Show untracked"));
     EXPECT_TRUE(model.rows.isEmpty());
     EXPECT_FALSE(model.showsWorktreeList); // no list, so no worktree block under it
@@ -95,11 +102,12 @@ TEST(GitStatusModel, UntrackedFilesAreHiddenUntilAskedFor)
 
     GitStatusInputs mixed = inputs({entry("n1", GitFileStatus::untracked), entry("m", GitFileStatus::modified)});
     model = gitStatusModel(mixed);
-    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("Changed (1)"));
+    EXPECT_EQ(filterHeading(model), QStringLiteral("Changed (1)"));
     EXPECT_EQ(model.filterToggle, QStringLiteral("Show untracked"));
     mixed.showAll = true;
     model = gitStatusModel(mixed);
-    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("All (2)"));
+    EXPECT_EQ(filterHeading(model), QStringLiteral("All (2)"));
+    EXPECT_FALSE(model.untrackedHidden);
     EXPECT_EQ(model.filterToggle, QStringLiteral("Hide untracked"));
     EXPECT_EQ(model.rows[0].badge, QStringLiteral("Untracked"));
 }
@@ -113,7 +121,8 @@ TEST(GitStatusModel, AFullListSaysItIsCut)
     GitStatusModel model = gitStatusModel(inputs(sixty));
     EXPECT_EQ(model.subtitle, QStringLiteral("main / 60+ changed"));
     EXPECT_EQ(model.cutNote, QStringLiteral("Showing first 60 entries."));
-    EXPECT_EQ(model.filterTitle + model.filterCount, QStringLiteral("Changed (40)"));
+    EXPECT_EQ(filterHeading(model), QStringLiteral("Changed (40+)"));
+    EXPECT_EQ(model.untrackedHidden, QStringLiteral("20+ untracked hidden"));
 
     model = gitStatusModel(inputs(sixty, {{QStringLiteral("f30.txt"), 3, 1}}));
     EXPECT_EQ(model.subtitle, QStringLiteral("main / +3 -1"));

@@ -174,6 +174,59 @@ TEST_F(GitStatusModuleTest, UntrackedFilesWaitForTheFilterAndACleanTreeSaysSo)
     EXPECT_EQ(rowTexts(), QStringList({QStringLiteral("new1.txt, Untracked"), QStringLiteral("m.c, Modified")}));
 }
 
+// The subtitle, the summary, the filter heading and the rows tell one story: files the
+// filter hides are named under the heading, and every count of a cut list reads "60+".
+TEST_F(GitStatusModuleTest, HeaderSummaryAndFilterCountTheSameFiles)
+{
+    const auto files = [](int untracked, int modified) {
+        QList<GitStatusEntry> entries;
+        for (int i = 0; i < untracked; ++i)
+            entries.append({QStringLiteral("new%1.txt").arg(i), GitFileStatus::untracked, {}});
+        for (int i = 0; i < modified; ++i)
+            entries.append({QStringLiteral("m%1.c").arg(i), GitFileStatus::modified, {}});
+        return entries;
+    };
+    const QList<GitDiffStatEntry> counts{{QStringLiteral("m0.c"), 2, 1}};
+    struct Case {
+        const char *name;
+        QList<GitStatusEntry> entries;
+        QList<GitDiffStatEntry> stats;
+        bool showAll;
+        QString subtitle;
+        QString summary; // empty: no summary line
+        QString filter;
+        QString hidden; // empty: no line
+    };
+    // The probe keeps 60 of 70 changed files.
+    const Case cases[] = {
+        {"only untracked, hidden", files(1, 0), {}, false, "main / 1 changed", "", "Changed (0)", "1 untracked hidden"},
+        {"only untracked, shown", files(1, 0), {}, true, "main / 1 changed", "", "All (1)", ""},
+        {"mixed, hidden", files(2, 1), counts, false, "main / +2 -1", "1 file · +2 / -1", "Changed (1)",
+         "2 untracked hidden"},
+        {"mixed, shown", files(2, 1), counts, true, "main / +2 -1", "3 files · +2 / -1", "All (3)", ""},
+        {"cut, shown", files(10, 50), counts, true, "main / +2 -1", "60+ files · +2 / -1", "All (60+)", ""},
+        {"cut, hidden", files(10, 50), counts, false, "main / +2 -1", "50+ files · +2 / -1", "Changed (50+)",
+         "10+ untracked hidden"},
+        {"cut without counts", files(0, 60), {}, false, "main / 60+ changed", "", "Changed (60+)", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->state().set<SidebarRootField::GitStatusShowAll>(c.showAll);
+        poll(c.entries, c.stats);
+        ASSERT_TRUE(body());
+        EXPECT_EQ(card()->section()->subtitle(), c.subtitle);
+        EXPECT_EQ(body()->summaryLine()->isVisible(), !c.summary.isEmpty());
+        if (!c.summary.isEmpty()) {
+            EXPECT_EQ(body()->summaryLine()->text(), c.summary);
+        }
+        EXPECT_EQ(body()->filterTitle()->text(), c.filter);
+        EXPECT_EQ(body()->untrackedHidden()->isVisible(), !c.hidden.isEmpty());
+        if (!c.hidden.isEmpty()) {
+            EXPECT_EQ(body()->untrackedHidden()->text(), c.hidden);
+        }
+    }
+}
+
 // What git itself reports, through the probes: the card's count, its clean state and its
 // rows agree, names read as they are, and a cut list says so.
 TEST_F(GitStatusModuleTest, RepositoriesAsGitReportsThem)
