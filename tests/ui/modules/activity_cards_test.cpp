@@ -33,6 +33,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,37 @@ TEST_F(ActivityCardsTest, TheCardsOpenOnTheirSummariesWhole)
         ASSERT_TRUE(label);
         EXPECT_EQ(label->displayedText(), QLatin1String(name));
         EXPECT_GE(label->width(), 62);
+    }
+}
+
+// At its default height the card shows the range buttons with History and Share without
+// scrolling: in a wide and a narrow panel (two lines of buttons), at larger text sizes.
+TEST_F(ActivityCardsTest, TheRangeButtonsAndShareShowAtTheDefaultHeight)
+{
+    demo();
+    struct Case {
+        double width;
+        double fontSize;
+    };
+    const Case cases[] = {{340, 11}, {299, 11}, {340, 13}, {299, 13}, {299, 16}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, text size " << c.fontSize);
+        f.store.setSidebarWidth(c.width, SidebarEdge::right);
+        f.theme->setRightSidebarFontSize(c.fontSize);
+        settle();
+        ASSERT_TRUE(activity()->dateControls()->isVisibleTo(activity()));
+        const ResizableSidebarModuleContent *box = activity()->box();
+        ASSERT_FALSE(f.store.moduleHeight(QStringLiteral("globalGitActivity")));
+        const QWidget *viewport = box->scrollArea()->viewport();
+        QList<QWidget *> buttons{activity()->dateControls()->shareButton(), activity()->dateControls()->historyButton()};
+        for (GlobalActivityChip *chip : activity()->dateControls()->rangeChips())
+            buttons.append(chip);
+        for (const QWidget *button : buttons) {
+            const QRect shown(button->mapTo(viewport, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(viewport->rect().contains(shown)) << button->accessibleName().toStdString() << " at "
+                                                           << shown.top() << "-" << shown.bottom() << " in "
+                                                           << viewport->height();
+        }
     }
 }
 

@@ -285,13 +285,20 @@ void GitActivityBody::refreshRecentCommits()
 void GitActivityBody::refreshMetrics()
 {
     ResizableModuleContentOptions options;
-    // The box opens on the totals and the heat strip whole, however tall the fonts set them.
+    // The box opens on the totals, the heat strip and the range buttons with History and
+    // Share whole, however tall the fonts and the panel's width set them.
     const QWidget *summary = nullptr;
-    if (m_strip->isVisibleTo(m_content))
-        summary = m_strip;
-    else if (m_hero->isVisibleTo(m_content))
-        summary = m_hero;
-    const double summaryHeight = summary ? layoutExtent(*m_layout, summary, m_box->width()) : 0;
+    for (const QWidget *candidate : std::initializer_list<const QWidget *>{m_dateControls, m_strip, m_hero}) {
+        if (candidate->isVisibleTo(m_content)) {
+            summary = candidate;
+            break;
+        }
+    }
+    double summaryHeight = summary ? layoutExtent(*m_layout, summary, m_box->width()) : 0;
+    // Room for "Refreshing…" above the buttons whether or not a scan runs, so the box
+    // keeps its height when one starts or ends.
+    if (summary == m_dateControls && !m_refreshing->isVisibleTo(m_content))
+        summaryHeight += m_layout->spacing() + m_refreshing->sizeHint().height();
     options.defaultHeight = std::max(220.0, std::ceil(summaryHeight));
     options.minHeight = 140;
     options.maxHeight = m_root.maxTallModuleHeight();
