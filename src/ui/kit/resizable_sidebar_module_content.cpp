@@ -122,7 +122,11 @@ void ResizableSidebarModuleContent::setMetrics(const ResizableModuleBodyMetrics 
 {
     if (metrics == m_metrics)
         return;
+    const bool indicatorsChange = metrics.showsIndicators != m_metrics.showsIndicators;
     m_metrics = metrics;
+    // Owners build the box before they know their metrics; the scrollers follow them.
+    if (indicatorsChange && scrollArea())
+        SidebarScrollViewChrome::apply(scrollArea(), false, metrics.showsIndicators, m_manager);
     applyShownHeight();
 }
 

@@ -3,6 +3,7 @@
 #include "store/module_layout_state.h"
 #include "ui/kit/module_height_rules.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 
 #include <QtTest/QTest>
@@ -138,6 +139,23 @@ TEST_F(ResizableBodyTest, AScrollingBodyIsCappedByItsMaximumAndDragsReportOnce)
     QTest::mouseRelease(b->handle(), Qt::LeftButton, {}, centre + QPoint(0, 30));
     ASSERT_EQ(reported.size(), 2);
     EXPECT_EQ(reported[1], 268);
+}
+
+// Owners build their box before they know its metrics: the scrollers follow the metrics
+// set later.
+TEST_F(ResizableBodyTest, ScrollersFollowTheIndicatorsSetLater)
+{
+    ResizableSidebarModuleContent *b = body(ResizableModuleBodyMetrics{}, tallContent(2000));
+    const auto *chrome = b->scrollArea()->findChild<SidebarScrollViewChrome *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(chrome);
+    EXPECT_TRUE(chrome->showsScrollers());
+    ResizableModuleBodyMetrics hidden;
+    hidden.showsIndicators = false;
+    b->setMetrics(hidden);
+    EXPECT_FALSE(chrome->showsScrollers());
+    EXPECT_EQ(chrome->scrollerAlpha(), 0);
+    b->setMetrics(ResizableModuleBodyMetrics{});
+    EXPECT_TRUE(chrome->showsScrollers());
 }
 
 // The kit takes a height as it comes; one no widget can have leaves an empty box.
