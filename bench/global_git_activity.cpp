@@ -88,7 +88,7 @@ std::atomic<qint64> g_gitRuns{0};
 qm::CommandResult countingRunner(const QStringList &arguments, double timeout)
 {
     ++g_gitRuns;
-    return qm::runCommandLossy(arguments, timeout);
+    return qm::runCommand(arguments, timeout);
 }
 
 // A git run that hit the time-out would leave its figure empty and flatter the time.

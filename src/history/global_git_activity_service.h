@@ -32,7 +32,7 @@ public:
     static constexpr int recentCommitLimit = 24;
 
     // `maxParallelRuns` 0 means one per core.
-    explicit GlobalGitActivityService(CommandRunner run = runCommandLossy, int maxParallelRuns = 0);
+    explicit GlobalGitActivityService(CommandRunner run = runCommand, int maxParallelRuns = 0);
     ~GlobalGitActivityService();
     GlobalGitActivityService(const GlobalGitActivityService &) = delete;
     GlobalGitActivityService &operator=(const GlobalGitActivityService &) = delete;

@@ -449,11 +449,6 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 
 CommandResult runCommand(const QStringList &arguments, double timeout)
 {
-    return runCommandDecoding(arguments, timeout, OutputDecoding::Strict);
-}
-
-CommandResult runCommandLossy(const QStringList &arguments, double timeout)
-{
     return runCommandDecoding(arguments, timeout, OutputDecoding::Lossy);
 }
 

@@ -12,7 +12,8 @@ struct CommandResult {
     // time-out ran out; -3 when the work that ran it was cancelled (see CancelToken);
     // -1 when the child could not be launched.
     int exitCode = 0;
-    // Everything written to the stream, decoded as UTF-8; empty when it is not valid UTF-8.
+    // Everything written to the stream, decoded as UTF-8 with U+FFFD in place of each
+    // sequence that is not (runCommandWithOutputLimit: empty instead).
     QString stdout;
     // Likewise; after a time-out it ends with "\n[runCommand timeout: Ns]", after a
     // launch failure it is the failure's description.
@@ -36,17 +37,15 @@ using CommandRunner = std::function<CommandResult(const QStringList &arguments, 
 // the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is always reaped; so
 // it does within 50 ms of a cancel of the calling thread's CancelToken. Safe to call
 // from any thread; never call it on the main thread for a command that may take long.
+// Output that is not valid UTF-8 keeps its valid parts: one file name, folder or command
+// line in another encoding must not blank out the rest of a listing.
 CommandResult runCommand(const QStringList &arguments, double timeout);
-
-// Like runCommand, but output that is not valid UTF-8 keeps its valid parts, with
-// U+FFFD in place of each bad sequence, instead of becoming empty: one odd byte in a
-// week of commit subjects must not blank out the rest.
-CommandResult runCommandLossy(const QStringList &arguments, double timeout);
 
 // Like runCommand, but a stream that grows beyond `outputLimit` bytes ends the child at
 // once (SIGTERM, SIGKILL 0.75 s later) and the result is marked truncated: for commands
 // whose caller shows only the beginning of what may be huge (a file without line breaks).
-// A negative limit is none.
+// A negative limit is none. Its callers show a file's content, so output that is not
+// valid UTF-8 becomes empty text, as a file that cannot be read as text does.
 CommandResult runCommandWithOutputLimit(const QStringList &arguments, double timeout, qsizetype outputLimit);
 // A runner with an output limit, so callers can be given a canned one in tests.
 using LimitedCommandRunner = std::function<CommandResult(const QStringList &arguments, double timeout, qsizetype outputLimit)>;

@@ -44,7 +44,7 @@ std::optional<RepoContentMatch> parseRepoMatch(QStringView line, QStringView pro
 // (nothing) are answers; any other (an error of rg, a failed launch, the time-out) gives
 // nothing. Blocks while rg runs: call it off the main thread.
 QList<RepoContentMatch> loadRepoContentMatches(const QString &query, const QString &projectPath,
-                                               const CommandRunner &runner = runCommandLossy);
+                                               const CommandRunner &runner = runCommand);
 
 } // namespace RepoContentSearch
 

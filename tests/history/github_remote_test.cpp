@@ -148,7 +148,7 @@ TEST(GitHubRemote, LoadsTheRemoteTheCheckedOutBranchTracks)
     const CommandRunner recording = [&runs](const QStringList &arguments, double timeout) {
         runs << arguments.mid(3).join(u' ');
         EXPECT_EQ(timeout, 2.5);
-        return runCommandLossy(arguments, timeout);
+        return runCommand(arguments, timeout);
     };
     const std::optional<GitHubRemoteContext> context = loadGitHubRemote(repo.path(), recording);
     ASSERT_TRUE(context);
@@ -159,7 +159,7 @@ TEST(GitHubRemote, LoadsTheRemoteTheCheckedOutBranchTracks)
 
     // A detached head tracks nothing, so "origin" wins again.
     repo.git({"checkout", "-q", "--detach"});
-    EXPECT_EQ(loadGitHubRemote(repo.path(), runCommandLossy)->remoteName, "origin");
+    EXPECT_EQ(loadGitHubRemote(repo.path(), runCommand)->remoteName, "origin");
 
     // Without remotes the lookup stops after listing them.
     const test::GitTestRepository bare = test::GitTestRepository::create();

@@ -118,14 +118,17 @@ TEST(CommandRunner, PassesTheMergedPathToTheChild)
     EXPECT_EQ(result.stdout, CommandExecutionEnvironment::mergedPath(QStringLiteral("/usr/bin:/bin")));
 }
 
-TEST(CommandRunner, InvalidUtf8OutputBecomesEmptyText)
+// One name in another encoding (Latin-1 "café") must not blank out a whole listing; the
+// file viewer's runner, which shows a file's content, still takes such bytes as no text.
+TEST(CommandRunner, OutputThatIsNotUtf8KeepsItsValidPartsExceptForTheViewer)
 {
-    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
-                                             QStringLiteral("printf '\\377\\376'; printf fine >&2")},
-                                            8);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.stdout.isEmpty());
-    EXPECT_EQ(result.stderr, QStringLiteral("fine"));
+    const QStringList latin1 = {QStringLiteral("sh"), QStringLiteral("-c"),
+                                QStringLiteral("printf 'a.txt\\0caf\\351.txt\\0z.txt'; printf 'caf\\351' >&2")};
+    const CommandResult listing = runCommand(latin1, 8);
+    EXPECT_EQ(listing, (CommandResult{0, QStringLiteral("a.txt\0caf\uFFFD.txt\0z.txt"), QStringLiteral("caf\uFFFD")}));
+
+    const CommandResult content = runCommandWithOutputLimit(latin1, 8, -1);
+    EXPECT_EQ(content, (CommandResult{0, QString(), QString()}));
 }
 
 // Reading one pipe to its end before the other deadlocks once the other fills up;

@@ -133,6 +133,31 @@ TEST(GitStatus, RealRepositoryNamesAreUnquotedAndMatchTheirLineCounts)
     EXPECT_EQ(gitCommandPath(u"\"x -> y.txt\""), "x -> y.txt");
 }
 
+// A name in another encoding (Latin-1 "café", as an old archive leaves it) shows with a
+// replacement character and costs none of the other changes, nor the branch line that
+// the same status output carries.
+TEST(GitStatus, ANameThatIsNotUtf8IsListedLossilyBesideTheOthers)
+{
+    const GitTestRepository repo = GitTestRepository::create();
+    repo.write("keep.txt", "one\n");
+    test::shellOk("printf 'one\\n' > \"$(printf 'old\\351.txt')\"", repo.path());
+    repo.commitAll("start");
+    repo.write("keep.txt", "one\ntwo\n");
+    test::shellOk("printf 'one\\ntwo\\n' > \"$(printf 'old\\351.txt')\"; printf x > \"$(printf 'caf\\351.txt')\"",
+                  repo.path());
+    repo.write("fresh.txt", "new\n");
+
+    EXPECT_EQ(loadGitStatus(repo.path()), (QList<GitStatusEntry>{
+                                              {"keep.txt", GitFileStatus::modified, ""},
+                                              {QStringLiteral("old\uFFFD.txt"), GitFileStatus::modified, ""},
+                                              {QStringLiteral("caf\uFFFD.txt"), GitFileStatus::untracked, ""},
+                                              {"fresh.txt", GitFileStatus::untracked, ""},
+                                          }));
+    EXPECT_EQ(gitBranchLine(parseGitWorktreeStatus(runGitStatus(repo.path()).stdout)), "main");
+    EXPECT_EQ(loadGitDiffStats(repo.path()),
+              (QList<GitDiffStatEntry>{{"keep.txt", 1, 0}, {QStringLiteral("old\uFFFD.txt"), 1, 0}}));
+}
+
 // The list is read from porcelain v2 (which also serves the worktree's state) and must
 // say what v1 says, git's own v1 being the judge: blanks, quotes, non-ASCII names, a
 // line break, renames, conflicts, folders, and a project below the repository's top.

@@ -96,6 +96,21 @@ TEST(TmuxSessionPaneList, ListsThePanesOfARealServerAndNothingWithoutOne)
     EXPECT_EQ(entries[1].sessionName, "zeta");
 }
 
+// A pane in a folder whose name is in another encoding (Latin-1 "café") is listed with
+// a replacement character, and the other panes with it.
+TEST(TmuxSessionPaneList, APaneInAFolderNamedInAnotherEncodingHidesNoPane)
+{
+    const QString base = QFileInfo(test::makeTempFolder(QStringLiteral("latin1"))).canonicalFilePath();
+    test::shellOk(QStringLiteral("mkdir \"$(printf 'caf\\351')\" && ln -s \"$(printf 'caf\\351')\" cafe"), base);
+    test::TmuxTestServer server(test::makeTempFolder(QStringLiteral("main")), QStringLiteral("main"));
+    const QString pane = server.newSession(QStringLiteral("latin"), base + QStringLiteral("/cafe"));
+    const QList<SessionPaneEntry> entries = loadSessionPanes();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].paneID, pane);
+    EXPECT_EQ(entries[0].currentPath, base + QStringLiteral("/caf\uFFFD"));
+    EXPECT_EQ(entries[1].sessionName, "main");
+}
+
 TEST(TmuxClientChoice, ChoosesAnAttachedClientOfARealServer)
 {
     test::TmuxTestServer server(test::makeTempFolder());
