@@ -43,19 +43,23 @@ bool isLineOrItsStart(QStringView line, QStringView whole)
     return !line.isEmpty() && whole.startsWith(line);
 }
 
-// How many lines from `first` on are the lines `own`, in order, the last of them
-// perhaps cut short (which ends what was written).
+// How many lines from `first` on are the lines `own`, in order. A line cut short counts
+// only as the text's last line, where a write cut short ends it; anywhere else a line
+// such as "#" or "# END" is the user's.
 qsizetype ownLineCount(const QList<QStringView> &lines, qsizetype first, QStringList::const_iterator own,
                        QStringList::const_iterator ownEnd)
 {
     qsizetype count = 0;
     for (; own != ownEnd && first + count < lines.size(); ++own) {
-        const QStringView line = trimmedMarkerLine(lines[first + count]);
-        if (!isLineOrItsStart(line, *own))
-            break;
-        ++count;
-        if (line != *own)
-            break;
+        const qsizetype index = first + count;
+        const QStringView line = trimmedMarkerLine(lines[index]);
+        if (line == *own) {
+            ++count;
+            continue;
+        }
+        if (index == lines.size() - 1 && isLineOrItsStart(line, *own))
+            ++count;
+        break;
     }
     return count;
 }
@@ -66,6 +70,17 @@ bool isCutShortBeginMarker(const QList<QStringView> &lines, qsizetype index, QSt
 {
     return index == lines.size() - 1 && isLineOrItsStart(trimmedMarkerLine(lines[index]), begin)
         && (index == 0 || trimmedMarkerLine(lines[index - 1]).isEmpty());
+}
+
+// The line end after the last line that is not blank: a file saved with CRLF line ends
+// keeps the carriage return that trimming the whole text takes from its last line.
+QString finalLineEnd(const QStringList &lines)
+{
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->endsWith(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    return QStringLiteral("\n");
 }
 
 // removeBlock(), and when `written` holds the block's lines as we write them (begin
@@ -107,7 +122,7 @@ QString removeBlockLines(QStringView text, QStringView begin, QStringView end, c
     }
 
     const QString joined = kept.join(u'\n').trimmed();
-    return joined.isEmpty() ? QString() : joined + u'\n';
+    return joined.isEmpty() ? QString() : joined + finalLineEnd(kept);
 }
 
 CommandResult runTmux(const CommandRunner &run, const QStringList &arguments, double timeout)
@@ -317,10 +332,11 @@ QString upsertManagedBlock(QStringView text)
 {
     // The managed block first: a block cut short is recognised at the very end of the text.
     const QString withoutManaged = removeManagedBlock(text);
-    const QString rest = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker).trimmed();
+    // Trimmed already, and ending in its last line's line end.
+    const QString rest = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker);
     if (rest.isEmpty())
         return Files::managedBlockText() + u'\n';
-    return rest + QStringLiteral("\n\n") + Files::managedBlockText() + u'\n';
+    return rest + u'\n' + Files::managedBlockText() + u'\n';
 }
 
 } // namespace qm::TmuxIntegrationManager

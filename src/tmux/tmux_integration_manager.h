@@ -39,13 +39,13 @@ bool hasBlock(QStringView text, QStringView begin, QStringView end);
 // The text without each block from a `begin` line to the next `end` line. A `begin`
 // line with no `end` after it is dropped alone, so the lines that follow it survive;
 // an `end` line outside a block stays. The result is trimmed at both ends and ends in
-// one line feed, or is empty.
+// one line feed (after a carriage return when its last line had one), or is empty.
 QString removeBlock(QStringView text, QStringView begin, QStringView end);
 
 // removeBlock() for the managed block, which also takes a block cut short while being
 // written: a begin marker with no end below goes with the block's own lines that follow
-// it (the last perhaps cut short), and so does a start of the begin marker that ends the
-// text after a blank line. The user's lines around it stay.
+// it, and a start of one of them only as the text's last line; so does a start of the
+// begin marker that ends the text after a blank line. The user's lines around it stay.
 QString removeManagedBlock(QStringView text);
 
 // `~/.tmux.conf` for install: without any legacy or managed block, then one blank line

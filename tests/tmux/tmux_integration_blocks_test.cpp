@@ -54,7 +54,7 @@ TEST(TmuxIntegrationBlocks, RemovesBlocksAndKeepsEverythingElse)
         {"# BEGIN quillmarsh-hooks\nset-hook -g x y\n# END quillmarsh-hooks\n", "# BEGIN quillmarsh-hooks\nset-hook -g x y\n# END quillmarsh-hooks\n"},
         {"\n\n  \n", ""},
         // CRLF line ends: the block goes and the user's lines keep their carriage returns.
-        {"set -g a 1\r\n# BEGIN quillmarsh\r\nx\r\n# END quillmarsh\r\nset -g b 2\r\n", "set -g a 1\r\nset -g b 2\n"},
+        {"set -g a 1\r\n# BEGIN quillmarsh\r\nx\r\n# END quillmarsh\r\nset -g b 2\r\n", "set -g a 1\r\nset -g b 2\r\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(removeBlock(c.text, Files::managedBeginMarker, Files::managedEndMarker), c.expected) << c.text.toStdString();
@@ -79,12 +79,15 @@ TEST(TmuxIntegrationBlocks, ABlockWithoutItsEndTakesOnlyItsOwnLines)
 {
     struct Case { QString text; QString expected; };
     const Case cases[] = {
-        // Lines the user added below a cut-short block stay.
-        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr\nset -g b 2\n", "set -g a 1\nset -g b 2\n"},
+        // Lines the user added below a cut-short block stay; a start of one of our lines is
+        // ours only as the text's last line, where a write cut short ends it.
+        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integr\nset -g b 2\n",
+         "set -g a 1\nsource-file ~/.quillmarsh/tmux-integr\nset -g b 2\n"},
         {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\n# END quill\nset -g b 2\n",
-         "set -g a 1\nset -g b 2\n"},
+         "set -g a 1\n# END quill\nset -g b 2\n"},
+        {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\n# END quill", "set -g a 1\n"},
         {"set -g a 1\n# BEGIN quillmarsh\nsource-file ~/.quillmarsh/tmux-integration.conf\r\nset -g b 2\r\n",
-         "set -g a 1\nset -g b 2\n"},
+         "set -g a 1\nset -g b 2\r\n"},
         // Lines that are not ours, even after a whole line of ours, stay.
         {"# BEGIN quillmarsh\nset -g b 2\nsource-file ~/.quillmarsh/tmux-integration.conf\n",
          "set -g b 2\nsource-file ~/.quillmarsh/tmux-integration.conf\n"},

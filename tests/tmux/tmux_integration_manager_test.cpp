@@ -171,6 +171,49 @@ TEST(TmuxIntegrationInstall, AStrayBeginMarkerCostsNoLinesOfTheUsersFile)
     EXPECT_EQ(test::readFile(home(".tmux.conf")), "set -g mouse on\nset -g status off\nbind x kill-pane\n");
 }
 
+// A block whose end marker is missing takes only its own lines: a user's line that could
+// begin the end marker ("#", "# END") stays through install and uninstall, unless it ends
+// the file where a write cut short would have left it. A file saved with CRLF line ends
+// keeps the carriage returns of the user's lines, the last one included.
+TEST(TmuxIntegrationInstall, InstallAndUninstallKeepEveryLineThatIsNotTheBlocksOwn)
+{
+    const QString source = QStringLiteral("source-file ~/.quillmarsh/tmux-integration.conf");
+    const auto tmuxConf = [] { return QString::fromUtf8(test::readFile(home(".tmux.conf"))); };
+    struct Case {
+        QString text;
+        QString installed;   // followed by the block and a line feed
+        QString uninstalled; // from the text and from the installed file alike
+    };
+    const Case cases[] = {
+        {"set -g mouse on\nset -g history-limit 5000\n\n# BEGIN quillmarsh\n" + source + "\n#\nbind r source-file ~/.tmux.conf\n",
+         "set -g mouse on\nset -g history-limit 5000\n\n#\nbind r source-file ~/.tmux.conf\n\n",
+         "set -g mouse on\nset -g history-limit 5000\n\n#\nbind r source-file ~/.tmux.conf\n"},
+        {"set -g a 1\n\n# BEGIN quillmarsh\n" + source + "\n# END\n# END quill\n", "set -g a 1\n\n# END\n# END quill\n\n",
+         "set -g a 1\n\n# END\n# END quill\n"},
+        {"set -g a 1\n\n# BEGIN quillmarsh\n" + source + "\n#\n", "set -g a 1\n\n#\n\n", "set -g a 1\n\n#\n"},
+        // A write cut short ends the file inside the end marker.
+        {"set -g a 1\n\n# BEGIN quillmarsh\n" + source + "\n#", "set -g a 1\n\n", "set -g a 1\n"},
+        {"set -g a 1\n\n# BEGIN quillmarsh\n" + source + "\n# END quillm", "set -g a 1\n\n", "set -g a 1\n"},
+        // CRLF.
+        {"set -g a 1\r\nset -g b 2\r\n", "set -g a 1\r\nset -g b 2\r\n\n", "set -g a 1\r\nset -g b 2\r\n"},
+        {"set -g a 1\r\n\r\n# BEGIN quillmarsh\r\n" + source + "\r\n#\r\nset -g b 2\r\n",
+         "set -g a 1\r\n\r\n#\r\nset -g b 2\r\n\n", "set -g a 1\r\n\r\n#\r\nset -g b 2\r\n"},
+        {"set -g a 1\r\n\r\n# BEGIN quillmarsh\r\n" + source + "\r\n# END quillmarsh\r\n",
+         "set -g a 1\r\n\n", "set -g a 1\r\n"},
+    };
+    for (const Case &c : cases) {
+        test::writeFile(home(".tmux.conf"), c.text.toUtf8());
+        EXPECT_TRUE(installOrMigrate().success);
+        EXPECT_EQ(tmuxConf(), c.installed + QString::fromUtf8(expectedBlock) + u'\n') << c.text.toStdString();
+        EXPECT_TRUE(uninstall().success);
+        EXPECT_EQ(tmuxConf(), c.uninstalled) << c.text.toStdString();
+
+        test::writeFile(home(".tmux.conf"), c.text.toUtf8());
+        EXPECT_TRUE(uninstall().success);
+        EXPECT_EQ(tmuxConf(), c.uninstalled) << c.text.toStdString();
+    }
+}
+
 // tmux refuses a whole configuration over one bad line, such as our source line cut short.
 TEST(TmuxIntegrationInstall, RepairsABlockCutShortSoThatTmuxLoadsTheFile)
 {
