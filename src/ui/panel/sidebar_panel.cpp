@@ -1,6 +1,7 @@
 #include "ui/panel/sidebar_panel.h"
 
 #include "platform/gui/x11_panel_window_hints.h"
+#include "ui/kit/pending_layouts.h"
 #include "ui/panel/sidebar_hosting_view.h"
 #include "ui/panel/sidebar_panel_controller.h"
 
@@ -142,6 +143,14 @@ bool SidebarPanel::eventFilter(QObject *watched, QEvent *event)
         activateWindow();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool SidebarPanel::event(QEvent *event)
+{
+    // Every level laid out before the paint: a new focus shows in one frame.
+    if (event->type() == QEvent::UpdateRequest)
+        settlePendingLayouts();
+    return QWidget::event(event);
 }
 
 void SidebarPanel::moveEvent(QMoveEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -138,6 +139,56 @@ TEST(SidebarPanelWindow, APressActivatesThePanel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(200, 400));
     EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+}
+
+// Notes where it was in the window each time it painted.
+class PaintedPlaceProbe : public QWidget {
+public:
+    QList<int> paintedAt;
+
+protected:
+    void paintEvent(QPaintEvent *) override { paintedAt.append(mapTo(window(), QPoint(0, 0)).y()); }
+};
+
+TEST(SidebarPanelWindow, AChangeDeepInsideShowsAtItsPlaceInTheFirstFrame)
+{
+    PanelFixture f;
+    f.make().showSidebar();
+    SidebarPanel *panel = f.controller->panel(right);
+    // Header lines a few layouts deep, and a card below the header that moves with them.
+    auto *root = new QWidget;
+    auto *rootLayout = new QVBoxLayout(root);
+    QWidget *outer = root;
+    QLabel *line = nullptr;
+    for (int depth = 0; depth < 4; ++depth) {
+        auto *inner = new QWidget;
+        auto *layout = new QVBoxLayout(inner);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (depth == 3) {
+            line = new QLabel(QStringLiteral("main"));
+            layout->addWidget(line);
+            layout->addWidget(new QLabel(QStringLiteral("src/alpha")));
+        }
+        outer->layout()->addWidget(inner);
+        outer = inner;
+    }
+    auto *card = new PaintedPlaceProbe;
+    card->setFixedHeight(40);
+    rootLayout->addWidget(card);
+    rootLayout->addStretch(1);
+    panel->setContent(root);
+    QCoreApplication::processEvents();
+    const int before = card->mapTo(panel, QPoint(0, 0)).y();
+
+    line->hide();
+    card->paintedAt.clear();
+    panel->repaint();
+    ASSERT_FALSE(card->paintedAt.isEmpty());
+    QCoreApplication::processEvents();
+    const int after = card->mapTo(panel, QPoint(0, 0)).y();
+    ASSERT_LT(after, before);
+    // Not first at its old place and a frame or two later at its new one.
+    EXPECT_EQ(card->paintedAt.first(), after);
 }
 
 } // namespace
