@@ -39,6 +39,8 @@ SidebarHeader::SidebarHeader(SidebarRootState &root, DesktopActions *desktop, QW
     m_layout->addWidget(m_controls);
     m_layout->addWidget(m_focus);
     m_layout->addWidget(m_fontSizeRow);
+    // Room beyond the rows' own goes below them, as in the focus view.
+    m_layout->addStretch(1);
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::LeftSidebarWidth, SidebarStoreField::RightSidebarWidth})

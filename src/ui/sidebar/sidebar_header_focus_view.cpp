@@ -7,6 +7,7 @@
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_symbol_view.h"
+#include "ui/kit/pending_layouts.h"
 #include "ui/kit/view_observation.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_header_layout.h"
@@ -130,6 +131,9 @@ SidebarHeaderFocusView::SidebarHeaderFocusView(SidebarRootState &root, DesktopAc
         showContextMenu(*m_path, m_path->mapToGlobal(position), [this](QMenu &menu) { fillPathMenu(menu); });
     });
     layout->addWidget(m_path);
+    // Room beyond the lines' own goes below them: while the header is still as tall as
+    // for the focus before, the new one shows in place (see presentAhead).
+    layout->addStretch(1);
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), headerFields())
@@ -163,6 +167,7 @@ void SidebarHeaderFocusView::refresh()
     SidebarHeaderContent content =
         sidebarHeaderContent(SidebarHeaderInputs::from(m_root.store()), m_root.theme().current());
     const bool changed = !m_hasContent || !(content == m_content);
+    const bool refocused = m_hasContent && content.title != m_content.title;
     m_content = std::move(content);
     m_hasContent = true;
     if (changed) {
@@ -176,6 +181,10 @@ void SidebarHeaderFocusView::refresh()
     refreshPath();
     m_dragBackground->setVisible(m_root.panelController().windowPlacement() == SidebarWindowPlacement::freeFloating);
     m_dragBackground->lower();
+    // The header answers a new focus in a frame of its own; the cards, which take longer
+    // to refresh and draw, follow in the next.
+    if (refocused)
+        presentAhead(this);
 }
 
 void SidebarHeaderFocusView::refreshTitle()

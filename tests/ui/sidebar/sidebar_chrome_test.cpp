@@ -13,6 +13,7 @@
 #include "ui/kit/sidebar_symbol_button.h"
 #include "ui/kit/sidebar_symbol_view.h"
 #include "ui/kit/single_line_label.h"
+#include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_header_controls.h"
 #include "ui/sidebar/sidebar_header_focus_view.h"
@@ -171,6 +172,54 @@ TEST_F(SidebarChromeTest, HeaderLinesFollowThePaneAndThePathLineSwitchesAndCopie
     EXPECT_EQ(focus()->title()->text(), QStringLiteral("No tmux pane"));
     EXPECT_FALSE(focus()->line(SidebarHeaderLine::Kind::summary)->isVisible());
     EXPECT_FALSE(path->isVisible());
+}
+
+// Each paint of a label: its text, where it stood in its window, and how many view
+// refreshes had run by then.
+class LabelPaintLog : public QObject {
+public:
+    struct Paint {
+        QString text;
+        int y = 0;
+        quint64 refreshes = 0;
+    };
+    QList<Paint> paints;
+
+    explicit LabelPaintLog(SingleLineLabel *label) : m_label(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            paints.append({m_label->text(), m_label->mapTo(m_label->window(), QPoint(0, 0)).y(),
+                           ViewObservation::totalRefreshCount()});
+        return false;
+    }
+
+private:
+    SingleLineLabel *m_label;
+};
+
+TEST_F(SidebarChromeTest, ANewFocusShowsInTheHeadersOwnFrameBeforeTheCardsFollow)
+{
+    shown(right);
+    TmuxPollResult api = test::panePoll(test::pane("%1", "/src/api", "main", "2", "1"), QStringLiteral("/src/api"));
+    api.gitBranch = QStringLiteral("main");
+    f.store.applyTmuxPollResult(api);
+    settle();
+    ASSERT_TRUE(focus()->line(SidebarHeaderLine::Kind::branch)->isVisible());
+    LabelPaintLog log(focus()->title());
+
+    // The new pane's branch is not known yet: the header loses a line.
+    f.store.applyTmuxPollResult(test::panePoll(test::pane("%2", "/src/web", "main", "3", "1"), QStringLiteral("/src/web")));
+    settle();
+    const auto first = std::find_if(log.paints.cbegin(), log.paints.cend(),
+                                    [](const LabelPaintLog::Paint &paint) { return paint.text == QStringLiteral("web"); });
+    ASSERT_NE(first, log.paints.cend());
+    EXPECT_LT(first->refreshes, ViewObservation::totalRefreshCount())
+        << "the new title showed only after every view had refreshed";
+    EXPECT_EQ(first->y, focus()->title()->mapTo(focus()->window(), QPoint(0, 0)).y())
+        << "the new title showed out of its place";
 }
 
 TEST_F(SidebarChromeTest, ToolbarClusterByWidthAndEdgeAndTheLockFollowsTheFilter)
