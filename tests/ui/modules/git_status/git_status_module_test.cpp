@@ -10,6 +10,8 @@
 #include "ui/kit/module_action_pill.h"
 #include "ui/kit/module_subheading.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_overlay_scroller.h"
+#include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/view_observation.h"
@@ -31,6 +33,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +305,34 @@ TEST_F(GitStatusModuleTest, RowsOpenTheirDiffAndMenusActOnRealPaths)
     QCoreApplication::sendEvent(body()->filterRow(), &click);
     settle();
     EXPECT_EQ(shownMenu, QStringLiteral("gitStatusCardMenu"));
+}
+
+// The list scrolls without a scroller: one drawn over the rows' trailing end covered the
+// counts there ("-1"), at every text size.
+TEST_F(GitStatusModuleTest, AListThatScrollsShowsNoScrollerOverItsCounts)
+{
+    QList<GitStatusEntry> entries;
+    QList<GitDiffStatEntry> stats;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("src/file%1.c").arg(i);
+        entries.append({name, GitFileStatus::modified, {}});
+        stats.append({name, i % 3, 1});
+    }
+    for (const double fontSize : {11.0, 13.0, 16.0}) {
+        SCOPED_TRACE(testing::Message() << "text size " << fontSize);
+        f.theme->setRightSidebarFontSize(fontSize);
+        poll(entries, stats);
+        settle();
+        ASSERT_TRUE(body());
+        QScrollArea *area = body()->list()->scrollArea();
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(area, &enter);
+        const auto *chrome = area->findChild<SidebarScrollViewChrome *>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_FALSE(chrome && chrome->verticalScroller() && chrome->verticalScroller()->isVisible());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(area, &leave);
+    }
 }
 
 TEST_F(GitStatusModuleTest, TheListIsAsTallAsItsRowsOrTheStoredHeightWithinTheScreensShare)
