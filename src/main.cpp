@@ -10,6 +10,7 @@
 #include "app/sidebar_instance_claim.h"
 #include "app/termination_signal_watcher.h"
 #include "base/private_data_folder.h"
+#include "platform/allocator_limits.h"
 #include "platform/gui/qt_device_pixel_mapping.h"
 #include "platform/open_file_limit.h"
 
@@ -94,6 +95,7 @@ int runSidebarApplication(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    qm::limitAllocatorRetention();
     qm::raiseOpenFileLimit();
     qm::PrivateDataFolder::tightenExisting();
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
