@@ -1,5 +1,6 @@
 """The application as the scripts/bench-* scripts run it: started with its output
-discarded, stopped as a user's quit would, and never left behind by an early exit."""
+discarded, stopped as a user's quit would, never left behind by an early exit, and its
+resident memory read."""
 import atexit, signal, subprocess
 
 _running = []
@@ -18,3 +19,11 @@ def stop(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+def rss_mb(process):
+    """The resident set of the process itself (VmRSS, children excluded), in MB."""
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise SystemExit(f"no VmRSS for process {process.pid}")
