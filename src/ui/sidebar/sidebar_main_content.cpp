@@ -3,11 +3,13 @@
 #include "store/dashboard_state.h"
 #include "store/desktop_focus_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/kept_scroll_positions.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/view_observation.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_root_state.h"
+#include "ui/sidebar/sidebar_view_mode.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
 #include "ui/sidebar/tmux_setup_screen.h"
 
@@ -49,6 +51,15 @@ SidebarMainContent::SidebarMainContent(SidebarRootState &root, const SidebarModu
         SidebarScrollViewChrome::apply(m_scroller, false, true, root.theme());
     }
     m_stack->addWidget(m_scroller);
+
+    // The tabs share the scroller but not its position: each tab opens where it was
+    // left, the first time at the top. Told at once, while the scroller still shows the
+    // tab being left.
+    auto *positions = new KeptScrollPositions(m_scroller, rawValue(root.values().selectedSidebarView));
+    connect(&root, &SidebarRootState::changed, positions, [&root, positions](SidebarRootFields fields) {
+        if (fields.contains(SidebarRootField::SelectedSidebarView))
+            positions->switchTo(rawValue(root.values().selectedSidebarView));
+    });
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::IsDemoModeEnabled, SidebarStoreField::IsCodexFrontmost})

@@ -164,10 +164,12 @@ private:
     QString grabName;
 };
 
-// A module view that counts its bodies.
+// A module view that counts its bodies, each `height` tall.
 struct CountingModuleView : SidebarModuleView {
     int *builds;
-    CountingModuleView(const SidebarModuleContext &context, int *counter) : SidebarModuleView(context), builds(counter)
+    int height;
+    CountingModuleView(const SidebarModuleContext &context, int *counter, int bodyHeight = 40)
+        : SidebarModuleView(context), builds(counter), height(bodyHeight)
     {
     }
     QWidget *buildBody() override
@@ -175,7 +177,7 @@ struct CountingModuleView : SidebarModuleView {
         ++*builds;
         auto *body = new QWidget;
         body->setObjectName(QStringLiteral("countingBody"));
-        body->setMinimumHeight(40);
+        body->setMinimumHeight(height);
         return body;
     }
 };

@@ -25,6 +25,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,34 @@ TEST_F(SidebarRootViewTest, AnEmptyTabShowsItsCardAndTheGitTabItsGroups)
     EXPECT_EQ(card(M::gitStatus)->placement(), SidebarModuleCard::Placement::gitGroup);
     select(Mode::files);
     EXPECT_EQ(shownNames(), QStringList{"moduleCard:fileTree"}) << "never the empty card";
+}
+
+TEST_F(SidebarRootViewTest, EachTabKeepsItsOwnScrollPositionAndOpensAtTheTopTheFirstTime)
+{
+    int builds = 0;
+    const QList<M> tall{M::gitStatus, M::gitHistory, M::globalGitActivity, M::sessions};
+    for (M module : tall)
+        f.registry.registerModule(module, [&](const SidebarModuleContext &context) {
+            return new test::CountingModuleView(context, &builds, 500);
+        });
+    shown(right);
+    for (M module : tall)
+        f.expandModuleCard(module);
+    settle();
+    QScrollBar *bar = view->mainContent()->moduleScroller()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+
+    bar->setValue(600);
+    select(Mode::git);
+    EXPECT_EQ(bar->value(), 0) << "Git Status whole at the top, not where Overview was left";
+    bar->setValue(400);
+    select(Mode::files);
+    EXPECT_EQ(bar->value(), 0);
+    // Back where each was left, also where the short Files tab had no room for it.
+    select(Mode::overview);
+    EXPECT_EQ(bar->value(), 600);
+    select(Mode::git);
+    EXPECT_EQ(bar->value(), 400);
 }
 
 TEST_F(SidebarRootViewTest, ARegisteredModuleFillsItsCardAndTheOthersSayNotAvailableYet)
