@@ -51,6 +51,15 @@ private:
     QColor m_color;
 };
 
+// The explanations, check details, note and message: in the same scale as the titles
+// and labels they explain (the display family without the theme's fontSize factor, as
+// the screen has no monospace scope), so a check's detail is never drawn a third larger
+// than its title.
+SidebarFontStyle runningText(double size)
+{
+    return SidebarFontStyle::mono(size);
+}
+
 QHBoxLayout *row(int spacing)
 {
     auto *layout = new QHBoxLayout;
@@ -98,7 +107,7 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     titleRow->addWidget(m_wrench);
     titleRow->addWidget(m_title, 1);
     header->addLayout(titleRow);
-    m_explanation = label(QStringLiteral("tmuxSetupExplanation"), SidebarFontStyle::display(11), Role::text2, true);
+    m_explanation = label(QStringLiteral("tmuxSetupExplanation"), runningText(11), Role::text2, true);
     header->addWidget(m_explanation);
     outer->addLayout(header);
 
@@ -142,10 +151,10 @@ TmuxSetupScreen::TmuxSetupScreen(SidebarRootState &root, DesktopActions *desktop
     actions->addLayout(second);
     body->addLayout(actions);
 
-    QLabel *note = label(QStringLiteral("tmuxSetupNote"), SidebarFontStyle::display(10), Role::text3, true);
+    QLabel *note = label(QStringLiteral("tmuxSetupNote"), runningText(10), Role::text3, true);
     note->setText(TmuxSetupScreenModel::note());
     body->addWidget(note);
-    m_message = label(QStringLiteral("tmuxSetupMessage"), SidebarFontStyle::display(10), Role::text3, true);
+    m_message = label(QStringLiteral("tmuxSetupMessage"), runningText(10), Role::text3, true);
     body->addWidget(m_message);
     outer->addLayout(body);
     outer->addStretch(1);
@@ -256,7 +265,7 @@ QWidget *TmuxSetupScreen::checkRow(const TmuxSetupCheckRow &check)
     detail->setObjectName(QStringLiteral("tmuxSetupCheckDetail"));
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);
-    setSidebarFont(detail, SidebarFontStyle::display(10), m_root.theme());
+    setSidebarFont(detail, runningText(10), m_root.theme());
     setSidebarTextColor(detail, ThemeColor{Role::text3, 1}, m_root.theme());
     texts->addWidget(title);
     texts->addWidget(detail);

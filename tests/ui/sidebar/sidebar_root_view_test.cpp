@@ -16,6 +16,8 @@
 #include "ui/sidebar/sidebar_module_view.h"
 #include "ui/sidebar/sidebar_main_content.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
+#include "ui/sidebar/tmux_setup_screen.h"
+#include "ui/theme/font_size.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -445,9 +447,18 @@ TEST_F(SidebarRootViewTest, TheSettingsLinkKeepsThePanelsTextSizeThroughThemeCha
 TEST_F(SidebarRootViewTest, TheSetupScreenTakesTheModulesPlaceWhileTmuxNeedsSetup)
 {
     f.tmuxStatus.state = TmuxIntegrationStatus::State::notInstalled;
+    f.tmuxStatus.checks = {{"tmux", "tmux installed", "tmux 3.4 found on the PATH", TmuxIntegrationCheck::State::pass}};
     shown(right);
     SidebarMainContent *content = view->mainContent();
     EXPECT_TRUE(content->showsSetupScreen());
+    // Titles and labels are never smaller than the texts that explain them.
+    const auto size = [&](const char *name) {
+        auto *label = content->setupScreen()->findChild<QLabel *>(QLatin1String(name));
+        return label ? fontSize(label->font()) : -1.0;
+    };
+    EXPECT_GE(size("tmuxSetupCheckTitle"), size("tmuxSetupCheckDetail"));
+    EXPECT_GE(size("tmuxSetupStateLabel"), size("tmuxSetupNote"));
+    EXPECT_GT(size("tmuxSetupTitle"), size("tmuxSetupExplanation"));
     EXPECT_FALSE(list()->isVisible());
     select(Mode::global);
     EXPECT_FALSE(content->showsSetupScreen());
