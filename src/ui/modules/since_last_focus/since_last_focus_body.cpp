@@ -59,7 +59,10 @@ SinceLastFocusBody::SinceLastFocusBody(SidebarRootState &root, SinceLastFocusDis
     m_empty = new WrappedLabel(SinceLastFocus::emptyText, this);
     m_empty->setObjectName(QStringLiteral("sinceLastFocusEmpty"));
     m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontStyle::display(11), theme);
+    // In the scale of the Recent Focuses rows that take its place (the display family
+    // without the theme's fontSize factor, as no monospace scope is in force here), so
+    // the card does not shrink by a third when its first focus arrives.
+    setSidebarFont(m_empty, SidebarFontStyle::mono(11), theme);
     setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3, 1}, theme);
     layout->addWidget(m_empty);
 

@@ -22,6 +22,7 @@
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/theme/font_size.h"
 
 #include "base/uuid_text.h"
 
@@ -96,6 +97,13 @@ TEST_F(SinceLastFocusCardTest, WithoutASummaryOnlyTheSentenceShows)
     EXPECT_TRUE(body()->emptyLabel()->isVisibleTo(body()));
     EXPECT_EQ(body()->emptyLabel()->text(), "No prior focus span recorded for this project yet.");
     EXPECT_FALSE(body()->resizable()->isVisibleTo(body()));
+
+    // The sentence stands in the scale of the Recent Focuses rows that take its place:
+    // designed at 11 to their first line's 10, not a third larger than that.
+    const double sentence = fontSize(body()->emptyLabel()->font());
+    demo();
+    ASSERT_FALSE(body()->entryRows().isEmpty());
+    EXPECT_NEAR(sentence / fontSize(body()->entryRows().first()->labelLine()->textFont()), 11.0 / 10, 0.01);
 }
 
 TEST_F(SinceLastFocusCardTest, ASummaryShowsItsTimesHeroCountsPickerAndRecentFocuses)
