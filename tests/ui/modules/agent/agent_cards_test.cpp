@@ -274,6 +274,22 @@ TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
     const int thirdBottom = calls->list()->mapTo(content, third.bottomLeft()).y() + 1 - gap;
     EXPECT_GE(calls->resizable()->metrics().height, ToolCallTimelineBody::defaultHeight);
     EXPECT_GE(calls->resizable()->shownHeight(), thirdBottom);
+    // Also after the panel's or the card's own text grows two steps: the third call whole,
+    // not cut with a sliver of its badge showing.
+    const QString key = QStringLiteral("toolCallTimeline");
+    const std::pair<const char *, std::function<void(int)>> grows[] = {
+        {"panel", [&](int steps) { f.theme->adjustSidebarFontSize(steps, SidebarEdge::right); }},
+        {"card", [&](int steps) { f.store.setModuleFontOffset(f.store.moduleFontOffset(key) + steps, key); }},
+    };
+    for (const auto &[what, grow] : grows) {
+        grow(2);
+        settle();
+        const int grownBottom = calls->list()->mapTo(content, calls->list()->rowRect(2).bottomLeft()).y() + 1 - gap;
+        EXPECT_GT(grownBottom, thirdBottom) << what;
+        EXPECT_GE(calls->resizable()->shownHeight(), grownBottom) << what;
+        grow(-2);
+        settle();
+    }
 
     // The height is stored under the module's id, the collapse under "toolCalls".
     f.store.setModuleHeight(300, QStringLiteral("toolCallTimeline"));
