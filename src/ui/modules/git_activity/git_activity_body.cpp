@@ -294,6 +294,10 @@ void GitActivityBody::refreshMetrics()
             break;
         }
     }
+    // The range buttons may have just moved to two lines (a narrower panel): their size
+    // is measured as they are now, not as they were last laid out.
+    if (QLayout *controls = m_dateControls->layout())
+        controls->activate();
     double summaryHeight = summary ? layoutExtent(*m_layout, summary, m_box->width()) : 0;
     // Room for "Refreshing…" above the buttons whether or not a scan runs, so the box
     // keeps its height when one starts or ends.
