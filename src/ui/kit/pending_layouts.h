@@ -5,7 +5,7 @@
 // next turn, while the window's paint request is already queued. A change deep in a
 // window then reaches the screen in several frames, the outer levels a frame late each
 // (a header that loses a line shows its title out of place until the third frame).
-// A window that settles its pending layouts before it paints shows them in one frame.
+// A window that settles its layouts before it paints shows them in one frame.
 
 QT_BEGIN_NAMESPACE
 class QWidget;
@@ -13,10 +13,10 @@ QT_END_NAMESPACE
 
 namespace qm {
 
-// Activates every layout request pending in this thread, and those that activating them
-// posts, until none is left (at most a nesting depth's worth of rounds). Does nothing
-// while `presentAhead` paints.
-void settlePendingLayouts();
+// Brings every layout within `widget` up to date, innermost first, without waiting for
+// the requests Qt has posted (those find nothing left to do). Layouts already up to date
+// cost a check each. Does nothing while `presentAhead` paints.
+void settleLayouts(QWidget *widget);
 
 // Puts `widget` on the screen at once, laid out within the place it has now: the layouts
 // around it, and the views that refresh after it in this event-loop turn, follow in the

@@ -149,7 +149,7 @@ bool SidebarPanel::event(QEvent *event)
 {
     // Every level laid out before the paint: a new focus shows in one frame.
     if (event->type() == QEvent::UpdateRequest)
-        settlePendingLayouts();
+        settleLayouts(this);
     return QWidget::event(event);
 }
 
