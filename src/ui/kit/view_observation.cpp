@@ -1,6 +1,7 @@
 #include "ui/kit/view_observation.h"
 
 #include "store/sidebar_store.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QEvent>
@@ -33,6 +34,15 @@ ViewObservation &ViewObservation::theme(const ThemeManager &manager)
 {
     connect(&manager, &ThemeManager::changed, this, &ViewObservation::schedule);
     connect(&manager, &ThemeManager::currentChanged, this, &ViewObservation::schedule);
+    return *this;
+}
+
+ViewObservation &ViewObservation::ticks(RelativeTimeTicker &ticker)
+{
+    ticker.follow(m_widget, [observation = QPointer(this)] {
+        if (observation)
+            observation->schedule();
+    });
     return *this;
 }
 

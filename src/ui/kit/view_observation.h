@@ -11,7 +11,8 @@
 //     observation->refreshNow();   // the first draw
 //
 // A refresh asked for while the view is hidden (a card of another tab, a collapsed
-// body) waits until the view is shown again, so hidden views cost nothing.
+// body) waits until the view is shown again, so hidden views cost nothing. A view that
+// shows "… ago" texts also follows the panel's RelativeTimeTicker with `ticks()`.
 
 #include "store/sidebar_store_field.h"
 
@@ -26,6 +27,7 @@ QT_END_NAMESPACE
 
 namespace qm {
 
+class RelativeTimeTicker;
 class SidebarStore;
 class ThemeManager;
 
@@ -58,6 +60,9 @@ public:
     }
     // Refreshes on every theme and appearance-setting change.
     ViewObservation &theme(const ThemeManager &manager);
+    // Refreshes on the ticker's beat while the owner widget is shown, so that relative
+    // times ("5 min. ago") move on their own.
+    ViewObservation &ticks(RelativeTimeTicker &ticker);
 
     // Asks for a refresh in the next event-loop turn.
     void schedule();

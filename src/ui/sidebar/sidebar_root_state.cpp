@@ -8,6 +8,7 @@
 #include "store/tmux_project_state.h"
 #include "tmux/shared_tmux_integration_status.h"
 #include "ui/kit/module_height_rules.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/panel/sidebar_panel_drag_scope.h"
 #include "ui/settings/settings_window_controller.h"
@@ -90,6 +91,7 @@ SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &
       m_dependencies(std::move(dependencies)),
       m_ownScheduler(m_dependencies.scheduler ? nullptr : std::make_unique<TimerScheduler>()),
       m_scheduler(m_dependencies.scheduler ? m_dependencies.scheduler : m_ownScheduler.get()),
+      m_relativeTimeTicker(std::make_unique<RelativeTimeTicker>(*m_scheduler)),
       m_ownTmuxStatus(m_dependencies.tmuxIntegrationStatus ? nullptr : std::make_unique<SharedTmuxIntegrationStatus>()),
       m_tmuxStatus(m_dependencies.tmuxIntegrationStatus ? m_dependencies.tmuxIntegrationStatus : m_ownTmuxStatus.get()),
       m_lastSidebarWidth(store.sidebarWidth(edge)),

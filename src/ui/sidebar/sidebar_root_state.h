@@ -32,6 +32,7 @@
 
 namespace qm {
 
+class RelativeTimeTicker;
 class Scheduler;
 class SharedTmuxIntegrationStatus;
 class SidebarCollapseState;
@@ -53,7 +54,8 @@ struct SidebarRootStateDependencies {
     // The tmux integration status the Settings window draws too; one of the panel's own
     // when null.
     SharedTmuxIntegrationStatus *tmuxIntegrationStatus = nullptr;
-    // The clock of the theme toast; timers on the main thread when null.
+    // The clock of the theme toast and of the relative times' beat; timers on the main
+    // thread when null.
     Scheduler *scheduler = nullptr;
     // Opens the Settings window on its General page; the application's Settings window
     // when empty.
@@ -83,6 +85,8 @@ public:
     SidebarEdge edge() const { return m_edge; }
     ThemeManager &theme() const { return m_theme; }
     SidebarCollapseState &collapseState() const { return *m_collapse; }
+    // The beat the panel's "… ago" texts are redrawn on.
+    RelativeTimeTicker &relativeTimeTicker() const { return *m_relativeTimeTicker; }
 
     // --- The view-local state ---
 
@@ -204,6 +208,7 @@ private:
     SidebarRootValues m_values;
     std::unique_ptr<Scheduler> m_ownScheduler;
     Scheduler *m_scheduler;
+    std::unique_ptr<RelativeTimeTicker> m_relativeTimeTicker;
     std::unique_ptr<SharedTmuxIntegrationStatus> m_ownTmuxStatus;
     SharedTmuxIntegrationStatus *m_tmuxStatus;
     std::unique_ptr<TmuxIntegrationSetup> m_tmuxSetup;

@@ -49,7 +49,9 @@ protected:
         GitActivityCardServices services = GitActivityCardServices::standard();
         services.showShareCard = [this] { ++shares; };
         services.showHistory = [this] { ++histories; };
-        f.registry.registerModule(M::sessions, [](const SidebarModuleContext &c) { return new SessionsModuleView(c); });
+        f.registry.registerModule(M::sessions, [this](const SidebarModuleContext &c) {
+            return new SessionsModuleView(c, [this] { return now.value_or(Date::now()); });
+        });
         f.registry.registerModule(M::globalGitActivity, [services](const SidebarModuleContext &c) {
             return new GitActivityModuleView(c, services);
         });
@@ -90,6 +92,8 @@ protected:
     SidebarRootView *view = nullptr;
     int shares = 0;
     int histories = 0;
+    // The Sessions card's clock; the real one while unset.
+    std::optional<Date> now;
 };
 
 TEST_F(ActivityCardsTest, SessionsWithoutPanesShowNoPaneAndTheAgentsSessions)
@@ -133,6 +137,40 @@ TEST_F(ActivityCardsTest, SessionsListEveryPaneFocusedFirstAndFollowFocusDropsTh
     settle();
     EXPECT_EQ(f.store.tmuxProject().tmuxPinnedPaneID, std::nullopt);
     EXPECT_FALSE(sessions()->pinRow()->isVisibleTo(sessions()));
+}
+
+// "focused 19 sec. ago" moves on by itself, however quiet the store is: at least once
+// a minute, and within 15 s while it counts seconds.
+TEST_F(ActivityCardsTest, SessionsFocusTimesMoveWithoutAnyStoreChange)
+{
+    demo();
+    const QList<SessionPaneRowModel> &rows = sessions()->panePainter().rows();
+    std::optional<Date> focused;
+    qsizetype row = 0;
+    for (; row < rows.size() && !focused; ++row) {
+        for (const SessionFocusSummary &summary : global().globalSessionFocusSummaries) {
+            if (summary.paneID == rows[row].paneID && summary.lastFocusedAt)
+                focused = summary.lastFocusedAt;
+        }
+    }
+    ASSERT_TRUE(focused) << "a pane with a focus time";
+    --row;
+    const auto focusLine = [this, row] { return sessions()->panePainter().rows().value(row).focusLine; };
+
+    now = focused->addingSeconds(19);
+    f.scheduler.advanceBy(60);
+    settle();
+    EXPECT_EQ(focusLine(), QStringLiteral("focused 19 sec. ago"));
+
+    now = focused->addingSeconds(34);
+    f.scheduler.advanceBy(15);
+    settle();
+    EXPECT_EQ(focusLine(), QStringLiteral("focused 34 sec. ago"));
+
+    now = focused->addingSeconds(34 + 180);
+    f.scheduler.advanceBy(60);
+    settle();
+    EXPECT_EQ(focusLine(), QStringLiteral("focused 3 min. ago"));
 }
 
 TEST_F(ActivityCardsTest, GitActivityWithoutProjectsShowsTheStoresStatus)

@@ -59,6 +59,9 @@ struct RootFixture : PanelFixture {
     // Where the overlays open files; the application's viewer window when empty.
     std::function<void(const ViewerContent &content)> showInViewer;
 
+    // The panels' views use the clock, theme and desktop above: they go first.
+    ~RootFixture() { controller.reset(); }
+
     SidebarRootView::Dependencies rootDependencies()
     {
         SidebarRootView::Dependencies d;

@@ -4,6 +4,7 @@
 #include "store/global_activity_state.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/layout_extent.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -120,6 +121,8 @@ GitActivityBody::GitActivityBody(SidebarRootState &root, const QString &heightKe
                                   SidebarRootField::GlobalProjectDateRange,
                                   SidebarRootField::ExpandedGlobalProjectActivities})
         .theme(theme)
+        // The recent commits' times and the heat strip's buckets.
+        .ticks(root.relativeTimeTicker())
         .signal(&root.panelController(), &SidebarPanelController::windowPlacementChanged)
         .signal(&root.panelController(), &SidebarPanelController::sidebarEdgeChanged);
     m_observation->refreshNow();

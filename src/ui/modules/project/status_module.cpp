@@ -2,6 +2,7 @@
 
 #include "store/dashboard_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/status_card.h"
 #include "ui/kit/view_observation.h"
 #include "ui/kit/widget_row_pool.h"
@@ -44,6 +45,8 @@ public:
         auto *observation = new ViewObservation(this, [this] { refresh(); });
         observation->store(root.store(), {SidebarStoreField::Statuses});
         observation->refreshNow();
+        // The store words the sync tile's age ("7m ago") when it rebuilds the tiles.
+        root.relativeTimeTicker().follow(this, [&store = root.store()] { store.refreshStatuses(); });
     }
 
 private:

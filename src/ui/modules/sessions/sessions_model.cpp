@@ -150,6 +150,8 @@ SessionsModel sessionsModel(const SessionsInputs &inputs, Date now, const QLocal
         row.folder = lastPathComponent(pane.currentPath);
         row.focusLine = summary && summary->lastFocusedAt ? focusedRelativeText(*summary->lastFocusedAt, now, locale)
                                                           : QStringLiteral("focus history pending");
+        if (summary && summary->lastFocusedAt && !(now.secondsSince(*summary->lastFocusedAt) >= 60))
+            model.countsSeconds = true;
         if (summary) {
             const QString text = sessionFocusSummaryText(*summary);
             if (!text.isEmpty())

@@ -100,6 +100,8 @@ struct SessionsModel {
     // "Pinned to %3" while a pane is pinned.
     std::optional<QString> pinnedText;
     QList<SessionPaneRowModel> rows;
+    // A focus line counts seconds, so it changes within the minute.
+    bool countsSeconds = false;
     bool operator==(const SessionsModel &) const = default;
 };
 SessionsModel sessionsModel(const SessionsInputs &inputs, Date now, const QLocale &locale = QLocale());

@@ -6,6 +6,7 @@
 #include "store/tmux_project_state.h"
 #include "ui/kit/agent_colors.h"
 #include "ui/kit/layout_extent.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_environment.h"
@@ -188,6 +189,7 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
                         SidebarStoreField::OpenCodeTranscriptSummary, SidebarStoreField::ModuleHeightsByID,
                         SidebarStoreField::UserAdjustedModuleHeightIDs})
         .theme(theme)
+        .ticks(root.relativeTimeTicker())
         .signal(&root.panelController(), &SidebarPanelController::windowPlacementChanged)
         .signal(&root.panelController(), &SidebarPanelController::sidebarEdgeChanged);
     m_observation->refreshNow();
@@ -197,6 +199,8 @@ void SessionsBody::refresh()
 {
     const Date now = m_now ? m_now() : Date::now();
     m_model = sessionsModel(sessionsInputs(m_root), now);
+    if (m_model.countsSeconds)
+        m_root.relativeTimeTicker().hurry(this);
     const ThemeDefinition &theme = m_root.theme().current();
 
     refreshFocused();

@@ -3,6 +3,7 @@
 #include "history/since_last_focus_texts.h"
 #include "store/focus_tracking_state.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -109,6 +110,7 @@ SinceLastFocusBody::SinceLastFocusBody(SidebarRootState &root, SinceLastFocusDis
                                   RootField::CollapsedSubheadings})
         .signal(&display, &SinceLastFocusDisplay::changed)
         .theme(theme)
+        .ticks(root.relativeTimeTicker())
         .signal(&root.panelController(), &SidebarPanelController::windowPlacementChanged)
         .signal(&root.panelController(), &SidebarPanelController::sidebarEdgeChanged);
     m_observation->refreshNow();
@@ -203,7 +205,10 @@ void SinceLastFocusBody::refreshMetrics(const SinceLastFocusSummary &summary, bo
     m_idle->setVisible(idle);
     m_hero->setVisible(!idle);
     if (idle) {
-        m_idle->setAgo(SinceLastFocus::idleAgoText(summary.lastFocusedAt, Date::now()));
+        const Date now = Date::now();
+        m_idle->setAgo(SinceLastFocus::idleAgoText(summary.lastFocusedAt, now));
+        if (SinceLastFocus::idleAgoCountsSeconds(summary.lastFocusedAt, now))
+            m_root.relativeTimeTicker().hurry(this);
         return;
     }
     // The panel takes the Metrics size; the idle line keeps the module's.

@@ -163,11 +163,17 @@ BodyHeights bodyHeights(bool idle, qsizetype historyCount, bool recentFocusesCol
     return heights;
 }
 
-QString idleAgoText(Date lastFocusedAt, Date now)
+bool idleAgoCountsSeconds(Date lastFocusedAt, Date now)
 {
     const double seconds = now.secondsSince(lastFocusedAt);
+    return seconds >= 0 && seconds < 60;
+}
+
+QString idleAgoText(Date lastFocusedAt, Date now)
+{
     // Within the first minute the seconds count; after it, the sidebar's usual wording.
-    if (seconds >= 0 && seconds < 60) {
+    if (idleAgoCountsSeconds(lastFocusedAt, now)) {
+        const double seconds = now.secondsSince(lastFocusedAt);
         if (auto text = IcuDateText::relative(-std::floor(seconds), IcuDateText::RelativeUnit::second))
             return *text;
     }

@@ -83,6 +83,8 @@ BodyHeights bodyHeights(bool idle, qsizetype historyCount, bool recentFocusesCol
 // How long ago the earlier focus began, in the short relative style: "30 sec. ago",
 // "5 min. ago", "2 hr. ago".
 QString idleAgoText(Date lastFocusedAt, Date now);
+// The idle text counts seconds, so it changes within the minute.
+bool idleAgoCountsSeconds(Date lastFocusedAt, Date now);
 
 // A hero count in green from 1, else faint.
 ThemeColorRole countColor(qint64 value);

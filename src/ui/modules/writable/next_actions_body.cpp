@@ -2,6 +2,7 @@
 
 #include "base/sidebar_display_texts.h"
 #include "store/sidebar_store.h"
+#include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/card_text_button.h"
@@ -54,7 +55,8 @@ NextActionsBody::NextActionsBody(SidebarRootState &root, QWidget *parent)
     fields.insert(SidebarStoreField::ProjectChecklistItems);
     m_observation = new ViewObservation(this, [this] { refresh(); });
     m_observation->store(root.store(), fields)
-        .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::ProjectChecklistDraftTitle});
+        .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::ProjectChecklistDraftTitle})
+        .ticks(root.relativeTimeTicker());
     m_observation->refreshNow();
 }
 
