@@ -7,8 +7,10 @@ namespace qm {
 // For benchmarks: views that reveal, open or copy do nothing.
 class NoDesktop : public DesktopActions {
 public:
+    using DesktopActions::openWithDefaultApplication;
+
     void reveal(const QString &) override {}
-    void openWithDefaultApplication(const QString &) override {}
+    void openWithDefaultApplication(const QString &, OpenOutcome) override {}
     void openInEditor(const QString &) override {}
     void openWebAddress(const QUrl &) override {}
     void copyText(const QString &) override {}

@@ -43,6 +43,9 @@ struct Recorder {
             opened.append(url.toString());
             return true;
         };
+        launcher.openFile = [this](const QString &filePath, const OpenOutcome &) {
+            opened.append(QUrl::fromLocalFile(filePath).toString());
+        };
         launcher.searchPath = [searchPath] { return searchPath; };
         launcher.showItem = [](const QUrl &, std::function<void()> fallback) { fallback(); };
         return launcher;

@@ -7,15 +7,24 @@
 namespace qm::test {
 
 // Records what views ask of the desktop, as "action argument" lines, and does nothing.
+// An open with the default application is answered at once with `openFailure`.
 class RecordingDesktopActions : public DesktopActions {
 public:
+    using DesktopActions::openWithDefaultApplication;
+
     void reveal(const QString &path) override { calls.append(QStringLiteral("reveal ") + path); }
-    void openWithDefaultApplication(const QString &path) override { calls.append(QStringLiteral("open ") + path); }
+    void openWithDefaultApplication(const QString &path, OpenOutcome done) override
+    {
+        calls.append(QStringLiteral("open ") + path);
+        if (done)
+            done(openFailure);
+    }
     void openInEditor(const QString &path) override { calls.append(QStringLiteral("editor ") + path); }
     void openWebAddress(const QUrl &url) override { calls.append(QStringLiteral("web ") + url.toString()); }
     void copyText(const QString &text) override { calls.append(QStringLiteral("copy ") + text); }
 
     QStringList calls;
+    std::optional<QString> openFailure;
 };
 
 } // namespace qm::test

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "platform/default_application_launch.h"
+
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
 namespace qm {
 
-// What the views ask of the desktop for a path or an address. Nothing is reported: a
-// path that does not exist, a missing file manager or a failed launch end silently.
-// An empty path means no path (it would name the application's own folder), so it
-// never reveals or opens anything. Main thread only.
+// What the views ask of the desktop for a path or an address. Only an open with the
+// default application reports how it went (a card says why a file did not open); a
+// path that does not exist, a missing file manager or a failed launch otherwise end
+// silently. An empty path means no path (it would name the application's own folder),
+// so it never reveals or opens anything. Main thread only.
 class DesktopActions {
 public:
     virtual ~DesktopActions() = default;
 
     // Shows the path's folder in the file manager with the path selected.
     virtual void reveal(const QString &path) = 0;
-    // Opens the file or folder with the desktop's default application for it.
-    virtual void openWithDefaultApplication(const QString &path) = 0;
+    // Opens the file or folder with the desktop's default application for it; `done`
+    // hears how it went, later (never for an empty path).
+    virtual void openWithDefaultApplication(const QString &path, OpenOutcome done) = 0;
+    void openWithDefaultApplication(const QString &path) { openWithDefaultApplication(path, {}); }
     // Opens the path in the preferred code editor, else with the default application.
     virtual void openInEditor(const QString &path) = 0;
     // Opens a web or mail address (http, https, mailto); other schemes do nothing.

@@ -45,6 +45,13 @@ void showItemInFileManager(const QUrl &item, std::function<void()> fallback)
                      });
 }
 
+// The user's own PATH, not the merged one the probes run with: its additions include
+// sbin folders, where a system daemon may carry an editor's name (ZFS's `zed`).
+QString userSearchPath()
+{
+    return qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH") : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+}
+
 } // namespace
 
 DesktopActions &DesktopActions::shared()
@@ -62,12 +69,10 @@ SystemDesktopActions::Launcher SystemDesktopActions::Launcher::standard()
         return QProcess::startDetached(program, arguments);
     };
     launcher.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    // The user's own PATH, not the merged one the probes run with: its additions include
-    // sbin folders, where a system daemon may carry an editor's name (ZFS's `zed`).
-    launcher.searchPath = [] {
-        return qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
-                                                 : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+    launcher.openFile = [](const QString &filePath, OpenOutcome done) {
+        launchDefaultApplication(filePath, userSearchPath(), std::move(done));
     };
+    launcher.searchPath = userSearchPath;
     launcher.showItem = showItemInFileManager;
     return launcher;
 }
@@ -86,11 +91,11 @@ void SystemDesktopActions::reveal(const QString &path)
     m_launcher.showItem(item, [openUrl = m_launcher.openUrl, folder] { openUrl(folder); });
 }
 
-void SystemDesktopActions::openWithDefaultApplication(const QString &path)
+void SystemDesktopActions::openWithDefaultApplication(const QString &path, OpenOutcome done)
 {
     if (path.isEmpty())
         return;
-    m_launcher.openUrl(fileUrl(path));
+    m_launcher.openFile(fileUrl(path).toLocalFile(), std::move(done));
 }
 
 void SystemDesktopActions::openInEditor(const QString &path)

@@ -10,9 +10,10 @@
 namespace qm {
 
 // The desktop's actions on Linux: the file manager's org.freedesktop.FileManager1
-// ShowItems call (else the parent folder opens), the default application through
-// QDesktopServices, editors through their launchers on the user's PATH, the clipboard.
-// No shell is involved anywhere: programs get argument lists.
+// ShowItems call (else the parent folder opens through QDesktopServices), a file's
+// default application through xdg-open, watched for failure, editors through their
+// launchers on the user's PATH, the clipboard. No shell is involved anywhere: programs
+// get argument lists.
 class SystemDesktopActions : public QObject, public DesktopActions {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     struct Launcher {
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
         std::function<bool(const QUrl &url)> openUrl;
+        // Opens a file (an absolute path) with its default application.
+        std::function<void(const QString &filePath, OpenOutcome done)> openFile;
         // The PATH in which editors are looked for.
         std::function<QString()> searchPath;
         // Asks the file manager to show the item; runs `fallback` when none answers.
@@ -31,7 +34,8 @@ public:
     explicit SystemDesktopActions(Launcher launcher = Launcher::standard(), QObject *parent = nullptr);
 
     void reveal(const QString &path) override;
-    void openWithDefaultApplication(const QString &path) override;
+    using DesktopActions::openWithDefaultApplication;
+    void openWithDefaultApplication(const QString &path, OpenOutcome done) override;
     void openInEditor(const QString &path) override;
     void openWebAddress(const QUrl &url) override;
     void copyText(const QString &text) override;

@@ -11,6 +11,7 @@
 #include "ui/viewer/viewer_style.h"
 #include "ui/viewer/viewer_hairline.h"
 #include "ui/viewer/viewer_loading.h"
+#include "ui/viewer/viewer_open_failure_line.h"
 #include "ui/viewer/viewer_progress_indicator.h"
 #include "ui/viewer/viewer_search_field.h"
 #include "ui/viewer/viewer_segmented_picker.h"
@@ -39,6 +40,8 @@ ViewerFileDiff::ViewerFileDiff(const GitStatusEntry &entry, const std::optional<
     m_header = makeHeader();
     layout->addWidget(m_header);
     layout->addWidget(new ViewerHairline(this));
+    m_openFailure = new ViewerOpenFailureLine(this);
+    layout->addWidget(m_openFailure);
     auto *body = new QWidget(this);
     m_body = new QStackedLayout(body);
     m_loading = new ViewerProgressIndicator(QStringLiteral("Loading diff..."), body);
@@ -97,11 +100,8 @@ QWidget *ViewerFileDiff::makeHeader()
     if (!deleted && m_filePath) {
         auto *open = new ViewerActionButton(QStringLiteral("Open in default application"),
                                             QStringLiteral("openInDefaultApplication"), header);
-        connect(open, &QPushButton::clicked, this, [this] {
-            m_environment.actions->openWithDefaultApplication(*m_filePath);
-            if (m_onClose)
-                m_onClose();
-        });
+        connect(open, &QPushButton::clicked, this,
+                [this] { m_openFailure->open(*m_environment.actions, *m_filePath, m_onClose); });
         row->addWidget(open);
     }
     if (!deleted && m_filePath && isPreviewable(m_entry.fileName)) {

@@ -14,6 +14,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class DiffWithLineNumbers;
+class ViewerOpenFailureLine;
 class ViewerFileReader;
 class ViewerSearchText;
 class ViewerSegmentedPicker;
@@ -66,6 +67,7 @@ private:
     std::optional<QString> m_diffContent;
     bool m_showPreview = false;
     QStackedLayout *m_body;
+    ViewerOpenFailureLine *m_openFailure = nullptr;
     QWidget *m_loading;
     ViewerSegmentedPicker *m_picker = nullptr;
     DiffWithLineNumbers *m_diffView = nullptr;

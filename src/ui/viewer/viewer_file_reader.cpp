@@ -11,6 +11,7 @@
 #include "ui/viewer/viewer_hairline.h"
 #include "ui/viewer/viewer_loading.h"
 #include "ui/viewer/viewer_markdown_view.h"
+#include "ui/viewer/viewer_open_failure_line.h"
 #include "ui/viewer/viewer_progress_indicator.h"
 #include "ui/viewer/viewer_search_field.h"
 #include "ui/viewer/viewer_segmented_picker.h"
@@ -35,6 +36,10 @@ ViewerFileReader::ViewerFileReader(const QString &filePath, ViewerSearchText &se
     if (options.showsSearchField || options.showsDefaultAppButton || isMarkdown()) {
         layout->addWidget(makeToolbar(options));
         layout->addWidget(new ViewerHairline(this));
+    }
+    if (options.showsDefaultAppButton) {
+        m_openFailure = new ViewerOpenFailureLine(this);
+        layout->addWidget(m_openFailure);
     }
     auto *body = new QWidget(this);
     m_body = new QStackedLayout(body);
@@ -71,11 +76,8 @@ QWidget *ViewerFileReader::makeToolbar(Options options)
     if (options.showsDefaultAppButton) {
         auto *open = new ViewerActionButton(QStringLiteral("Open in default application"),
                                             QStringLiteral("openInDefaultApplication"), toolbar);
-        connect(open, &QPushButton::clicked, this, [this] {
-            m_environment.actions->openWithDefaultApplication(m_filePath);
-            if (m_onClose)
-                m_onClose();
-        });
+        connect(open, &QPushButton::clicked, this,
+                [this] { m_openFailure->open(*m_environment.actions, m_filePath, m_onClose); });
         row->addWidget(open);
     }
     if (isMarkdown()) {

@@ -14,6 +14,7 @@ namespace qm {
 
 class ViewerCodeView;
 class ViewerMarkdownView;
+class ViewerOpenFailureLine;
 class ViewerSearchText;
 class ViewerSegmentedPicker;
 
@@ -55,6 +56,7 @@ private:
     ViewerEnvironment m_environment;
     std::optional<QString> m_content;
     QStackedLayout *m_body;
+    ViewerOpenFailureLine *m_openFailure = nullptr;
     ViewerSegmentedPicker *m_modePicker = nullptr;
     ViewerCodeView *m_codeView = nullptr;
     ViewerMarkdownView *m_markdownView = nullptr;

@@ -193,6 +193,20 @@ TEST_F(GitDiffViewsTest, ChangedFileShowsItsDiffOpensItsRealPathAndCloses)
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(GitDiffViewsTest, AnOpenThatFailsStaysOpenAndSaysWhy)
+{
+    repository.write(QStringLiteral("src/a.c"), "int a;\nint b;\n");
+    const GitStatusEntry entry{QStringLiteral("src/a.c"), GitFileStatus::modified, QString()};
+    auto *diff = show(new ViewerFileDiff(entry, root, searchText, [this] { ++closed; }, environment()));
+    actions.openFailure = QStringLiteral("Could not open a.c: xdg-open is not installed.");
+    diff->findChild<QPushButton *>(QStringLiteral("openInDefaultApplication"))->click();
+    EXPECT_EQ(closed, 0);
+    auto *line = diff->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), *actions.openFailure);
+}
+
 TEST_F(GitDiffViewsTest, DeletedFilesOnlySaySoAndUntrackedTextPreviewsItself)
 {
     const GitStatusEntry deleted{QStringLiteral("notes.md"), GitFileStatus::deleted, QString()};

@@ -22,6 +22,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
@@ -138,6 +139,29 @@ TEST_F(ViewerWindowTest, OpenInDefaultApplicationOpensTheFileAndClosesTheWindow)
 
     controller.show(ViewerContent::codeFile(file, QStringLiteral("notes.txt")));
     EXPECT_EQ(controller.window()->size(), QSize(900, 620));
+}
+
+// The window stays when nothing could open the file, and says why.
+TEST_F(ViewerWindowTest, AnOpenThatFailsKeepsTheWindowAndSaysWhy)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("f")) + QStringLiteral("/logo.xyz");
+    test::writeFile(file, "x\n");
+    showFile(file);
+    auto *line = find<QLabel>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisible());
+    actions.openFailure = QStringLiteral("Could not open logo.xyz: no application is set up for this type of file.");
+    find<QPushButton>(QStringLiteral("openInDefaultApplication"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(controller.window());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), *actions.openFailure);
+
+    // A later open that works closes the window as usual.
+    actions.openFailure.reset();
+    find<QPushButton>(QStringLiteral("openInDefaultApplication"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.window(), nullptr);
 }
 
 TEST_F(ViewerWindowTest, CodeFilesShowTheirFirstTwoThousandLinesAndSayWhenNothingMatches)

@@ -14,6 +14,7 @@
 #include "ui/kit/wrapped_label.h"
 #include "ui/modules/git_status/git_status_file_row.h"
 #include "ui/modules/git_status/git_worktree_row.h"
+#include "ui/modules/open_failure_line.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_heights.h"
@@ -77,6 +78,10 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
     setSidebarFont(m_untrackedHidden, SidebarFontStyle::mono(9), theme);
     setSidebarTextColor(m_untrackedHidden, ThemeColor{ThemeColorRole::text3, 1}, theme);
     m_layout->addWidget(m_untrackedHidden);
+
+    m_openFailure = new OpenFailureLine(root, this);
+    m_openFailure->setContentsMargins(7, 0, 7, 2);
+    m_layout->addWidget(m_openFailure);
 
     m_rowsContainer = new QWidget;
     m_rowsContainer->setObjectName(QStringLiteral("gitStatusFiles"));
@@ -292,7 +297,7 @@ void GitStatusBody::showMenu(const QList<GitStatusMenuItem> &items, const QPoint
     DesktopActions &actions = *m_services.actions;
     showContextMenu(*this, globalPosition, [&](QMenu &menu) {
         menu.setObjectName(QStringLiteral("gitStatusMenu"));
-        fillGitStatusMenu(menu, items, actions);
+        fillGitStatusMenu(menu, items, actions, m_openFailure);
     });
 }
 

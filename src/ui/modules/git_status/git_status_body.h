@@ -26,6 +26,7 @@ class GitStatusFileRow;
 class ColoredTextLine;
 class ModuleActionPill;
 class ModuleSubheading;
+class OpenFailureLine;
 class ResizableSidebarModuleContent;
 class SidebarRootState;
 class ViewObservation;
@@ -92,6 +93,7 @@ private:
     QLabel *m_cutNote;
     QLabel *m_detachedHead;
     QLabel *m_alsoCheckedOut;
+    OpenFailureLine *m_openFailure;
     CollapsibleSubheading *m_worktreeList = nullptr;
     ResizableSidebarModuleContent *m_list;
     ViewObservation *m_observation;

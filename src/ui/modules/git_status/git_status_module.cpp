@@ -8,10 +8,12 @@
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/git_status/git_status_body.h"
+#include "ui/modules/open_failure_line.h"
 #include "ui/modules/project_data_fields.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/viewer/viewer_window_controller.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
 
@@ -39,15 +41,21 @@ SidebarStoreFields gitStatusFields(SidebarStoreFields fields)
     return withProjectDataOwner(fields, SidebarStoreField::TmuxGitDataProjectPath);
 }
 
-void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions)
+void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions,
+                       OpenFailureLine *failures)
 {
     for (const GitStatusMenuItem &item : items) {
         QAction *action = menu.addAction(item.title);
-        QObject::connect(action, &QAction::triggered, &menu, [&actions, item] {
+        QObject::connect(action, &QAction::triggered, &menu, [&actions, item, failures = QPointer(failures)] {
             switch (item.action) {
             case GitStatusMenuItem::Action::copy: actions.copyText(item.value); break;
             case GitStatusMenuItem::Action::reveal: actions.reveal(item.value); break;
-            case GitStatusMenuItem::Action::open: actions.openWithDefaultApplication(item.value); break;
+            case GitStatusMenuItem::Action::open:
+                if (failures)
+                    failures->open(actions, item.value);
+                else
+                    actions.openWithDefaultApplication(item.value);
+                break;
             }
         });
     }

@@ -19,6 +19,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class DesktopActions;
+class OpenFailureLine;
 class SidebarRootState;
 struct ViewerContent;
 
@@ -31,8 +32,10 @@ GitStatusInputs gitStatusInputs(const SidebarRootState &root);
 // `fields` and those that decide whether the git fields belong to the current project.
 SidebarStoreFields gitStatusFields(SidebarStoreFields fields);
 
-// Adds one action per item to `menu`; each copies, reveals or opens its value.
-void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions);
+// Adds one action per item to `menu`; each copies, reveals or opens its value. An open
+// that fails says so in `failures` when there is one.
+void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions,
+                       OpenFailureLine *failures = nullptr);
 
 class GitStatusModuleView : public SidebarModuleView {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
+#include "ui/modules/open_failure_line.h"
 #include "ui/modules/project/file_tree_list_model.h"
 #include "ui/modules/project/file_tree_list_view.h"
 #include "ui/modules/project/file_tree_model.h"
@@ -75,6 +76,10 @@ public:
         connect(refreshFiles, &QPushButton::clicked, this, [this] { askForFreshTree(m_root.store()); });
         empty->addWidget(refreshFiles, 0, Qt::AlignLeft);
         layout->addWidget(m_emptyState);
+
+        // Above the tree, which may be scrolled far from the row that was asked.
+        m_openFailure = new OpenFailureLine(root, this);
+        layout->addWidget(m_openFailure);
 
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("fileTreeContent"));
@@ -185,11 +190,11 @@ private:
             menu.setObjectName(QStringLiteral("fileTreeMenu"));
             for (const FileTreeMenuItem &item : items) {
                 QAction *action = menu.addAction(item.title);
-                connect(action, &QAction::triggered, &menu, [&actions, item] {
+                connect(action, &QAction::triggered, &menu, [this, &actions, item] {
                     switch (item.action) {
                     case FileTreeMenuItem::Action::reveal: actions.reveal(item.path); break;
                     case FileTreeMenuItem::Action::copy: actions.copyText(item.path); break;
-                    case FileTreeMenuItem::Action::open: actions.openWithDefaultApplication(item.path); break;
+                    case FileTreeMenuItem::Action::open: m_openFailure->open(actions, item.path); break;
                     }
                 });
             }
@@ -199,6 +204,7 @@ private:
     SidebarRootState &m_root;
     ModuleCardServices m_services;
     QWidget *m_emptyState;
+    OpenFailureLine *m_openFailure;
     QVBoxLayout *m_contentLayout;
     FileTreeListModel *m_model;
     FileTreeListView *m_list;

@@ -186,6 +186,21 @@ protected:
         return titles;
     }
 
+    // Chooses "Open in default application" in the row's menu.
+    void openFromMenu(const QString &path)
+    {
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menu->actions().last()->trigger();
+                menu->close();
+            }
+        });
+        const QPoint at = list()->visualRect(list()->model()->index(rowOf(path), 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        settle();
+    }
+
     test::RecordingDesktopActions actions;
     QList<ViewerContent> viewed;
 };
@@ -252,6 +267,31 @@ TEST_F(FileTreeCardTest, TheMenuOffersOpeningForFilesOnlyAndActsOnTheAbsolutePat
     QCoreApplication::sendEvent(list()->viewport(), &event);
     settle();
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("open /work/app/README.md")});
+}
+
+// A file the desktop cannot open is no silent click: the card says why, until the next
+// open or another project.
+TEST_F(FileTreeCardTest, AnOpenThatFailsIsToldInTheCard)
+{
+    setTree(smallTree);
+    const auto line = [this] { return part<QLabel>(M::fileTree, QStringLiteral("openFailure")); };
+    ASSERT_TRUE(line());
+    EXPECT_FALSE(shown(line()));
+
+    actions.openFailure = QStringLiteral("Could not open README.md: xdg-open is not installed.");
+    openFromMenu(QStringLiteral("README.md"));
+    EXPECT_TRUE(shown(line()));
+    EXPECT_EQ(line()->text(), *actions.openFailure);
+
+    actions.openFailure.reset();
+    openFromMenu(QStringLiteral("README.md"));
+    EXPECT_FALSE(shown(line()));
+
+    actions.openFailure = QStringLiteral("Could not open README.md: the desktop could not open it.");
+    openFromMenu(QStringLiteral("README.md"));
+    EXPECT_TRUE(shown(line()));
+    poll([](TmuxPollResult &r) { r.fileTree = smallTree; }, QStringLiteral("/work/other"));
+    EXPECT_FALSE(shown(line()));
 }
 
 TEST_F(FileTreeCardTest, ALongTreeIsMarkedCutShortAndAnEmptyOneOffersRefresh)

@@ -1,0 +1,29 @@
+#pragma once
+
+// OpenFailureLine: the line a card shows when a file it asked the desktop to open with
+// its default application did not open ("Could not open logo.xyz: no application is
+// set up for this type of file."), in orange. Hidden until then; it goes again when the
+// next open starts or the card's project changes.
+
+#include "ui/kit/wrapped_label.h"
+
+namespace qm {
+
+class DesktopActions;
+class SidebarRootState;
+
+class OpenFailureLine : public WrappedLabel {
+    Q_OBJECT
+public:
+    explicit OpenFailureLine(SidebarRootState &root, QWidget *parent = nullptr);
+
+    // Opens `path` with its default application and says so here when that fails.
+    void open(DesktopActions &actions, const QString &path);
+    void showFailure(const QString &text);
+
+private:
+    // Only the latest open may speak.
+    quint64 m_generation = 0;
+};
+
+} // namespace qm
