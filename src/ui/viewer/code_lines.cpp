@@ -102,6 +102,8 @@ CodeViewLines codeViewLines(const QStringList &fileLines, QStringView query)
     if (query.isEmpty()) {
         result.lines = fileLines.mid(0, maxCodeViewLines);
         result.gutterWidth = digitWidth(result.lines.size());
+        if (fileLines.size() > maxCodeViewLines)
+            result.cutShortNote = QStringLiteral("Showing first 2,000 lines.");
         return result;
     }
     const LocaleTextQuery matcher(query.toString());
@@ -114,6 +116,8 @@ CodeViewLines codeViewLines(const QStringList &fileLines, QStringView query)
     }
     result.gutterWidth = digitWidth(matches);
     result.noMatches = matches == 0;
+    if (matches > maxCodeViewLines)
+        result.cutShortNote = QStringLiteral("Showing first 2,000 matches.");
     return result;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the viewer's code view shows of a file: the lines the search keeps (at most
-// 2,000), the width of their number column and each line's colour.
+// 2,000, with a note under them when there were more), the width of their number
+// column and each line's colour.
 
 #include "ui/theme/theme_color.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QStringView>
+#include <optional>
 
 namespace qm {
 
@@ -30,6 +32,9 @@ struct CodeViewLines {
     int gutterWidth = 20;
     // A query was given and nothing matched.
     bool noMatches = false;
+    // Under the last row when more lines (or matches) were kept than are shown:
+    // "Showing first 2,000 lines." ("... matches." while a query is active).
+    std::optional<QString> cutShortNote;
 };
 CodeViewLines codeViewLines(const QStringList &fileLines, QStringView query);
 

@@ -10,6 +10,8 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qm {
@@ -36,6 +38,20 @@ QString singleLine(QString text)
             c = QChar::ReplacementCharacter;
     }
     return text;
+}
+
+// The room the widest number of up to the digits of `largest` takes in `metrics`.
+int numberColumnWidth(qint64 largest, const QFontMetricsF &metrics)
+{
+    if (largest < 1)
+        return 0;
+    double widestDigit = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QChar(digit)));
+    int digits = 0;
+    for (qint64 rest = largest; rest > 0; rest /= 10)
+        ++digits;
+    return int(std::ceil(digits * widestDigit));
 }
 
 } // namespace
@@ -72,6 +88,22 @@ NumberedTextView::~NumberedTextView() = default;
 
 void NumberedTextView::setGutterLayout(const GutterLayout &layout)
 {
+    m_requestedLayout = layout;
+    fitGutter();
+}
+
+void NumberedTextView::fitGutter()
+{
+    GutterLayout layout = m_requestedLayout;
+    const QFontMetricsF metrics(m_numberFont, m_gutter);
+    for (size_t column = 0; column < layout.columnWidths.size() && column < 2; ++column) {
+        qint64 largest = 0;
+        for (const Row &row : m_rows) {
+            if (row.numbers[column])
+                largest = std::max(largest, *row.numbers[column]);
+        }
+        layout.columnWidths[column] = std::max(layout.columnWidths[column], numberColumnWidth(largest, metrics));
+    }
     m_gutterLayout = layout;
     setViewportMargins(m_gutterLayout.width(), 0, 0, 0);
     const QRect contents = contentsRect();
@@ -85,7 +117,7 @@ void NumberedTextView::setFonts(const QFont &textFont, const QFont &numberFont)
     m_numberFont = numberFont;
     // Rows carry colours and weights only, so they follow the document's font.
     document()->setDefaultFont(textFont);
-    m_gutter->update();
+    fitGutter();
 }
 
 void NumberedTextView::setColors(const QColor &background, const QColor &numbers, const QColor &rule)
@@ -105,6 +137,7 @@ void NumberedTextView::setRows(std::vector<Row> rows, std::vector<RowStyle> styl
 {
     m_rows = std::move(rows);
     m_styles = std::move(styles);
+    fitGutter();
     rebuildDocument();
 }
 

@@ -13,7 +13,10 @@ class NumberedTextGutter;
 // Read-only, never wrapped lines with one or two columns of line numbers painted beside
 // them (only for the rows on screen, so long texts cost nothing there). Each row has a
 // style: text colour, weight and a tint behind its characters and its numbers. Rows can
-// be hidden without rebuilding the text; hidden rows are left out of copies.
+// be hidden without rebuilding the text; hidden rows are left out of copies. A number
+// column is as wide as its layout asks, and wider when the largest number it holds
+// needs more room in the number font (a large text size), so numbers never run into
+// the space before them or the text.
 class NumberedTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -52,7 +55,9 @@ public:
     void setVisibleRows(const std::vector<bool> &visible);
 
     const std::vector<Row> &rows() const { return m_rows; }
+    // The layout in force: the one asked for, its columns widened where needed.
     const GutterLayout &gutterLayout() const { return m_gutterLayout; }
+    const QFont &numberFont() const { return m_numberFont; }
     // The rows shown, top to bottom, as their texts (for tests and copies).
     QStringList visibleRowTexts() const;
 
@@ -64,8 +69,10 @@ private:
     friend class NumberedTextGutter;
     void paintGutter(QPaintEvent *event);
     void rebuildDocument();
+    void fitGutter();
 
     NumberedTextGutter *m_gutter;
+    GutterLayout m_requestedLayout;
     GutterLayout m_gutterLayout;
     std::vector<Row> m_rows;
     std::vector<RowStyle> m_styles;

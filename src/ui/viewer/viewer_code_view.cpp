@@ -78,6 +78,14 @@ void ViewerCodeView::applyFilter()
         row.style = int(found - colors.begin());
         rows.push_back(std::move(row));
     }
+    if (kept.cutShortNote) {
+        // Unnumbered and faint: a note under the last line, not a line of the file.
+        NumberedTextView::Row note;
+        note.text = *kept.cutShortNote;
+        note.style = int(styles.size());
+        styles.push_back({theme.text3, QColor(), false});
+        rows.push_back(std::move(note));
+    }
     NumberedTextView::GutterLayout gutter;
     gutter.leading = 14;
     gutter.columnWidths = {kept.gutterWidth};

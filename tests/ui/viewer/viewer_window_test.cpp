@@ -1,5 +1,6 @@
 #include "ui/menus/app_foregrounding.h"
 #include "ui/focus_rings.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_text_browser.h"
 #include "ui/viewer/numbered_text_view.h"
@@ -19,6 +20,7 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
@@ -174,10 +176,13 @@ TEST_F(ViewerWindowTest, CodeFilesShowTheirFirstTwoThousandLinesAndSayWhenNothin
     ViewerFileReader *view = showFile(file);
     ASSERT_TRUE(view && view->codeView());
     NumberedTextView *lines = view->codeView()->textView();
-    ASSERT_EQ(lines->rows().size(), 2000u);
+    // The 2,000 lines, then an unnumbered note that there are more.
+    ASSERT_EQ(lines->rows().size(), 2001u);
     EXPECT_EQ(lines->rows().front().numbers[0], 1);
-    EXPECT_EQ(lines->rows().back().numbers[0], 2000);
-    EXPECT_EQ(lines->rows().back().text, QStringLiteral("line 2000"));
+    EXPECT_EQ(lines->rows()[1999].numbers[0], 2000);
+    EXPECT_EQ(lines->rows()[1999].text, QStringLiteral("line 2000"));
+    EXPECT_EQ(lines->rows().back().text, QStringLiteral("Showing first 2,000 lines."));
+    EXPECT_FALSE(lines->rows().back().numbers[0]);
     EXPECT_EQ(lines->gutterLayout().columnWidths, std::vector<int>{36});
     EXPECT_FALSE(find<QWidget>(QStringLiteral("markdownModePicker")));
     EXPECT_FALSE(find<QWidget>(QStringLiteral("copyFile")));
@@ -187,6 +192,32 @@ TEST_F(ViewerWindowTest, CodeFilesShowTheirFirstTwoThousandLinesAndSayWhenNothin
     controller.rootView()->searchText().setText(QStringLiteral("line 250"));
     EXPECT_EQ(lines->visibleRowTexts(), QStringList({QStringLiteral("line 250"), QStringLiteral("line 2500")}));
     EXPECT_EQ(lines->rows().back().numbers[0], 2);
+}
+
+// At a large text size four-digit numbers keep their room before the text.
+TEST_F(ViewerWindowTest, LineNumbersFitTheirColumnAtALargeTextSize)
+{
+    ThemeManager &theme = ThemeManager::shared();
+    const double size = theme.settings().fontSize;
+    theme.setFontSize(20);
+    QByteArray text;
+    for (int line = 1; line <= 2500; ++line)
+        text += "line " + QByteArray::number(line) + '\n';
+    const QString file = test::makeTempFolder(QStringLiteral("l")) + QStringLiteral("/long.txt");
+    test::writeFile(file, text);
+    ViewerFileReader *view = showFile(file);
+    ASSERT_TRUE(view && view->codeView());
+    NumberedTextView *lines = view->codeView()->textView();
+
+    const QFontMetricsF metrics(lines->numberFont());
+    double widest = 0;
+    for (const QString &number : {QStringLiteral("1000"), QStringLiteral("1888"), QStringLiteral("2000")})
+        widest = std::max(widest, metrics.horizontalAdvance(number));
+    const NumberedTextView::GutterLayout gutter = lines->gutterLayout();
+    theme.setFontSize(size);
+    ASSERT_GT(widest, 36) << "the text size makes the digits wider than the column counts with";
+    EXPECT_GE(gutter.columnWidths.front(), widest);
+    EXPECT_EQ(gutter.leading, 14);
 }
 
 TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
