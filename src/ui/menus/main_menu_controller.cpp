@@ -6,6 +6,7 @@
 #include "app/shell_window_actions.h"
 #include "app/sidebar_view_commands.h"
 #include "ui/menus/menu_items_view.h"
+#include "ui/menus/popup_shortcut_relay.h"
 #include "ui/menus/status_menu_controller.h"
 #include "ui/panel/sidebar_panel_controller.h"
 
@@ -42,6 +43,8 @@ MainMenuController::MainMenuController(StatusMenuController &statusMenu, AppUpda
     m_menuBar = new QMenuBar();
     m_menuBar->setObjectName(QStringLiteral("mainMenu"));
     m_menuBar->setAccessibleName(QStringLiteral("Main Menu"));
+    // Owned: it goes with this controller and its actions.
+    new PopupShortcutRelay([this] { return shortcutActions(); }, this);
 }
 
 MainMenuController::~MainMenuController()

@@ -5,7 +5,8 @@
 // History and Settings after the About item). The program's main windows (History,
 // Settings, ...) carry it in a menu bar of their own, which Qt exports instead where
 // the desktop has a global menu; the panels, which carry no menu bar, get its
-// shortcuts (Ctrl stands for Command) through `shortcutActions()`.
+// shortcuts (Ctrl stands for Command) through `shortcutActions()`, and so does any
+// popup open in the application (PopupShortcutRelay), so Quit works from every state.
 
 #include "app/main_menu_customization_schedule.h"
 #include "app/menu_item.h"

@@ -14,6 +14,8 @@
 #include "ui/panel/panel_test_fixture.h"
 
 #include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -249,6 +251,51 @@ TEST(MainMenuController, ThePassShapesTheApplicationMenuAndItsShortcutsReachTheP
     f.controller->hideSidebar();
     emit app->aboutToShow();
     EXPECT_TRUE(find(app, QStringLiteral("Show Sidebar")));
+}
+
+// A popover or a context menu takes every key while it is open: the panel's shortcuts
+// still reach their commands, after the popup closes.
+TEST(MainMenuController, ItsShortcutsWorkWhileAPopupHasTheKeyboard)
+{
+    TrayFixture f;
+    StatusMenuController &tray = f.makeTray();
+    int settings = 0;
+    f.actions.showSettings = [&settings] { ++settings; };
+    MainMenuController menu(tray, f.updates, f.actions, [] {});
+    menu.runCustomizationPass();
+    QWidget panel;
+    menu.addShortcutsTo(&panel);
+    panel.show();
+    QAction *quit = nullptr;
+    for (QAction *action : menu.shortcutActions()) {
+        if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
+            quit = action;
+    }
+    ASSERT_TRUE(quit);
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, [&quits] { ++quits; });
+
+    QWidget popover(&panel, Qt::Popup);
+    popover.resize(100, 100);
+    popover.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &popover);
+    QTest::keyClick(&popover, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(popover.isVisible());
+
+    QMenu context(&panel);
+    context.addAction(QStringLiteral("Copy Path"));
+    context.popup(panel.mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(QApplication::activePopupWidget(), &context);
+    QTest::keyClick(&context, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settings, 1);
+    EXPECT_FALSE(context.isVisible());
+
+    // Other keys stay the popup's.
+    popover.show();
+    QTest::keyClick(&popover, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(popover.isVisible());
+    EXPECT_EQ(quits, 1);
 }
 
 TEST(MainMenuController, MainWindowsCarryTheMenuInABarOfTheirOwn)
