@@ -100,6 +100,9 @@ void SinceLastFocusPopover::fill(const SinceLastFocusSummary &summary, Date now)
     const SinceLastFocus::PopoverBody content = SinceLastFocus::popoverBody(summary, m_kind);
     for (const SinceLastFocus::ActivityGroup &group : content.groups) {
         auto *view = new FocusActivityGroupView(group, now, m_manager, m_body);
+        // A group named as the popover ("File Changes" under "File Changes") lists
+        // under the popover's own title.
+        view->titleLabel()->setVisible(group.title != SinceLastFocus::popoverTitle(m_kind));
         connect(view, &FocusActivityGroupView::fileClicked, this, &SinceLastFocusPopover::fileClicked);
         groups->addWidget(view);
     }

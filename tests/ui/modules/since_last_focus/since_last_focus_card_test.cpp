@@ -231,6 +231,35 @@ TEST_F(SinceLastFocusCardTest, ThePopoverFollowsTheRootStateAndItsDismissalClear
     EXPECT_TRUE(!popover || !popover->isVisible());
 }
 
+// The popover's title names its list: a group of the same name does not say it again;
+// groups with names of their own keep them.
+TEST_F(SinceLastFocusCardTest, APopoverShowsItsTitleOnce)
+{
+    demo();
+    const auto shownTexts = [this] {
+        QStringList texts;
+        for (const QLabel *label : body()->popover()->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    };
+    for (const auto &[kind, title] : {std::pair{Kind::git, "File Changes"}, std::pair{Kind::tools, "Tool Calls"},
+                                      std::pair{Kind::commits, "Commits"}}) {
+        SCOPED_TRACE(title);
+        state().set<RootField::SelectedSinceLastFocusPopover>(kind);
+        settle();
+        ASSERT_TRUE(body()->popover());
+        ASSERT_FALSE(body()->popover()->findChildren<FocusActivityGroupView *>().isEmpty());
+        EXPECT_EQ(shownTexts().count(QString::fromLatin1(title)), 1);
+    }
+    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::processes);
+    settle();
+    ASSERT_TRUE(body()->popover());
+    EXPECT_EQ(shownTexts().count(QStringLiteral("Process Changes")), 1);
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Processes Started")));
+}
+
 TEST_F(SinceLastFocusCardTest, AnOpenPopoverShowsANewSummaryOfTheSameFocusInPlace)
 {
     demo();
