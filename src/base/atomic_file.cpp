@@ -221,4 +221,9 @@ AtomicFile::InjectedFailure::~InjectedFailure()
     g_injectionPath.clear();
 }
 
+QString notSavedText(const QString &reason)
+{
+    return QStringLiteral("Not saved: ") + reason;
+}
+
 } // namespace qm

@@ -56,4 +56,8 @@ public:
     };
 };
 
+// What the action that asked for a write says when it failed: "Not saved: " and the
+// reason ("No space left on device").
+QString notSavedText(const QString &reason);
+
 } // namespace qm

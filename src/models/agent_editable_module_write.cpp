@@ -1,5 +1,6 @@
 #include "models/agent_editable_module_write.h"
 
+#include "base/atomic_file.h"
 #include "models/sidebar_demo_mode.h"
 
 namespace qm {
@@ -33,7 +34,7 @@ QString AgentEditableModuleWriteError::description() const
     case Kind::demoModeActive:
         return demoModeRefusedEditText();
     case Kind::saveFailed:
-        return QStringLiteral("Not saved: ") + reason;
+        return notSavedText(reason);
     }
     return QString();
 }

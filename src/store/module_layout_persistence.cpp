@@ -86,13 +86,13 @@ void ModuleLayoutPersistence::flush()
     m_timer.stop();
     if (!hasPendingWrites())
         return;
-    std::optional<QString> modulesError;
-    std::optional<QString> heightsError;
+    const std::optional<QString> before = lastWriteError();
     if (auto file = std::exchange(m_pendingModules, std::nullopt))
-        modulesError = writeLayoutFile(m_paths.moduleConfig, *file);
+        m_modulesWriteError = writeLayoutFile(m_paths.moduleConfig, *file);
     if (auto file = std::exchange(m_pendingHeights, std::nullopt))
-        heightsError = writeLayoutFile(m_paths.moduleHeights, *file);
-    m_lastWriteError = modulesError ? modulesError : heightsError;
+        m_heightsWriteError = writeLayoutFile(m_paths.moduleHeights, *file);
+    if (lastWriteError() != before)
+        emit lastWriteErrorChanged();
 }
 
 } // namespace qm

@@ -41,16 +41,24 @@ public:
     // Writes what is pending now.
     void flush();
     bool hasPendingWrites() const { return m_pendingModules || m_pendingHeights; }
-    // Why the last write failed (the file then holds what it held before); nothing
-    // after one that succeeded.
-    const std::optional<QString> &lastWriteError() const { return m_lastWriteError; }
+    // Why a file's last write failed (the file then holds what it held before), the
+    // module list's before the heights'; nothing once each file's last write succeeded.
+    const std::optional<QString> &lastWriteError() const
+    {
+        return m_modulesWriteError ? m_modulesWriteError : m_heightsWriteError;
+    }
+
+signals:
+    // lastWriteError() changed.
+    void lastWriteErrorChanged();
 
 private:
     Paths m_paths;
     QTimer m_timer;
     std::optional<PersistedProjectModuleConfiguration> m_pendingModules;
     std::optional<PersistedModuleHeightConfiguration> m_pendingHeights;
-    std::optional<QString> m_lastWriteError;
+    std::optional<QString> m_modulesWriteError;
+    std::optional<QString> m_heightsWriteError;
 };
 
 } // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 
 // The module column's layout (which modules, in which order, their heights and font
-// offsets), the expanded folders of the file tree and the panel sizes.
+// offsets), the expanded folders of the file tree, the panel sizes, and why the layout
+// files were last not written.
 // A group of the sidebar store's observed fields (see sidebar_store_field.h); values
 // right after construction where the store does not set them otherwise.
 
@@ -34,6 +35,10 @@ struct ModuleLayoutState {
     double leftSidebarWidth = 400;
     double rightSidebarWidth = 400;
     double bottomSidebarHeight = 400;
+
+    // Why the last write of project-modules.json or module-heights.json failed (the
+    // file then holds what it held before); nothing once they were written again.
+    std::optional<QString> moduleLayoutWriteError;
 };
 
 #define QM_MODULELAYOUTSTATE_FIELD_TRAITS(name, member) QM_STORE_FIELD_TRAITS(ModuleLayoutState, name, member)

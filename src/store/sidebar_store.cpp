@@ -106,6 +106,8 @@ SidebarStore::SidebarStore(Configuration configuration, QObject *parent)
     m_state->timelineEvents = defaultTimelineEvents();
 
     connectWritableModuleStores();
+    connect(m_layoutPersistence, &ModuleLayoutPersistence::lastWriteErrorChanged, this,
+            &SidebarStore::takeInModuleLayoutWriteError);
     connect(m_focusHistoryStore, &FocusHistoryStore::historyLoaded, this, &SidebarStore::takeInLoadedFocusHistory);
 
     loadModuleConfiguration();
@@ -147,7 +149,9 @@ SidebarStore::~SidebarStore()
     // A scan in flight is cancelled and waited for before the fields it would write go.
     delete m_globalActivityRefresh;
     delete m_idleTracker;
-    // They ask for the current project: they go while the fields still exist.
+    // They ask for the current project: they go while the fields still exist. The
+    // layout's last write, at its end, has nobody left to tell.
+    m_layoutPersistence->disconnect(this);
     delete m_layoutPersistence;
     delete m_agentEditableModules;
     delete m_projectChecklist;

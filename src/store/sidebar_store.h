@@ -157,6 +157,9 @@ public:
     const std::optional<AgentEditableModuleRecord> &agentEditableModuleRecord() const;
     const QList<AgentEditableModuleAuditEntry> &agentEditableModuleAuditEntries() const;
     bool shouldPromptForRepoLocalStateApproval() const;
+    // Why the writable-module file was last not written (also in demo mode, whose
+    // example records are never written); nothing once it was written again.
+    const std::optional<QString> &agentEditableModuleWriteError() const;
     const QList<ProjectChecklistItem> &projectChecklistItems() const;
     const QList<CommandStagingItem> &commandStagingItems() const;
 
@@ -489,6 +492,8 @@ private:
     void loadModuleDisplayModeConfiguration();
     void persistModuleConfiguration();
     void persistModuleHeightConfiguration();
+    // A write of the layout files failed or, after one that failed, succeeded.
+    void takeInModuleLayoutWriteError();
 
     // Focus (sidebar_store_focus.cpp).
     ActiveFocusComputation previousActiveFocus() const;

@@ -120,7 +120,8 @@ namespace qm {
     X(SidebarWidth, sidebarWidth)                                                                                      \
     X(LeftSidebarWidth, leftSidebarWidth)                                                                              \
     X(RightSidebarWidth, rightSidebarWidth)                                                                            \
-    X(BottomSidebarHeight, bottomSidebarHeight)
+    X(BottomSidebarHeight, bottomSidebarHeight)                                                                        \
+    X(ModuleLayoutWriteError, moduleLayoutWriteError)
 
 // dashboard_state.h
 #define QM_DASHBOARD_FIELDS(X)                                                                                         \
@@ -150,7 +151,8 @@ namespace qm {
     X(AgentEditableModuleSelectedRecordIDByProjectPath)                                                                \
     X(AgentEditableModuleAuditLogByProjectPath)                                                                        \
     X(ProjectChecklistItemsByProjectPath)                                                                              \
-    X(CommandStagingItemsByProjectPath)
+    X(CommandStagingItemsByProjectPath)                                                                                \
+    X(AgentEditableModuleWriteError)
 
 #define QM_SIDEBAR_STORE_STATE_FIELDS(X)                                                                               \
     QM_TMUX_PROJECT_FIELDS(X)                                                                                          \

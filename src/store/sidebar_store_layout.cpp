@@ -55,6 +55,12 @@ void SidebarStore::persistModuleConfiguration()
     m_layoutPersistence->scheduleWrite(std::move(file));
 }
 
+void SidebarStore::takeInModuleLayoutWriteError()
+{
+    const Operation operation(*this);
+    assign<Field::ModuleLayoutWriteError>(m_layoutPersistence->lastWriteError());
+}
+
 void SidebarStore::loadModuleHeightConfiguration()
 {
     const std::optional<PersistedModuleHeightConfiguration> file = m_layoutPersistence->readModuleHeights();

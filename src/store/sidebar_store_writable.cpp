@@ -24,6 +24,7 @@ SidebarStoreField storeField(AgentEditableModuleStore::Field field)
     case Source::SelectedAgentEditableModuleID: return SidebarStoreField::SelectedAgentEditableModuleID;
     case Source::AgentEditableModuleRecord: return SidebarStoreField::AgentEditableModuleRecord;
     case Source::AgentEditableModuleAuditEntries: return SidebarStoreField::AgentEditableModuleAuditEntries;
+    case Source::LastWriteError: return SidebarStoreField::AgentEditableModuleWriteError;
     case Source::ShouldPromptForRepoLocalStateApproval: break;
     }
     return SidebarStoreField::ShouldPromptForRepoLocalStateApproval;
@@ -116,6 +117,11 @@ bool SidebarStore::shouldPromptForRepoLocalStateApproval() const
     if (const SidebarDemoModeWritableModules *demo = shownDemoWritableModules())
         return demo->shouldPromptForRepoLocalStateApproval;
     return m_agentEditableModules->shouldPromptForRepoLocalStateApproval();
+}
+
+const std::optional<QString> &SidebarStore::agentEditableModuleWriteError() const
+{
+    return m_agentEditableModules->lastWriteError();
 }
 
 const QList<ProjectChecklistItem> &SidebarStore::projectChecklistItems() const

@@ -145,10 +145,12 @@ std::optional<QString> AgentEditableModuleStore::persistAgentEditableModuleConfi
                                                    m_selection, m_auditLog, m_undecodableRecords,
                                                    m_undecodableAuditEntries};
     const Date now = m_clock();
-    return writeDataFileKeepingUnreadable(
+    std::optional<QString> error = writeDataFileKeepingUnreadable(
         *m_configPath, payload.encoded(),
         [now](const QByteArray &bytes) { return AgentEditableModuleConfigPayload::decode(bytes, now).has_value(); },
         now);
+    assign(m_lastWriteError, error, Field::LastWriteError);
+    return error;
 }
 
 // Keys, selection, audit log

@@ -38,6 +38,7 @@ public:
         AgentEditableModuleRecord,
         AgentEditableModuleAuditEntries,
         ShouldPromptForRepoLocalStateApproval,
+        LastWriteError,
     };
     Q_ENUM(Field)
 
@@ -83,6 +84,10 @@ public:
     // Nothing when the file was written (or is not written: no location, demo mode),
     // else the reason; the file then holds what it held before.
     std::optional<QString> persistAgentEditableModuleConfiguration();
+    // Why the last write of the file failed; nothing once a write succeeded again. A
+    // card shows it whenever it is drawn, also when the write was asked for while it
+    // was collapsed.
+    const std::optional<QString> &lastWriteError() const { return m_lastWriteError; }
 
     // The key under which a project's records live: the standardised path, or the
     // longest known key that contains it or lies inside it. Without `availableKeys`
@@ -163,6 +168,7 @@ private:
     std::optional<AgentEditableModuleRecord> m_publishedRecord;
     QList<AgentEditableModuleAuditEntry> m_publishedAudit;
     bool m_shouldPrompt = false;
+    std::optional<QString> m_lastWriteError;
 
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_pollTimer = nullptr;

@@ -1,3 +1,4 @@
+#include "base/atomic_file.h"
 #include "store/module_layout_files.h"
 #include "store/module_layout_persistence.h"
 #include "store/sidebar_store_state.h"
@@ -10,6 +11,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace qm {
 namespace {
@@ -354,6 +357,28 @@ TEST_F(ModuleLayoutTest, DraggingAHeightWritesTheFileOnceWhenTheDragPausesAndWha
     store.setModuleHeight(120, QStringLiteral("fileTree"));
     fixture.store.reset();
     EXPECT_EQ(readJson(heightsFile()).value("heightsByID").toObject().value("fileTree").toDouble(), 120);
+}
+
+TEST_F(ModuleLayoutTest, AFailedWriteStandsUntilThatFileIsWrittenNotWhenTheOtherOneIs)
+{
+    SidebarStore &store = open();
+    ModuleLayoutPersistence &persistence = store.moduleLayoutPersistence();
+    const QString noSpace = qt_error_string(ENOSPC);
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC, modulesFile());
+        store.setModule(M::gitStatus, !store.isModuleEnabled(M::gitStatus));
+        writePending(store);
+        EXPECT_EQ(persistence.lastWriteError(), noSpace);
+        store.setModuleHeight(240, QStringLiteral("fileTree"));
+        writePending(store);
+        EXPECT_EQ(persistence.lastWriteError(), noSpace) << "the module list is still not on disk";
+    }
+    store.setModuleHeight(260, QStringLiteral("fileTree"));
+    writePending(store);
+    EXPECT_EQ(persistence.lastWriteError(), noSpace) << "the module list is still not on disk";
+    store.setModule(M::gitStatus, !store.isModuleEnabled(M::gitStatus));
+    writePending(store);
+    EXPECT_EQ(persistence.lastWriteError(), std::nullopt);
 }
 
 } // namespace

@@ -203,6 +203,10 @@ public:
     // and once at the end of a drag that asked for it (SidebarPanelDragScope).
     void persistPanelPreferences();
     const QString &preferencesPath() const { return m_preferencesPath; }
+    // Why the last save of the file failed (the file then holds what it held before);
+    // nothing after a save that succeeded. Announced by preferencesWriteErrorChanged
+    // when it changes.
+    const std::optional<QString> &preferencesWriteError() const { return m_preferencesWriteError; }
 
 signals:
     void tuckedEdgesChanged();
@@ -216,6 +220,7 @@ signals:
     void tuckTabVerticalFractionChanged();
     void appFilterBundleIDsChanged();
     void floatingNudgeProposalChanged();
+    void preferencesWriteErrorChanged();
 
 private:
     friend class SidebarPanelDragScope;
@@ -290,6 +295,7 @@ private:
     double m_bottomPanelHeight = defaultBottomHeight;
     std::optional<QRectF> m_floatingFrame;
     bool m_isLoadingPanelPreferences = false;
+    std::optional<QString> m_preferencesWriteError;
     // Drags under way, and what their end owes.
     int m_dragDepth = 0;
     bool m_saveAfterDrag = false;

@@ -41,8 +41,13 @@ void SidebarPanelController::persistPanelPreferences()
         m_saveAfterDrag = true;
         return;
     }
-    // Failures are silent: the settings stay in memory and the next save tries again.
-    PanelPreferencesFile::save(m_preferencesPath, snapshotPanelPreferences());
+    // A failure keeps the settings in memory and the old file; the panel says why, and
+    // the next save tries again.
+    std::optional<QString> error = PanelPreferencesFile::save(m_preferencesPath, snapshotPanelPreferences());
+    if (error == m_preferencesWriteError)
+        return;
+    m_preferencesWriteError = std::move(error);
+    emit preferencesWriteErrorChanged();
 }
 
 void SidebarPanelController::loadPanelPreferences()

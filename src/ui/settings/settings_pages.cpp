@@ -3,6 +3,7 @@
 #include "history/focus_history_store.h"
 #include "ui/history/history_window_controller.h"
 #include "ui/kit/coalesced_refresh.h"
+#include "ui/kit/not_saved_line.h"
 #include "ui/settings/compiler_api_service_controls.h"
 #include "ui/settings/font_size_card.h"
 #include "ui/settings/fonts_card.h"
@@ -84,9 +85,16 @@ void buildGeneralTab(SettingsPageScaffold &page, const SettingsPageContext &cont
 
 void buildAppearanceTab(SettingsPageScaffold &page, const SettingsPageContext &)
 {
+    ThemeManager &manager = ThemeManager::shared();
+    // Above the cards, while the settings file could not be written: why.
+    auto *notSaved = new NotSavedLine(manager, SidebarFontStyle::display(11, QFont::DemiBold));
+    notSaved->setReason(manager.lastWriteError());
+    QObject::connect(&manager, &ThemeManager::lastWriteErrorChanged, notSaved,
+                     [notSaved, &manager] { notSaved->setReason(manager.lastWriteError()); });
+    page.addCard(notSaved);
+
     auto *options = new SettingsSectionCard(QStringLiteral("Theme Options"), std::nullopt);
     options->setObjectName(QStringLiteral("themeOptionsCard"));
-    ThemeManager &manager = ThemeManager::shared();
     SettingsToggleRow *backgrounds = settingsToggleRow(QStringLiteral("Module Backgrounds"),
                                                        manager.settings().moduleBgEnabled,
                                                        [&manager](bool on) { manager.setModuleBgEnabled(on); });

@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_landscape_content.h"
 
+#include "ui/kit/not_saved_line.h"
 #include "ui/kit/view_observation.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_header.h"
@@ -29,6 +30,7 @@ SidebarLandscapeContent::SidebarLandscapeContent(SidebarRootState &root, const S
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(0);
     headerLayout->addWidget(header());
+    headerLayout->addWidget(notSavedLine());
     headerLayout->addStretch(1);
     layout->addWidget(m_headerColumn);
 

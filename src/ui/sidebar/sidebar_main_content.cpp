@@ -2,16 +2,20 @@
 
 #include "store/dashboard_state.h"
 #include "store/desktop_focus_state.h"
+#include "store/module_layout_state.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/kept_scroll_positions.h"
+#include "ui/kit/not_saved_line.h"
 #include "ui/kit/sidebar_scroll_view_chrome.h"
 #include "ui/kit/view_observation.h"
+#include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/sidebar/sidebar_view_mode.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
 #include "ui/sidebar/tmux_setup_screen.h"
+#include "ui/theme/theme_manager.h"
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
@@ -67,6 +71,14 @@ SidebarMainContent::SidebarMainContent(SidebarRootState &root, const SidebarModu
                 SidebarRootFields{SidebarRootField::SelectedSidebarView, SidebarRootField::TmuxIntegrationStatus,
                                   SidebarRootField::HasLoadedTmuxIntegrationStatus});
     observation->refreshNow();
+
+    m_notSaved = new NotSavedLine(root.theme(), SidebarFontStyle::display(10, QFont::Medium), this);
+    m_notSaved->setContentsMargins(landscape ? 12 : 16, 4, landscape ? 12 : 16, 2);
+    auto *notSaved = new ViewObservation(this, [this] { refreshNotSaved(); });
+    notSaved->store(root.store(), {SidebarStoreField::ModuleLayoutWriteError})
+        .signal(&root.panelController(), &SidebarPanelController::preferencesWriteErrorChanged)
+        .signal(&root.theme(), &ThemeManager::lastWriteErrorChanged);
+    notSaved->refreshNow();
 }
 
 bool SidebarMainContent::showsSetupScreen() const
@@ -78,6 +90,16 @@ void SidebarMainContent::refresh()
 {
     m_stack->setCurrentWidget(m_root.shouldShowTmuxSetupScreen() ? static_cast<QWidget *>(m_setupScreen)
                                                                  : static_cast<QWidget *>(m_scroller));
+}
+
+void SidebarMainContent::refreshNotSaved()
+{
+    std::optional<QString> reason = m_root.panelController().preferencesWriteError();
+    if (!reason)
+        reason = m_root.store().moduleLayout().moduleLayoutWriteError;
+    if (!reason)
+        reason = m_root.theme().lastWriteError();
+    m_notSaved->setReason(reason);
 }
 
 } // namespace qm

@@ -4,7 +4,9 @@
 // them the tmux setup screen while the integration needs attention, else the module
 // list in its scroller. SidebarVerticalContent stacks them in one column (side edges
 // and floating); SidebarLandscapeContent puts the header in a column of its own beside
-// the tabs and a row of module columns (bottom edge).
+// the tabs and a row of module columns (bottom edge). Under the header, while one of
+// the panel's files could not be written (its edge and sizes, its theme and text sizes,
+// its module heights and list), a line says why: "Not saved: No space left on device".
 
 #include <QtWidgets/QWidget>
 
@@ -16,6 +18,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class DesktopActions;
+class NotSavedLine;
 class SidebarHeader;
 class SidebarModuleList;
 class SidebarModuleRegistry;
@@ -31,6 +34,7 @@ public:
     TmuxSetupScreen *setupScreen() const { return m_setupScreen; }
     QScrollArea *moduleScroller() const { return m_scroller; }
     SidebarModuleList *moduleList() const { return m_list; }
+    NotSavedLine *notSavedLine() const { return m_notSaved; }
     bool showsSetupScreen() const;
 
 protected:
@@ -43,6 +47,7 @@ protected:
 
 private:
     void refresh();
+    void refreshNotSaved();
 
     SidebarRootState &m_root;
     SidebarHeader *m_header;
@@ -51,6 +56,7 @@ private:
     TmuxSetupScreen *m_setupScreen;
     QScrollArea *m_scroller;
     SidebarModuleList *m_list;
+    NotSavedLine *m_notSaved;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_vertical_content.h"
 
+#include "ui/kit/not_saved_line.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_view_tabs.h"
 
@@ -18,6 +19,7 @@ SidebarVerticalContent::SidebarVerticalContent(SidebarRootState &root, const Sid
     layout->setSpacing(0);
     layout->addWidget(header());
     layout->addWidget(tabs());
+    layout->addWidget(notSavedLine());
     layout->addWidget(stack(), 1);
 }
 

@@ -108,7 +108,7 @@ public:
     QString cycleToolbarTheme();
 
     // Why the last save of theme.json failed (the file then holds the settings before
-    // it); nothing after a save that succeeded.
+    // it); nothing after a save that succeeded. Announced by lastWriteErrorChanged.
     const std::optional<QString> &lastWriteError() const { return m_lastWriteError; }
 
     // The custom theme as it would be shown (its base with the overrides, under its
@@ -121,6 +121,9 @@ signals:
     void changed(qm::ThemeManager::Setting setting);
     // Every applyTheme(), also when the theme stayed the same.
     void currentChanged();
+    // A save failed where the one before did not, failed for another reason, or
+    // succeeded after one that failed.
+    void lastWriteErrorChanged();
 
 private:
     enum class AfterWrite { persist, applyAndPersist, applyIfCustomAndPersist };

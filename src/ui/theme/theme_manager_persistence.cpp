@@ -55,9 +55,13 @@ void ThemeManager::persist()
     const QByteArray bytes = compactJson(PersistedTheme::fromSettings(m_settings).toJson());
     // A file we could not decode may be the user's only copy of their settings: it is
     // moved aside rather than written over. A failure leaves the old file; the next write retries.
-    m_lastWriteError = writeDataFileKeepingUnreadable(
+    std::optional<QString> error = writeDataFileKeepingUnreadable(
         m_environment.configPath, bytes,
         [](const QByteArray &existing) { return PersistedTheme::decode(existing).has_value(); }, Date::now());
+    if (error == m_lastWriteError)
+        return;
+    m_lastWriteError = std::move(error);
+    emit lastWriteErrorChanged();
 }
 
 void ThemeManager::loadFromDisk()

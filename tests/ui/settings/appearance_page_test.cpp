@@ -3,8 +3,10 @@
 
 #include "settings_test_support.h"
 
+#include "../not_saved_lines.h"
 #include "../recording_desktop_actions.h"
 #include "../view_grabs.h"
+#include "base/atomic_file.h"
 #include "support/event_loop_wait.h"
 #include "support/store_test_support.h"
 #include "ui/settings/appearance_presentation.h"
@@ -24,6 +26,7 @@
 #include "ui/theme/theme_catalog.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -161,6 +164,31 @@ TEST_F(AppearancePageTest, ATileSelectsItsThemeAndTheHighlightFollows)
     settle();
     for (ThemeSwatchTile *tile : themes->tiles())
         EXPECT_FALSE(tile->pill()->isSelected()) << "the custom theme has no tile";
+}
+
+TEST_F(AppearancePageTest, AThemeTheFileDidNotTakeSaysWhyOnThePageUntilALaterSave)
+{
+    auto *themes = find<ThemePickerCard>();
+    ASSERT_TRUE(themes);
+    QWidget *page = controller->window()->content()->currentPage();
+    const QList<ThemeSwatchTile *> glass = themes->group(u"Glass"_s);
+    ASSERT_EQ(glass.size(), 2);
+    EXPECT_EQ(test::shownNotSavedLines(page), QStringList());
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
+                                               QDir::homePath() + u"/.quillmarsh/theme.json"_s);
+        QTest::mouseClick(glass[0], Qt::LeftButton);
+        settle();
+        EXPECT_EQ(manager().current().id, glass[0]->themeID()) << "in force for this run";
+        EXPECT_EQ(test::shownNotSavedLines(page), QStringList{test::notSavedNoSpaceText()});
+        QTest::mouseClick(glass[1], Qt::LeftButton);
+        settle();
+        EXPECT_EQ(test::shownNotSavedLines(page), QStringList{test::notSavedNoSpaceText()})
+            << "a second failure adds no line";
+    }
+    QTest::mouseClick(glass[0], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(test::shownNotSavedLines(page), QStringList()) << "gone once the file is written";
 }
 
 TEST_F(AppearancePageTest, SizeSlidersAndResetsWriteTheManager)

@@ -4,6 +4,7 @@
 #include "platform/gui/desktop_actions.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/agent_colors.h"
+#include "ui/kit/not_saved_line.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
 #include "ui/kit/view_observation.h"
@@ -77,11 +78,14 @@ AgentBriefBody::AgentBriefBody(SidebarRootState &root, DesktopActions &actions, 
     m_refusal = new EditRefusalLine(root, column);
     parts->addWidget(m_refusal);
     connect(&modules, &AgentEditableModuleStore::editRefused, m_refusal, &EditRefusalLine::showRefusal);
+    m_notSaved = new NotSavedLine(theme, SidebarFontStyle::mono(9, QFont::Medium), column);
+    parts->addWidget(m_notSaved);
 
     SidebarStoreFields fields = SidebarRootState::projectPathFields();
     fields.insert(SidebarStoreField::AgentEditableModuleRecord);
     fields.insert(SidebarStoreField::AgentEditableModuleAuditEntries);
     fields.insert(SidebarStoreField::ShouldPromptForRepoLocalStateApproval);
+    fields.insert(SidebarStoreField::AgentEditableModuleWriteError);
     m_observation = new ViewObservation(this, [this] { refresh(); });
     m_observation->store(root.store(), fields).theme(theme);
     m_observation->refreshNow();
@@ -103,6 +107,7 @@ void AgentBriefBody::refresh()
         m_rendered->setBrief(parseAgentEditableModule(content));
     }
     refreshRecentWrites();
+    m_notSaved->setReason(store.agentEditableModuleWriteError());
 }
 
 void AgentBriefBody::refreshMeta(const std::optional<AgentEditableModuleRecord> &record)

@@ -3,7 +3,9 @@
 // The Agent Brief card's body: without a project only "No active project context.";
 // otherwise, in this order, the repository-state prompt while the store asks for it,
 // "Updated <time> by <writer>", the rendered brief, "Copy Agent Instructions" at the
-// trailing edge and, when the brief has content writes, Recent Writes (the six newest).
+// trailing edge and, when the brief has content writes, Recent Writes (the six newest),
+// then the line of a write the file did not take ("Not saved: ..."), which stays until
+// a later write succeeds, also when the write came while the card was collapsed.
 // Parts are rebuilt only when what they draw changed.
 
 #include "models/agent_editable_module_models.h"
@@ -22,6 +24,7 @@ class CardTextButton;
 class CollapsibleSubheading;
 class DesktopActions;
 class EditRefusalLine;
+class NotSavedLine;
 class SidebarRootState;
 class ViewObservation;
 
@@ -39,6 +42,7 @@ public:
     // Null without content writes.
     CollapsibleSubheading *recentWrites() const { return m_recentWrites; }
     EditRefusalLine *refusalLine() const { return m_refusal; }
+    NotSavedLine *notSavedLine() const { return m_notSaved; }
     ViewObservation *observation() const { return m_observation; }
 
 private:
@@ -58,6 +62,7 @@ private:
     CollapsibleSubheading *m_recentWrites = nullptr;
     QList<AgentEditableModuleAuditEntry> m_shownWrites;
     EditRefusalLine *m_refusal;
+    NotSavedLine *m_notSaved;
     ViewObservation *m_observation;
 };
 

@@ -106,9 +106,9 @@ void AgentBriefModuleView::clearAgentEditableModule()
     request.expectedRevision = record ? std::optional(record->revision) : std::nullopt;
     request.writer.source = AgentEditableModuleWriterSource::user;
     const AgentEditableModuleWriteResult result = store().agentEditableModules().applyAgentEditableModuleWrite(request);
-    // Other refusals pass silently; demo mode's and a failed save say why nothing changed.
-    using Kind = AgentEditableModuleWriteError::Kind;
-    if (result.error && (result.error->kind == Kind::demoModeActive || result.error->kind == Kind::saveFailed)) {
+    // Other refusals pass silently; demo mode's says why nothing changed. A failed save
+    // is the store's state, which the body shows whenever it is drawn.
+    if (result.error && result.error->kind == AgentEditableModuleWriteError::Kind::demoModeActive) {
         if (auto *body = qobject_cast<AgentBriefBody *>(card().body()))
             body->refusalLine()->showRefusal(result.error->description());
     }

@@ -1,6 +1,8 @@
 #include "ui/sidebar/sidebar_root_test_support.h"
+#include "ui/not_saved_lines.h"
 #include "ui/view_grabs.h"
 
+#include "base/atomic_file.h"
 #include "models/sidebar_demo_mode.h"
 #include "store/dashboard_state.h"
 #include "ui/kit/module_metadata_badge.h"
@@ -349,6 +351,39 @@ TEST_F(WritableCardsTest, ClearingAskedForFromTheCardMenuMakesTheFirstRecord)
         badges.append(badge->title());
     EXPECT_EQ(badges, QStringList({QStringLiteral("r1"), QStringLiteral("Clear")}));
     EXPECT_EQ(rows.first()->lengthLabel()->text(), QStringLiteral("0 chars"));
+}
+
+TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCollapsedCard)
+{
+    focus(project);
+    auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
+    const QString key = QStringLiteral("agentEditableModule");
+    const QStringList noSpace{test::notSavedNoSpaceText()};
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
+                                               f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
+        module->clearAgentEditableModule();
+        settle();
+        ASSERT_TRUE(brief());
+        EXPECT_EQ(test::shownNotSavedLines(brief()), noSpace);
+
+        // Asked for from the card menu of the collapsed card, which has no body to show it.
+        view->state().toggleModuleCollapse(M::agentEditableModule, key);
+        settle();
+        ASSERT_FALSE(brief());
+        module->clearAgentEditableModule();
+        settle();
+        view->state().toggleModuleCollapse(M::agentEditableModule, key);
+        settle();
+        ASSERT_TRUE(brief());
+        EXPECT_EQ(test::shownNotSavedLines(brief()), noSpace) << "shown when the card opens, once";
+        EXPECT_FALSE(f.store.agentEditableModuleRecord()) << "nothing was cleared";
+    }
+    module->clearAgentEditableModule();
+    settle();
+    EXPECT_EQ(test::shownNotSavedLines(brief()), QStringList()) << "gone once a clear is saved";
+    ASSERT_TRUE(f.store.agentEditableModuleRecord());
+    EXPECT_EQ(f.store.agentEditableModuleRecord()->revision, 1);
 }
 
 TEST_F(WritableCardsTest, KeepGlobalRecordsTheAnswerWithoutLocalFilesUseLocalFilesMakesThem)
