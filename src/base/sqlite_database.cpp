@@ -251,6 +251,12 @@ void SqliteStatement::bindNull(int index)
         sqlite3_bind_null(m_statement, index);
 }
 
+void SqliteStatement::bindColumn(int index, const SqliteStatement &from, int column)
+{
+    if (m_statement && from.m_statement)
+        sqlite3_bind_value(m_statement, index, sqlite3_column_value(from.m_statement, column));
+}
+
 SqliteStatement::Step SqliteStatement::step()
 {
     if (!m_statement)

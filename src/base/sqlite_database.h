@@ -96,6 +96,9 @@ public:
     void bind(int index, double value);
     void bind(int index, const QByteArray &blob);
     void bindNull(int index);
+    // Binds the value of `column` in the current row of `from` as it is, whatever its
+    // type (a copy: `from` may step on afterwards).
+    void bindColumn(int index, const SqliteStatement &from, int column);
 
     enum class Step { Row, Done, Error };
     // Advances; `Error` also for an invalid statement.

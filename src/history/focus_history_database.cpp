@@ -1,6 +1,7 @@
 #include "history/focus_history_database.h"
 
 #include "base/private_data_folder.h"
+#include "history/focus_span_row_salvage.h"
 #include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -286,11 +287,13 @@ const char *const ourColumns[] = {"id",           "started_at",       "ended_at"
 
 } // namespace
 
+FocusHistoryDatabase::Status FocusHistoryDatabase::unwritable(const QString &what) const
+{
+    return Status{Status::State::unwritable, m_databasePath + u' ' + what, std::nullopt};
+}
+
 FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
 {
-    const auto unwritable = [this](const QString &what) {
-        return Status{Status::State::unwritable, m_databasePath + u' ' + what};
-    };
     const QFileInfo file(m_databasePath);
     PrivateDataFolder::makeFolder(file.absolutePath());
     if (file.exists() && file.isDir())
@@ -302,24 +305,34 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
     // The write-ahead log and its index go beside the file.
     if (!QFileInfo(file.absolutePath()).isWritable())
         return unwritable(QStringLiteral("is in a folder that cannot be written"));
-    if (!file.exists() && PrivateDataFolder::contains(m_databasePath)) {
-        // Made here, so SQLite finds it and gives its -wal and -shm files the same mode.
-        const int fd = ::open(QFile::encodeName(m_databasePath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    const Inspection inspection = openAndCreateSchema();
+    if (inspection.found != Found::notADatabase && inspection.found != Found::foreign)
+        return statusOf(inspection);
+    const std::optional<QString> moved = moveAside();
+    if (!moved)
+        return unwritable(inspection.found == Found::foreign
+                              ? QStringLiteral("holds another program's tables and cannot be moved aside")
+                              : QStringLiteral("is damaged and cannot be moved aside"));
+    Status status = statusOf(openAndCreateSchema());
+    status.movedAside = MovedAside{*moved, std::nullopt};
+    return status;
+}
 
-    Inspection inspection = openAndCreateSchema();
-    if (inspection.found == Found::notADatabase || inspection.found == Found::foreign) {
-        if (!moveAside())
-            return unwritable(inspection.found == Found::foreign
-                                  ? QStringLiteral("holds another program's tables and cannot be moved aside")
-                                  : QStringLiteral("is damaged and cannot be moved aside"));
-        inspection = openAndCreateSchema();
-    }
+void FocusHistoryDatabase::createPrivateFile() const
+{
+    if (QFileInfo::exists(m_databasePath) || !PrivateDataFolder::contains(m_databasePath))
+        return;
+    // Made here, so SQLite finds it and gives its -wal and -shm files the same mode.
+    const int fd = ::open(QFile::encodeName(m_databasePath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+FocusHistoryDatabase::Status FocusHistoryDatabase::statusOf(const Inspection &inspection) const
+{
     switch (inspection.found) {
     case Found::ours: return Status{};
-    case Found::locked: return Status{Status::State::locked, {}};
+    case Found::locked: return Status{Status::State::locked, {}, std::nullopt};
     case Found::unwritable: return unwritable(QStringLiteral("cannot be written (") + inspection.reason + u')');
     case Found::notADatabase:
     case Found::foreign: break;
@@ -328,8 +341,38 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
     return unwritable(QStringLiteral("cannot be made"));
 }
 
+FocusHistoryDatabase::Integrity FocusHistoryDatabase::checkIntegrity() const
+{
+    auto connection = openDatabase();
+    if (!connection)
+        return Integrity::unknown;
+    // Stops at the first fault: a damaged file answers sooner.
+    SqliteStatement check = connection->prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    if (check.step() == SqliteStatement::Step::Row)
+        return check.text(0) == QLatin1StringView("ok") ? Integrity::sound : Integrity::damaged;
+    // A schema that cannot be read fails the statement itself.
+    return connection->lastFailure() == SqliteDatabase::Failure::notADatabase ? Integrity::damaged
+                                                                              : Integrity::unknown;
+}
+
+FocusHistoryDatabase::Status FocusHistoryDatabase::replaceDamaged() const
+{
+    const std::optional<QString> moved = moveAside();
+    if (!moved)
+        return unwritable(QStringLiteral("is damaged and cannot be moved aside"));
+    Status status = statusOf(openAndCreateSchema());
+    qsizetype carried = 0;
+    if (status.state == Status::State::ready) {
+        if (auto connection = openDatabase())
+            carried = FocusSpanRowSalvage::carry(*connection, *moved);
+    }
+    status.movedAside = MovedAside{*moved, carried};
+    return status;
+}
+
 FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() const
 {
+    createPrivateFile();
     QString error;
     auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate, &error);
     if (!connection)
@@ -502,12 +545,20 @@ bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase 
 }
 
 bool FocusHistoryDatabase::writeTransaction(SqliteDatabase &connection,
-                                            const std::function<bool(SqliteDatabase &)> &body)
+                                            const std::function<bool(SqliteDatabase &)> &body,
+                                            SqliteDatabase::Failure *failure)
 {
-    if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+    const auto fail = [&] {
+        if (failure)
+            *failure = connection.lastFailure();
         return false;
+    };
+    if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+        return fail();
     if (body(connection) && connection.exec(QStringLiteral("COMMIT")))
         return true;
+    // Taken before the rollback, which answers for itself.
+    fail();
     connection.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -600,10 +651,10 @@ private:
 } // namespace
 
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
-                                        const QStringList &deletedIDs)
+                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
 {
     std::optional<SecureDeleteOff> bulkDeletion;
-    const bool written = writeTransaction(connection, [&](SqliteDatabase &db) {
+    const auto body = [&](SqliteDatabase &db) {
         if (deletesMostRows(db, deletedIDs)) {
             bulkDeletion.emplace(db);
             if (!deleteMostRows(db, deletedIDs))
@@ -618,7 +669,8 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
             }
         }
         return insert(spans, db);
-    });
+    };
+    const bool written = writeTransaction(connection, body, failure);
     // The pages the deleted rows lay in still hold them: rebuilt from the rows that
     // stay, the file no longer does (once the log is folded in), and shrinks to them.
     // A vacuum that fails (another process writing) leaves them to be reused.

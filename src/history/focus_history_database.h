@@ -33,7 +33,16 @@ class FocusHistoryDatabase {
 public:
     static constexpr int defaultBusyTimeoutMilliseconds = 3000;
 
-    // What prepare() found.
+    // A file that could not be used as it was, moved aside for a new one.
+    struct MovedAside {
+        QString path; // where it went: "focus-history.unreadable-<UTC time>.sqlite" beside it
+        // A damaged history of ours: how many of its rows were carried into the new file.
+        // Nothing for a file that was not read at all (not a database, another program's).
+        std::optional<qsizetype> carriedSpans;
+        bool operator==(const MovedAside &) const = default;
+    };
+
+    // What prepare() or replaceDamaged() found.
     struct Status {
         enum class State {
             ready,      // readable; a write may still have to wait for the lock
@@ -42,6 +51,7 @@ public:
         };
         State state = State::ready;
         QString problem; // unwritable: what is wrong, naming the file ("<path> is read-only")
+        std::optional<MovedAside> movedAside; // the file found was moved aside by this call
     };
 
     enum class Preparing { atOnce, later };
@@ -62,6 +72,18 @@ public:
     // a lock: for a worker thread.
     Status prepare() const;
 
+    // What SQLite's quick check finds in the file. It visits every page (about a second
+    // over a history of 100,000 spans), so prepare() leaves it to the caller, for a
+    // worker thread. `unknown` when it could not run (locked, cannot be opened).
+    enum class Integrity { sound, damaged, unknown };
+    Integrity checkIntegrity() const;
+    // For a file that the check finds damaged, or whose reads or writes SQLite reports
+    // as corrupt: moves it aside as prepare() does an unreadable one (it is never
+    // deleted), makes a new one and carries into it every row that can still be read
+    // (FocusSpanRowSalvage). For a worker thread, with no connection of this object open
+    // (closeConnections): one left open would go on with the file moved aside.
+    Status replaceDamaged() const;
+
     // From any thread: lock waits of every connection end now, and no new one begins.
     void interruptLockWaits() const { m_lockWaits.cancel(); }
     bool lockWaitsInterrupted() const { return m_lockWaits.isCancelled(); }
@@ -81,8 +103,10 @@ public:
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
-    // The same on a connection the caller keeps open.
-    static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs);
+    // The same on a connection the caller keeps open; what a failed write met goes to
+    // `failure`.
+    static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs,
+                             SqliteDatabase::Failure *failure = nullptr);
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -163,7 +187,8 @@ public:
 
 private:
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
-    static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body);
+    static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
+                                 SqliteDatabase::Failure *failure = nullptr);
     bool openReadConnection(ReadState &state) const;
     bool writeTransaction(const std::function<bool(SqliteDatabase &)> &body) const;
 
@@ -172,7 +197,11 @@ private:
         Found found = Found::ours;
         QString reason; // unwritable: SQLite's message
     };
+    // A missing file in our private folder is made readable by the user alone.
+    void createPrivateFile() const;
     Inspection openAndCreateSchema() const;
+    Status statusOf(const Inspection &inspection) const;
+    Status unwritable(const QString &what) const;
     std::optional<QString> moveAside() const;
 
     QString m_databasePath;

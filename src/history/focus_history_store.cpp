@@ -8,6 +8,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -135,7 +136,12 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                                                         configuration.busyTimeoutMilliseconds,
                                                         FocusHistoryDatabase::Preparing::later)),
       m_writer(configuration.recording == Recording::recordsFocus
-                   ? std::make_unique<FocusHistoryWriter>(*m_database, configuration.writeRetryDelay)
+                   ? std::make_unique<FocusHistoryWriter>(*m_database, configuration.writeRetryDelay,
+                                                          [this](const FocusHistoryDatabase::Status &status) {
+                                                              QMetaObject::invokeMethod(
+                                                                  this, [this, status] { takeReplacedDatabase(status); },
+                                                                  Qt::QueuedConnection);
+                                                          })
                    : nullptr),
       m_dailyProjectActivityStore(configuration.dailyProjectActivityStore),
       m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr),
@@ -198,14 +204,33 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         databaseSpans.clear();
     };
 
-    const FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
-    const bool read = status.state != FocusHistoryDatabase::Status::State::locked
-        && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken);
+    using State = FocusHistoryDatabase::Status::State;
+    FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
+    // The check visits every page of the file: beside the read, so that it costs the
+    // start little more than the read itself. An unwritable file is left as it is.
+    std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
+    if (status.state == State::ready)
+        integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
+    SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+    bool read = status.state != State::locked
+        && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+    if (integrity
+        && (integrity->result() == FocusHistoryDatabase::Integrity::damaged
+            || failure == SqliteDatabase::Failure::notADatabase)) {
+        // The spans come again from the new file, which holds every row that could be read.
+        dropTaken();
+        if (readState)
+            readState->close();
+        database.closeConnections();
+        status = database.replaceDamaged();
+        read = status.state != State::locked
+            && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+    }
     loaded.databaseStatus = status;
     if (!jsonSpans.isEmpty()) {
         // Without the table's rows, which copies are newer is not known: the JSON file
         // keeps them for a start that can read it.
-        const bool writes = read && status.state == FocusHistoryDatabase::Status::State::ready;
+        const bool writes = read && status.state == State::ready;
         for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention,
                                                      &loaded.unwrittenIDs, writes))
             loaded.append(std::move(span));
@@ -238,10 +263,10 @@ FocusHistoryDatabase::Status FocusHistoryStore::prepareDatabase(FocusHistoryData
 bool FocusHistoryStore::readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
                                      bool waitsForLock, LoadedSpans &loaded,
                                      const std::function<void(FocusSpan &&)> &take,
-                                     const std::function<void()> &dropTaken)
+                                     const std::function<void()> &dropTaken, SqliteDatabase::Failure &failure)
 {
     for (;;) {
-        SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+        failure = SqliteDatabase::Failure::none;
         if (readState) {
             // A reading process keeps the rows' stamps, so that later it decodes only the
             // rows the application has written since. The version is taken first: a
@@ -253,7 +278,8 @@ bool FocusHistoryStore::readDatabase(FocusHistoryDatabase &database, FocusHistor
             dropTaken();
         } else {
             database.loadSpans(take, {}, &failure);
-            // Rows up to a damaged one are kept, as before.
+            // Rows up to a damaged one are kept (and, in a file that can be replaced, read
+            // again from the new one).
             if (failure != SqliteDatabase::Failure::busy)
                 return true;
         }
@@ -327,6 +353,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         emit historyLoaded();
     }
     setRecordingProblem(writable ? std::nullopt : std::optional(status.problem));
+    if (status.movedAside)
+        setMovedAsideDatabase(status.movedAside);
 }
 
 void FocusHistoryStore::setRecordingProblem(std::optional<QString> problem)
@@ -342,6 +370,47 @@ std::optional<QString> FocusHistoryStore::notRecordingMessage() const
     if (!m_recordingProblem)
         return std::nullopt;
     return QStringLiteral("History is not being recorded: ") + *m_recordingProblem + u'.';
+}
+
+void FocusHistoryStore::setMovedAsideDatabase(std::optional<FocusHistoryDatabase::MovedAside> movedAside)
+{
+    if (movedAside == m_movedAsideDatabase)
+        return;
+    m_movedAsideDatabase = std::move(movedAside);
+    emit movedAsideDatabaseChanged();
+}
+
+std::optional<QString> FocusHistoryStore::movedAsideMessage() const
+{
+    if (!m_movedAsideDatabase)
+        return std::nullopt;
+    const QString name = QFileInfo(m_movedAsideDatabase->path).fileName();
+    const std::optional<qsizetype> carried = m_movedAsideDatabase->carriedSpans;
+    if (!carried)
+        return QStringLiteral("The history database could not be read and was moved aside as %1; a new one was made.")
+            .arg(name);
+    if (*carried == 0)
+        return QStringLiteral("The history database was damaged and was moved aside as %1; none of its spans could "
+                              "be carried into a new one.")
+            .arg(name);
+    return QStringLiteral("The history database was damaged and was moved aside as %1; %2 of its spans %3 carried "
+                          "into a new one.")
+        .arg(name, QString::number(*carried),
+             *carried == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)
+{
+    if (status.state == FocusHistoryDatabase::Status::State::unwritable) {
+        setRecordingProblem(status.problem);
+        return;
+    }
+    if (status.movedAside)
+        setMovedAsideDatabase(status.movedAside);
+    // Spans of this session's history that the damaged file no longer gave up: the new
+    // file gets them from here.
+    if (!m_closed && !m_spans.isEmpty())
+        m_writer->submit(m_spans.toList(), {});
 }
 
 std::chrono::steady_clock::time_point FocusHistoryStore::quitDeadline()

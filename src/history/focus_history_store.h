@@ -57,8 +57,12 @@ class DailyProjectActivityStore;
 // from what it has meanwhile); one that finds it unwritable (read-only, a folder, ...)
 // reads what it can, keeps the history in memory for the session and says why in
 // recordingProblem(); a damaged file, or another program's, is moved aside and a new one
-// made. Rows a lock kept out go with a later write; what is still unwritten when the
-// process quits goes to focus-history.json, which the next start takes in.
+// made, holding the rows of a damaged history that could still be read, and
+// movedAsideDatabase() says so. The load checks the file's pages beside its read of the
+// spans; a write that finds the file damaged later replaces it the same way, and the
+// store then writes its whole history into the new file. Rows a lock kept out go with a
+// later write; what is still unwritten when the process quits goes to
+// focus-history.json, which the next start takes in.
 //
 // Lives on the main thread; every operation returns without waiting on the database,
 // except closeActiveSpan and close (at quit: at most quitWriteWait for the writer
@@ -150,6 +154,12 @@ public:
     const std::optional<QString> &recordingProblem() const { return m_recordingProblem; }
     // "History is not being recorded: <problem>." while there is one.
     std::optional<QString> notRecordingMessage() const;
+    // The history file this session found unusable and moved aside, known once the load
+    // has looked at the file (or a write found it damaged); nothing while none was.
+    const std::optional<FocusHistoryDatabase::MovedAside> &movedAsideDatabase() const { return m_movedAsideDatabase; }
+    // What became of it, in one sentence ("The history database was damaged and was moved
+    // aside as <file name>; 280 of its spans were carried into a new one.").
+    std::optional<QString> movedAsideMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
     // unwritten. A reading process writes nothing: it waits for its read under way, so
@@ -269,6 +279,8 @@ signals:
     void historyLoaded();
     // recordingProblem() changed.
     void recordingProblemChanged();
+    // movedAsideDatabase() changed.
+    void movedAsideDatabaseChanged();
 
 private:
     // The project keys of a span's start snapshot, worked out once per change of the
@@ -299,10 +311,10 @@ private:
     static FocusHistoryDatabase::Status prepareDatabase(FocusHistoryDatabase &database, bool waitsForLock);
     // Reads the database's spans through `take` (a reading process's version into
     // `loaded`); false when nothing consistent was read (a lock kept it out, or a reading
-    // process's read failed).
+    // process's read failed). What the last try met goes to `failure`.
     static bool readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
                              bool waitsForLock, LoadedSpans &loaded, const std::function<void(FocusSpan &&)> &take,
-                             const std::function<void()> &dropTaken);
+                             const std::function<void()> &dropTaken, SqliteDatabase::Failure &failure);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
     // the load would).
@@ -351,6 +363,9 @@ private:
     // close.
     std::chrono::steady_clock::time_point quitDeadline();
     void setRecordingProblem(std::optional<QString> problem);
+    void setMovedAsideDatabase(std::optional<FocusHistoryDatabase::MovedAside> movedAside);
+    // The writer replaced a damaged file (or could not): on the main thread.
+    void takeReplacedDatabase(const FocusHistoryDatabase::Status &status);
 
     // For each of the given span indices (newest first), the snapshot its project had
     // before it (null for a project's first span).
@@ -367,6 +382,7 @@ private:
     std::chrono::milliseconds m_quitWriteWait;
     std::optional<std::chrono::steady_clock::time_point> m_quitDeadline;
     std::optional<QString> m_recordingProblem;
+    std::optional<FocusHistoryDatabase::MovedAside> m_movedAsideDatabase;
     std::unique_ptr<FocusHistoryDatabase> m_database;
     std::unique_ptr<FocusHistoryWriter> m_writer; // recording only; ends before m_database, which it uses
     DailyProjectActivityStore *m_dailyProjectActivityStore;

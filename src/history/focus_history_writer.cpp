@@ -13,8 +13,13 @@ constexpr std::chrono::milliseconds hurriedRetryDelay{100};
 
 } // namespace
 
-FocusHistoryWriter::FocusHistoryWriter(const FocusHistoryDatabase &database, std::chrono::milliseconds retryDelay)
-    : m_database(database), m_firstRetryDelay(retryDelay), m_retryDelay(retryDelay), m_thread([this] { run(); })
+FocusHistoryWriter::FocusHistoryWriter(const FocusHistoryDatabase &database, std::chrono::milliseconds retryDelay,
+                                       Replaced replaced)
+    : m_database(database),
+      m_firstRetryDelay(retryDelay),
+      m_replaced(std::move(replaced)),
+      m_retryDelay(retryDelay),
+      m_thread([this] { run(); })
 {
 }
 
@@ -131,22 +136,42 @@ void FocusHistoryWriter::mergeOlder(Batch &newer, Batch older)
 
 bool FocusHistoryWriter::write(const Batch &batch)
 {
+    QList<FocusSpan> spans;
+    spans.reserve(batch.spans.size());
+    for (const FocusSpan &span : batch.spans)
+        spans.append(span);
+    const QStringList deleted(batch.deletedIDs.cbegin(), batch.deletedIDs.cend());
+    SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+    if (applyOnce(spans, deleted, failure))
+        return true;
+    return failure == SqliteDatabase::Failure::notADatabase && replaceDamagedFile()
+        && applyOnce(spans, deleted, failure);
+}
+
+bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs,
+                                   SqliteDatabase::Failure &failure)
+{
     if (!m_connection) {
         auto connection = m_database.openWriterConnection();
         if (!connection)
             return false;
         m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
     }
-    QList<FocusSpan> spans;
-    spans.reserve(batch.spans.size());
-    for (const FocusSpan &span : batch.spans)
-        spans.append(span);
-    QStringList deleted(batch.deletedIDs.cbegin(), batch.deletedIDs.cend());
-    if (FocusHistoryDatabase::applyChanges(*m_connection, spans, deleted))
+    if (FocusHistoryDatabase::applyChanges(*m_connection, spans, deletedIDs, &failure))
         return true;
     // Closing also ends a transaction that a failed ROLLBACK may have left open.
     m_connection.reset();
     return false;
+}
+
+bool FocusHistoryWriter::replaceDamagedFile()
+{
+    if (m_database.checkIntegrity() != FocusHistoryDatabase::Integrity::damaged)
+        return false;
+    const FocusHistoryDatabase::Status status = m_database.replaceDamaged();
+    if (m_replaced)
+        m_replaced(status);
+    return status.state == FocusHistoryDatabase::Status::State::ready;
 }
 
 bool FocusHistoryWriter::writeIsDue(Clock::time_point now) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/focus_history_database.h"
 #include "models/focus_span.h"
 
 #include <QtCore/QHash>
@@ -9,15 +10,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 namespace qm {
-
-class FocusHistoryDatabase;
-class SqliteDatabase;
 
 // Writes the focus history's changed rows on one background thread over one long-lived
 // connection, so that a focus change on the main thread never waits for SQLite's lock,
@@ -33,16 +32,24 @@ class SqliteDatabase;
 // process's lock go out soon after it is gone, without a locked or full disk being
 // hammered.
 //
+// A write that SQLite fails as corrupt meets a file damaged since it was checked: once the
+// quick check agrees (another process may have replaced it already), the file is moved
+// aside for a new one holding the rows that could still be read
+// (FocusHistoryDatabase::replaceDamaged), `replaced` is told, and the write goes to the
+// new file at once.
+//
 // Nothing is written before start(): until the database is known to be writable, what is
 // handed over is only kept.
 class FocusHistoryWriter {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds defaultRetryDelay{1000};
+    // Called on the writer's thread with what replacing a damaged file came to.
+    using Replaced = std::function<void(const FocusHistoryDatabase::Status &)>;
 
     // `database` names the file and the busy time-out; it must outlive the writer.
     explicit FocusHistoryWriter(const FocusHistoryDatabase &database,
-                                std::chrono::milliseconds retryDelay = defaultRetryDelay);
+                                std::chrono::milliseconds retryDelay = defaultRetryDelay, Replaced replaced = {});
     // Unless stopped before: writes what is still pending (retrying a failed write
     // once), then stops.
     ~FocusHistoryWriter();
@@ -85,12 +92,16 @@ private:
     };
     static void mergeOlder(Batch &newer, Batch older);
     bool write(const Batch &batch);
+    bool applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs, SqliteDatabase::Failure &failure);
+    // True when the file was damaged and a new one stands in its place.
+    bool replaceDamagedFile();
     // Under the lock: whether a write should start now.
     bool writeIsDue(Clock::time_point now) const;
     void run();
 
     const FocusHistoryDatabase &m_database;
     const std::chrono::milliseconds m_firstRetryDelay;
+    const Replaced m_replaced;
     std::unique_ptr<SqliteDatabase> m_connection; // the worker thread's only
 
     mutable std::mutex m_mutex;

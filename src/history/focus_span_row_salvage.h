@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace qm {
+
+class SqliteDatabase;
+
+// Carries the rows of a damaged focus history file that SQLite can still read into the
+// focus_spans table of another. A scan stops at the first page that cannot be read, so
+// the table is read from both ends, and then every row that one of its indexes still
+// lists is looked up on its own: with a few damaged pages, the rows of the pages between
+// them come across too. A row goes across as it is stored (also one this version cannot
+// decode). The rows of damaged pages, and all of them when a page above the table's
+// leaves is damaged, stay only in the damaged file.
+class FocusSpanRowSalvage {
+public:
+    // Copies into the focus_spans table of `into` (a new, empty one) in one transaction;
+    // the file at `damagedPath` is only read. Returns how many rows the table holds
+    // afterwards.
+    static qsizetype carry(SqliteDatabase &into, const QString &damagedPath);
+};
+
+} // namespace qm

@@ -1,0 +1,220 @@
+// A focus-history.sqlite damaged past its first page (SQLite opens it and reads its
+// schema, but some of its pages are gone): the load checks the file, a write that meets
+// the damage later does too; either way the file is moved aside as it was, a new one made
+// with every row that can still be read, and the history is written there from then on.
+
+#include "history_test_support.h"
+
+#include "base/quillmarsh_storage_paths.h"
+#include "support/damaged_sqlite_file.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qm {
+
+void PrintTo(const FocusHistoryDatabase::MovedAside &movedAside, std::ostream *out)
+{
+    *out << movedAside.path.toStdString() << ", carried "
+         << (movedAside.carriedSpans ? std::to_string(*movedAside.carriedSpans) : std::string("nothing"));
+}
+
+namespace {
+
+FocusSnapshot paneA()
+{
+    return test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
+}
+
+FocusSnapshot paneB()
+{
+    return test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+}
+
+QStringList movedAside(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("focus-history.unreadable-*.sqlite")}, QDir::Files);
+}
+
+QStringList idsOf(const QList<FocusSpan> &spans)
+{
+    QStringList ids;
+    for (const FocusSpan &span : spans)
+        ids.append(span.id);
+    return ids;
+}
+
+// Enough closed spans for the table and its indexes to take many pages.
+QList<FocusSpan> earlierSpans()
+{
+    QList<FocusSpan> spans;
+    for (int i = 1; i <= 300; ++i)
+        spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+    return spans;
+}
+
+// Two focus changes of this session after the history's start.
+QList<FocusSpan> recordTwoChanges(FocusHistoryStore &store)
+{
+    const qsizetype before = store.spans().size();
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
+    return store.spans().toList().mid(before);
+}
+
+TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
+{
+    const QList<FocusSpan> earlier = earlierSpans();
+    using Damage = std::pair<QList<int>, QStringList>; // the pages to damage, the spans readable then
+    struct Case {
+        const char *name;
+        std::function<Damage(const QString &path)> damage;
+    };
+    // The table's leaves that hold the given spans, and the spans outside them.
+    const auto leavesOf = [&](const QString &path, const QList<int> &spans) {
+        Damage damage{{}, idsOf(earlier)};
+        for (int n : spans) {
+            const int page = test::sqliteTableLeafPageHolding(path, test::uuid(n).toUtf8());
+            const QByteArray bytes = test::sqlitePage(path, page);
+            damage.first.append(page);
+            damage.second.removeIf([&](const QString &id) { return bytes.contains(id.toUtf8()); });
+        }
+        return damage;
+    };
+    const Case cases[] = {
+        // The reliability run's `dd ... bs=4096 seek=1`: nothing of the table can be read.
+        {"the table's root page",
+         [](const QString &path) {
+             return Damage({test::sqliteRootPage(path, QStringLiteral("focus_spans"))}, {});
+         }},
+        // A scan stops at it: the rows after it are read from the other end.
+        {"a leaf of the table", [&](const QString &path) { return leavesOf(path, {150}); }},
+        // The rows between them are looked up one by one, as an index lists them.
+        {"three leaves of the table", [&](const QString &path) { return leavesOf(path, {60, 150, 240}); }},
+        // The rows are all there; only the check sees the damage.
+        {"an index",
+         [&](const QString &path) {
+             return Damage({test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time"))}, idsOf(earlier));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        ASSERT_TRUE(h.database().upsertSpans(earlier));
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        const auto [pages, readable] = c.damage(path);
+        for (int page : pages) {
+            ASSERT_GT(page, 1);
+            test::zeroSqlitePage(path, page);
+        }
+        const QByteArray damaged = test::readFile(path);
+
+        auto &store = h.open();
+        EXPECT_EQ(idsOf(store.spans().toList()), readable);
+        const QStringList aside = movedAside(h.folder);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(test::readFile(h.folder + u'/' + aside.first()), damaged) << "kept as it was";
+        EXPECT_EQ(store.movedAsideDatabase(),
+                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size()}));
+        EXPECT_EQ(store.recordingProblem(), std::nullopt);
+
+        // The new file takes this session's spans beside the carried ones, so a quit
+        // leaves nothing behind in focus-history.json.
+        const QList<FocusSpan> recorded = recordTwoChanges(store);
+        ASSERT_EQ(recorded.size(), 2);
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+        store.close();
+        EXPECT_FALSE(QFileInfo::exists(h.folder + QStringLiteral("/focus-history.json")));
+    }
+}
+
+TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAgain)
+{
+    test::StoreHarness h;
+    const QString path = h.databasePath();
+    ASSERT_TRUE(h.database().upsertSpans(earlierSpans()));
+    auto &store = h.open();
+    recordTwoChanges(store);
+    ASSERT_TRUE(store.flushDatabaseWrites());
+
+    // The damage comes while the writer holds its connection: the log folded into the
+    // file first, so that it hides nothing, and a commit of another connection after it,
+    // so that the writer reads its pages afresh.
+    auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other);
+    other->setBusyTimeout(30000);
+    ASSERT_TRUE(other->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("focus_spans")));
+    ASSERT_TRUE(other->exec(QStringLiteral("PRAGMA user_version = 1")));
+    other.reset();
+
+    QSignalSpy replaced(&store, &FocusHistoryStore::movedAsideDatabaseChanged);
+    store.suspendActiveFocus(Date::fromReferenceSeconds(800000100), QStringLiteral("user_idle"));
+    ASSERT_TRUE(test::waitUntil([&] { return store.movedAsideDatabase().has_value(); }));
+    EXPECT_EQ(replaced.count(), 1);
+    const QStringList aside = movedAside(h.folder);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(store.movedAsideDatabase(),
+              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(0)}));
+    EXPECT_EQ(store.recordingProblem(), std::nullopt);
+
+    // None of the rows could be read from the damaged file: the new one has them from the
+    // history in memory.
+    ASSERT_TRUE(store.flushDatabaseWrites());
+    EXPECT_EQ(store.spans().size(), 302);
+    EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+}
+
+// The file made in place of one moved aside is the user's alone, as the first one was.
+TEST(FocusHistoryDamagedFile, TheNewFileIsPrivateLikeTheOneItReplaces)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        bool damagedPastTheFirstPage;
+    };
+    const Case cases[] = {
+        {"not a database", [](const QString &path) { test::writeFile(path, QByteArray("not a database").repeated(300)); },
+         false},
+        {"damaged past its first page",
+         [](const QString &path) {
+             ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(earlierSpans()));
+             test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("focus_spans")));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Below the data folder of this test run's home, which keeps its files private.
+        const QString folder = quillmarshHomeDirectoryPath() + QStringLiteral("/") + QString::fromLatin1(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/focus-history.sqlite");
+        c.make(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        const FocusHistoryDatabase database(path, FocusHistoryDatabase::defaultBusyTimeoutMilliseconds,
+                                            FocusHistoryDatabase::Preparing::later);
+        FocusHistoryDatabase::Status status = database.prepare();
+        if (c.damagedPastTheFirstPage) {
+            EXPECT_FALSE(status.movedAside) << "its schema still reads";
+            ASSERT_EQ(database.checkIntegrity(), FocusHistoryDatabase::Integrity::damaged);
+            status = database.replaceDamaged();
+        }
+        ASSERT_TRUE(status.movedAside);
+        EXPECT_EQ(status.state, FocusHistoryDatabase::Status::State::ready);
+        const QFileDevice::Permissions groupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(QFileInfo(path).permissions() & groupAndOthers, QFileDevice::Permissions());
+    }
+}
+
+} // namespace
+} // namespace qm
