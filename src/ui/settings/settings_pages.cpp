@@ -132,17 +132,23 @@ void buildHistoryTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     buttons->addWidget(refresh);
     buttons->addStretch(1);
     activity->contentLayout()->addLayout(buttons);
-    // One line, only while the history cannot be written to disk: why.
-    SettingsLabel *problem = settingsHelperText(QString(), activity);
-    problem->setObjectName(QStringLiteral("historyRecordingProblem"));
-    activity->addContent(problem);
-    const auto showProblem = [problem, &history] {
-        const std::optional<QString> message = history.notRecordingMessage();
-        problem->setText(message.value_or(QString()));
-        problem->setVisible(message.has_value());
+    // One line, only while there is something to say about the history's file: why it
+    // cannot be written to disk, and that an unusable one was moved aside.
+    SettingsLabel *status = settingsHelperText(QString(), activity);
+    status->setObjectName(QStringLiteral("historyStorageStatus"));
+    activity->addContent(status);
+    const auto showStatus = [status, &history] {
+        QStringList messages;
+        for (const std::optional<QString> &message : {history.notRecordingMessage(), history.movedAsideMessage()}) {
+            if (message)
+                messages.append(*message);
+        }
+        status->setText(messages.join(u' '));
+        status->setVisible(!messages.isEmpty());
     };
-    showProblem();
-    QObject::connect(&history, &FocusHistoryStore::recordingProblemChanged, problem, showProblem);
+    showStatus();
+    QObject::connect(&history, &FocusHistoryStore::recordingProblemChanged, status, showStatus);
+    QObject::connect(&history, &FocusHistoryStore::movedAsideDatabaseChanged, status, showStatus);
     QObject::connect(open, &QPushButton::clicked, open, openHistory);
     // An open History window answers with a reload; nothing else listens.
     QObject::connect(refresh, &QPushButton::clicked, &history, [&history] { emit history.focusHistoryDidChange(); });
