@@ -269,6 +269,22 @@ void BM_LoadHistory(benchmark::State &state)
 }
 BENCHMARK(BM_LoadHistory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The check of the file's pages that the load runs beside its read (SQLite's quick
+// check); a damaged file is found by it. Its full integrity check, which also compares
+// every index with the table, takes about twice as long.
+void BM_CheckIntegrity(benchmark::State &state)
+{
+    const QString folder = historyFolder(int(state.range(0)));
+    const FocusHistoryDatabase database(folder + QStringLiteral("/focus-history.sqlite"));
+    for (auto _ : state) {
+        if (database.checkIntegrity() != FocusHistoryDatabase::Integrity::sound) {
+            state.SkipWithError("the history is not sound");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CheckIntegrity)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
