@@ -72,9 +72,9 @@ public:
     // a lock: for a worker thread.
     Status prepare() const;
 
-    // What SQLite's quick check finds in the file. It visits every page (about a second
-    // over a history of 100,000 spans), so prepare() leaves it to the caller, for a
-    // worker thread. `unknown` when it could not run (locked, cannot be opened).
+    // What SQLite's quick check finds in the file. It visits every page (about as long
+    // as reading every row: seconds over a history of 100,000 spans), so prepare() leaves
+    // it to the caller, for a worker thread. `unknown` when it could not run (locked, cannot be opened).
     enum class Integrity { sound, damaged, unknown };
     Integrity checkIntegrity() const;
     // For a file that the check finds damaged, or whose reads or writes SQLite reports

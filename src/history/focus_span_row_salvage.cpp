@@ -2,6 +2,8 @@
 
 #include "base/sqlite_database.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -118,7 +120,10 @@ void copyReadableRows(SqliteDatabase &damaged, SqliteDatabase &into)
 
 qsizetype FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath)
 {
-    // Read-only, so that closing it folds no log into the file kept aside.
+    // Read-only, so that closing it folds no log into the file kept aside; the empty log
+    // and the index SQLite makes beside it for the read go again afterwards.
+    const QString log = damagedPath + QStringLiteral("-wal");
+    const bool hadLog = QFileInfo::exists(log);
     auto damaged = SqliteDatabase::open(damagedPath, SqliteDatabase::Mode::ReadOnly);
     if (!damaged)
         return 0;
@@ -126,6 +131,11 @@ qsizetype FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damage
         copyReadableRows(*damaged, into);
         if (!into.exec(QStringLiteral("COMMIT")))
             into.exec(QStringLiteral("ROLLBACK"));
+    }
+    damaged->close();
+    if (!hadLog && QFileInfo(log).size() == 0) {
+        QFile::remove(log);
+        QFile::remove(damagedPath + QStringLiteral("-shm"));
     }
     // Counted in the table rather than insert by insert: what it holds is what came
     // across.

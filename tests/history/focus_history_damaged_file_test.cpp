@@ -121,6 +121,8 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
         const QStringList aside = movedAside(h.folder);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(h.folder + u'/' + aside.first()), damaged) << "kept as it was";
+        EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files), aside)
+            << "nothing left beside it by the read of its rows";
         EXPECT_EQ(store.movedAsideDatabase(),
                   (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size()}));
         EXPECT_EQ(store.recordingProblem(), std::nullopt);
