@@ -129,7 +129,9 @@ QList<SearchResult> gitCommitResults(const GlobalSearchSources &sources, const S
                 parts.append(*parsed.hash);
             if (parsed.date)
                 parts.append(*parsed.date);
-            return result(SearchResultKind::commit, parsed.message, parts.join(separator), parsed.graph,
+            // The graph prefix ("*", "| *") draws the history's branches; beside a single
+            // hit it means nothing, so the row has no third line.
+            return result(SearchResultKind::commit, parsed.message, parts.join(separator), std::nullopt,
                           GlobalSearchSelection{GlobalSearchSelection::GitCommit{line, sources.tmuxGitRootPath}});
         });
     return results;

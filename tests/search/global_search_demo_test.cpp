@@ -37,7 +37,7 @@ TEST(GlobalSearchDemo, DemoInTheLaunchDataSet)
     const SearchResult &commit = sections[1].results[0];
     EXPECT_EQ(commit.title, "Add screenshot demo mode");
     EXPECT_EQ(commit.subtitle, "9f4a1c2 \u00B7 2026-05-20");
-    EXPECT_EQ(commit.detail, "*");
+    EXPECT_FALSE(commit.detail) << "no graph prefix under a hit";
     EXPECT_EQ(sections[5].results[0].title, "PostToolUse");
     EXPECT_EQ(sections[6].results[0].title, "Agent Brief");
     EXPECT_EQ(sections[6].results[0].subtitle, "r7");

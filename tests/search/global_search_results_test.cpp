@@ -65,16 +65,28 @@ TEST(GlobalSearchResults, ParsesHistoryLines)
 TEST(GlobalSearchResults, CommitRowsShowHashAndDateAndOpenTheLineAsStored)
 {
     GlobalSearchSources s = sources();
+    // `git log --graph --format="%h %ad %s%d" --date=short` over a merge: the graph
+    // prefix is no line of the row.
+    s.tmuxGitHistory = {"*   2cb81f9 2026-12-14 Merge branch 'side' (HEAD -> main, tag: v1)",
+                        "|\\  ",
+                        "| * f3b415b 2026-12-14 Side work (side)",
+                        "* | 0ff665e 2026-12-14 Main work",
+                        "|/  ",
+                        "* bbbc39a 2026-12-14 Start"};
+    EXPECT_EQ(rows(gitCommitResults(s, SearchQuery(QStringLiteral("2026")))),
+              (QStringList{"Merge branch 'side' (HEAD -> main, tag: v1) | 2cb81f9 \u00B7 2026-12-14 | -",
+                           "Side work (side) | f3b415b \u00B7 2026-12-14 | -",
+                           "Main work | 0ff665e \u00B7 2026-12-14 | -", "Start | bbbc39a \u00B7 2026-12-14 | -"}));
     s.tmuxGitHistory = {"* 6d8b2aa 2026-05-20 Polish goal module typography", "|\\  ", "* abcdef1 Merge x"};
     EXPECT_EQ(rows(gitCommitResults(s, SearchQuery(QStringLiteral("o")))),
-              (QStringList{"Polish goal module typography | 6d8b2aa \u00B7 2026-05-20 | *"}));
+              (QStringList{"Polish goal module typography | 6d8b2aa \u00B7 2026-05-20 | -"}));
     const QList<SearchResult> graph = gitCommitResults(s, SearchQuery(QStringLiteral("|")));
     ASSERT_EQ(graph.size(), 1);
     EXPECT_EQ(graph[0].subtitle, QString()) << "present and empty";
     EXPECT_FALSE(graph[0].detail);
     EXPECT_EQ(graph[0].selection,
               (GlobalSearchSelection{GlobalSearchSelection::GitCommit{"|\\  ", QStringLiteral("/work/app")}}));
-    EXPECT_EQ(rows(gitCommitResults(s, SearchQuery(QStringLiteral("merge")))), (QStringList{"Merge x | abcdef1 | *"}));
+    EXPECT_EQ(rows(gitCommitResults(s, SearchQuery(QStringLiteral("merge")))), (QStringList{"Merge x | abcdef1 | -"}));
 }
 
 TEST(GlobalSearchResults, FormattedDuration)
