@@ -18,10 +18,16 @@ QString pickerLabel(ShareCardLayout layout)
     return layout == ShareCardLayout::summary ? QStringLiteral("Summary") : QStringLiteral("Top Repos");
 }
 
-QString suggestedFileName(ShareCardLayout layout)
+QString suggestedFileName(ShareCardLayout layout, GlobalProjectDateRange range)
 {
-    return layout == ShareCardLayout::summary ? QStringLiteral("quillmarsh-activity-summary.png")
-                                              : QStringLiteral("quillmarsh-activity-top-repos.png");
+    QString name = layout == ShareCardLayout::summary ? QStringLiteral("quillmarsh-activity-summary")
+                                                      : QStringLiteral("quillmarsh-activity-top-repos");
+    switch (range) {
+    case GlobalProjectDateRange::today: name += QStringLiteral("-today"); break;
+    case GlobalProjectDateRange::yesterday: name += QStringLiteral("-yesterday"); break;
+    case GlobalProjectDateRange::sevenDays: name += QStringLiteral("-7-days"); break;
+    }
+    return name + QStringLiteral(".png");
 }
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/global_project_choices.h"
+
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -19,7 +21,8 @@ const QList<ShareCardLayout> &allShareCardLayouts();
 QString rawValue(ShareCardLayout layout);
 // "Top Repos", "Summary".
 QString pickerLabel(ShareCardLayout layout);
-// "quillmarsh-activity-top-repos.png", "quillmarsh-activity-summary.png".
-QString suggestedFileName(ShareCardLayout layout);
+// "quillmarsh-activity-top-repos-today.png", "quillmarsh-activity-summary-7-days.png":
+// the content and the range, so cards saved side by side keep apart.
+QString suggestedFileName(ShareCardLayout layout, GlobalProjectDateRange range);
 
 } // namespace qm

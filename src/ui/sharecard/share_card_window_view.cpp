@@ -16,6 +16,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeySequence>
@@ -95,8 +96,12 @@ void ShareCardWindowView::buildControls()
         m_rangeGroup->addButton(segment, int(range));
         rangeRow->addWidget(segment);
     }
-    connect(m_rangeGroup, &QButtonGroup::idClicked, this,
-            [this](int id) { selectRange(GlobalProjectDateRange(id)); });
+    // Checked, not clicked: the accessible action of a checkable button toggles it
+    // without a click, and must choose the range as the click does.
+    connect(m_rangeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && GlobalProjectDateRange(id) != m_selectedRange)
+            selectRange(GlobalProjectDateRange(id));
+    });
     pickers->addWidget(ranges);
 
     auto *contentTitle = new QLabel(QStringLiteral("Content"), this);
@@ -146,6 +151,17 @@ void ShareCardWindowView::buildControls()
     setSidebarTextColor(m_loadingNote, ThemeColor{ThemeColorRole::text3}, m_theme);
     m_loadingNote->hide();
     exportRow->addWidget(m_loadingNote);
+    // "Copied", "Saved <file>": the export worked; it goes after a few seconds.
+    m_exportConfirmation = new QLabel(this);
+    m_exportConfirmation->setObjectName(QStringLiteral("exportConfirmation"));
+    setSidebarFont(m_exportConfirmation, SidebarFontStyle::display(11, QFont::Medium), m_theme);
+    setSidebarTextColor(m_exportConfirmation, ThemeColor{ThemeColorRole::green}, m_theme);
+    m_exportConfirmation->hide();
+    exportRow->addWidget(m_exportConfirmation);
+    m_confirmationTimer = new QTimer(this);
+    m_confirmationTimer->setSingleShot(true);
+    m_confirmationTimer->setInterval(confirmationDuration);
+    connect(m_confirmationTimer, &QTimer::timeout, m_exportConfirmation, &QLabel::hide);
     exportRow->addStretch();
     m_copyButton = new QPushButton(QStringLiteral("Copy PNG"), this);
     m_copyButton->setObjectName(QStringLiteral("copyImage"));
@@ -225,6 +241,8 @@ void ShareCardWindowView::copyImage()
     if (image.isNull())
         return;
     QGuiApplication::clipboard()->setImage(image);
+    showSaveFailure({});
+    confirmExport(QStringLiteral("Copied"));
 }
 
 void ShareCardWindowView::saveImage()
@@ -233,20 +251,35 @@ void ShareCardWindowView::saveImage()
     if (!png)
         return;
     const std::optional<QString> path =
-        m_dependencies.savePanel->chooseSaveLocation(suggestedFileName(m_selectedLayout), SavePanel::FileType::png);
+        m_dependencies.savePanel->chooseSaveLocation(suggestedFileName(m_selectedLayout, m_selectedRange),
+                                                     SavePanel::FileType::png);
     if (!path)
         return;
     showSaveFailure({});
     // Written beside the target and moved over it, so a failed write leaves an existing
     // file whole.
+    const QString fileName = QFileInfo(*path).fileName();
     if (const std::optional<QString> error = AtomicFile::write(*path, *png))
-        showSaveFailure(QStringLiteral("Could not save ") + QFileInfo(*path).fileName() + QStringLiteral(": ") + *error);
+        showSaveFailure(QStringLiteral("Could not save ") + fileName + QStringLiteral(": ") + *error);
+    else
+        confirmExport(QStringLiteral("Saved ") + fileName);
 }
 
 void ShareCardWindowView::showSaveFailure(const QString &text)
 {
     m_saveFailure->setText(text);
     m_saveFailure->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        m_confirmationTimer->stop();
+        m_exportConfirmation->hide();
+    }
+}
+
+void ShareCardWindowView::confirmExport(const QString &text)
+{
+    m_exportConfirmation->setText(text);
+    m_exportConfirmation->show();
+    m_confirmationTimer->start();
 }
 
 void ShareCardWindowView::selectRange(GlobalProjectDateRange range)

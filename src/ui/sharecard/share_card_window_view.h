@@ -8,6 +8,7 @@
 
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <chrono>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -17,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 QT_END_NAMESPACE
 
 namespace qm {
@@ -37,6 +39,8 @@ class ShareCardWindowView : public QWidget {
     Q_OBJECT
 public:
     using Dependencies = ShareCardViewDependencies;
+    // How long "Copied" or "Saved <file>" stays after an export.
+    static constexpr std::chrono::milliseconds confirmationDuration{3000};
 
     ShareCardWindowView(SidebarStore &store, Dependencies dependencies, QWidget *parent = nullptr);
     ~ShareCardWindowView() override;
@@ -70,6 +74,7 @@ private:
     void syncInitialRange();
     QDateTime now() const;
     void showSaveFailure(const QString &text);
+    void confirmExport(const QString &text);
 
     SidebarStore &m_store;
     Dependencies m_dependencies;
@@ -88,6 +93,8 @@ private:
     QPushButton *m_saveButton = nullptr;
     QLabel *m_loadingNote = nullptr;
     QLabel *m_saveFailure = nullptr;
+    QLabel *m_exportConfirmation = nullptr;
+    QTimer *m_confirmationTimer = nullptr;
     ShareCardPreview *m_preview = nullptr;
     ViewObservation *m_observation = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "ui/sharecard/share_card_window_view.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QAccessible>
+#include <QtGui/QAccessibleActionInterface>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
@@ -219,6 +221,41 @@ TEST_F(ShareCardWindowTest, ExportStaysOnAndSaysSoWhileTheChosenRangeLoads)
     EXPECT_TRUE(copy->isEnabled() && save->isEnabled());
 }
 
+TEST_F(ShareCardWindowTest, TheRangeButtonsAccessibleActionsChooseTheRangeAsAClickDoes)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    // The action a screen reader offers (a checkable button's "Toggle"), and "Press".
+    struct Case {
+        const char *button;
+        GlobalProjectDateRange range;
+        const char *rangeTitle;
+        bool press;
+    };
+    const Case cases[] = {
+        {"range.yesterday", GlobalProjectDateRange::yesterday, "Yesterday in code", false},
+        {"range.sevenDays", GlobalProjectDateRange::sevenDays, "Last 7 days in code", true},
+        {"range.today", GlobalProjectDateRange::today, "Today in code", false},
+    };
+    for (const Case &c : cases) {
+        auto *segment = view->findChild<QPushButton *>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(segment) << c.button;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_TRUE(accessible && accessible->actionInterface()) << c.button;
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        const QString action = c.press ? QAccessibleActionInterface::pressAction() : actions->actionNames().value(0);
+        actions->doAction(action);
+        EXPECT_TRUE(test::processEventsUntil([&] { return view->selectedRange() == c.range; }))
+            << c.button << " " << action.toStdString();
+        EXPECT_TRUE(segment->isChecked()) << c.button;
+        EXPECT_EQ(view->model().rangeTitle, QString::fromLatin1(c.rangeTitle)) << c.button;
+        ASSERT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+        EXPECT_EQ(store.globalActivity().globalGitActivityDateRangeLabel, dateRangeLabel(c.range))
+            << c.button << ": the range's rows were asked for";
+    }
+}
+
 TEST_F(ShareCardWindowTest, InDemoModeEveryRangeExportsTheCardShown)
 {
     showDemo();
@@ -289,7 +326,7 @@ TEST_F(ShareCardWindowTest, SaveSuggestsTheContentsNameAndWritesThePng)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(savePanel.suggestions, QStringList{u"quillmarsh-activity-top-repos.png"_s}) << "Ctrl+S saves";
+    ASSERT_EQ(savePanel.suggestions, QStringList{u"quillmarsh-activity-top-repos-today.png"_s}) << "Ctrl+S saves";
     EXPECT_EQ(savePanel.types.first(), SavePanel::FileType::png);
     QImageReader reader(*savePanel.answer);
     EXPECT_EQ(reader.format(), "png");
@@ -300,7 +337,50 @@ TEST_F(ShareCardWindowTest, SaveSuggestsTheContentsNameAndWritesThePng)
     emit content->activated(1);
     savePanel.answer.reset();
     view->saveImage();
-    EXPECT_EQ(savePanel.suggestions.last(), u"quillmarsh-activity-summary.png");
+    EXPECT_EQ(savePanel.suggestions.last(), u"quillmarsh-activity-summary-today.png");
+
+    // The range is in the name too, so the cards of two ranges do not overwrite each other.
+    const std::pair<GlobalProjectDateRange, const char16_t *> ranges[] = {
+        {GlobalProjectDateRange::yesterday, u"quillmarsh-activity-summary-yesterday.png"},
+        {GlobalProjectDateRange::sevenDays, u"quillmarsh-activity-summary-7-days.png"},
+        {GlobalProjectDateRange::today, u"quillmarsh-activity-summary-today.png"},
+    };
+    for (const auto &[range, name] : ranges) {
+        view->selectRange(range);
+        view->saveImage();
+        EXPECT_EQ(savePanel.suggestions.last(), QString::fromUtf16(name));
+    }
+    ASSERT_TRUE(test::processEventsUntil([this] { return !store.globalActivity().globalGitIsRefreshing; }));
+}
+
+TEST_F(ShareCardWindowTest, CopyAndSaveSayTheyWorkedForAWhile)
+{
+    auto controller = makeController();
+    controller->showShareCard();
+    ShareCardWindowView *view = controller->window()->view();
+    auto *confirmation = view->findChild<QLabel *>(u"exportConfirmation"_s);
+    auto *failure = view->findChild<QLabel *>(u"saveFailure"_s);
+    ASSERT_TRUE(confirmation && failure);
+    EXPECT_FALSE(confirmation->isVisibleTo(view));
+
+    view->findChild<QPushButton *>(u"copyImage"_s)->click();
+    EXPECT_TRUE(confirmation->isVisibleTo(view));
+    EXPECT_EQ(confirmation->text(), u"Copied");
+    EXPECT_TRUE(test::processEventsUntil([&] { return !confirmation->isVisibleTo(view); })) << "it goes";
+
+    const QString folder = test::makeTempFolder(u"share"_s);
+    savePanel.answer = folder + u"/card.png"_s;
+    view->saveImage();
+    EXPECT_TRUE(confirmation->isVisibleTo(view));
+    EXPECT_EQ(confirmation->text(), u"Saved card.png");
+
+    savePanel.answer = u"/nonexistent-folder/card.png"_s;
+    view->saveImage();
+    EXPECT_FALSE(confirmation->isVisibleTo(view)) << "a failure is not confirmed";
+    EXPECT_TRUE(failure->isVisibleTo(view));
+    savePanel.answer.reset();
+    view->saveImage();
+    EXPECT_FALSE(confirmation->isVisibleTo(view)) << "a cancelled save neither";
 }
 
 TEST_F(ShareCardWindowTest, AFailedSaveSaysSoAndKeepsTheOldFile)
