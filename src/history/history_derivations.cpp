@@ -118,7 +118,8 @@ QList<HistoryActionEvent> actionEvents(const HistoryTimelineEntry &entry)
         events.append(std::move(e));
     }
     for (const FocusGitActivity &g : entry.gitActivities) {
-        auto e = build.make("file", g.id, HistoryActionKind::file, std::nullopt);
+        // At the span's start the file may not have changed yet: its own time, when known.
+        auto e = build.make("file", g.id, HistoryActionKind::file, fileChangeTime(g));
         e.primaryText = statusLabel(g) + u' ' + displayedFileName(g);
         e.secondaryText = g.lineDeltaSummary();
         e.detailText = g.diffPreview;

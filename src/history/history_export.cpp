@@ -143,7 +143,8 @@ void appendEntry(MarkdownLines &md, const HistoryTimelineEntry &e, Date now, con
     appendSubList(md, QStringLiteral("Commits:"), e.commitActivities, 8,
                   [](const FocusCommitActivity &c) { return c.summary; });
     appendSubList(md, QStringLiteral("Files:"), e.gitActivities, 12, [](const FocusGitActivity &g) {
-        return displayedFileName(g) + QStringLiteral(" [") + g.status + u']';
+        // The word, not the stored code: "?" reads as unknown, not as untracked.
+        return displayedFileName(g) + QStringLiteral(" [") + statusLabel(g) + u']';
     });
     appendSubList(md, QStringLiteral("Tools:"), e.toolActivities, 10,
                   [](const FocusToolActivity &t) { return t.toolName + QStringLiteral(": ") + t.detail; });

@@ -96,6 +96,8 @@ double focusedSeconds(const HistoryTimelineEntry &entry, Date now)
 
 QString statusLabel(const FocusGitActivity &activity)
 {
+    // Recorded changes carry the one-letter codes of the git status list ("?" untracked,
+    // "S" staged); git's own two-letter "??" reads the same.
     const QString status = activity.status.trimmed().toUpper();
     if (status == QLatin1String("A"))
         return QStringLiteral("Added");
@@ -103,9 +105,21 @@ QString statusLabel(const FocusGitActivity &activity)
         return QStringLiteral("Deleted");
     if (status == QLatin1String("R"))
         return QStringLiteral("Renamed");
-    if (status == QLatin1String("??"))
+    if (status == QLatin1String("?") || status == QLatin1String("??"))
         return QStringLiteral("Untracked");
+    if (status == QLatin1String("S"))
+        return QStringLiteral("Staged");
     return QStringLiteral("Modified");
+}
+
+std::optional<Date> fileChangeTime(const FocusGitActivity &activity)
+{
+    // The file's time is when its content changed: the action itself for a new or
+    // edited file, but not for one staged, renamed or deleted, whose change came later.
+    const QString status = activity.status.trimmed().toUpper();
+    const bool contentChange = status == QLatin1String("M") || status == QLatin1String("A") ||
+                               status == QLatin1String("?") || status == QLatin1String("??");
+    return contentChange ? activity.modifiedAt : std::nullopt;
 }
 
 QString displayedFileName(const FocusGitActivity &activity)

@@ -41,8 +41,11 @@ QList<HistorySummaryToken> summaryTokens(const HistoryTimelineEntry &entry);
 // The span's length up to its end, or `now` while open; never negative.
 double focusedSeconds(const HistoryTimelineEntry &entry, Date now);
 
-// "Added", "Deleted", "Renamed", "Untracked", else "Modified".
+// "Added", "Deleted", "Renamed", "Untracked" ("?" or "??"), "Staged", else "Modified".
 QString statusLabel(const FocusGitActivity &activity);
+// When a changed file's change happened, as far as the record knows: the file's own
+// time for an untracked, added or modified file that has one; nothing otherwise.
+std::optional<Date> fileChangeTime(const FocusGitActivity &activity);
 // The new name of a rename, else the stored name.
 QString displayedFileName(const FocusGitActivity &activity);
 

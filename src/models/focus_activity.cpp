@@ -89,7 +89,7 @@ std::optional<QString> FocusGitActivity::lineDeltaSummary() const
     return QStringLiteral("+%1 -%2").arg(added).arg(removed);
 }
 
-QJsonObject FocusGitActivity::toJson(JsonDateStyle) const
+QJsonObject FocusGitActivity::toJson(JsonDateStyle style) const
 {
     QJsonObject object{{QLatin1String("id"), id},
                        {QLatin1String("fileName"), fileName},
@@ -97,6 +97,8 @@ QJsonObject FocusGitActivity::toJson(JsonDateStyle) const
     insertOptional(object, QLatin1String("diffPreview"), diffPreview);
     insertOptional(object, QLatin1String("additions"), additions);
     insertOptional(object, QLatin1String("deletions"), deletions);
+    if (modifiedAt)
+        object.insert(QLatin1String("modifiedAt"), dateToJson(*modifiedAt, style));
     return object;
 }
 
@@ -106,7 +108,8 @@ std::optional<FocusGitActivity> FocusGitActivity::fromJson(const QJsonObject &ob
     FocusGitActivity activity{read.string(QLatin1String("id")), read.string(QLatin1String("fileName")),
                               read.string(QLatin1String("status")), read.optionalString(QLatin1String("diffPreview")),
                               read.optionalInteger(QLatin1String("additions")),
-                              read.optionalInteger(QLatin1String("deletions"))};
+                              read.optionalInteger(QLatin1String("deletions")),
+                              read.optionalDate(QLatin1String("modifiedAt"))};
     if (!read.ok())
         return std::nullopt;
     return activity;
@@ -117,7 +120,8 @@ size_t qHash(const FocusGitActivity &a, size_t seed) noexcept
     seed = qHashMulti(seed, a.id, a.fileName, a.status);
     seed = hashOptional(a.diffPreview, seed);
     seed = hashOptional(a.additions, seed);
-    return hashOptional(a.deletions, seed);
+    seed = hashOptional(a.deletions, seed);
+    return hashOptional(a.modifiedAt, seed);
 }
 
 // FocusCommitActivity

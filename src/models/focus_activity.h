@@ -40,6 +40,9 @@ struct FocusGitActivity {
     std::optional<QString> diffPreview;
     std::optional<qint64> additions;
     std::optional<qint64> deletions;
+    // When the file's content last changed, as the file system told when the status was
+    // read; absent for a file that is gone, and in records written before it was kept.
+    std::optional<Date> modifiedAt;
 
     struct RenameComponents {
         QString from;

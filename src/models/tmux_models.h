@@ -50,6 +50,9 @@ struct GitStatusEntry {
     QString fileName;
     GitFileStatus status = GitFileStatus::modified;
     QString diff;
+    // When the file's content last changed, read beside the status; absent for a file
+    // that is gone or could not be read, and where nobody asked.
+    std::optional<Date> modifiedAt;
 
     QString id() const { return rawValue(status) + u'|' + fileName; }
     bool operator==(const GitStatusEntry &) const = default;

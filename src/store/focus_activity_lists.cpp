@@ -103,7 +103,7 @@ QList<FocusGitActivity> focusGitActivities(const QList<GitStatusEntry> &statusEn
     for (const GitStatusEntry &entry : leading(statusEntries, focusGitActivityLimit)) {
         const QString status = rawValue(entry.status);
         FocusGitActivity activity{status + u'|' + entry.fileName, entry.fileName, status, std::nullopt,
-                                  std::nullopt, std::nullopt};
+                                  std::nullopt, std::nullopt, entry.modifiedAt};
         if (!entry.diff.isEmpty())
             activity.diffPreview = entry.diff;
         if (const auto counts = lineCounts(entry.fileName, byFile, diffStats)) {

@@ -6,6 +6,7 @@
 #include "probes/git_history.h"
 #include "probes/git_probe_pool.h"
 #include "probes/git_status.h"
+#include "probes/git_status_modification_times.h"
 #include "probes/git_worktrees.h"
 #include "probes/project_path_resolution.h"
 #include "store/tmux_poll_sink.h"
@@ -86,6 +87,7 @@ CommandResult loadStatus(GitRefreshData &data, const GitRefreshPlan &plan, const
 {
     CommandResult status = runGitStatus(plan.path, run);
     data.statusEntries = gitStatusEntries(status);
+    readGitStatusModificationTimes(data.statusEntries, plan.path, Date::now());
     if (status.succeeded()) {
         // Its branch header names the branch, its distance and the head commit.
         const GitWorktreeStatus header = parseGitWorktreeStatus(status.stdout);

@@ -34,7 +34,8 @@ FocusSpan fullSpan()
         {QStringLiteral("claudeCode|s1|t1|1700000000.25"), Date::fromReferenceSeconds(721692800.123456789),
          QStringLiteral("Edit"), QString(), QStringLiteral("failed")}};
     start.gitActivities = QList<FocusGitActivity>{
-        {QStringLiteral("M|a.cpp"), QStringLiteral("a.cpp"), QStringLiteral("M"), QStringLiteral("@@ -1 +1 @@"), 12, 3},
+        {QStringLiteral("M|a.cpp"), QStringLiteral("a.cpp"), QStringLiteral("M"), QStringLiteral("@@ -1 +1 @@"), 12, 3,
+         Date::fromReferenceSeconds(794999990.123456789)},
         {QStringLiteral("?|b.cpp"), QStringLiteral("b.cpp"), QStringLiteral("?"), std::nullopt, std::nullopt,
          std::nullopt}};
     start.commitActivities = QList<FocusCommitActivity>{{QStringLiteral("abc1234"), QStringLiteral("abc1234 Fix it")}};
@@ -203,6 +204,10 @@ TEST(FocusSpanEquality, ComparesEveryFieldNeverOnlyTheId)
     FocusGitActivity git = (*a.startSnapshot->gitActivities)[0];
     FocusGitActivity otherGit = git;
     otherGit.additions = 13;
+    EXPECT_NE(git, otherGit);
+    EXPECT_NE(qHash(git), qHash(otherGit));
+    otherGit = git;
+    otherGit.modifiedAt.reset();
     EXPECT_NE(git, otherGit);
     EXPECT_NE(qHash(git), qHash(otherGit));
 }

@@ -2,6 +2,7 @@
 
 #include "history/history_derivations.h"
 #include "history/history_presentation.h"
+#include "models/tmux_models.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,56 @@ TEST(HistoryPresentation, FileStatusLabels)
     for (const auto &[status, label] : cases)
         EXPECT_EQ(statusLabel({"g", "a.txt", status}), label) << status.toStdString();
     EXPECT_EQ(displayedFileName({"g", "-> new.txt", "R"}), "-> new.txt");
+
+    // The codes the focus snapshots record, one per status of the git status list: an
+    // untracked or staged file is no "Modified" one.
+    const std::pair<GitFileStatus, QString> recorded[] = {
+        {GitFileStatus::modified, "Modified"}, {GitFileStatus::added, "Added"},
+        {GitFileStatus::deleted, "Deleted"},   {GitFileStatus::renamed, "Renamed"},
+        {GitFileStatus::untracked, "Untracked"}, {GitFileStatus::staged, "Staged"}};
+    for (const auto &[status, label] : recorded)
+        EXPECT_EQ(statusLabel({"g", "a.txt", rawValue(status)}), label) << rawValue(status).toStdString();
+}
+
+// A file changed while the span was open, or before it while the focus was elsewhere,
+// is listed at its own time; the span's start is only the fallback.
+TEST(HistoryActionEvents, AChangedFilesTimeIsTheFilesOwnWhenItHasOne)
+{
+    struct Case {
+        const char *status;
+        std::optional<double> modifiedAfterStart;
+        std::optional<double> expectedAfterStart; // nothing: the span's start, inferred
+    };
+    const Case cases[] = {
+        {"?", 130, 130},              // created while the span was open
+        {"M", -480, -480},            // edited before, while another project had the focus
+        {"A", 45, 45},
+        {"??", 20, 20},
+        {"?", std::nullopt, std::nullopt}, // recorded before file times were kept
+        {"S", 130, std::nullopt},     // staged later than its content changed
+        {"R", 130, std::nullopt},
+        {"D", std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        HistoryTimelineEntry e = historyEntry(spanID, start, 600);
+        FocusGitActivity file{QStringLiteral("g1"), QStringLiteral("tool.bin"), QString::fromLatin1(c.status)};
+        if (c.modifiedAfterStart)
+            file.modifiedAt = start.addingSeconds(*c.modifiedAfterStart);
+        e.gitActivities = {file};
+        const auto events = HistoryDerivations::actionEvents(e);
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0].timestamp, start.addingSeconds(c.expectedAfterStart.value_or(0))) << c.status;
+        EXPECT_EQ(events[0].hasExactTimestamp, c.expectedAfterStart.has_value()) << c.status;
+    }
+
+    // Among the span's other actions it takes its place by that time.
+    HistoryTimelineEntry e = busySpan();
+    e.gitActivities = {{QStringLiteral("g2"), QStringLiteral("tool.bin"), QStringLiteral("?"), std::nullopt,
+                        std::nullopt, std::nullopt, start.addingSeconds(130)}};
+    const auto ordered = HistoryDerivations::actionEvents({e}, HistoryEventFilter::all, 2);
+    ASSERT_EQ(ordered.size(), 2);
+    EXPECT_EQ(ordered[0].primaryText, "Untracked tool.bin");
+    EXPECT_EQ(ordered[1].kind, HistoryActionKind::tool);
 }
 
 TEST(HistorySearch, SpansMatchTheirNamesButNotDetails)

@@ -111,7 +111,7 @@ TEST(HistoryExportMarkdown, FocusSpansGolden)
         "- Commits:\n"
         "  - Fix the parser\n"
         "- Files:\n"
-        "  - new.txt [R]\n"
+        "  - new.txt [Renamed]\n"
         "- Tools:\n"
         "  - Bash: make\n"
         "        # not a heading\n"
@@ -153,6 +153,21 @@ TEST(HistoryExportMarkdown, ActionsGoldenEndsWithoutLineFeed)
         "- Mar 3, 9:00\u202FAM  Commit: Fix the parser\n"
         "  main:0.1");
     EXPECT_EQ(markdownExport(actions, viewFilters(), now, english), expected);
+}
+
+TEST(HistoryExportMarkdown, FilesNameTheirStatusInWords)
+{
+    test::ScopedTimeZone zone("UTC");
+    HistoryTimelineEntry e = historyEntry(test::uuid(1), localDate(2025, 3, 3, 9), 60);
+    // The codes the focus snapshots record; "?" would read as "unknown".
+    e.gitActivities = {{"g1", "notes.txt", "?"}, {"g2", "app.py", "M"}, {"g3", "lib.py", "S"}, {"g4", "gone.py", "D"}};
+    const QString text = markdownExport({e}, viewFilters(), localDate(2025, 3, 3, 10), english);
+    EXPECT_TRUE(text.contains("- Files:\n"
+                              "  - notes.txt [Untracked]\n"
+                              "  - app.py [Modified]\n"
+                              "  - lib.py [Staged]\n"
+                              "  - gone.py [Deleted]\n"))
+        << text.toStdString();
 }
 
 TEST(HistoryExportMarkdown, LineBreaksInValuesStayInsideTheirItem)

@@ -36,6 +36,8 @@ inline void PrintTo(const GitStatusEntry &entry, std::ostream *out)
 {
     *out << '{' << rawValue(entry.status).toStdString() << ' ';
     ::PrintTo(entry.fileName, out);
+    if (entry.modifiedAt)
+        *out << " modified " << entry.modifiedAt->toIso8601WithMilliseconds().toStdString();
     *out << '}';
 }
 

@@ -9,6 +9,7 @@
 #include "support/scripted_command_runner.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -157,8 +158,10 @@ TEST_F(GitRefreshTest, TheFirstRefreshRunsGitStatusOncePerWorktreeAndTakesTheBra
         << statusRuns[0].toStdString();
     EXPECT_FALSE(statusRuns[1].contains(QStringLiteral("-C ") + project + u' ')) << statusRuns[1].toStdString();
 
-    // What the two formats said before: the changed files, and each worktree's own state.
-    EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    // What the two formats said before: the changed files (with their files' times), and
+    // each worktree's own state.
+    EXPECT_EQ(data.statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {},
+                                                          fileModificationDate(project + QStringLiteral("/notes.txt"))}}));
     EXPECT_EQ(data.branch, loadGitBranch(project));
     EXPECT_EQ(data.headID, loadGitHeadCommitID(project));
     ASSERT_TRUE(data.worktreeSnapshot.has_value());
@@ -192,7 +195,8 @@ TEST_F(GitRefreshTest, ANewProjectsProbesRunBesideEachOtherAndTheirDataStaysWhol
     load.join();
 
     ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(data->statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(data->statusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {},
+                                                           fileModificationDate(project + QStringLiteral("/notes.txt"))}}));
     EXPECT_EQ(data->diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
     EXPECT_TRUE(data->diffSummary.has_value());
     ASSERT_TRUE(data->gitHistory.has_value());

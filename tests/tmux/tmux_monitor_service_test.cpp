@@ -476,7 +476,9 @@ TEST_F(TmuxMonitorServiceTest, GitDataReachesTheStoreOnlyWhenTheRepositoryChange
     repo.write("notes.txt", "one\ntwo\n");
     ASSERT_TRUE(refreshed());
     EXPECT_GT(diffCommands(), diffsAfterFirst);
-    EXPECT_EQ(state.tmuxGitStatusEntries, (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {}}}));
+    EXPECT_EQ(state.tmuxGitStatusEntries,
+              (QList<GitStatusEntry>{{"notes.txt", GitFileStatus::modified, {},
+                                      fileModificationDate(repo.path() + QStringLiteral("/notes.txt"))}}));
     EXPECT_EQ(state.tmuxGitDiffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// When the changed files of a git status last changed: what the history shows as the
+// time of a file change, which the status itself does not say.
+
+#include "base/date.h"
+#include "models/tmux_models.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <optional>
+
+namespace qm {
+
+// The work tree's top for a folder inside it: the nearest folder, `path` itself or
+// above, that holds a ".git" folder or file (a linked worktree or a submodule has a
+// file). Costs one file-system look per level; nothing outside a work tree.
+std::optional<QString> gitWorkTreeTop(const QString &path);
+
+// Sets each entry's `modifiedAt` to its file's content modification time (the new path
+// of a rename), the status's paths read from the work tree's top above `projectPath`.
+// A file that is gone or cannot be read gets none; a time after `now` (a clock that
+// ran ahead, a file dated in the future) is `now`. One stat per entry.
+void readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QString &projectPath, Date now);
+
+} // namespace qm
