@@ -107,4 +107,12 @@ std::optional<QString> readUtf8File(const QString &path)
     return decodeUtf8Strict(*bytes);
 }
 
+std::optional<Date> fileModificationDate(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Date::fromTimespec(status.st_mtim);
+}
+
 } // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/date.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <optional>
@@ -39,5 +41,9 @@ std::optional<FileHead> readTextFileHead(const QString &path, qsizetype maxBytes
 
 // The file's text when it is readable and valid UTF-8, else nullopt.
 std::optional<QString> readUtf8File(const QString &path);
+
+// The content modification time, to the nanosecond the file system keeps; nullopt
+// when the file cannot be examined.
+std::optional<Date> fileModificationDate(const QString &path);
 
 } // namespace qm

@@ -1,26 +1,12 @@
 #include "probes/git_status_modification_times.h"
 
+#include "base/regular_file_reading.h"
 #include "probes/git_status.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <sys/stat.h>
-
 namespace qm {
-
-namespace {
-
-std::optional<Date> modificationDate(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return Date::fromTimespec(status.st_mtim);
-}
-
-} // namespace
 
 std::optional<QString> gitWorkTreeTop(const QString &path)
 {
@@ -45,7 +31,7 @@ void readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QStrin
         if (!top)
             continue;
         // Status paths are named from the top; an untracked folder ends in "/".
-        if (const std::optional<Date> modified = modificationDate(*top + u'/' + gitCommandPath(entry.fileName)))
+        if (const std::optional<Date> modified = fileModificationDate(*top + u'/' + gitCommandPath(entry.fileName)))
             entry.modifiedAt = std::min(*modified, now);
     }
 }

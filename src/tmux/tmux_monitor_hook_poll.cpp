@@ -1,6 +1,7 @@
 #include "tmux/tmux_monitor_hook_poll.h"
 
 #include "base/last_path_component.h"
+#include "base/regular_file_reading.h"
 #include "probes/focus_trace.h"
 #include "probes/project_path_resolution.h"
 #include "store/tmux_poll_sink.h"
@@ -10,7 +11,6 @@
 #include "tmux/tmux_monitor_service.h"
 #include "tmux/tmux_monitor_session_panes.h"
 #include "tmux/tmux_pane_check.h"
-#include "writable/writable_files.h"
 
 namespace qm {
 

@@ -1,6 +1,7 @@
 #include "writable/project_local_state.h"
 
 #include "base/quillmarsh_storage_paths.h"
+#include "base/regular_file_reading.h"
 #include "base/standardized_path.h"
 #include "base/utf8.h"
 #include "models/json_coding.h"

@@ -78,14 +78,6 @@ FileContents readWholeFile(const QString &path)
     return {FileContents::Status::read, std::move(*bytes)};
 }
 
-std::optional<Date> fileModificationDate(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return Date::fromTimespec(status.st_mtim);
-}
-
 QString fileFingerprintComponent(const QString &path, const QString &label)
 {
     struct stat status {};

@@ -5,6 +5,7 @@
 // of files that other programs (coding agents) edit while we run.
 
 #include "base/date.h"
+#include "base/regular_file_reading.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -20,10 +21,6 @@ struct FileContents {
 };
 
 FileContents readWholeFile(const QString &path);
-
-// The content modification time, to the nanosecond the file system keeps; nullopt
-// when the file cannot be examined.
-std::optional<Date> fileModificationDate(const QString &path);
 
 // "<label>:<1 or 0 for exists>:<mtime in seconds since 1970, with a fraction>:<size>",
 // with 0.0 and 0 for what cannot be read. Costs one stat, no content.
