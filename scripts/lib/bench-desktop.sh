@@ -39,6 +39,7 @@ bench_cleanup() {
     if declare -F bench_on_exit >/dev/null; then bench_on_exit || true; fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "${bench_client_input:-}" ]; then exec {bench_client_input}>&-; fi
     TMUX_TMPDIR="$work/tmux" tmux kill-server 2>/dev/null || true
     rm -rf "$work"
 }
@@ -96,8 +97,13 @@ EOF
 bench_tmux_session() {
     tmux new-session -d -s bench -x 160 -y 48 -c "$1"
     if [ -n "${2:-}" ]; then tmux new-window -d -t bench:1 -c "$2"; fi
-    TERM=xterm-256color script -qfc "tmux attach-session -t bench" /dev/null >/dev/null 2>&1 </dev/null &
+    # The client reads an empty pipe that stays open until the bench ends: input that
+    # ended (/dev/null) would reach the active pane as Ctrl-D and log its shell out.
+    mkfifo "$work/tmux-client-input"
+    TERM=xterm-256color script -qfc "tmux attach-session -t bench" /dev/null >/dev/null 2>&1 \
+        <"$work/tmux-client-input" &
     pids+=($!)
+    exec {bench_client_input}>"$work/tmux-client-input"
     for _ in $(seq 50); do [ -n "$(tmux list-clients 2>/dev/null)" ] && break; sleep 0.1; done
     [ -n "$(tmux list-clients)" ] || { echo "$bench: no tmux client attached" >&2; exit 1; }
     tmux select-window -t bench:0
