@@ -71,13 +71,19 @@ TEST(DefaultApplicationLaunch, EveryWayTheOpenerFailsIsToldInOneSentence)
 TEST(DefaultApplicationLaunch, TheOpenerGetsThePathAloneAndAnOpenerStillRunningHasOpenedIt)
 {
     // On a desktop xdg-open does not know, it runs the application itself: an opener
-    // that is still running after the hand-over has found one.
+    // that is still running after the hand-over has found one. The stand-in waits for
+    // its release, and gives up once its folder is gone or after 30 s, so that it never
+    // outlives the test.
     const QString folder = test::makeTempFolder(QStringLiteral("opened"));
     const QString release = folder + QStringLiteral("/release");
     const QString arguments = folder + QStringLiteral("/arguments");
+    const QString ended = folder + QStringLiteral("/ended");
     const QString bin = openerFolder(QStringLiteral("printf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n"
-                                                    "while [ ! -e '%2' ]; do sleep 0.05; done\nexit 7")
-                                         .arg(arguments, release)
+                                                    "i=0\n"
+                                                    "while [ -d '%3' ] && [ ! -e '%2' ] && [ $i -lt 600 ]; do\n"
+                                                    "    sleep 0.05; i=$((i + 1))\n"
+                                                    "done\n: > '%4'\nexit 7")
+                                         .arg(arguments, release, folder, ended)
                                          .toUtf8());
     const QString file = folder + QStringLiteral("/odd name.txt");
     EXPECT_EQ(open(file, QStringLiteral("/nowhere:") + bin, std::chrono::milliseconds(0)).failure, std::nullopt);
@@ -85,6 +91,7 @@ TEST(DefaultApplicationLaunch, TheOpenerGetsThePathAloneAndAnOpenerStillRunningH
     EXPECT_EQ(test::readFile(arguments), (file + u'\n').toUtf8());
     // Its exit status later is the application's business.
     test::writeFile(release, "");
+    EXPECT_TRUE(test::processEventsUntil([&] { return QFile::exists(ended); }));
 }
 
 } // namespace
