@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_root_test_support.h"
 
+#include "store/dashboard_state.h"
 #include "store/module_layout_state.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -9,6 +10,7 @@
 #include "ui/panel/sidebar_panel_chrome.h"
 #include "ui/panel/sidebar_resize_handle.h"
 #include "ui/sidebar/grouped_module_header.h"
+#include "ui/sidebar/module_font_size_controls.h"
 #include "ui/sidebar/module_grip_bar.h"
 #include "ui/sidebar/scoped_module_font_size_controls.h"
 #include "ui/sidebar/sidebar_module_card.h"
@@ -423,6 +425,52 @@ TEST_F(SidebarRootViewTest, TheTextSizeControlsCoverNothingOfTheCard)
     }
     f.store.setModuleFontOffset(2, QStringLiteral("sessions"));
     EXPECT_EQ(check("with a badge"), 1);
+}
+
+TEST_F(SidebarRootViewTest, TextSizeClicksInReorderModeLeaveEveryCapsuleWhole)
+{
+    // Clicked as a user clicks: press and release on the capsules' buttons, each click's
+    // refreshes run before the next. Since Last Focus keeps a capsule of its own beside
+    // its Done button; none of its buttons may go while the capsule stays.
+    registerSidebarModuleViews(f.registry);
+    shown(right);
+    setModules({M::globalGitActivity, M::toolCallTimeline, M::sinceLastFocus});
+    f.expandModuleCard(M::sinceLastFocus);
+    f.store.set<SidebarStoreField::IsDemoModeEnabled>(true);
+    settle();
+    view->state().set<SidebarRootField::IsModuleReorderMode>(true);
+    settle();
+
+    const auto capsulesAreWhole = [&](const std::string &when) {
+        const QList<ModuleFontSizeControls *> capsules = view->findChildren<ModuleFontSizeControls *>();
+        EXPECT_GE(capsules.size(), 4) << when;
+        for (ModuleFontSizeControls *capsule : capsules) {
+            QStringList buttons;
+            for (const QPushButton *button : capsule->findChildren<QPushButton *>())
+                buttons.append(button->objectName());
+            EXPECT_EQ(buttons, QStringList({QStringLiteral("smallerModuleText"), QStringLiteral("largerModuleText")}))
+                << when << ": " << capsule->storageID().toStdString();
+        }
+    };
+    capsulesAreWhole("in reorder mode");
+    for (M module : {M::globalGitActivity, M::toolCallTimeline}) {
+        ModuleFontSizeControls *capsule = card(module)->fontControls()->capsule();
+        const qint64 before = f.store.moduleFontOffset(rawValue(module));
+        for (QPushButton *button : {capsule->largerButton(), capsule->largerButton(), capsule->smallerButton(),
+                                    capsule->largerButton(), capsule->smallerButton(), capsule->smallerButton()}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        }
+        EXPECT_EQ(f.store.moduleFontOffset(rawValue(module)), before) << rawValue(module).toStdString();
+        capsulesAreWhole("after clicks on " + rawValue(module).toStdString());
+    }
+    // The module's own edit mode brings Since Last Focus's Done button and takes it away.
+    view->state().toggleModuleScopedEdit(M::sinceLastFocus);
+    settle();
+    capsulesAreWhole("in its own edit mode");
+    view->state().toggleModuleScopedEdit(M::sinceLastFocus);
+    settle();
+    capsulesAreWhole("out of it again");
 }
 
 TEST_F(SidebarRootViewTest, TheSettingsLinkKeepsThePanelsTextSizeThroughThemeChanges)

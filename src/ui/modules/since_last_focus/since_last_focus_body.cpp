@@ -182,23 +182,23 @@ void SinceLastFocusBody::refreshPicker(const SinceLastFocus::DisplayedSummary &d
 
 void SinceLastFocusBody::refreshMetrics(const SinceLastFocusSummary &summary, bool editing)
 {
-    if (editing && !m_metricsControls) {
+    if (!editing) {
+        m_metricsDone = nullptr;
+        delete std::exchange(m_metricsControls, nullptr);
+    } else if (!m_metricsControls) {
         m_metricsControls = column(m_metricsArea, 6, QStringLiteral("sinceLastFocusMetricsControls"));
         m_metricsControls->layout()->addWidget(
             new SubsectionFontControlRow(m_root, QStringLiteral("Metrics"), SinceLastFocus::metricsKey, m_metricsControls));
-        if (m_root.values().moduleScopedEditModule == SidebarModuleID::sinceLastFocus)
-            m_metricsControls->layout()->addWidget(makeScopedModuleDoneButton(m_root, m_metricsControls));
         static_cast<QVBoxLayout *>(m_metricsArea->layout())->insertWidget(0, m_metricsControls);
-    } else if (!editing) {
-        delete std::exchange(m_metricsControls, nullptr);
-    } else if (m_metricsControls) {
-        // The Done button comes and goes with the module's own edit mode.
-        auto *done = m_metricsControls->findChild<QPushButton *>();
-        const bool scoped = m_root.values().moduleScopedEditModule == SidebarModuleID::sinceLastFocus;
-        if (scoped && !done)
-            m_metricsControls->layout()->addWidget(makeScopedModuleDoneButton(m_root, m_metricsControls));
-        else if (!scoped)
-            delete done;
+    }
+    // The Done button comes and goes with the module's own edit mode. It is known by its
+    // own pointer: the text-size capsule beside it holds buttons too.
+    const bool scoped = editing && m_root.values().moduleScopedEditModule == SidebarModuleID::sinceLastFocus;
+    if (scoped && !m_metricsDone) {
+        m_metricsDone = makeScopedModuleDoneButton(m_root, m_metricsControls);
+        m_metricsControls->layout()->addWidget(m_metricsDone);
+    } else if (!scoped && m_metricsDone) {
+        delete std::exchange(m_metricsDone, nullptr);
     }
 
     const bool idle = sinceLastFocusIsIdle(summary);

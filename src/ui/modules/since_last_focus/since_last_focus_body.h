@@ -15,6 +15,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 QT_END_NAMESPACE
 
@@ -79,6 +80,8 @@ private:
     SinceLastFocusBaselinePicker *m_picker;
     QWidget *m_metricsArea;
     QWidget *m_metricsControls = nullptr;
+    // The Done button among the metrics controls, while the module's own edit mode shows it.
+    QPushButton *m_metricsDone = nullptr;
     SinceLastFocusHeroPanel *m_hero;
     SinceLastFocusIdleLine *m_idle;
     QWidget *m_recentBlock;
