@@ -3,6 +3,7 @@
 #include "ui/kit/sidebar_text_sizing.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -100,9 +101,16 @@ QEvent::Type changeEventType()
 
 void announceChange(QWidget *widget)
 {
+    // A view that restyles may rebuild part of the subtree: widgets gone meanwhile are
+    // passed over.
+    QList<QPointer<QWidget>> subtree;
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        subtree.append(child);
     QEvent event(changeEventType());
     QCoreApplication::sendEvent(widget, &event);
-    for (QWidget *child : widget->findChildren<QWidget *>()) {
+    for (const QPointer<QWidget> &child : std::as_const(subtree)) {
+        if (!child)
+            continue;
         QEvent childEvent(changeEventType());
         QCoreApplication::sendEvent(child, &childEvent);
     }

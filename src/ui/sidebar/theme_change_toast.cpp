@@ -7,6 +7,7 @@
 #include "ui/theme/theme.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -29,8 +30,11 @@ ThemeChangeToast::ThemeChangeToast(SidebarRootState &root, QWidget *host) : QWid
     host->installEventFilter(this);
     hide();
     // The host owns the observation: a hidden owner defers its refreshes, and the toast
-    // is hidden until a message comes.
-    auto *observation = new ViewObservation(host, [this] { refresh(); });
+    // is hidden until a message comes. The toast may go before its host.
+    auto *observation = new ViewObservation(host, [toast = QPointer(this)] {
+        if (toast)
+            toast->refresh();
+    });
     observation->fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::ThemeChangeMessage})
         .theme(root.theme());
     observation->refreshNow();

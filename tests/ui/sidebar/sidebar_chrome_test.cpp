@@ -305,6 +305,19 @@ TEST_F(SidebarChromeTest, ThemeButtonCyclesAndTheToastGoes1Point4SecondsAfterThe
     EXPECT_EQ(state().values().themeChangeMessage, message);
 }
 
+TEST_F(SidebarChromeTest, AToastGoneBeforeItsHostIsNotRefreshed)
+{
+    // The host owns the toast's observation; a message after the toast went reaches
+    // nobody (the address sanitizer's run of this test sees any touch of the toast).
+    shown(right);
+    QWidget host;
+    host.show();
+    delete new ThemeChangeToast(state(), &host);
+    state().set<SidebarRootField::ThemeChangeMessage>(QStringLiteral("Theme Changed To: Dracula"));
+    settle();
+    EXPECT_FALSE(host.findChild<ThemeChangeToast *>());
+}
+
 TEST_F(SidebarChromeTest, EditButtonTogglesReorderModeAndEndsDragsAndTheOneModuleEditMode)
 {
     shown(right);

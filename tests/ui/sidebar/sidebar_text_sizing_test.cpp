@@ -5,6 +5,7 @@
 #include "ui/kit/sidebar_text_sizing.h"
 #include "ui/kit/single_line_label.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,42 @@ TEST_F(SidebarFontsTest, ASetFontFollowsItsEnvironmentItsParentAndARestyle)
     theme->setDisplayFontName(QStringLiteral("DejaVu Serif"));
     restyleSidebarText(&root);
     EXPECT_EQ(single->textFont().families().value(0), QStringLiteral("DejaVu Serif"));
+}
+
+// A view that rebuilds the widget beside it when the text size changes.
+class RebuildingView : public QWidget {
+public:
+    using QWidget::QWidget;
+    QPointer<QWidget> neighbour;
+    QWidget *replacement = nullptr;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == SidebarEnvironment::changeEventType() && neighbour) {
+            QWidget *parent = neighbour->parentWidget();
+            delete neighbour;
+            replacement = new QLabel(QStringLiteral("rebuilt"), parent);
+        }
+        return QWidget::event(event);
+    }
+};
+
+TEST_F(SidebarFontsTest, ATextSizeChangeThatRebuildsPartOfTheCardTellsOnlyWhatStillStands)
+{
+    QWidget card;
+    auto *rebuilding = new RebuildingView(&card);
+    auto *neighbour = new QWidget(&card);
+    auto *gone = new QLabel(QStringLiteral("gone"), neighbour);
+    setSidebarFont(gone, SidebarFontStyle::mono(11), *theme);
+    auto *staying = new QLabel(QStringLiteral("staying"), &card);
+    setSidebarFont(staying, SidebarFontStyle::mono(11), *theme);
+    rebuilding->neighbour = neighbour;
+
+    SidebarEnvironment::setModuleFontOffset(&card, 2);
+    EXPECT_FALSE(rebuilding->neighbour);
+    ASSERT_TRUE(rebuilding->replacement);
+    EXPECT_NEAR(pixels(staying->font()), 13, 0.01);
 }
 
 TEST_F(SidebarFontsTest, AHeaderLineShrinksTo62PercentThenCutsWhereItsModeSays)
