@@ -21,6 +21,9 @@ std::optional<QString> gitWorkTreeTop(const QString &path);
 // of a rename), the status's paths read from the work tree's top above `projectPath`.
 // A file that is gone or cannot be read gets none; a time after `now` (a clock that
 // ran ahead, a file dated in the future) is `now`. One stat per entry.
-void readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QString &projectPath, Date now);
+// Returns a fingerprint of what those stats saw: each file's time to the nanosecond
+// (not clamped to `now`) and its size, or that it could not be read. It moves when a
+// listed file's content changes while its status line stays the same.
+size_t readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QString &projectPath, Date now);
 
 } // namespace qm

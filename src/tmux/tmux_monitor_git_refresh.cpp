@@ -57,12 +57,13 @@ std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state, const std:
     return plan;
 }
 
-size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, const std::optional<QString> &branch,
-                    const std::optional<GitWorktreeSnapshot> &worktreeSnapshot)
+size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, size_t statusFileStamps,
+                    const std::optional<QString> &branch, const std::optional<GitWorktreeSnapshot> &worktreeSnapshot)
 {
     size_t seed = qHashMulti(0, statusEntries.size());
     for (const GitStatusEntry &entry : statusEntries)
         seed = qHashMulti(seed, entry.id());
+    seed = qHashMulti(seed, statusFileStamps);
     seed = qHashMulti(seed, branch.has_value());
     if (branch)
         seed = qHashMulti(seed, *branch);
@@ -87,7 +88,7 @@ CommandResult loadStatus(GitRefreshData &data, const GitRefreshPlan &plan, const
 {
     CommandResult status = runGitStatus(plan.path, run);
     data.statusEntries = gitStatusEntries(status);
-    readGitStatusModificationTimes(data.statusEntries, plan.path, Date::now());
+    data.statusFileStamps = readGitStatusModificationTimes(data.statusEntries, plan.path, Date::now());
     if (status.succeeded()) {
         // Its branch header names the branch, its distance and the head commit.
         const GitWorktreeStatus header = parseGitWorktreeStatus(status.stdout);
@@ -150,7 +151,7 @@ GitRefreshData loadProject(const GitRefreshPlan &plan, const CommandRunner &run)
         data.worktreeSnapshot = plan.cachedSnapshot;
     else if (worktrees)
         data.worktreeSnapshot = gitWorktreeSnapshot(*worktrees, run, status);
-    data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
+    data.hash = gitStateHash(data.statusEntries, data.statusFileStamps, data.branch, data.worktreeSnapshot);
     if (!diffsUnchanged(data, plan)) {
         data.diffSummary = std::move(diffSummary);
         data.diffStats = std::move(diffStats);
@@ -170,7 +171,7 @@ GitRefreshData loadGitRefreshData(const GitRefreshPlan &plan, const CommandRunne
     const bool headMoved = data.branch != plan.historyBranch || data.headID != plan.historyHeadID;
     if (headMoved)
         loadHistory(data, plan, run);
-    data.hash = gitStateHash(data.statusEntries, data.branch, data.worktreeSnapshot);
+    data.hash = gitStateHash(data.statusEntries, data.statusFileStamps, data.branch, data.worktreeSnapshot);
     if (diffsUnchanged(data, plan))
         return data;
     data.diffSummary = loadGitDiffSummary(plan.path, run);

@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ namespace {
 using test::GitTestRepository;
 
 // Sets a file's or a folder's modification time.
-void setModified(const QString &path, qint64 secondsSince1970)
+void setModified(const QString &path, qint64 secondsSince1970, long nanoseconds = 0)
 {
-    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsSince1970), 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsSince1970), nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
 
@@ -73,6 +74,47 @@ TEST(GitStatusModificationTimes, EachChangedFileGetsItsOwnTimeReadFromTheTop)
     readGitStatusModificationTimes(entries, elsewhere, now);
     for (const GitStatusEntry &entry : entries)
         EXPECT_FALSE(entry.modifiedAt) << entry.fileName.toStdString();
+}
+
+// The git refresh hands over new line counts only when this fingerprint or the status
+// moved: a file that is listed already keeps its status line while it is edited.
+TEST(GitStatusModificationTimes, TheFingerprintMovesWithEachChangeOfAListedFilesTimeOrSize)
+{
+    const GitTestRepository repo = GitTestRepository::create();
+    repo.commitFile("app.py", "1\n", "start");
+    repo.write("app.py", "2\n");
+    const QString file = repo.filePath("app.py");
+    setModified(file, 1700000100);
+    const QList<GitStatusEntry> listed = loadGitStatus(repo.path());
+    ASSERT_EQ(listed.size(), 1);
+    const Date now = Date::fromSecondsSince1970(1800000000);
+    const auto fingerprint = [&] {
+        QList<GitStatusEntry> entries = listed;
+        return readGitStatusModificationTimes(entries, repo.path(), now);
+    };
+
+    // Each step changes what one stat of the file says and nothing else.
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a line appended, the time put back", [&] { repo.write("app.py", "2\n3\n"); setModified(file, 1700000100); }},
+        {"the same size, a later second", [&] { setModified(file, 1700000101); }},
+        {"the same second, a later nanosecond", [&] { setModified(file, 1700000101, 500); }},
+        {"dated in the future, shown as now", [&] { setModified(file, 1900000000); }},
+        {"later in the future, still shown as now", [&] { setModified(file, 1900000001); }},
+        {"gone", [&] { repo.remove("app.py"); }},
+    };
+    size_t before = fingerprint();
+    EXPECT_EQ(fingerprint(), before) << "read again unchanged";
+    for (const Step &step : steps) {
+        step.change();
+        const size_t after = fingerprint();
+        EXPECT_NE(after, before) << step.name;
+        EXPECT_EQ(fingerprint(), after) << step.name << ", read again";
+        before = after;
+    }
 }
 
 // A linked worktree has a ".git" file, not a folder.

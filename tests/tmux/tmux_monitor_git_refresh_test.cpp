@@ -132,6 +132,30 @@ TEST_F(GitRefreshTest, AChangedWorkingTreeHandsOverStatusAndDiffsButNoHistoryOrR
     EXPECT_FALSE(result.gitHistory || result.gitRootPath || result.fileTree || result.sessionPanes || result.runtimes);
 }
 
+// An edit to a file that is listed already leaves its status line as it was; its new
+// line counts still reach the store at the next refresh, and only once.
+TEST_F(GitRefreshTest, AnEditToAFileListedAlreadyHandsOverItsNewLineCounts)
+{
+    repo.write("notes.txt", "one\ntwo\n");
+    const Refresh first = refresh(state, project, start);
+    ASSERT_TRUE(first.acceptance.storeData.has_value());
+    EXPECT_EQ(first.acceptance.storeData->diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 1, 0}}));
+
+    repo.write("notes.txt", "one\ntwo\nthree\nfour\n");
+    const Refresh grown = refresh(state, project, start.addingSeconds(15));
+    ASSERT_TRUE(grown.acceptance.storeData.has_value());
+    const GitRefreshData &data = *grown.acceptance.storeData;
+    EXPECT_EQ(data.statusEntries.size(), 1);
+    EXPECT_EQ(data.statusEntries.value(0).id(), first.acceptance.storeData->statusEntries.value(0).id());
+    EXPECT_EQ(data.statusEntries.value(0).modifiedAt, fileModificationDate(project + QStringLiteral("/notes.txt")));
+    EXPECT_EQ(data.diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 3, 0}}));
+    EXPECT_TRUE(data.diffSummary.has_value());
+
+    const Refresh unchanged = refresh(state, project, start.addingSeconds(30));
+    EXPECT_EQ(unchanged.diffCommands, 0);
+    EXPECT_FALSE(unchanged.acceptance.storeData.has_value());
+}
+
 // On a large repository a status is the costly command: the first refresh of a project
 // reads the project's once, for the changed files and the current worktree alike, and
 // each other worktree's once.
@@ -259,18 +283,20 @@ TEST_F(GitRefreshTest, DropsARefreshOfAProjectTheUserLeftAndForgetsEverythingWit
                  || state.lastFileTreeSignature || state.lastFileTreeProjectPath || state.lastFileTreeRefreshAttemptAt);
 }
 
-TEST(GitStateHash, MovesWithStatusBranchAndWorktreesButNotWithTheSnapshotTime)
+TEST(GitStateHash, MovesWithStatusFileStampsBranchAndWorktreesButNotWithTheSnapshotTime)
 {
     const QList<GitStatusEntry> status{{"a.txt", GitFileStatus::modified, {}}};
     const GitWorktreeSnapshot snapshot{"/r/.git", "/r", "/r", Date::fromReferenceSeconds(1), {}};
     GitWorktreeSnapshot later = snapshot;
     later.updatedAt = Date::fromReferenceSeconds(99);
-    const size_t base = gitStateHash(status, "main", snapshot);
-    EXPECT_EQ(gitStateHash(status, "main", later), base);
-    EXPECT_NE(gitStateHash({{"a.txt", GitFileStatus::staged, {}}}, "main", snapshot), base);
-    EXPECT_NE(gitStateHash(status, "main ↑1 ↓0", snapshot), base);
-    EXPECT_NE(gitStateHash(status, std::nullopt, snapshot), base);
-    EXPECT_NE(gitStateHash(status, "main", std::nullopt), base);
+    const size_t stamps = 7;
+    const size_t base = gitStateHash(status, stamps, "main", snapshot);
+    EXPECT_EQ(gitStateHash(status, stamps, "main", later), base);
+    EXPECT_NE(gitStateHash({{"a.txt", GitFileStatus::staged, {}}}, stamps, "main", snapshot), base);
+    EXPECT_NE(gitStateHash(status, stamps + 1, "main", snapshot), base);
+    EXPECT_NE(gitStateHash(status, stamps, "main ↑1 ↓0", snapshot), base);
+    EXPECT_NE(gitStateHash(status, stamps, std::nullopt, snapshot), base);
+    EXPECT_NE(gitStateHash(status, stamps, "main", std::nullopt), base);
 }
 
 TEST(FileTreeRefresh, BuildsATreeOnlyForANewFolderAChangeOrARequest)
