@@ -114,11 +114,13 @@ QString statusLabel(const FocusGitActivity &activity)
 
 std::optional<Date> fileChangeTime(const FocusGitActivity &activity)
 {
-    // The file's time is when its content changed: the action itself for a new or
-    // edited file, but not for one staged, renamed or deleted, whose change came later.
+    // The file's time is when its content changed: the action itself for a new, edited
+    // or staged file alike (staging leaves the time as the edit set it), but not for
+    // one renamed or deleted, whose change came later.
     const QString status = activity.status.trimmed().toUpper();
     const bool contentChange = status == QLatin1String("M") || status == QLatin1String("A") ||
-                               status == QLatin1String("?") || status == QLatin1String("??");
+                               status == QLatin1String("S") || status == QLatin1String("?") ||
+                               status == QLatin1String("??");
     return contentChange ? activity.modifiedAt : std::nullopt;
 }
 

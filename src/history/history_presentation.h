@@ -44,7 +44,7 @@ double focusedSeconds(const HistoryTimelineEntry &entry, Date now);
 // "Added", "Deleted", "Renamed", "Untracked" ("?" or "??"), "Staged", else "Modified".
 QString statusLabel(const FocusGitActivity &activity);
 // When a changed file's change happened, as far as the record knows: the file's own
-// time for an untracked, added or modified file that has one; nothing otherwise.
+// time for an untracked, added, modified or staged file that has one; nothing otherwise.
 std::optional<Date> fileChangeTime(const FocusGitActivity &activity);
 // The new name of a rename, else the stored name.
 QString displayedFileName(const FocusGitActivity &activity);

@@ -124,7 +124,7 @@ TEST(HistoryActionEvents, AChangedFilesTimeIsTheFilesOwnWhenItHasOne)
         {"A", 45, 45},
         {"??", 20, 20},
         {"?", std::nullopt, std::nullopt}, // recorded before file times were kept
-        {"S", 130, std::nullopt},     // staged later than its content changed
+        {"S", 130, 130},              // staged: its content's time, as for any changed file
         {"R", 130, std::nullopt},
         {"D", std::nullopt, std::nullopt},
     };

@@ -390,6 +390,43 @@ TEST(HistoryWindowModel, ActionSteppingSelectsTheParentSpan)
     EXPECT_EQ(seen.list.size(), 1);
 }
 
+// A changed file's action stands at its file's own time wherever actions are read: in
+// the window's list and in its Markdown export. A staged file is no exception.
+TEST(HistoryWindowModel, AChangedFilesActionStandsAtItsFilesTimeInTheListAndTheMarkdownExport)
+{
+    test::ScopedTimeZone zone("UTC");
+    const test::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Date edited = base.addingSeconds(-480); // before the span, while another project had the focus
+    struct Case {
+        const char *status;
+        const char *exportedLine;
+    };
+    const Case cases[] = {
+        {"S", "- Jan 31, 6:58\u202FAM  File: Staged app.py"},
+        {"M", "- Jan 31, 6:58\u202FAM  File: Modified app.py"},
+        {"A", "- Jan 31, 6:58\u202FAM  File: Added app.py"},
+        {"?", "- Jan 31, 6:58\u202FAM  File: Untracked app.py"},
+    };
+    for (const Case &c : cases) {
+        ModelHarness h;
+        HistoryTimelineEntry span = historyEntry(uuid(1), base, 600);
+        span.gitActivities = {{QStringLiteral("g1"), QStringLiteral("app.py"), QString::fromLatin1(c.status),
+                               std::nullopt, std::nullopt, std::nullopt, edited}};
+        h.timeline.entries = {span};
+        h->reload(base.addingSeconds(900));
+        h->setTimelineMode(HistoryTimelineMode::actions);
+        ASSERT_EQ(h->actionEvents().size(), 1) << c.status;
+        EXPECT_EQ(h->actionEvents()[0].timestamp, edited) << c.status;
+        EXPECT_TRUE(h->actionEvents()[0].hasExactTimestamp) << c.status << ": not inferred";
+
+        h.panel.answer = h.folder + QStringLiteral("/actions.md");
+        h->exportFilteredTimeline(HistoryExportFormat::markdown);
+        ASSERT_TRUE(test::waitUntil([&h] { return h->exportMessage() || h->exportError(); }, 30000)) << c.status;
+        const QString written = QString::fromUtf8(test::readFile(*h.panel.answer));
+        EXPECT_TRUE(written.endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.exportedLine))) << written.toStdString();
+    }
+}
+
 class HistoryWindowExport : public ::testing::Test {
 protected:
     void SetUp() override
