@@ -107,12 +107,18 @@ std::optional<QString> readUtf8File(const QString &path)
     return decodeUtf8Strict(*bytes);
 }
 
-std::optional<Date> fileModificationDate(const QString &path)
+std::optional<FileContentStamp> fileContentStamp(const QString &path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return Date::fromTimespec(status.st_mtim);
+    return FileContentStamp{Date::fromTimespec(status.st_mtim), qint64(status.st_size)};
+}
+
+std::optional<Date> fileModificationDate(const QString &path)
+{
+    const std::optional<FileContentStamp> stamp = fileContentStamp(path);
+    return stamp ? std::optional(stamp->modifiedAt) : std::nullopt;
 }
 
 } // namespace qm

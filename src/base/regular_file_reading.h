@@ -42,8 +42,17 @@ std::optional<FileHead> readTextFileHead(const QString &path, qsizetype maxBytes
 // The file's text when it is readable and valid UTF-8, else nullopt.
 std::optional<QString> readUtf8File(const QString &path);
 
-// The content modification time, to the nanosecond the file system keeps; nullopt
-// when the file cannot be examined.
+// What changes with a file's content, from one stat: its modification time, to the
+// nanosecond the file system keeps, and its size.
+struct FileContentStamp {
+    Date modifiedAt;
+    qint64 size = 0;
+};
+// Nullopt when the file cannot be examined.
+std::optional<FileContentStamp> fileContentStamp(const QString &path);
+
+// The content modification time of fileContentStamp; nullopt when the file cannot be
+// examined.
 std::optional<Date> fileModificationDate(const QString &path);
 
 } // namespace qm

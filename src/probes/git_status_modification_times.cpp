@@ -1,34 +1,13 @@
 #include "probes/git_status_modification_times.h"
 
+#include "base/regular_file_reading.h"
 #include "probes/git_status.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHashFunctions>
 
-#include <sys/stat.h>
-
 namespace qm {
-
-namespace {
-
-struct ContentStamp {
-    Date modifiedAt; // to the nanosecond the file system keeps
-    qint64 size = 0;
-};
-
-// Time and size from one stat: a second one per file would double the cost of every
-// refresh on a large status list.
-std::optional<ContentStamp> contentStamp(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return ContentStamp{Date::fromTimespec(status.st_mtim), qint64(status.st_size)};
-}
-
-} // namespace
 
 std::optional<QString> gitWorkTreeTop(const QString &path)
 {
@@ -52,8 +31,10 @@ size_t readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QStr
     for (GitStatusEntry &entry : entries) {
         entry.modifiedAt.reset();
         // Status paths are named from the top; an untracked folder ends in "/".
-        const std::optional<ContentStamp> stamp =
-            top ? contentStamp(*top + u'/' + gitCommandPath(entry.fileName)) : std::nullopt;
+        // One stat per file: a second one would double the cost of every refresh of a
+        // long status list.
+        const std::optional<FileContentStamp> stamp =
+            top ? fileContentStamp(*top + u'/' + gitCommandPath(entry.fileName)) : std::nullopt;
         fingerprint = qHashMulti(fingerprint, stamp.has_value());
         if (!stamp)
             continue;
