@@ -1,6 +1,7 @@
 #include "ui/viewer/numbered_text_view.h"
 
 #include "ui/kit/sidebar_scroll_view_chrome.h"
+#include "ui/theme/font_size.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QFontMetricsF>
@@ -8,6 +9,7 @@
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -52,6 +54,16 @@ int numberColumnWidth(qint64 largest, const QFontMetricsF &metrics)
     for (qint64 rest = largest; rest > 0; rest /= 10)
         ++digits;
     return int(std::ceil(digits * widestDigit));
+}
+
+// A wheel notch zooms by a point, as Qt's own text views do.
+constexpr double zoomPerNotch = referenceDotsPerInch / 72.0;
+
+QFont zoomed(QFont font, double zoom)
+{
+    if (zoom != 0)
+        setFontSize(font, fontSize(font) + zoom);
+    return font;
 }
 
 } // namespace
@@ -113,11 +125,29 @@ void NumberedTextView::fitGutter()
 
 void NumberedTextView::setFonts(const QFont &textFont, const QFont &numberFont)
 {
-    m_textFont = textFont;
-    m_numberFont = numberFont;
+    m_requestedTextFont = textFont;
+    m_requestedNumberFont = numberFont;
+    applyFonts();
+}
+
+void NumberedTextView::applyFonts()
+{
+    m_textFont = zoomed(m_requestedTextFont, m_zoom);
+    m_numberFont = zoomed(m_requestedNumberFont, m_zoom);
     // Rows carry colours and weights only, so they follow the document's font.
-    document()->setDefaultFont(textFont);
+    document()->setDefaultFont(m_textFont);
     fitGutter();
+}
+
+void NumberedTextView::zoomBy(double steps)
+{
+    const double zoom = m_zoom + steps * zoomPerNotch;
+    // Zooming out stops before the smaller font would vanish.
+    const double smallest = std::min(fontSize(m_requestedTextFont), fontSize(m_requestedNumberFont));
+    if (steps == 0 || smallest + zoom <= 0)
+        return;
+    m_zoom = zoom;
+    applyFonts();
 }
 
 void NumberedTextView::setColors(const QColor &background, const QColor &numbers, const QColor &rule)
@@ -216,6 +246,18 @@ void NumberedTextView::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     const QRect contents = contentsRect();
     m_gutter->setGeometry(contents.left(), contents.top(), m_gutterLayout.width(), contents.height());
+}
+
+void NumberedTextView::wheelEvent(QWheelEvent *event)
+{
+    // QPlainTextEdit's own zoom would set the widget's font, which is not the code's, on
+    // the text and leave the numbers as they were.
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        zoomBy(event->angleDelta().y() / 120.0);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
 }
 
 QMimeData *NumberedTextView::createMimeDataFromSelection() const

@@ -16,7 +16,8 @@ class NumberedTextGutter;
 // be hidden without rebuilding the text; hidden rows are left out of copies. A number
 // column is as wide as its layout asks, and wider when the largest number it holds
 // needs more room in the number font (a large text size), so numbers never run into
-// the space before them or the text.
+// the space before them or the text. Ctrl+wheel zooms the text and its numbers together,
+// each in its own font, and the zoom outlives new fonts and new rows.
 class NumberedTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -57,12 +58,14 @@ public:
     const std::vector<Row> &rows() const { return m_rows; }
     // The layout in force: the one asked for, its columns widened where needed.
     const GutterLayout &gutterLayout() const { return m_gutterLayout; }
+    // The number font in force: the one asked for, grown or shrunk by the zoom.
     const QFont &numberFont() const { return m_numberFont; }
     // The rows shown, top to bottom, as their texts (for tests and copies).
     QStringList visibleRowTexts() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
@@ -70,12 +73,18 @@ private:
     void paintGutter(QPaintEvent *event);
     void rebuildDocument();
     void fitGutter();
+    void zoomBy(double steps);
+    void applyFonts();
 
     NumberedTextGutter *m_gutter;
     GutterLayout m_requestedLayout;
     GutterLayout m_gutterLayout;
     std::vector<Row> m_rows;
     std::vector<RowStyle> m_styles;
+    QFont m_requestedTextFont;
+    QFont m_requestedNumberFont;
+    // Design pixels added to both fonts' sizes.
+    double m_zoom = 0;
     QFont m_textFont;
     QFont m_numberFont;
     QColor m_background;

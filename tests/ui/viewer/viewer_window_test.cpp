@@ -1,5 +1,6 @@
 #include "ui/menus/app_foregrounding.h"
 #include "ui/focus_rings.h"
+#include "ui/theme/font_size.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/viewer/markdown_code_block.h"
 #include "ui/viewer/markdown_text_browser.h"
@@ -20,6 +21,7 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWheelEvent>
@@ -218,6 +220,44 @@ TEST_F(ViewerWindowTest, LineNumbersFitTheirColumnAtALargeTextSize)
     ASSERT_GT(widest, 36) << "the text size makes the digits wider than the column counts with";
     EXPECT_GE(gutter.columnWidths.front(), widest);
     EXPECT_EQ(gutter.leading, 14);
+}
+
+// Ctrl+wheel zooms the code in its own fixed-width family, and its line numbers by the
+// same step; the zoom stays while a search rebuilds the rows.
+TEST_F(ViewerWindowTest, CtrlWheelZoomsTheCodeInItsOwnFontAndItsLineNumbersWithIt)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("z")) + QStringLiteral("/zoom.py");
+    test::writeFile(file, "def parse():\n    return 42\n");
+    ViewerFileReader *view = showFile(file);
+    ASSERT_TRUE(view && view->codeView());
+    NumberedTextView *lines = view->codeView()->textView();
+    const QFont text = lines->document()->defaultFont();
+    const QFont numbers = lines->numberFont();
+    ASSERT_EQ(QFontInfo(text).family(), QStringLiteral("JetBrains Mono"));
+    const auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(lines->viewport()->rect().center());
+        QWheelEvent event(at, lines->viewport()->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(lines->viewport(), &event);
+    };
+
+    wheel(1, Qt::ControlModifier);
+    const QFont larger = lines->document()->defaultFont();
+    EXPECT_EQ(QFontInfo(larger).family(), QFontInfo(text).family());
+    const double step = fontSize(larger) - fontSize(text);
+    EXPECT_GT(step, 0);
+    EXPECT_DOUBLE_EQ(fontSize(lines->numberFont()) - fontSize(numbers), step);
+    EXPECT_EQ(QFontInfo(lines->numberFont()).family(), QFontInfo(numbers).family());
+
+    controller.rootView()->searchText().setText(QStringLiteral("return"));
+    EXPECT_DOUBLE_EQ(fontSize(lines->document()->defaultFont()), fontSize(larger));
+
+    // A plain wheel scrolls; Ctrl+wheel down undoes the zoom.
+    wheel(1, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(fontSize(lines->document()->defaultFont()), fontSize(larger));
+    wheel(-1, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(fontSize(lines->document()->defaultFont()), fontSize(text));
+    EXPECT_DOUBLE_EQ(fontSize(lines->numberFont()), fontSize(numbers));
 }
 
 TEST_F(ViewerWindowTest, MarkdownRendersOrShowsRawAndCopiesTheWholeFile)
