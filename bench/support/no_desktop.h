@@ -7,11 +7,12 @@ namespace qm {
 // For benchmarks: views that reveal, open or copy do nothing.
 class NoDesktop : public DesktopActions {
 public:
+    using DesktopActions::openInEditor;
     using DesktopActions::openWithDefaultApplication;
 
     void reveal(const QString &) override {}
     void openWithDefaultApplication(const QString &, OpenOutcome) override {}
-    void openInEditor(const QString &) override {}
+    void openInEditor(const QString &, OpenOutcome) override {}
     void openWebAddress(const QUrl &) override {}
     void copyText(const QString &) override {}
 };

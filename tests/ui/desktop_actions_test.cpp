@@ -3,6 +3,7 @@
 #include "ui/kit/path_actions.h"
 
 #include "ui/recording_desktop_actions.h"
+#include "support/event_loop_wait.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
@@ -125,6 +126,57 @@ TEST(SystemDesktopActions, EditorGetsThePathElseTheDefaultApplicationOpensIt)
     SystemDesktopActions withoutEditors(recorder.launcher(test::makeTempFolder(QStringLiteral("empty-bin"))));
     withoutEditors.openInEditor(file);
     EXPECT_EQ(recorder.opened, QStringList{QUrl::fromLocalFile(file).toString()});
+}
+
+// Open in Editor that falls back to the default application tells how that went, in the
+// words "Open in default application" uses; an editor that starts has opened the file.
+TEST(SystemDesktopActions, OpenInEditorTellsTheDefaultApplicationsFailure)
+{
+    const QString file = test::makeTempFolder(QStringLiteral("work")) + QStringLiteral("/logo.xyz");
+    test::writeFile(file, "x");
+    const QString noEditor = test::makeTempFolder(QStringLiteral("no-editor"));
+    const QString editor = test::makeTempFolder(QStringLiteral("editor"));
+    writeRecordingLauncher(editor, QStringLiteral("code"));
+    const QString noApplication = QStringLiteral("Could not open logo.xyz: no application is set up for this type of file.");
+    const struct {
+        QString editorPath;
+        bool editorStarts;
+        std::optional<QByteArray> opener;
+        std::optional<QString> failure;
+    } cases[] = {
+        {noEditor, false, std::nullopt, QStringLiteral("Could not open logo.xyz: xdg-open is not installed.")},
+        {noEditor, false, "exit 3", noApplication},
+        {editor, false, "exit 3", noApplication},
+        {noEditor, false, "exit 0", std::nullopt},
+        {editor, true, "exit 3", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.editorPath == editor ? "editor " : "no editor ") + c.opener.value_or("<no opener>").toStdString());
+        // A stand-in xdg-open that exits at once.
+        const QString openerPath = test::makeTempFolder(QStringLiteral("opener"));
+        if (c.opener) {
+            const QString opener = openerPath + QStringLiteral("/xdg-open");
+            test::writeFile(opener, "#!/bin/sh\n" + *c.opener + '\n');
+            QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
+        }
+        SystemDesktopActions::Launcher launcher = SystemDesktopActions::Launcher::standard();
+        launcher.searchPath = [path = c.editorPath] { return path; };
+        launcher.startDetached = [starts = c.editorStarts](const QString &, const QStringList &) { return starts; };
+        launcher.openFile = [openerPath](const QString &filePath, OpenOutcome done) {
+            launchDefaultApplication(filePath, openerPath, std::move(done));
+        };
+        SystemDesktopActions actions(launcher);
+
+        std::vector<std::optional<std::optional<QString>>> told(2);
+        actions.openInEditor(file, [&told](const std::optional<QString> &failure) { told[0] = failure; });
+        actions.openWithDefaultApplication(file, [&told](const std::optional<QString> &failure) { told[1] = failure; });
+        EXPECT_FALSE(told[0]) << "told from inside the call";
+        ASSERT_TRUE(test::processEventsUntil([&] { return told[0] && told[1]; }));
+        EXPECT_EQ(*told[0], c.failure);
+        if (!c.editorStarts) {
+            EXPECT_EQ(*told[0], *told[1]) << "the same words as Open in default application";
+        }
+    }
 }
 
 TEST(SystemDesktopActions, LaunchFailureFallsBackAndEmptyPathsDoNothing)

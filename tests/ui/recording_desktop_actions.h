@@ -7,9 +7,11 @@
 namespace qm::test {
 
 // Records what views ask of the desktop, as "action argument" lines, and does nothing.
-// An open with the default application is answered at once with `openFailure`.
+// An open, with the default application or in the editor, is answered at once with
+// `openFailure`.
 class RecordingDesktopActions : public DesktopActions {
 public:
+    using DesktopActions::openInEditor;
     using DesktopActions::openWithDefaultApplication;
 
     void reveal(const QString &path) override { calls.append(QStringLiteral("reveal ") + path); }
@@ -19,7 +21,12 @@ public:
         if (done)
             done(openFailure);
     }
-    void openInEditor(const QString &path) override { calls.append(QStringLiteral("editor ") + path); }
+    void openInEditor(const QString &path, OpenOutcome done) override
+    {
+        calls.append(QStringLiteral("editor ") + path);
+        if (done)
+            done(openFailure);
+    }
     void openWebAddress(const QUrl &url) override { calls.append(QStringLiteral("web ") + url.toString()); }
     void copyText(const QString &text) override { calls.append(QStringLiteral("copy ") + text); }
 

@@ -7,10 +7,9 @@
 
 namespace qm {
 
-// What the views ask of the desktop for a path or an address. Only an open with the
-// default application reports how it went (a card says why a file did not open); a
-// path that does not exist, a missing file manager or a failed launch otherwise end
-// silently. An empty path means no path (it would name the application's own folder),
+// What the views ask of the desktop for a path or an address. Only an open reports how
+// it went (a card says why a file did not open); a path that does not exist or a missing
+// file manager otherwise end silently. An empty path means no path (it would name the application's own folder),
 // so it never reveals or opens anything. Main thread only.
 class DesktopActions {
 public:
@@ -22,8 +21,11 @@ public:
     // hears how it went, later (never for an empty path).
     virtual void openWithDefaultApplication(const QString &path, OpenOutcome done) = 0;
     void openWithDefaultApplication(const QString &path) { openWithDefaultApplication(path, {}); }
-    // Opens the path in the preferred code editor, else with the default application.
-    virtual void openInEditor(const QString &path) = 0;
+    // Opens the path in the preferred code editor, else with the default application;
+    // `done` hears how it went, later (never for an empty path): a failure is the default
+    // application's, as `openWithDefaultApplication` tells it.
+    virtual void openInEditor(const QString &path, OpenOutcome done) = 0;
+    void openInEditor(const QString &path) { openInEditor(path, {}); }
     // Opens a web or mail address (http, https, mailto); other schemes do nothing.
     virtual void openWebAddress(const QUrl &url) = 0;
     // Replaces the clipboard's content with the text, as plain text.

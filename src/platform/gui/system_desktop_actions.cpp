@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
@@ -98,14 +99,18 @@ void SystemDesktopActions::openWithDefaultApplication(const QString &path, OpenO
     m_launcher.openFile(fileUrl(path).toLocalFile(), std::move(done));
 }
 
-void SystemDesktopActions::openInEditor(const QString &path)
+void SystemDesktopActions::openInEditor(const QString &path, OpenOutcome done)
 {
     if (path.isEmpty())
         return;
     const std::optional<QString> editor = preferredEditorLauncher(m_launcher.searchPath());
-    if (editor && m_launcher.startDetached(*editor, {fileUrl(path).toLocalFile()}))
+    if (editor && m_launcher.startDetached(*editor, {fileUrl(path).toLocalFile()})) {
+        // Told later, as an open with the default application is.
+        if (done)
+            QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
         return;
-    openWithDefaultApplication(path);
+    }
+    openWithDefaultApplication(path, std::move(done));
 }
 
 void SystemDesktopActions::openWebAddress(const QUrl &url)

@@ -36,7 +36,8 @@ public:
     void reveal(const QString &path) override;
     using DesktopActions::openWithDefaultApplication;
     void openWithDefaultApplication(const QString &path, OpenOutcome done) override;
-    void openInEditor(const QString &path) override;
+    using DesktopActions::openInEditor;
+    void openInEditor(const QString &path, OpenOutcome done) override;
     void openWebAddress(const QUrl &url) override;
     void copyText(const QString &text) override;
 
