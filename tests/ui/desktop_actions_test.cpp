@@ -75,6 +75,24 @@ TEST(PathActions, AbsentPathAddsNothingAndLabelsAreInsertedUnchanged)
                                           QStringLiteral("copy /p/a b.txt")}));
 }
 
+// The card that offers "Open ... in Editor" hears how the open went.
+TEST(PathActions, EditorItemsTellTheCardHowTheOpenWent)
+{
+    test::RecordingDesktopActions actions;
+    actions.openFailure = QStringLiteral("Could not open hook.sh: xdg-open is not installed.");
+    QObject parent;
+    QList<std::optional<QString>> told;
+    const OpenOutcome outcome = [&told](const std::optional<QString> &failure) { told.append(failure); };
+    configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, outcome).at(1)->trigger();
+    resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, outcome)
+        .at(1)
+        ->trigger();
+    openSidebarPathInEditor(QStringLiteral("/p/README.md"), actions, outcome);
+    EXPECT_EQ(actions.calls, QStringList({QStringLiteral("editor /p/settings.json"), QStringLiteral("editor /p/hook.sh"),
+                                          QStringLiteral("editor /p/README.md")}));
+    EXPECT_EQ(told, QList<std::optional<QString>>(3, actions.openFailure));
+}
+
 TEST(PreferredEditor, FirstListedLauncherOnThePathWins)
 {
     const QString early = test::makeTempFolder(QStringLiteral("bin-early"));

@@ -17,13 +17,14 @@ QAction *pathAction(const QString &title, QObject *parent, std::function<void()>
 
 } // namespace
 
-QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions)
+QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
+                                   const OpenOutcome &editorOutcome)
 {
-    return resourcePathActions(path, QStringLiteral("Config"), parent, actions);
+    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, editorOutcome);
 }
 
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions)
+                                     DesktopActions &actions, const OpenOutcome &editorOutcome)
 {
     if (!path)
         return {};
@@ -31,7 +32,7 @@ QList<QAction *> resourcePathActions(const std::optional<QString> &path, const Q
         pathAction(QStringLiteral("Show ") + label + QStringLiteral(" in File Manager"), parent,
                    [&actions, path = *path] { actions.reveal(path); }),
         pathAction(QStringLiteral("Open ") + label + QStringLiteral(" in Editor"), parent,
-                   [&actions, path = *path] { openSidebarPathInEditor(path, actions); }),
+                   [&actions, path = *path, editorOutcome] { openSidebarPathInEditor(path, actions, editorOutcome); }),
     };
 }
 
@@ -42,9 +43,9 @@ QList<QAction *> copyPathAction(const std::optional<QString> &path, QObject *par
     return {pathAction(QStringLiteral("Copy Path"), parent, [&actions, path = *path] { actions.copyText(path); })};
 }
 
-void openSidebarPathInEditor(const QString &path, DesktopActions &actions)
+void openSidebarPathInEditor(const QString &path, DesktopActions &actions, OpenOutcome done)
 {
-    actions.openInEditor(path);
+    actions.openInEditor(path, std::move(done));
 }
 
 } // namespace qm

@@ -4,6 +4,8 @@
 // the code editor, copy it. A missing path gives no items; an empty one still does (its
 // actions then do nothing).
 
+#include "platform/default_application_launch.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <optional>
@@ -17,16 +19,18 @@ namespace qm {
 
 class DesktopActions;
 
-// "Show Config in File Manager", "Open Config in Editor".
-QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions);
+// "Show Config in File Manager", "Open Config in Editor"; `editorOutcome` hears how each
+// open in the editor went, so the card can say why a file did not open.
+QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
+                                   const OpenOutcome &editorOutcome = {});
 // "Show <label> in File Manager", "Open <label> in Editor".
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions);
+                                     DesktopActions &actions, const OpenOutcome &editorOutcome = {});
 // "Copy Path".
 QList<QAction *> copyPathAction(const std::optional<QString> &path, QObject *parent, DesktopActions &actions);
 
 // Opens the file or folder in the preferred code editor, else with the default
-// application.
-void openSidebarPathInEditor(const QString &path, DesktopActions &actions);
+// application; `done` hears how it went.
+void openSidebarPathInEditor(const QString &path, DesktopActions &actions, OpenOutcome done = {});
 
 } // namespace qm
