@@ -15,11 +15,13 @@
 #include "ui/modules/agent/agent_config_model.h"
 #include "ui/modules/agent/agent_config_row_painter.h"
 #include "ui/modules/agent/agent_config_rows.h"
+#include "ui/modules/open_failure_line.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -79,6 +81,20 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
     });
 }
 
+// An open in the editor that fell back to the default application and failed says why on
+// the line; one that worked takes an older reason away.
+OpenOutcome shownOn(OpenFailureLine *line)
+{
+    return [line = QPointer(line)](const std::optional<QString> &failure) {
+        if (!line)
+            return;
+        if (failure)
+            line->showFailure(*failure);
+        else
+            line->hide();
+    };
+}
+
 void appendActions(QMenu &menu, const QList<QAction *> &actions)
 {
     for (QAction *action : actions) {
@@ -101,6 +117,9 @@ AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices serv
     setSidebarFont(m_loading, SidebarFontStyle::display(11), root.theme());
     setSidebarTextColor(m_loading, ThemeColor{ThemeColorRole::text3}, root.theme());
     m_layout->addWidget(m_loading);
+    // Above the lists, which may be scrolled far from the row that was asked.
+    m_openFailure = new OpenFailureLine(root, this);
+    m_layout->addWidget(m_openFailure);
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::AgentCLIConfig}).theme(root.theme());
@@ -206,7 +225,7 @@ void AgentConfigBody::openPlugin(const AgentMCPServerEntry &plugin)
 void AgentConfigBody::fillDetailMenu(QMenu &menu, const AgentConfigDetailEntry &entry)
 {
     if (m_services.actions)
-        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions));
+        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
 }
 
 void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &entry)
@@ -214,13 +233,14 @@ void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &ent
     if (!m_services.actions)
         return;
     DesktopActions &actions = *m_services.actions;
+    const OpenOutcome told = shownOn(m_openFailure);
     if (entry.readmePath) {
         menu.addAction(QStringLiteral("Open README"), &menu, [this, entry] { openPlugin(entry); });
         menu.addAction(QStringLiteral("Open README in Editor"), &menu,
-                       [&actions, path = *entry.readmePath] { openSidebarPathInEditor(path, actions); });
+                       [&actions, path = *entry.readmePath, told] { openSidebarPathInEditor(path, actions, told); });
     }
-    appendActions(menu, configPathActions(entry.configPath, &menu, actions));
-    appendActions(menu, resourcePathActions(entry.resourcePath, QStringLiteral("Plugin"), &menu, actions));
+    appendActions(menu, configPathActions(entry.configPath, &menu, actions, told));
+    appendActions(menu, resourcePathActions(entry.resourcePath, QStringLiteral("Plugin"), &menu, actions, told));
     appendActions(menu, copyPathAction(entry.resourcePath ? entry.resourcePath : entry.configPath, &menu, actions));
 }
 
@@ -228,7 +248,7 @@ void AgentConfigBody::fillMcpMenu(QMenu &menu, const AgentMCPServerEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -236,12 +256,13 @@ void AgentConfigBody::fillHookMenu(QMenu &menu, const AgentHookEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
     // The agent runs the command from the project's folder, so a relative path is found
     // there, not in ours.
     const std::optional<QString> command = hookCommandPath(entry.command, m_root.store().currentProjectPath());
     if (command && QFileInfo::exists(*command))
-        appendActions(menu, resourcePathActions(command, QStringLiteral("Hook Command"), &menu, *m_services.actions));
+        appendActions(menu, resourcePathActions(command, QStringLiteral("Hook Command"), &menu, *m_services.actions,
+                                                shownOn(m_openFailure)));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -249,7 +270,7 @@ void AgentConfigBody::fillPermissionMenu(QMenu &menu, const AgentPermissionEntry
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 

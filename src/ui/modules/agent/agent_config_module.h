@@ -4,7 +4,8 @@
 // current and default permission modes, plugins, MCP servers, hooks and permission
 // rules, each list a collapsible subsection that scrolls beyond 10 rows. Every row's
 // menu acts on the file it came from; a plugin row opens its README in the viewer or
-// reveals its folder. The subtitle names the agent and counts plugins and servers.
+// reveals its folder; a file that does not open says why above the lists. The subtitle
+// names the agent and counts plugins and servers.
 
 #include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -25,6 +26,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class CollapsibleSubheading;
+class OpenFailureLine;
 class SidebarRowListView;
 
 class AgentConfigBody : public QWidget {
@@ -36,6 +38,8 @@ public:
     AgentConfigBody(SidebarRootState &root, ModuleCardServices services, QWidget *parent = nullptr);
 
     QLabel *loadingLabel() const { return m_loading; }
+    // Why a file that a row's menu opened did not open.
+    OpenFailureLine *openFailureLine() const { return m_openFailure; }
     QWidget *content() const { return m_content; }
     // The subsection with the key ("agentConfig.hooks"), if shown.
     CollapsibleSubheading *subsection(const QString &key) const;
@@ -60,6 +64,7 @@ private:
     bool m_drawn = false;
     QVBoxLayout *m_layout;
     QLabel *m_loading;
+    OpenFailureLine *m_openFailure;
     QWidget *m_content = nullptr;
 };
 

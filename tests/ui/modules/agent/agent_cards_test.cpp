@@ -479,6 +479,41 @@ TEST_F(AgentCardsTest, ConfigShowsItsSubsectionsAndActsOnTheirFiles)
     EXPECT_EQ(hooks->label()->text(), "Hooks (10)");
 }
 
+// "Open ... in Editor" that ends with no application says why on the card, as the file
+// cards do for "Open in default application"; an open that works takes it away.
+TEST_F(AgentCardsTest, ConfigSaysWhyAFileDidNotOpenInTheEditor)
+{
+    show({M::agentCLISettings});
+    AgentConfigBody *config = body<AgentConfigBody>(M::agentCLISettings);
+    ASSERT_TRUE(config);
+    auto *line = config->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isHidden());
+
+    const AgentConfigDetailEntry detail{QStringLiteral("Model"), QStringLiteral("opus"), QStringLiteral("/cfg/settings.json")};
+    const AgentMCPServerEntry plugin{QStringLiteral("docs"), QString(), QStringLiteral("plugin"), {}, {},
+                                     QStringLiteral("/plugins/docs/README.md")};
+    const struct {
+        QString item;
+        std::function<void(QMenu &)> fill;
+    } cases[] = {
+        {QStringLiteral("Open Config in Editor"), [&](QMenu &menu) { config->fillDetailMenu(menu, detail); }},
+        {QStringLiteral("Open README in Editor"), [&](QMenu &menu) { config->fillPluginMenu(menu, plugin); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        QMenu menu;
+        c.fill(menu);
+        f.desktop.openFailure = QStringLiteral("Could not open a.md: xdg-open is not installed.");
+        action(menu, c.item)->trigger();
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(line->text(), *f.desktop.openFailure);
+        f.desktop.openFailure.reset();
+        action(menu, c.item)->trigger();
+        EXPECT_TRUE(line->isHidden());
+    }
+}
+
 TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
 {
     show({M::goal});
