@@ -130,6 +130,11 @@ void X11TestClient::activate(quint32 window)
     sendToRoot(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
+void X11TestClient::close(quint32 window)
+{
+    sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+}
+
 void X11TestClient::moveToDesktop(quint32 window, quint32 desktop)
 {
     sendToRoot(window, "_NET_WM_DESKTOP", {desktop, 2, 0, 0, 0});

@@ -36,6 +36,8 @@ public:
     void moveToDesktop(quint32 window, quint32 desktop);
     // Asks the window manager, as a pager would, to activate the window.
     void activate(quint32 window);
+    // Asks the window manager, as a pager would, to close the window (as Alt+F4 does).
+    void close(quint32 window);
     void switchToDesktop(quint32 desktop);
 
     std::optional<quint32> activeWindow();

@@ -5,6 +5,7 @@
 #include "ui/panel/sidebar_hosting_view.h"
 #include "ui/panel/sidebar_panel_controller.h"
 
+#include <QtGui/QCloseEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
@@ -123,6 +124,13 @@ void SidebarPanel::showEvent(QShowEvent *event)
     setPanelWindowManagerHints(windowHandle());
     watchWindowHandle();
     QWidget::showEvent(event);
+}
+
+// Closing would take the window away behind the controller's back, which would still
+// count the sidebar as shown (and the tray would offer to hide it).
+void SidebarPanel::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 // A press anywhere in the panel reaches its window first: the panel is activated so

@@ -9,6 +9,9 @@
 // Frames are in the placement space; the window converts them to Qt geometry through
 // the screen provider. Setting the frame it already has, or ordering it front while
 // it is shown, sends nothing to the window system.
+//
+// The panel has no close: the window manager's close (Alt+F4) is refused, so the
+// window stays as the panel controller shows it, and only "Hide Sidebar" hides it.
 
 #include "models/sidebar_edge.h"
 #include "placement/panel_geometry.h"
@@ -57,6 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,170 @@
+// The tray menu and the windows it opens under a real window manager: openbox on a
+// private Xvfb, started by the test main. Skipped where Xvfb cannot start.
+
+#include "app/app_update_controller.h"
+#include "app/shell_window_actions.h"
+#include "platform/gui/qt_screen_provider.h"
+#include "platform/desktop_windows.h"
+#include "platform/x11_application_workspace.h"
+#include "support/event_loop_wait.h"
+#include "support/store_test_support.h"
+#include "support/test_files.h"
+#include "support/x11_test_client.h"
+#include "support/xvfb_session.h"
+#include "ui/history/history_window.h"
+#include "ui/history/history_window_controller.h"
+#include "ui/menus/status_menu_controller.h"
+#include "ui/panel/panel_edge_paddings.h"
+#include "ui/panel/sidebar_panel.h"
+#include "ui/panel/sidebar_panel_controller.h"
+#include "ui/settings/settings_window.h"
+#include "ui/settings/settings_window_controller.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+using test::processEventsUntil;
+
+// Counts the close requests that reach a widget, whatever the widget does with them.
+class CloseRequestCounter : public QObject {
+public:
+    explicit CloseRequestCounter(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count;
+        return false;
+    }
+};
+
+// The application's panel, tray, Settings and History, wired as the shell wires them.
+struct TrayDesktop {
+    test::StoreFixture storeFixture;
+    SidebarStore &store = storeFixture.application();
+    QtScreenProvider screens;
+    X11ApplicationWorkspace workspace{test::XvfbSession::displayName()};
+    MemoryPanelEdgePaddings paddings;
+    test::X11TestClient x{test::XvfbSession::displayName()};
+    AppUpdateController updates{std::nullopt};
+    ShellWindowActions actions;
+    std::unique_ptr<SidebarPanelController> panels;
+    std::unique_ptr<StatusMenuController> tray;
+    std::unique_ptr<SettingsWindowController> settings;
+    std::unique_ptr<HistoryWindowController> history;
+
+    TrayDesktop()
+    {
+        SidebarPanelController::Dependencies panel;
+        panel.screens = &screens;
+        panel.workspace = &workspace;
+        panel.edgePaddings = &paddings;
+        panel.preferencesPath = test::makeTempFolder(QStringLiteral("tray")) + QStringLiteral("/app-filter.json");
+        panels = std::make_unique<SidebarPanelController>(store, false, std::move(panel));
+        tray = std::make_unique<StatusMenuController>(*panels, updates, &workspace, actions, &store);
+
+        SettingsWindowController::Dependencies s;
+        s.store = &store;
+        s.panelController = panels.get();
+        s.history = &store.focusHistoryStore();
+        settings = std::make_unique<SettingsWindowController>(std::move(s));
+        actions.showSettings = [this] { settings->showSettings(SettingsPage::general); };
+
+        HistoryWindowController::Dependencies h;
+        h.history = &store.focusHistoryStore();
+        h.userDefaults = storeFixture.defaults;
+        history = std::make_unique<HistoryWindowController>(std::move(h));
+        actions.showHistory = [this] { history->showHistory(); };
+    }
+
+    QStringList trayItems()
+    {
+        tray->rebuildMenu();
+        QStringList texts;
+        for (const QAction *action : tray->menu()->actions())
+            texts.append(action->text());
+        return texts;
+    }
+    // Chooses a tray item as the user does and lets its follow-up run.
+    void choose(const QString &text)
+    {
+        tray->rebuildMenu();
+        for (QAction *action : tray->menu()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tray item " << text.toStdString();
+    }
+
+    // Our windows in the window manager's stacking order, the top first.
+    QList<quint32> stackedFromTheTop() const
+    {
+        QList<quint32> ids;
+        for (const DesktopWindow &window : workspace.desktopWindows()->windowsOnCurrentDesktop())
+            ids.append(window.id);
+        return ids;
+    }
+    // Whether the window manager shows `upper` active and stacked above `lower`.
+    ::testing::AssertionResult inFront(const QWidget *upper, const QWidget *lower)
+    {
+        const quint32 up = quint32(upper->winId());
+        const quint32 down = quint32(lower->winId());
+        const auto holds = [&] {
+            const QList<quint32> order = stackedFromTheTop();
+            return x.activeWindow() == up && order.contains(up) && order.contains(down)
+                && order.indexOf(up) < order.indexOf(down);
+        };
+        if (processEventsUntil(holds))
+            return ::testing::AssertionSuccess();
+        QStringList order;
+        for (quint32 id : stackedFromTheTop())
+            order.append(id == up ? upper->windowTitle() : id == down ? lower->windowTitle() : QString::number(id));
+        return ::testing::AssertionFailure()
+            << upper->windowTitle().toStdString() << " is not in front of " << lower->windowTitle().toStdString()
+            << ": active " << (x.activeWindow() == up ? "yes" : "no") << ", stacked from the top "
+            << order.join(u' ').toStdString();
+    }
+};
+
+TEST(TrayWindowManager, TheWindowManagersCloseLeavesThePanelAsTheTrayDescribesIt)
+{
+    QM_REQUIRE_XVFB();
+    TrayDesktop f;
+    f.panels->showSidebar();
+    SidebarPanel *panel = f.panels->panel(SidebarEdge::right);
+    // The window as it is now: a closed window is destroyed, and showing again makes another.
+    const auto shown = [&] { return f.x.isViewable(quint32(panel->winId())); };
+    ASSERT_TRUE(processEventsUntil(shown));
+    CloseRequestCounter closes(panel);
+
+    // What Alt+F4 on the focused panel does.
+    f.x.close(quint32(panel->winId()));
+    ASSERT_TRUE(processEventsUntil([&] { return closes.count == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.panels->isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(shown()) << "the panel's window is gone while the tray offers to hide it";
+    EXPECT_EQ(f.trayItems().value(0), u"Hide Sidebar");
+
+    // The tray still works the panel in one step each way.
+    f.choose(QStringLiteral("Hide Sidebar"));
+    EXPECT_TRUE(processEventsUntil([&] { return !shown(); }));
+    EXPECT_EQ(f.trayItems().value(0), u"Show Sidebar");
+    f.choose(QStringLiteral("Show Sidebar"));
+    EXPECT_TRUE(processEventsUntil(shown));
+}
+
+} // namespace
+} // namespace qm
