@@ -166,5 +166,27 @@ TEST(TrayWindowManager, TheWindowManagersCloseLeavesThePanelAsTheTrayDescribesIt
     EXPECT_TRUE(processEventsUntil(shown));
 }
 
+TEST(TrayWindowManager, TheWindowChosenFromTheTrayComesInFrontOfTheOtherOne)
+{
+    QM_REQUIRE_XVFB();
+    TrayDesktop f;
+    f.choose(QStringLiteral("Settings..."));
+    SettingsWindow *settings = f.settings->window();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.activeWindow() == quint32(settings->winId()); }));
+
+    f.choose(QStringLiteral("History..."));
+    HistoryWindow *history = f.history->window();
+    ASSERT_TRUE(history);
+    EXPECT_TRUE(f.inFront(history, settings));
+
+    // Both already open: the choice brings its window back in front.
+    settings->raise();
+    settings->activateWindow();
+    ASSERT_TRUE(f.inFront(settings, history));
+    f.choose(QStringLiteral("History..."));
+    EXPECT_TRUE(f.inFront(history, settings));
+}
+
 } // namespace
 } // namespace qm

@@ -20,7 +20,8 @@ class ThemeManager;
 
 // The History window: a fixed toolbar with the Export menu and "Refresh" over the root
 // view. It remembers its frame under "QuillmarshHistoryWindow" in the user defaults.
-// Closing only hides it; the view and its model stay.
+// Closing only hides it; the view and its model stay. It stays above ordinary windows,
+// as the Settings and viewer windows do, so whichever of them is chosen last is in front.
 class HistoryWindow : public QMainWindow {
     Q_OBJECT
 public:
