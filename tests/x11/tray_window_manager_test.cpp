@@ -21,6 +21,8 @@
 #include "ui/settings/settings_window_controller.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QWindow>
+#include <QtTest/QSignalSpy>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
@@ -180,12 +182,16 @@ TEST(TrayWindowManager, TheWindowChosenFromTheTrayComesInFrontOfTheOtherOne)
     ASSERT_TRUE(history);
     EXPECT_TRUE(f.inFront(history, settings));
 
-    // Both already open: the choice brings its window back in front.
-    settings->raise();
-    settings->activateWindow();
-    ASSERT_TRUE(f.inFront(settings, history));
+    // Both already open: each choice brings its window back in front, without taking
+    // it off the screen first (the window manager would then take it on anew, as it likes).
+    QSignalSpy settingsShown(settings->windowHandle(), &QWindow::visibleChanged);
+    QSignalSpy historyShown(history->windowHandle(), &QWindow::visibleChanged);
+    f.choose(QStringLiteral("Settings..."));
+    EXPECT_TRUE(f.inFront(settings, history));
     f.choose(QStringLiteral("History..."));
     EXPECT_TRUE(f.inFront(history, settings));
+    EXPECT_EQ(settingsShown.size(), 0) << "Settings was unmapped and mapped again";
+    EXPECT_EQ(historyShown.size(), 0) << "History was unmapped and mapped again";
 }
 
 } // namespace

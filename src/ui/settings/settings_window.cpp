@@ -32,6 +32,10 @@ void SettingsWindow::setContent(SettingsView *content)
     m_content = content;
     // QMainWindow deletes the content it held.
     setCentralWidget(content);
+    // Qt shows a new child of a shown window only on the next turn of the event loop;
+    // a layout pass before then would size the fixed window to nothing, which takes it
+    // off the screen, and the window manager would take it on again as a new window.
+    content->show();
 }
 
 void SettingsWindow::setVisible(bool visible)
