@@ -26,6 +26,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -126,6 +128,13 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
         .signal(&root.panelController(), &SidebarPanelController::windowPlacementChanged)
         .signal(&root.panelController(), &SidebarPanelController::sidebarEdgeChanged);
     m_observation->refreshNow();
+
+    // Rows are reused for other files, so a row's menu follows the file, not the widget.
+    m_menus = new RowContextMenus(*this);
+    m_menus->changes()
+        .store(store,
+               gitStatusFields({SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitWorktreeSnapshot}))
+        .fields(&root, &SidebarRootState::changed, SidebarRootFields{SidebarRootField::GitStatusShowAll});
 }
 
 QList<GitStatusFileRow *> GitStatusBody::fileRows() const
@@ -232,8 +241,14 @@ void GitStatusBody::refreshRows()
         auto *row = new GitStatusFileRow(m_root.theme(), m_rowsContainer);
         // Rows are reused for other files: they ask by their place, not by a file.
         connect(row, &QAbstractButton::clicked, this, [this, row] { openDiff(row->row().entry); });
-        connect(row, &GitStatusFileRow::menuRequested, this,
-                [this, row](const QPoint &at) { showMenu(fileMenuItems(row->row().entry), at); });
+        connect(row, &GitStatusFileRow::menuRequested, this, [this, row](const QPoint &at) {
+            const QString fileName = row->row().entry.fileName;
+            showMenu(fileMenuItems(row->row().entry), at, [fileName](const GitStatusModel &model) {
+                return std::any_of(model.rows.cbegin(), model.rows.cend(), [&](const GitStatusFileRowModel &shown) {
+                    return shown.entry.fileName == fileName;
+                });
+            });
+        });
         m_rowsLayout->addWidget(row);
         m_rows.append(row);
     }
@@ -275,8 +290,13 @@ void GitStatusBody::refreshWorktreeBlock(const GitStatusModel &previous)
         rows->setSpacing(4);
         for (const GitWorktreeRowModel &worktree : worktrees) {
             auto *row = new GitWorktreeRow(worktree, m_root.theme(), list);
-            connect(row, &GitWorktreeRow::menuRequested, this,
-                    [this, entry = worktree.entry](const QPoint &at) { showMenu(gitWorktreeMenu(entry), at); });
+            connect(row, &GitWorktreeRow::menuRequested, this, [this, entry = worktree.entry](const QPoint &at) {
+                showMenu(gitWorktreeMenu(entry), at, [path = entry.path](const GitStatusModel &model) {
+                    return model.showsWorktreeList
+                        && std::any_of(model.worktrees.cbegin(), model.worktrees.cend(),
+                                       [&](const GitWorktreeRowModel &shown) { return shown.entry.path == path; });
+                });
+            });
             rows->addWidget(row);
         }
         return list;
@@ -290,12 +310,19 @@ void GitStatusBody::openDiff(const GitStatusEntry &entry)
         m_services.showInViewer(ViewerContent::gitFileDiff(entry, m_gitRoot));
 }
 
-void GitStatusBody::showMenu(const QList<GitStatusMenuItem> &items, const QPoint &globalPosition)
+void GitStatusBody::showMenu(const QList<GitStatusMenuItem> &items, const QPoint &globalPosition,
+                             std::function<bool(const GitStatusModel &)> stillShown)
 {
     if (items.isEmpty())
         return;
     DesktopActions &actions = *m_services.actions;
-    showContextMenu(*this, globalPosition, [&](QMenu &menu) {
+    // The row's identity is its project and path: the same file of another project is
+    // another row. Asked from the store, so it holds before this body has redrawn.
+    const SidebarRootState &root = m_root;
+    auto rowShown = [&root, project = root.store().currentProjectPath(), stillShown = std::move(stillShown)] {
+        return root.store().currentProjectPath() == project && stillShown(gitStatusModel(gitStatusInputs(root)));
+    };
+    m_menus->show(globalPosition, std::move(rowShown), [&](QMenu &menu) {
         menu.setObjectName(QStringLiteral("gitStatusMenu"));
         fillGitStatusMenu(menu, items, actions, m_openFailure);
     });

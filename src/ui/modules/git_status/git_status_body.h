@@ -28,6 +28,7 @@ class ModuleActionPill;
 class ModuleSubheading;
 class OpenFailureLine;
 class ResizableSidebarModuleContent;
+class RowContextMenus;
 class SidebarRootState;
 class ViewObservation;
 
@@ -68,7 +69,9 @@ private:
     void refreshRows();
     void refreshWorktreeBlock(const GitStatusModel &previous);
     void openDiff(const GitStatusEntry &entry);
-    void showMenu(const QList<GitStatusMenuItem> &items, const QPoint &globalPosition);
+    // A row's menu, open while `stillShown` says the row is.
+    void showMenu(const QList<GitStatusMenuItem> &items, const QPoint &globalPosition,
+                  std::function<bool(const GitStatusModel &)> stillShown);
 
     SidebarRootState &m_root;
     const QString m_heightKey;
@@ -97,6 +100,7 @@ private:
     CollapsibleSubheading *m_worktreeList = nullptr;
     ResizableSidebarModuleContent *m_list;
     ViewObservation *m_observation;
+    RowContextMenus *m_menus;
 };
 
 } // namespace qm

@@ -29,6 +29,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -133,6 +135,11 @@ public:
             .signal(&root.panelController(), &SidebarPanelController::windowPlacementChanged)
             .signal(&root.panelController(), &SidebarPanelController::sidebarEdgeChanged);
         observation->refreshNow();
+
+        // The list's rows are reused for other entries, so a row's menu follows the entry.
+        m_menus = new RowContextMenus(*this);
+        m_menus->changes().store(
+            store, fileTreeFields({SidebarStoreField::TmuxFileTree, SidebarStoreField::ExpandedDirectories}));
     }
 
 private:
@@ -180,13 +187,30 @@ private:
         m_services.showInViewer(ViewerContent::codeFile(fileTreeEntryPath(*project, entry), entry.name));
     }
 
+    // Whether the entry at `relativePath` of the project at `project` is a row of the list
+    // now, asked from the store so that it holds before the list has redrawn.
+    static bool showsEntry(const SidebarStore &store, const std::optional<QString> &project,
+                           const QString &relativePath)
+    {
+        if (store.currentProjectPath() != project)
+            return false;
+        const QList<FileTreeEntry> &tree = shownFileTree(store);
+        const QList<qsizetype> visible = visibleFileEntryIndices(tree, store.moduleLayout().expandedDirectories);
+        return std::any_of(visible.cbegin(), visible.cend(),
+                           [&](qsizetype index) { return tree[index].relativePath == relativePath; });
+    }
+
     void showMenu(int row, const QPoint &at)
     {
-        const QList<FileTreeMenuItem> items = fileTreeMenu(m_model->entry(row), m_root.store().currentProjectPath());
+        const FileTreeEntry entry = m_model->entry(row);
+        const std::optional<QString> project = m_root.store().currentProjectPath();
+        const QList<FileTreeMenuItem> items = fileTreeMenu(entry, project);
         if (items.isEmpty() || !m_services.actions)
             return;
         DesktopActions &actions = *m_services.actions;
-        showContextMenu(*this, at, [&](QMenu &menu) {
+        const SidebarStore &store = m_root.store();
+        auto stillShown = [&store, project, path = entry.relativePath] { return showsEntry(store, project, path); };
+        m_menus->show(at, std::move(stillShown), [&](QMenu &menu) {
             menu.setObjectName(QStringLiteral("fileTreeMenu"));
             for (const FileTreeMenuItem &item : items) {
                 QAction *action = menu.addAction(item.title);
@@ -210,6 +234,7 @@ private:
     FileTreeListView *m_list;
     QLabel *m_cutShort;
     ResizableSidebarModuleContent *m_body;
+    RowContextMenus *m_menus;
 };
 
 } // namespace

@@ -27,6 +27,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -305,6 +307,72 @@ TEST_F(GitStatusModuleTest, RowsOpenTheirDiffAndMenusActOnRealPaths)
     QCoreApplication::sendEvent(body()->filterRow(), &click);
     settle();
     EXPECT_EQ(shownMenu, QStringLiteral("gitStatusCardMenu"));
+}
+
+// A file row's menu belongs to the file it was opened on, not to the reused row widget:
+// once the file leaves the list (another project, even one that changed a file of the same
+// name; a status without it; the filter hiding it) the menu closes, and an item of it
+// triggered afterwards does nothing. A refresh that keeps the file keeps the menu.
+TEST_F(GitStatusModuleTest, ARowsMenuClosesAndActsOnNothingOnceItsFileLeaves)
+{
+    repository.write(QStringLiteral("app.py"), "x\n");
+    const GitStatusEntry app{QStringLiteral("app.py"), GitFileStatus::untracked, {}};
+    const GitStatusEntry lib{QStringLiteral("lib.py"), GitFileStatus::modified, {}};
+    test::GitTestRepository otherRepository = test::GitTestRepository::create();
+    otherRepository.write(QStringLiteral("app.py"), "y\n");
+    const QString other = QDir(otherRepository.path()).canonicalPath();
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"another project with the same file",
+         [&] {
+             TmuxPollResult result = test::panePoll(test::pane(QStringLiteral("%2"), other), other);
+             result.gitStatusEntries = QList<GitStatusEntry>{app};
+             result.gitBranch = QStringLiteral("main");
+             f.store.applyTmuxPollResult(result);
+         },
+         false},
+        // Its row now shows lib.py.
+        {"a status without the file", [&] { poll({lib}); }, false},
+        {"untracked files hidden", [&] { view->state().set<SidebarRootField::GitStatusShowAll>(false); }, false},
+        {"a status that keeps the file", [&] { poll({app, lib, {QStringLiteral("new.py"), GitFileStatus::added, {}}}); },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->state().set<SidebarRootField::GitStatusShowAll>(true);
+        poll({app, lib});
+        ASSERT_TRUE(body());
+        ASSERT_EQ(rowTexts().first(), QStringLiteral("app.py, Untracked"));
+        GitStatusFileRow *row = body()->fileRows().first();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), row->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(row, &click);
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->objectName(), QStringLiteral("gitStatusMenu"));
+        QList<QPointer<QAction>> items;
+        for (QAction *action : menu->actions())
+            items.append(action);
+        ASSERT_EQ(items.size(), 3);
+
+        c.change();
+        settle();
+        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
+        for (const QPointer<QAction> &item : items) {
+            if (item)
+                item->trigger();
+        }
+        const QString path = root + QStringLiteral("/app.py");
+        EXPECT_EQ(actions.calls, c.staysOpen ? QStringList({QStringLiteral("reveal ") + path, QStringLiteral("copy ") + path,
+                                                            QStringLiteral("open ") + path})
+                                             : QStringList());
+        if (menu)
+            menu->close();
+        actions.calls.clear();
+    }
 }
 
 // The list scrolls without a scroller: one drawn over the rows' trailing end covered the

@@ -11,6 +11,7 @@
 #include "ui/modules/project/file_tree_module.h"
 #include "ui/recording_desktop_actions.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
@@ -267,6 +268,63 @@ TEST_F(FileTreeCardTest, TheMenuOffersOpeningForFilesOnlyAndActsOnTheAbsolutePat
     QCoreApplication::sendEvent(list()->viewport(), &event);
     settle();
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("open /work/app/README.md")});
+}
+
+// A row's menu belongs to the entry it was opened on, not to the list's reused row: once
+// the entry leaves the list (another project, even one with the same path; a tree without
+// it; its folder collapsed) the menu closes, and an item of it triggered afterwards does
+// nothing. A refresh that keeps the entry keeps the menu.
+TEST_F(FileTreeCardTest, ARowsMenuClosesAndActsOnNothingOnceItsEntryLeaves)
+{
+    const QString readme = QStringLiteral("README.md");
+    struct Case {
+        const char *name;
+        QString path;
+        std::function<void()> change;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"another project with the same tree", readme,
+         [this] { poll([](TmuxPollResult &r) { r.fileTree = smallTree; }, QStringLiteral("/work/other")); }, false},
+        {"a tree without the entry", readme,
+         [this] { setTree(QList<FileTreeEntry>(smallTree.cbegin(), smallTree.cend() - 1)); }, false},
+        {"its folder collapsed", QStringLiteral("src/app"),
+         [this] { f.store.toggleFileTreeExpanded(QStringLiteral("src")); }, false},
+        {"a tree that keeps the entry", readme,
+         [this] { setTree(smallTree + QList<FileTreeEntry>{file(QStringLiteral("z.txt"), 0)}); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setTree(smallTree);
+        if (!f.store.moduleLayout().expandedDirectories.contains(QStringLiteral("src")))
+            f.store.toggleFileTreeExpanded(QStringLiteral("src"));
+        settle();
+        const QString &path = c.path;
+        const QPoint at = list()->visualRect(list()->model()->index(rowOf(path), 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->objectName(), QStringLiteral("fileTreeMenu"));
+        QList<QPointer<QAction>> items;
+        for (QAction *action : menu->actions())
+            items.append(action);
+
+        c.change();
+        settle();
+        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
+        for (const QPointer<QAction> &item : items) {
+            if (item)
+                item->trigger();
+        }
+        EXPECT_EQ(actions.calls.size(), c.staysOpen ? items.size() : 0) << actions.calls.join(u';').toStdString();
+        if (c.staysOpen) {
+            EXPECT_EQ(actions.calls.first(), QStringLiteral("reveal /work/app/") + path);
+        }
+        if (menu)
+            menu->close();
+        actions.calls.clear();
+    }
 }
 
 // A file the desktop cannot open is no silent click: the card says why, until the next
