@@ -6,6 +6,7 @@
 #include "store/sidebar_store.h"
 #include "ui/kit/layout_extent.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
@@ -57,10 +58,20 @@ ToolCallTimelineBody::ToolCallTimelineBody(SidebarRootState &root, const QString
     m_status = statusTextLabel(root.theme(), this);
     layout->addWidget(m_status);
 
+    m_heightObservation = new ViewObservation(this, [this] { updateMetrics(); });
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::ToolCallTimeline, SidebarStoreField::ToolCallTimelineStatusText})
         .theme(root.theme());
     observation->refreshNow();
+}
+
+bool ToolCallTimelineBody::event(QEvent *event)
+{
+    // The card's own text size changed: what the box opens on is measured again once
+    // every row and bar below has its new font, as a card built at that size would be.
+    if (event->type() == SidebarEnvironment::changeEventType())
+        m_heightObservation->schedule();
+    return QWidget::event(event);
 }
 
 void ToolCallTimelineBody::ensureResizable()
@@ -127,8 +138,14 @@ void ToolCallTimelineBody::refresh()
     m_times = std::move(kept);
     m_painter->setEntries(entries, std::move(times));
     m_list->setRows(rows);
-    m_resizable->setMetrics(resizableModuleBodyMetrics(options(), m_root.store().moduleHeight(m_heightKey)));
+    updateMetrics();
     m_resizable->show();
+}
+
+void ToolCallTimelineBody::updateMetrics()
+{
+    if (m_resizable)
+        m_resizable->setMetrics(resizableModuleBodyMetrics(options(), m_root.store().moduleHeight(m_heightKey)));
 }
 
 ResizableModuleContentOptions ToolCallTimelineBody::options()

@@ -20,6 +20,7 @@ class ResizableSidebarModuleContent;
 class SidebarRowListView;
 class ToolCallChartView;
 class ToolCallRowPainter;
+class ViewObservation;
 
 class ToolCallTimelineBody : public QWidget {
     Q_OBJECT
@@ -37,8 +38,13 @@ public:
     ToolCallChartView *chart() const { return m_chart; }
     SidebarRowListView *list() const { return m_list; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void refresh();
+    // The box's height rules for the stored height and the rows in the fonts in force.
+    void updateMetrics();
     void ensureResizable();
     ResizableModuleContentOptions options();
     void open(int row);
@@ -52,6 +58,7 @@ private:
     ToolCallChartView *m_chart = nullptr;
     SidebarRowListView *m_list = nullptr;
     ToolCallRowPainter *m_painter = nullptr;
+    ViewObservation *m_heightObservation = nullptr;
     QHash<double, QString> m_times;
 };
 

@@ -33,6 +33,7 @@
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
 #include "ui/sidebar/sidebar_vertical_content.h"
+#include "ui/theme/font_size.h"
 #include "ui/theme/theme_catalog.h"
 
 #include <QtCore/QDir>
@@ -306,6 +307,49 @@ TEST_F(AgentCardsTest, ToolCallsShowTheChartAndRowsAndOpenTheInspector)
     EXPECT_TRUE(root().isModuleCollapsed(M::toolCallTimeline, QStringLiteral("toolCalls")));
     EXPECT_TRUE(section(M::toolCallTimeline)->isCollapsed());
     EXPECT_FALSE(section(M::toolCallTimeline)->body());
+}
+
+// A live text-size change of the card gives the box the height a card built at that size
+// opens with, so its third call stays whole as after a restart.
+TEST_F(AgentCardsTest, ToolCallsTakeTheStartHeightOfALiveTextSize)
+{
+    const QString key = QStringLiteral("toolCallTimeline");
+    f.store.setModuleFontOffset(0, key);
+    show({M::toolCallTimeline});
+    AgentContextSnapshot snapshot;
+    snapshot.toolTimeline = {call("Edit", "file_path: /tmp/app.py", 3, ToolCallStatus::failed),
+                             call("TodoWrite", "1 of 3 done", 2), call("Bash", "command: git status", 1)};
+    apply(snapshot);
+    // The body is laid out at its height, and its box shows the chart and all three calls
+    // whole: the last row's bottom is in it.
+    const auto showsEveryRow = [this] {
+        ToolCallTimelineBody *calls = body<ToolCallTimelineBody>(M::toolCallTimeline);
+        if (!calls || !calls->resizable())
+            return false;
+        const ResizableSidebarModuleContent *resizable = calls->resizable();
+        SidebarRowListView *list = calls->list();
+        const int bottom = list->mapTo(resizable->box(), list->rowRect(2).bottomLeft()).y() + 1;
+        return resizable->height() == resizable->sizeHint().height() && resizable->box()->height() >= bottom;
+    };
+    ASSERT_TRUE(test::processEventsUntil(showsEveryRow));
+
+    ToolCallTimelineBody *live = body<ToolCallTimelineBody>(M::toolCallTimeline);
+    const auto nameSize = [live] { return fontSize(live->chart()->rows().first().name->textFont()); };
+    const double before = nameSize();
+    f.store.setModuleFontOffset(2, key);
+    ASSERT_TRUE(test::processEventsUntil([&] { return nameSize() > before; }));
+    EXPECT_TRUE(test::processEventsUntil(showsEveryRow, 5000));
+    const int liveHeight = live->resizable()->box()->height();
+
+    // Built again at +2, as after a restart.
+    for (int i = 0; i < 2; ++i) {
+        root().toggleModuleCollapse(M::toolCallTimeline, QStringLiteral("toolCalls"));
+        settle();
+    }
+    ToolCallTimelineBody *built = body<ToolCallTimelineBody>(M::toolCallTimeline);
+    ASSERT_TRUE(built && built != live);
+    ASSERT_TRUE(test::processEventsUntil(showsEveryRow));
+    EXPECT_EQ(liveHeight, built->resizable()->box()->height());
 }
 
 TEST_F(AgentCardsTest, TranscriptCardsShowTheSessionOrSaySoInTheirResizableBody)
