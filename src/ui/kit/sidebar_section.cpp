@@ -335,6 +335,15 @@ void SidebarSection::setCollapsed(bool collapsed)
         dropBody();
     else
         ensureBody();
+    emit collapsedChanged(collapsed);
+}
+
+void SidebarSection::setHeaderLine(QWidget *line)
+{
+    delete m_headerLine;
+    m_headerLine = line;
+    if (line)
+        m_layout->insertWidget(m_layout->indexOf(m_header) + 1, line);
 }
 
 void SidebarSection::setReservedStripHeight(int height)

@@ -14,6 +14,10 @@
 // the settings); a title shrinks to 72 % before it is cut, a subtitle to 66 % within
 // 130 px, and the title keeps its width before the subtitle does.
 //
+// Under the header row the owner may put a line of its own (setHeaderLine) that shows
+// also while the card is collapsed: what became of something the user did from the
+// collapsed card's menu, where no body is there to say it.
+//
 // A context menu on the title comes from the sidebar environment's section header
 // menu (set by the card's owner around it); with one, the title also carries the help
 // text "Right-click to edit this module".
@@ -78,6 +82,10 @@ public:
     // Builds the body now if the card is expanded and has none.
     void ensureBody();
 
+    // Takes `line` over and puts it under the header row, above the body; the owner
+    // shows and hides it.
+    void setHeaderLine(QWidget *line);
+
     // Room kept between the header and the body for controls that the card's owner lays
     // over it (the edit-mode text-size controls), so they cover nothing; 0 keeps none.
     void setReservedStripHeight(int height);
@@ -96,6 +104,9 @@ public:
 
     void restyle();
 
+signals:
+    void collapsedChanged(bool collapsed);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -108,6 +119,7 @@ private:
     QString m_title;
     QVBoxLayout *m_layout;
     SidebarSectionHeader *m_header;
+    QWidget *m_headerLine = nullptr;
     QWidget *m_reservedStrip;
     std::variant<ThemeColor, QColor> m_titleColor = ThemeColor{ThemeColorRole::text3, 1};
     bool m_collapsed = false;

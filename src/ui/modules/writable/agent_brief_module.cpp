@@ -3,6 +3,7 @@
 #include "models/agent_editable_module_write.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/context_menu.h"
+#include "ui/kit/not_saved_line.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/view_observation.h"
 #include "ui/modules/writable/agent_brief_body.h"
@@ -26,6 +27,15 @@ AgentBriefModuleView::AgentBriefModuleView(const SidebarModuleContext &context, 
     });
     subtitle->store(store(), {SidebarStoreField::AgentEditableModuleRecord});
     subtitle->refreshNow();
+    // A collapsed card has no body to say that a Clear from its menu was not saved.
+    m_headerNotSaved = new NotSavedLine(root().theme(), SidebarFontStyle::mono(9, QFont::Medium));
+    m_headerNotSaved->setObjectName(QStringLiteral("headerNotSaved"));
+    m_headerNotSaved->setContentsMargins(0, 4, 0, 0);
+    card().setHeaderLine(m_headerNotSaved);
+    auto *notSaved = new ViewObservation(this, [this] { refreshHeaderNotSaved(); });
+    notSaved->store(store(), {SidebarStoreField::AgentEditableModuleWriteError});
+    connect(&card(), &SidebarSection::collapsedChanged, this, &AgentBriefModuleView::refreshHeaderNotSaved);
+    notSaved->refreshNow();
     // Not a ViewObservation: the alert also answers while the card is out of sight.
     connect(&root(), &SidebarRootState::changed, this, [this](const SidebarRootFields &fields) {
         if (fields.contains(SidebarRootField::IsConfirmingAgentEditableClear))
@@ -37,6 +47,12 @@ AgentBriefModuleView::AgentBriefModuleView(const SidebarModuleContext &context, 
 QWidget *AgentBriefModuleView::buildBody()
 {
     return new AgentBriefBody(root(), m_actions);
+}
+
+void AgentBriefModuleView::refreshHeaderNotSaved()
+{
+    // While the card is open its body says it.
+    m_headerNotSaved->setReason(card().isCollapsed() ? store().agentEditableModuleWriteError() : std::nullopt);
 }
 
 QStringList AgentBriefModuleView::cardMenuTitles() const
@@ -107,7 +123,8 @@ void AgentBriefModuleView::clearAgentEditableModule()
     request.writer.source = AgentEditableModuleWriterSource::user;
     const AgentEditableModuleWriteResult result = store().agentEditableModules().applyAgentEditableModuleWrite(request);
     // Other refusals pass silently; demo mode's says why nothing changed. A failed save
-    // is the store's state, which the body shows whenever it is drawn.
+    // is the store's state, which the card shows: in its body, or under its title while
+    // it is collapsed.
     if (result.error && result.error->kind == AgentEditableModuleWriteError::Kind::demoModeActive) {
         if (auto *body = qobject_cast<AgentBriefBody *>(card().body()))
             body->refusalLine()->showRefusal(result.error->description());

@@ -4,6 +4,8 @@
 // revision ("12 revs", also while collapsed); the body is AgentBriefBody. A right click
 // on the card offers "Clear Brief…" while a project is in focus; it asks first
 // ("Clear Agent Brief?") and then clears the brief as the user, at the revision shown.
+// A write of the brief's file that did not go through says so under the title while the
+// card is collapsed ("Not saved: ..."), as the body does while it is open.
 
 #include "ui/sidebar/sidebar_module_view.h"
 
@@ -13,6 +15,7 @@
 namespace qm {
 
 class DesktopActions;
+class NotSavedLine;
 
 class AgentBriefModuleView : public SidebarModuleView {
     Q_OBJECT
@@ -32,8 +35,10 @@ protected:
 
 private:
     void showOrHideConfirmation();
+    void refreshHeaderNotSaved();
 
     DesktopActions &m_actions;
+    NotSavedLine *m_headerNotSaved;
     QPointer<QMessageBox> m_confirmation;
 };
 

@@ -6,6 +6,7 @@
 #include "models/sidebar_demo_mode.h"
 #include "store/dashboard_state.h"
 #include "ui/kit/module_metadata_badge.h"
+#include "ui/kit/not_saved_line.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/sidebar_symbol_button.h"
@@ -384,6 +385,46 @@ TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCol
     EXPECT_EQ(test::shownNotSavedLines(brief()), QStringList()) << "gone once a clear is saved";
     ASSERT_TRUE(f.store.agentEditableModuleRecord());
     EXPECT_EQ(f.store.agentEditableModuleRecord()->revision, 1);
+}
+
+TEST_F(WritableCardsTest, AClearOnTheCollapsedCardTheFileDidNotTakeSaysWhyUnderItsTitle)
+{
+    focus(project);
+    auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
+    SidebarSection *section = card(M::agentEditableModule)->section();
+    const QString key = QStringLiteral("agentEditableModule");
+    const auto toggle = [&] {
+        view->state().toggleModuleCollapse(M::agentEditableModule, key);
+        settle();
+    };
+    const QStringList noSpace{test::notSavedNoSpaceText()};
+    toggle();
+    ASSERT_TRUE(section->isCollapsed());
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
+                                               f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
+        module->clearAgentEditableModule();
+        settle();
+        EXPECT_FALSE(brief()) << "the card stays collapsed";
+        ASSERT_EQ(test::shownNotSavedLines(section), noSpace);
+        const auto *line = section->findChild<NotSavedLine *>();
+        EXPECT_GE(line->geometry().top(), section->header()->geometry().bottom()) << "under the title";
+        module->clearAgentEditableModule();
+        settle();
+        EXPECT_EQ(test::shownNotSavedLines(section), noSpace) << "a repeated failure shows once";
+
+        // Open, the body says it instead; collapsed again, the title does.
+        toggle();
+        ASSERT_TRUE(brief());
+        EXPECT_EQ(test::shownNotSavedLines(section), noSpace);
+        EXPECT_FALSE(line->isVisible());
+        toggle();
+        EXPECT_EQ(test::shownNotSavedLines(section), noSpace);
+    }
+    module->clearAgentEditableModule();
+    settle();
+    EXPECT_EQ(test::shownNotSavedLines(section), QStringList()) << "gone once a clear is saved";
+    EXPECT_TRUE(f.store.agentEditableModuleRecord());
 }
 
 TEST_F(WritableCardsTest, KeepGlobalRecordsTheAnswerWithoutLocalFilesUseLocalFilesMakesThem)
