@@ -1,11 +1,15 @@
 #include "ui/kit/sidebar_empty_text.h"
 
-#include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/wrapped_label.h"
 
 #include <QtWidgets/QLabel>
 
 namespace qm {
+
+SidebarFontStyle sidebarEmptyTextFont()
+{
+    return SidebarFontStyle::mono(10);
+}
 
 QLabel *makeSidebarEmptyText(const QString &text, const ThemeManager &manager, QWidget *parent)
 {
@@ -13,7 +17,7 @@ QLabel *makeSidebarEmptyText(const QString &text, const ThemeManager &manager, Q
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAccessibleName(text);
     label->setWordWrap(true);
-    setSidebarFont(label, SidebarFontStyle::display(11), manager);
+    setSidebarFont(label, sidebarEmptyTextFont(), manager);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3, 1}, manager);
     return label;
 }

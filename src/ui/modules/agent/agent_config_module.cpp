@@ -7,6 +7,7 @@
 #include "ui/kit/context_menu.h"
 #include "ui/kit/path_actions.h"
 #include "ui/kit/scrollable_if_needed.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
@@ -114,7 +115,7 @@ AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices serv
     m_loading = new QLabel(loadingConfigText, this);
     m_loading->setObjectName(QStringLiteral("agentConfigLoading"));
     m_loading->setAccessibleName(loadingConfigText);
-    setSidebarFont(m_loading, SidebarFontStyle::display(11), root.theme());
+    setSidebarFont(m_loading, sidebarEmptyTextFont(), root.theme());
     setSidebarTextColor(m_loading, ThemeColor{ThemeColorRole::text3}, root.theme());
     m_layout->addWidget(m_loading);
     // Above the lists, which may be scrolled far from the row that was asked.

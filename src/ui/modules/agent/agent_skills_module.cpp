@@ -6,6 +6,7 @@
 #include "store/sidebar_store.h"
 #include "ui/kit/context_menu.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
@@ -38,7 +39,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     m_emptyStatus = new WrappedLabel(m_content);
     m_emptyStatus->setObjectName(QStringLiteral("agentSkillsEmptyStatus"));
     m_emptyStatus->setWordWrap(true);
-    setSidebarFont(m_emptyStatus, SidebarFontStyle::display(11), theme);
+    setSidebarFont(m_emptyStatus, sidebarEmptyTextFont(), theme);
     setSidebarTextColor(m_emptyStatus, ThemeColor{ThemeColorRole::text3}, theme);
 
     auto painter = std::make_unique<AgentSkillRowPainter>();

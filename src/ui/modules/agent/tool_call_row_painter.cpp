@@ -34,7 +34,7 @@ void ToolCallRowPainter::restyle(const QWidget *context, const ThemeManager &the
 {
     m_theme = &theme;
     m_rowGap = theme.settings().lineSpacing + 4;
-    m_name = sidebarFont(SidebarFontStyle::display(10, QFont::DemiBold), context, theme);
+    m_name = sidebarFont(SidebarFontStyle::mono(10, QFont::DemiBold), context, theme);
     m_detail = sidebarFont(SidebarFontStyle::mono(9), context, theme);
     m_time = sidebarFont(SidebarFontStyle::mono(8), context, theme);
     m_badge = sidebarFont(SidebarFontStyle::mono(9, QFont::DemiBold), context, theme);

@@ -30,6 +30,8 @@ public:
 
     // The status badge's size for its word.
     QSizeF badgeSize(const QString &word) const;
+    // The font of the tool's name, the row's title.
+    const QFont &nameFont() const { return m_name; }
 
 private:
     double firstLineHeight() const;

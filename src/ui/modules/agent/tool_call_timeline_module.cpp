@@ -6,6 +6,7 @@
 #include "store/sidebar_store.h"
 #include "ui/kit/layout_extent.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_row_list_view.h"
@@ -32,7 +33,7 @@ QLabel *statusTextLabel(const ThemeManager &theme, QWidget *parent)
     auto *label = new WrappedLabel(parent);
     label->setObjectName(QStringLiteral("toolCallTimelineStatus"));
     label->setWordWrap(true);
-    setSidebarFont(label, SidebarFontStyle::display(11), theme);
+    setSidebarFont(label, sidebarEmptyTextFont(), theme);
     setSidebarTextColor(label, ThemeColor{ThemeColorRole::text3}, theme);
     return label;
 }

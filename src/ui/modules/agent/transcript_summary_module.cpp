@@ -5,6 +5,7 @@
 #include "ui/kit/agent_colors.h"
 #include "ui/kit/info_row.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/single_line_label.h"
@@ -64,7 +65,7 @@ TranscriptSummaryBody::TranscriptSummaryBody(SidebarRootState &root, TranscriptC
     m_empty->setObjectName(QStringLiteral("transcriptSummaryEmpty"));
     m_empty->setAccessibleName(noTranscriptSummaryText);
     m_empty->setWordWrap(true);
-    setSidebarFont(m_empty, SidebarFontStyle::display(11), theme);
+    setSidebarFont(m_empty, sidebarEmptyTextFont(), theme);
     setSidebarTextColor(m_empty, ThemeColor{ThemeColorRole::text3}, theme);
 
     m_rowBox = new QWidget(content);

@@ -1,5 +1,6 @@
 #include "ui/modules/since_last_focus/since_last_focus_idle_line.h"
 
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/modules/since_last_focus/since_last_focus_model.h"
 #include "ui/theme/theme_manager.h"
@@ -19,7 +20,7 @@ SinceLastFocusIdleLine::SinceLastFocusIdleLine(const ThemeManager &manager, QWid
     row->setContentsMargins(10, 9, 10, 9);
     row->setSpacing(0);
     m_sentence->setObjectName(QStringLiteral("sinceLastFocusIdleText"));
-    setSidebarFont(m_sentence, SidebarFontStyle::display(11), manager);
+    setSidebarFont(m_sentence, sidebarEmptyTextFont(), manager);
     setSidebarTextColor(m_sentence, ThemeColor{ThemeColorRole::text3, 1}, manager);
     row->addWidget(m_sentence);
     m_ago->setObjectName(QStringLiteral("sinceLastFocusIdleAgo"));
