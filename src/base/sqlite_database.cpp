@@ -1,5 +1,7 @@
 #include "base/sqlite_database.h"
 
+#include <QtCore/QFileInfo>
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -100,6 +102,15 @@ QString SqliteDatabase::readOnlyUri(const QString &path)
 std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyUri(const QString &path, QString *error)
 {
     return openWith(readOnlyUri(path).toUtf8(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error,
+                    [](sqlite3 *db) { return SqliteDatabase(db); });
+}
+
+std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyLeavingNoFiles(const QString &path, QString *error)
+{
+    const bool readsThroughLog = QFileInfo(path + QStringLiteral("-wal")).size() > 0
+        && QFileInfo::exists(path + QStringLiteral("-shm"));
+    const QString uri = readOnlyUri(path) + (readsThroughLog ? QString() : QStringLiteral("&immutable=1"));
+    return openWith(uri.toUtf8(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error,
                     [](sqlite3 *db) { return SqliteDatabase(db); });
 }
 

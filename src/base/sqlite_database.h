@@ -45,6 +45,14 @@ public:
     static std::optional<SqliteDatabase> openReadOnlyUri(const QString &path, QString *error = nullptr);
     // The "file:" URI openReadOnlyUri uses.
     static QString readOnlyUri(const QString &path);
+    // Opens a file only to read it, making nothing beside it: a read-only connection to a
+    // file in WAL mode makes its -wal and -shm and, not allowed to fold them back, leaves
+    // them at close. Opened immutable (SQLite then makes neither and takes no lock), unless a
+    // log with content lies beside the file with its index: its commits are part of the
+    // file, so they are read through those two, which a read-only connection only uses.
+    // Immutable means unchanged while open: for files that cannot be written, or that
+    // nothing else writes.
+    static std::optional<SqliteDatabase> openReadOnlyLeavingNoFiles(const QString &path, QString *error = nullptr);
 
     bool isOpen() const { return m_db != nullptr; }
     void close();

@@ -447,9 +447,17 @@ std::optional<QString> FocusHistoryDatabase::moveAside() const
     return moved;
 }
 
+bool FocusHistoryDatabase::mayOnlyBeRead() const
+{
+    const QFileInfo file(m_databasePath);
+    return file.isFile() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
 std::optional<SqliteDatabase> FocusHistoryDatabase::openDatabase() const
 {
-    auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
+    // The user's read-only history is still read, and left exactly as it is.
+    auto connection = mayOnlyBeRead() ? SqliteDatabase::openReadOnlyLeavingNoFiles(m_databasePath)
+                                      : SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
     if (connection)
         connection->setBusyTimeout(m_busyTimeoutMilliseconds, m_lockWaits);
     return connection;

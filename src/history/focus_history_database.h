@@ -176,7 +176,8 @@ public:
     static void closeConnection(SqliteDatabase &connection);
 
     // A new read-write connection (the file is created when missing), with the busy
-    // time-out set; nothing when the file cannot be opened.
+    // time-out set; nothing when the file cannot be opened. A file that is read-only, or
+    // in a folder that is, gets a read-only connection that makes no -wal or -shm beside it.
     std::optional<SqliteDatabase> openDatabase() const;
     // A connection for a long-lived writer: as openDatabase, with the index a reading
     // process takes the rows' stamps from made when missing, and committing without a
@@ -197,6 +198,8 @@ private:
         Found found = Found::ours;
         QString reason; // unwritable: SQLite's message
     };
+    // The file exists and it, or its folder (where the log goes), cannot be written.
+    bool mayOnlyBeRead() const;
     // A missing file in our private folder is made readable by the user alone.
     void createPrivateFile() const;
     Inspection openAndCreateSchema() const;

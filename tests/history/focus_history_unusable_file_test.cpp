@@ -6,12 +6,14 @@
 #include "history_test_support.h"
 
 #include "history/focus_span_json_file.h"
+#include "support/test_environment.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -38,6 +40,51 @@ void makeDatabase(const QString &path, const QStringList &statements)
 QStringList movedAside(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("focus-history.unreadable-*.sqlite")}, QDir::Files);
+}
+
+// Root writes into read-only files and folders all the same. As root, what runs while one
+// of these lives runs as an ordinary user (nobody, by number) who owns `folder`, as the
+// user whose history it is would; as anyone else it changes nothing.
+class AsOrdinaryUser {
+public:
+    explicit AsOrdinaryUser(const QString &folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        constexpr uid_t nobody = 65534;
+        // The test root is the runner's alone; the user needs only to pass through it.
+        for (QString up = QFileInfo(folder).absolutePath(); up.startsWith(test::testRoot());
+             up = QFileInfo(up).absolutePath())
+            ::chmod(QFile::encodeName(up).constData(), 0711);
+        if (::chown(QFile::encodeName(folder).constData(), nobody, nobody) != 0)
+            return;
+        // Real ids too, which access() checks by; root stays the saved one, to come back to.
+        m_switched = ::setresgid(nobody, nobody, 0) == 0 && ::setresuid(nobody, nobody, 0) == 0;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            (void)::setresuid(0, 0, 0);
+            (void)::setresgid(0, 0, 0);
+        }
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+    // False when root could not become the user (a container that maps no such id).
+    bool isOrdinary() const { return m_switched || ::geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+QStringList folderListing(const QString &folder)
+{
+    QStringList listing;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        listing.append(entry.fileName() + u' ' + QString::number(entry.size()));
+    return listing;
 }
 
 TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
@@ -124,6 +171,62 @@ TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
         }
         EXPECT_EQ(QFileInfo(path).isDir(), QLatin1StringView(c.name) == QLatin1StringView("a folder"));
         QFile::setPermissions(h.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// A history the user made read-only (or whose folder is) is still read, by the application
+// and by the background service, and nothing is left beside it: a read-only connection to
+// a file in WAL mode would make a -wal and a -shm there and, unable to fold them back,
+// leave them at close.
+TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
+{
+    struct Case {
+        const char *name;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+    };
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    const auto readWrite = readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    const auto folderReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto folderReadWrite = folderReadOnly | QFileDevice::WriteOwner;
+    const Case cases[] = {
+        {"read-only file", readOnly, folderReadWrite},
+        {"in a read-only folder", readWrite, folderReadOnly},
+        {"read-only file in a read-only folder", readOnly, folderReadOnly},
+    };
+    const QList<FocusSpan> earlier = {
+        test::span(test::uuid(1), 790000000, 790000050, paneA()),
+        test::span(test::uuid(2), 790000060, 790000090, paneB()),
+    };
+    for (const Case &c : cases) {
+        for (const auto recording : {FocusHistoryStore::Recording::recordsFocus, FocusHistoryStore::Recording::readsOnly}) {
+            SCOPED_TRACE(std::string(c.name)
+                         + (recording == FocusHistoryStore::Recording::readsOnly ? ", background service" : ", application"));
+            test::StoreHarness h;
+            // The store's defaults and daily activity live elsewhere: only the history's files are here.
+            const QString folder = h.folder + QStringLiteral("/data");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const AsOrdinaryUser user(folder);
+            if (!user.isOrdinary())
+                GTEST_SKIP() << "root cannot take an ordinary user's ids here";
+            const QString path = folder + QStringLiteral("/focus-history.sqlite");
+            ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(earlier));
+            ASSERT_TRUE(QFile::setPermissions(path, c.file));
+            ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+            const QStringList before = folderListing(folder);
+            ASSERT_EQ(before.size(), 1) << before.join(u", ").toStdString();
+            const QByteArray bytes = test::readFile(path);
+
+            auto configuration = h.configuration(recording);
+            configuration.folderPath = folder;
+            FocusHistoryStore store(std::move(configuration));
+            EXPECT_TRUE(store.spans().toList() == earlier) << store.spans().size() << " spans read";
+            store.close();
+
+            EXPECT_EQ(folderListing(folder), before);
+            EXPECT_EQ(test::readFile(path), bytes);
+            QFile::setPermissions(folder, folderReadWrite);
+        }
     }
 }
 
