@@ -440,10 +440,13 @@ std::optional<QString> FocusHistoryDatabase::moveAside() const
     if (!moved)
         return std::nullopt;
     // The log belongs to the file moved: left here, SQLite would read it into the new one.
-    const QString wal = m_databasePath + QStringLiteral("-wal");
-    if (QFileInfo::exists(wal) && !QFile::rename(wal, *moved + QStringLiteral("-wal")))
-        QFile::remove(wal);
-    QFile::remove(m_databasePath + QStringLiteral("-shm"));
+    // Its index goes with it, so that the log's commits are read from the file aside
+    // without a new index made beside it.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString side = m_databasePath + suffix;
+        if (QFileInfo::exists(side) && !QFile::rename(side, *moved + suffix))
+            QFile::remove(side);
+    }
     return moved;
 }
 

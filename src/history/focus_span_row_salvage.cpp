@@ -2,8 +2,6 @@
 
 #include "base/sqlite_database.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -120,11 +118,9 @@ void copyReadableRows(SqliteDatabase &damaged, SqliteDatabase &into)
 
 qsizetype FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath)
 {
-    // Read-only, so that closing it folds no log into the file kept aside; the empty log
-    // and the index SQLite makes beside it for the read go again afterwards.
-    const QString log = damagedPath + QStringLiteral("-wal");
-    const bool hadLog = QFileInfo::exists(log);
-    auto damaged = SqliteDatabase::open(damagedPath, SqliteDatabase::Mode::ReadOnly);
+    // The file kept aside stays as it was: closing folds no log into it, and the read
+    // makes nothing beside it.
+    auto damaged = SqliteDatabase::openReadOnlyLeavingNoFiles(damagedPath);
     if (!damaged)
         return 0;
     if (into.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
@@ -133,10 +129,6 @@ qsizetype FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damage
             into.exec(QStringLiteral("ROLLBACK"));
     }
     damaged->close();
-    if (!hadLog && QFileInfo(log).size() == 0) {
-        QFile::remove(log);
-        QFile::remove(damagedPath + QStringLiteral("-shm"));
-    }
     // Counted in the table rather than insert by insert: what it holds is what came
     // across.
     SqliteStatement count = into.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));

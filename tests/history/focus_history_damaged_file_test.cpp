@@ -175,6 +175,45 @@ TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAg
     EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 
+// While another process (the background service) holds the file open, no one folds the
+// log into it: the last commits are in the log alone when the file is found damaged. The
+// log goes aside with the file, its commits come across, and reading them makes nothing
+// beside the file aside.
+TEST(FocusHistoryDamagedFile, ItsLogGoesAsideWithItAndTheLogsCommitsComeAcross)
+{
+    test::StoreHarness h;
+    const QString path = h.databasePath();
+    const QList<FocusSpan> earlier = earlierSpans();
+    ASSERT_TRUE(h.database().upsertSpans(earlier));
+    const int leaf = test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8());
+    ASSERT_GT(leaf, 1);
+    const QByteArray leafBytes = test::sqlitePage(path, leaf);
+    QStringList readable = idsOf(earlier);
+    readable.removeIf([&](const QString &id) { return leafBytes.contains(id.toUtf8()); });
+
+    auto service = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(service->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+    const QList<FocusSpan> logged = {test::span(test::uuid(301), 790100000, 790100030, paneA()),
+                                     test::span(test::uuid(302), 790100060, 790100090, paneB())};
+    ASSERT_TRUE(h.database().upsertSpans(logged));
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    test::zeroSqlitePage(path, leaf);
+    const QByteArray damaged = test::readFile(path);
+    const QByteArray log = test::readFile(path + QStringLiteral("-wal"));
+
+    auto &store = h.open();
+    EXPECT_EQ(idsOf(store.spans().toList()), readable + idsOf(logged));
+    const QStringList aside = movedAside(h.folder);
+    ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = h.folder + u'/' + aside.first();
+    EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files),
+              (QStringList{aside.first(), aside.first() + QStringLiteral("-shm"), aside.first() + QStringLiteral("-wal")}));
+    EXPECT_EQ(test::readFile(asidePath), damaged);
+    EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), log);
+    EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2}));
+}
+
 // The file made in place of one moved aside is the user's alone, as the first one was.
 TEST(FocusHistoryDamagedFile, TheNewFileIsPrivateLikeTheOneItReplaces)
 {
