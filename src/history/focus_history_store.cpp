@@ -389,14 +389,18 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     if (!carried)
         return QStringLiteral("The history database could not be read and was moved aside as %1; a new one was made.")
             .arg(name);
+    // Only what SQLite reaches through the table and its indexes comes across: with the
+    // table's upper pages damaged that is nothing, although the rows may still lie on its
+    // leaves. The rest is in the file aside, which is named as where to look for it.
     if (*carried == 0)
-        return QStringLiteral("The history database was damaged and was moved aside as %1; none of its spans could "
-                              "be carried into a new one.")
+        return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
+                              "could read none of its spans through its table or indexes, so the new one starts "
+                              "empty and they are all still in %1.")
             .arg(name);
-    return QStringLiteral("The history database was damaged and was moved aside as %1; %2 of its spans %3 carried "
-                          "into a new one.")
-        .arg(name, QString::number(*carried),
-             *carried == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
+                          "holds the %2 %3 SQLite could still read through its table and indexes, and any others "
+                          "are only in %1.")
+        .arg(name, QString::number(*carried), *carried == 1 ? QStringLiteral("span") : QStringLiteral("spans"));
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)

@@ -48,37 +48,56 @@ TEST(HistoryPage, SaysInOneLineWhyTheHistoryIsNotBeingRecorded)
     }
 }
 
-TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideAndWhatCameAcross)
+// What came across is what SQLite still reads through the table and its indexes; the
+// sentence names the file moved aside as where the rest is, also when nothing came across.
+TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideWhatCameAcrossAndWhereTheRestIs)
 {
-    test::StoreFixture f;
-    f.historyLoading = FocusHistoryStore::Loading::inBackground;
-    const QString path = f.path(u"focus-history.sqlite"_s);
-    FocusSnapshot snapshot;
-    snapshot.focusSource = FocusSourceKind::tmux;
-    snapshot.focusIdentifier = u"%1"_s;
-    QList<FocusSpan> spans;
-    for (int i = 0; i < 3; ++i) {
-        const Date start = Date::fromReferenceSeconds(790000000 + i * 60);
-        spans.append(FocusSpan{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), start,
-                               start.addingSeconds(30), u"hook"_s, u"focus_changed"_s, snapshot, snapshot});
-    }
-    ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
-    // An index page: the rows themselves all come across.
-    test::zeroSqlitePage(path, test::sqliteRootPage(path, u"idx_focus_spans_started_at"_s));
+    struct Case {
+        const char *damagedPage;
+        QString said; // after "The history database was damaged and was moved aside as <name>, kept as it was; "
+    };
+    const Case cases[] = {
+        // The rows themselves all come across.
+        {"idx_focus_spans_started_at",
+         u"a new one holds the 3 spans SQLite could still read through its table and indexes, and any others are "
+         "only in <name>."_s},
+        // The rows may still lie in the file, but SQLite reaches none of them.
+        {"focus_spans",
+         u"SQLite could read none of its spans through its table or indexes, so the new one starts empty and they "
+         "are all still in <name>."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.damagedPage);
+        test::StoreFixture f;
+        f.historyLoading = FocusHistoryStore::Loading::inBackground;
+        const QString path = f.path(u"focus-history.sqlite"_s);
+        FocusSnapshot snapshot;
+        snapshot.focusSource = FocusSourceKind::tmux;
+        snapshot.focusIdentifier = u"%1"_s;
+        QList<FocusSpan> spans;
+        for (int i = 0; i < 3; ++i) {
+            const Date start = Date::fromReferenceSeconds(790000000 + i * 60);
+            spans.append(FocusSpan{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), start,
+                                   start.addingSeconds(30), u"hook"_s, u"focus_changed"_s, snapshot, snapshot});
+        }
+        ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
+        test::zeroSqlitePage(path, test::sqliteRootPage(path, QString::fromLatin1(c.damagedPage)));
 
-    SidebarStore &store = f.application();
-    SettingsViewModel model(SettingsServices{}, SettingsPage::history);
-    test::RecordingDesktopActions desktop;
-    SettingsPageScaffold page;
-    SettingsPages::buildHistoryTab(page, SettingsPageContext{store, nullptr, model, desktop, f.history.get()});
-    auto *line = page.findChild<SettingsLabel *>(u"historyStorageStatus"_s);
-    ASSERT_TRUE(line);
-    ASSERT_TRUE(test::processEventsUntil([&] { return f.history->isLoaded(); }));
-    const QStringList aside = QDir(f.folder).entryList({u"focus-history.unreadable-*.sqlite"_s}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_FALSE(line->isHidden());
-    EXPECT_EQ(line->text(), u"The history database was damaged and was moved aside as "_s + aside.first()
-                                + u"; 3 of its spans were carried into a new one."_s);
+        SidebarStore &store = f.application();
+        SettingsViewModel model(SettingsServices{}, SettingsPage::history);
+        test::RecordingDesktopActions desktop;
+        SettingsPageScaffold page;
+        SettingsPages::buildHistoryTab(page, SettingsPageContext{store, nullptr, model, desktop, f.history.get()});
+        auto *line = page.findChild<SettingsLabel *>(u"historyStorageStatus"_s);
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(test::processEventsUntil([&] { return f.history->isLoaded(); }));
+        const QStringList aside = QDir(f.folder).entryList({u"focus-history.unreadable-*.sqlite"_s}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_FALSE(line->isHidden());
+        QString said = c.said;
+        EXPECT_EQ(line->text(), u"The history database was damaged and was moved aside as "_s + aside.first()
+                                    + u", kept as it was; "_s + said.replace(u"<name>"_s, aside.first()));
+    }
 }
 
 } // namespace
