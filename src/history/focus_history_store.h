@@ -157,8 +157,8 @@ public:
     // The history file this session found unusable and moved aside, known once the load
     // has looked at the file (or a write found it damaged); nothing while none was.
     const std::optional<FocusHistoryDatabase::MovedAside> &movedAsideDatabase() const { return m_movedAsideDatabase; }
-    // What became of it, in one sentence ("The history database was damaged and was moved
-    // aside as <file name>; 280 of its spans were carried into a new one.").
+    // What became of it, in one sentence: where it went, how many spans SQLite could
+    // still read into the new one, and that the rest stays in the file aside.
     std::optional<QString> movedAsideMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
