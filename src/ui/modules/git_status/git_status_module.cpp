@@ -70,6 +70,14 @@ GitStatusModuleView::GitStatusModuleView(const SidebarModuleContext &context, Gi
                                                  SidebarStoreField::TmuxGitDiffStats, SidebarStoreField::TmuxGitBranch}));
     observation->refreshNow();
     card().installEventFilter(this);
+
+    // The card's menu names one repository, branch and worktree: it goes when the card
+    // would offer other items.
+    m_cardMenus = new RowContextMenus(card());
+    SidebarStoreFields menuFields = SidebarRootState::projectPathFields();
+    menuFields |= gitStatusFields({SidebarStoreField::TmuxGitStatusEntries, SidebarStoreField::TmuxGitBranch,
+                                   SidebarStoreField::TmuxGitWorktreeSnapshot, SidebarStoreField::TmuxGitRootPath});
+    m_cardMenus->changes().store(store(), menuFields);
 }
 
 QWidget *GitStatusModuleView::buildBody()
@@ -102,7 +110,8 @@ bool GitStatusModuleView::eventFilter(QObject *watched, QEvent *event)
     if (items.isEmpty())
         return false;
     DesktopActions &actions = *m_services.actions;
-    showContextMenu(card(), static_cast<QContextMenuEvent *>(event)->globalPos(), [&](QMenu &menu) {
+    const auto stillOffered = [this, items] { return cardMenuItems() == items; };
+    m_cardMenus->show(static_cast<QContextMenuEvent *>(event)->globalPos(), stillOffered, [&](QMenu &menu) {
         menu.setObjectName(QStringLiteral("gitStatusCardMenu"));
         fillGitStatusMenu(menu, items, actions);
     });

@@ -20,6 +20,7 @@ namespace qm {
 
 class DesktopActions;
 class OpenFailureLine;
+class RowContextMenus;
 class SidebarRootState;
 struct ViewerContent;
 
@@ -53,6 +54,7 @@ private:
     void refreshSubtitle();
 
     GitStatusCardServices m_services;
+    RowContextMenus *m_cardMenus;
 };
 
 } // namespace qm

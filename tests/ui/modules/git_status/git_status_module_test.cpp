@@ -375,6 +375,51 @@ TEST_F(GitStatusModuleTest, ARowsMenuClosesAndActsOnNothingOnceItsFileLeaves)
     }
 }
 
+// The card's own menu names the branch, the repository and the worktree it was opened on:
+// it goes with them (another project, another branch) and then acts on nothing.
+TEST_F(GitStatusModuleTest, TheCardsMenuClosesWhenItsItemsWouldChange)
+{
+    const GitStatusEntry lib{QStringLiteral("lib.py"), GitFileStatus::modified, {}};
+    test::GitTestRepository otherRepository = test::GitTestRepository::create();
+    const QString other = QDir(otherRepository.path()).canonicalPath();
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"another project", [&] { f.store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%2"), other), other)); },
+         false},
+        {"another branch", [&] { poll({lib}, {}, std::nullopt, QStringLiteral("feature")); }, false},
+        {"another changed file", [&] { poll({lib, {QStringLiteral("new.py"), GitFileStatus::added, {}}}); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        poll({lib});
+        ASSERT_TRUE(body());
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), body()->filterRow()->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(body()->filterRow(), &click);
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->objectName(), QStringLiteral("gitStatusCardMenu"));
+        QList<QPointer<QAction>> items;
+        for (QAction *action : menu->actions())
+            items.append(action);
+
+        c.change();
+        settle();
+        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
+        for (const QPointer<QAction> &item : items) {
+            if (item)
+                item->trigger();
+        }
+        EXPECT_EQ(actions.calls.isEmpty(), !c.staysOpen) << actions.calls.join(u'\n').toStdString();
+        if (menu)
+            menu->close();
+        actions.calls.clear();
+    }
+}
+
 // The list scrolls without a scroller: one drawn over the rows' trailing end covered the
 // counts there ("-1"), at every text size.
 TEST_F(GitStatusModuleTest, AListThatScrollsShowsNoScrollerOverItsCounts)
