@@ -160,8 +160,11 @@ QString listedGitName(QStringView path, const std::optional<QStringView> &origin
 QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
 {
     QList<GitStatusEntry> entries;
+    qsizetype changed = 0;
+    qsizetype untracked = 0;
     const QList<QStringView> records = porcelain.split(u'\0');
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    for (qsizetype i = 0; i < records.size() && (changed < gitStatusEntryLimit || untracked < gitStatusEntryLimit);
+         ++i) {
         const QStringView record = records[i];
         if (record.size() < 4)
             continue;
@@ -174,9 +177,12 @@ QList<GitStatusEntry> parseGitStatus(QStringView porcelain)
         const QString fileName = listedGitName(record.mid(3), originalPath);
         if (isIgnorableGitNoisePath(fileName))
             continue;
-        entries.append(GitStatusEntry{fileName, statusFromColumns(index, workTree), QString()});
-        if (entries.size() == gitStatusEntryLimit)
-            break;
+        const GitFileStatus status = statusFromColumns(index, workTree);
+        qsizetype &kind = status == GitFileStatus::untracked ? untracked : changed;
+        if (kind == gitStatusEntryLimit)
+            continue;
+        ++kind;
+        entries.append(GitStatusEntry{fileName, status, QString()});
     }
     return entries;
 }

@@ -17,12 +17,14 @@ namespace qm {
 
 struct GitWorktreeStatus;
 
-// The status list never shows more entries than this, so a large untracked tree
-// cannot flood the module.
+// The status list never shows more changed files than this, nor more untracked ones, so
+// a large untracked tree cannot flood the module. Each kind has a limit of its own: git
+// lists untracked files last, and one limit for both hid every untracked file behind 60
+// changes.
 inline constexpr qsizetype gitStatusEntryLimit = 60;
 
-// Parses `git status --porcelain=v1 -z`: the first `gitStatusEntryLimit` entries in
-// git's order, noise files left out. `fileName` is the path as it is ("a b.txt",
+// Parses `git status --porcelain=v1 -z`: in git's order, the first `gitStatusEntryLimit`
+// changed files and the first `gitStatusEntryLimit` untracked ones, noise files left out. `fileName` is the path as it is ("a b.txt",
 // "café.txt"), a rename or copy "old -> new"; only a path that holds " -> ", starts with
 // a double quote or holds a control character keeps git's C-style quotes, so that it
 // reads as one path on one line.

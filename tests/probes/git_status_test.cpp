@@ -208,6 +208,28 @@ TEST(GitStatus, ListIsCutAtSixtyEntriesInGitsOrder)
     EXPECT_EQ(loadGitStatus(repo.path()).size(), 60) << "exactly sixty are all shown";
 }
 
+TEST(GitStatus, UntrackedFilesKeepTheirOwnSixtyBehindSixtyChanges)
+{
+    // Git lists untracked files last: behind 61 changes they still come, up to sixty.
+    const GitTestRepository repo = GitTestRepository::create();
+    test::shellOk("for i in $(seq -w 1 61); do echo x > m$i.c; done", repo.path());
+    repo.commitAll(QStringLiteral("files"));
+    test::shellOk("for i in $(seq -w 1 61); do echo y >> m$i.c; done; for i in $(seq -w 1 62); do echo n > new$i.txt; done",
+                  repo.path());
+    const QList<GitStatusEntry> entries = loadGitStatus(repo.path());
+    QStringList names;
+    qsizetype untracked = 0;
+    for (const GitStatusEntry &entry : entries) {
+        names.append(entry.fileName);
+        untracked += entry.status == GitFileStatus::untracked ? 1 : 0;
+    }
+    ASSERT_EQ(entries.size(), 120);
+    EXPECT_EQ(untracked, 60);
+    EXPECT_EQ(names.at(59), "m60.c");
+    EXPECT_EQ(names.at(60), "new01.txt");
+    EXPECT_EQ(names.last(), "new60.txt");
+}
+
 // The branch line as its own git commands give it and as the status's branch header gives it.
 void expectBranchLine(const QString &path, const std::optional<QString> &expected, const char *what)
 {

@@ -135,8 +135,11 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         totalDeletions += stat.deletions;
     }
     const bool counted = totalAdditions > 0 || totalDeletions > 0;
-    // The probe stops at its limit, so a full list may have been cut.
-    const bool cut = inputs.entries.size() >= gitStatusEntryLimit;
+    // The probe stops each kind at its limit, so a full kind may have been cut.
+    const bool untrackedCut = untrackedCount >= gitStatusEntryLimit;
+    const bool changedCut = inputs.entries.size() - untrackedCount >= gitStatusEntryLimit;
+    const bool cut = untrackedCut || changedCut;
+    const bool shownCut = changedCut || (inputs.showAll && untrackedCut);
     if (inputs.entries.isEmpty())
         model.subtitle = branchText;
     else if (counted)
@@ -151,11 +154,11 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
         // Hidden untracked files still get the filter row, so the count above them has
         // its explanation and its way to show them.
         model.filterTitle = inputs.showAll ? QStringLiteral("All") : QStringLiteral("Changed");
-        model.filterCount = changeCount(shown.size(), cut);
+        model.filterCount = changeCount(shown.size(), shownCut);
         if (untrackedCount > 0)
             model.filterToggle = inputs.showAll ? QStringLiteral("Hide untracked") : QStringLiteral("Show untracked");
         if (untrackedCount > 0 && !inputs.showAll)
-            model.untrackedHidden = changeCount(untrackedCount, cut) + QStringLiteral(" untracked hidden");
+            model.untrackedHidden = changeCount(untrackedCount, untrackedCut) + QStringLiteral(" untracked hidden");
     }
     if (shown.isEmpty()) {
         // Without rows there is no list, and so no worktree block under it; the card's
@@ -169,9 +172,10 @@ GitStatusModel gitStatusModel(const GitStatusInputs &inputs)
     }
     if (counted)
         model.summary = std::array<QString, 3>{
-            changeCount(shown.size(), cut) + (shown.size() == 1 && !cut ? QStringLiteral(" file") : QStringLiteral(" files")),
+            changeCount(shown.size(), shownCut)
+                + (shown.size() == 1 && !shownCut ? QStringLiteral(" file") : QStringLiteral(" files")),
             u'+' + QString::number(totalAdditions), u'-' + QString::number(totalDeletions)};
-    if (cut)
+    if (shownCut)
         model.cutNote = gitStatusCutText;
 
     qint64 largest = 0;

@@ -112,25 +112,29 @@ TEST(GitStatusModel, UntrackedFilesAreHiddenUntilAskedFor)
     EXPECT_EQ(model.rows[0].badge, QStringLiteral("Untracked"));
 }
 
-// The probe keeps the first 60 changes: a full list says that more may exist.
+// The probe keeps the first 60 changes and the first 60 untracked files: a full kind
+// says that more of it may exist, and the other kind's counts stay exact.
 TEST(GitStatusModel, AFullListSaysItIsCut)
 {
-    QList<GitStatusEntry> sixty;
+    QList<GitStatusEntry> entries;
     for (int i = 0; i < 60; ++i)
-        sixty.append({QStringLiteral("f%1.txt").arg(i), i < 20 ? GitFileStatus::untracked : GitFileStatus::modified, {}});
-    GitStatusModel model = gitStatusModel(inputs(sixty));
-    EXPECT_EQ(model.subtitle, QStringLiteral("main / 60+ changed"));
+        entries.append({QStringLiteral("m%1.c").arg(i), GitFileStatus::modified, {}});
+    for (int i = 0; i < 20; ++i)
+        entries.append({QStringLiteral("n%1.txt").arg(i), GitFileStatus::untracked, {}});
+    GitStatusModel model = gitStatusModel(inputs(entries));
+    EXPECT_EQ(model.subtitle, QStringLiteral("main / 80+ changed"));
     EXPECT_EQ(model.cutNote, QStringLiteral("Showing first 60 entries."));
-    EXPECT_EQ(filterHeading(model), QStringLiteral("Changed (40+)"));
-    EXPECT_EQ(model.untrackedHidden, QStringLiteral("20+ untracked hidden"));
+    EXPECT_EQ(filterHeading(model), QStringLiteral("Changed (60+)"));
+    EXPECT_EQ(model.filterToggle, QStringLiteral("Show untracked"));
+    EXPECT_EQ(model.untrackedHidden, QStringLiteral("20 untracked hidden"));
 
-    model = gitStatusModel(inputs(sixty, {{QStringLiteral("f30.txt"), 3, 1}}));
+    model = gitStatusModel(inputs(entries, {{QStringLiteral("m30.c"), 3, 1}}));
     EXPECT_EQ(model.subtitle, QStringLiteral("main / +3 -1"));
-    EXPECT_EQ(*model.summary, (std::array<QString, 3>{QStringLiteral("40+ files"), QStringLiteral("+3"), QStringLiteral("-1")}));
+    EXPECT_EQ(*model.summary, (std::array<QString, 3>{QStringLiteral("60+ files"), QStringLiteral("+3"), QStringLiteral("-1")}));
 
-    sixty.removeLast();
-    model = gitStatusModel(inputs(sixty, {{QStringLiteral("f30.txt"), 3, 1}}));
-    EXPECT_EQ(model.summary->at(0), QStringLiteral("39 files"));
+    entries.removeFirst();
+    model = gitStatusModel(inputs(entries, {{QStringLiteral("m30.c"), 3, 1}}));
+    EXPECT_EQ(model.summary->at(0), QStringLiteral("59 files"));
     EXPECT_FALSE(model.cutNote);
 }
 

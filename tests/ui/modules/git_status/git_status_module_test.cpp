@@ -203,16 +203,24 @@ TEST_F(GitStatusModuleTest, HeaderSummaryAndFilterCountTheSameFiles)
         QString filter;
         QString hidden; // empty: no line
     };
-    // The probe keeps 60 of 70 changed files.
+    // The probe keeps 60 changed and 60 untracked files at most, the untracked last.
+    const auto files2 = [&](int modified, int untracked) {
+        QList<GitStatusEntry> entries = files(0, modified);
+        entries.append(files(untracked, 0));
+        return entries;
+    };
     const Case cases[] = {
         {"only untracked, hidden", files(1, 0), {}, false, "main / 1 changed", "", "Changed (0)", "1 untracked hidden"},
         {"only untracked, shown", files(1, 0), {}, true, "main / 1 changed", "", "All (1)", ""},
         {"mixed, hidden", files(2, 1), counts, false, "main / +2 -1", "1 file · +2 / -1", "Changed (1)",
          "2 untracked hidden"},
         {"mixed, shown", files(2, 1), counts, true, "main / +2 -1", "3 files · +2 / -1", "All (3)", ""},
-        {"cut, shown", files(10, 50), counts, true, "main / +2 -1", "60+ files · +2 / -1", "All (60+)", ""},
-        {"cut, hidden", files(10, 50), counts, false, "main / +2 -1", "50+ files · +2 / -1", "Changed (50+)",
-         "10+ untracked hidden"},
+        {"changes cut, shown", files2(60, 10), counts, true, "main / +2 -1", "70+ files · +2 / -1", "All (70+)", ""},
+        {"changes cut, hidden", files2(60, 10), counts, false, "main / +2 -1", "60+ files · +2 / -1",
+         "Changed (60+)", "10 untracked hidden"},
+        {"untracked cut, shown", files2(5, 60), counts, true, "main / +2 -1", "65+ files · +2 / -1", "All (65+)", ""},
+        {"untracked cut, hidden", files2(5, 60), counts, false, "main / +2 -1", "5 files · +2 / -1", "Changed (5)",
+         "60+ untracked hidden"},
         {"cut without counts", files(0, 60), {}, false, "main / 60+ changed", "", "Changed (60+)", ""},
     };
     for (const Case &c : cases) {
