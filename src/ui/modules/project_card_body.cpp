@@ -1,6 +1,7 @@
 #include "ui/modules/project_card_body.h"
 
 #include "store/sidebar_store.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/wrapped_label.h"
 #include "ui/sidebar/sidebar_root_state.h"
@@ -20,7 +21,7 @@ ProjectCardBody::ProjectCardBody(SidebarRootState &root, const QString &objectNa
 
     m_noProject = new QLabel(QStringLiteral("No active project context."), this);
     m_noProject->setObjectName(QStringLiteral("noProjectContext"));
-    setSidebarFont(m_noProject, SidebarFontStyle::display(11), root.theme());
+    setSidebarFont(m_noProject, sidebarEmptyTextFont(), root.theme());
     setSidebarTextColor(m_noProject, ThemeColor{ThemeColorRole::text3, 1}, root.theme());
     layout->addWidget(m_noProject);
 

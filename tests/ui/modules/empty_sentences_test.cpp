@@ -1,5 +1,7 @@
 #include "ui/modules/module_card_test.h"
 
+#include "store/dashboard_state.h"
+#include "store/global_activity_state.h"
 #include "store/sidebar_store.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_text_sizing.h"
@@ -8,12 +10,16 @@
 #include "ui/modules/agent/tool_call_row_painter.h"
 #include "ui/modules/agent/tool_call_timeline_module.h"
 #include "ui/modules/agent/transcript_summary_module.h"
+#include "ui/modules/git_activity/git_activity_module.h"
 #include "ui/modules/git_history/git_history_module.h"
+#include "ui/modules/git_status/git_status_module.h"
 #include "ui/modules/project/dependencies_module.h"
 #include "ui/modules/project/environment_module.h"
 #include "ui/modules/project/file_tree_module.h"
 #include "ui/modules/project/processes_and_ports_module.h"
+#include "ui/modules/sessions/sessions_module.h"
 #include "ui/modules/since_last_focus/since_last_focus_idle_line.h"
+#include "ui/modules/writable/agent_brief_module.h"
 #include "ui/theme/font_size.h"
 
 #include <QtWidgets/QLabel>
@@ -116,6 +122,22 @@ TEST_F(EmptySentencesTest, StandInTheRowsTitleSizeOfTheirCard)
                  return Drawn{};
              return Drawn{static_cast<const ToolCallRowPainter &>(calls->list()->painter()).nameFont(), calls->list()};
          }},
+        {"Sessions without a pane", [&] {
+             showOneStepUp(M::sessions, [](C c) { return new SessionsModuleView(c); });
+             return label(M::sessions, QStringLiteral("sessionsNoPane"));
+         }},
+        {"Agent Brief without a project", [&] {
+             showOneStepUp(M::agentEditableModule, [this](C c) { return new AgentBriefModuleView(c, f.desktop); });
+             return label(M::agentEditableModule, QStringLiteral("noProjectContext"));
+         }},
+        {"Git Status of a clean tree", [&] {
+             showOneStepUp(M::gitStatus, [this](C c) { return new GitStatusModuleView(c, services()); });
+             poll([](TmuxPollResult &result) {
+                 result.gitStatusEntries = QList<GitStatusEntry>();
+                 result.gitBranch = QStringLiteral("main");
+             });
+             return label(M::gitStatus, QStringLiteral("workingTreeClean"));
+         }},
         {"Since Last Focus with no activity", [&] {
              // The idle line stands alone in a card-like box one text step up.
              auto *box = new QWidget(host.get());
@@ -124,6 +146,15 @@ TEST_F(EmptySentencesTest, StandInTheRowsTitleSizeOfTheirCard)
              box->show();
              settle();
              return Drawn{line->findChild<QLabel *>(QStringLiteral("sinceLastFocusIdleText"))->font(), line};
+         }},
+        {"Git Activity with every project hidden", [&] {
+             // The demo's projects, all hidden: the list says none is shown.
+             f.store.set<SidebarStoreField::IsDemoModeEnabled>(true);
+             showOneStepUp(M::globalGitActivity, [](C c) { return new GitActivityModuleView(c, {}); });
+             for (const GlobalProjectActivitySummary &project : f.store.globalActivity().globalProjectActivities)
+                 f.store.hideGlobalProjectActivity(project.projectPath);
+             settle();
+             return label(M::globalGitActivity, QStringLiteral("globalProjectEmpty"));
          }},
     };
     for (const Case &c : cases) {

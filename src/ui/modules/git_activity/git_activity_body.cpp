@@ -6,6 +6,7 @@
 #include "ui/kit/layout_extent.h"
 #include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
@@ -92,7 +93,7 @@ GitActivityBody::GitActivityBody(SidebarRootState &root, const QString &heightKe
     m_rowsLayout->setSpacing(0);
     // Rows stay together at the top when the box is taller than the list.
     m_rowsLayout->setAlignment(Qt::AlignTop);
-    m_empty = textLine(SidebarFontStyle::display(11), ThemeColorRole::text3, theme, m_rowsContainer);
+    m_empty = textLine(sidebarEmptyTextFont(), ThemeColorRole::text3, theme, m_rowsContainer);
     m_empty->setObjectName(QStringLiteral("globalProjectEmpty"));
     m_empty->setContentsMargins(0, 1, 0, 0);
     m_quiet = textLine(SidebarFontStyle::display(10), ThemeColorRole::text3, theme, m_rowsContainer);

@@ -8,6 +8,7 @@
 #include "ui/kit/module_action_pill.h"
 #include "ui/kit/module_subheading.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/view_observation.h"
@@ -58,7 +59,7 @@ GitStatusBody::GitStatusBody(SidebarRootState &root, const QString &heightKey, G
     m_clean = new QLabel(workingTreeCleanText, this);
     m_clean->setObjectName(QStringLiteral("workingTreeClean"));
     m_clean->setContentsMargins(0, 1, 0, 1);
-    setSidebarFont(m_clean, SidebarFontStyle::display(11), theme);
+    setSidebarFont(m_clean, sidebarEmptyTextFont(), theme);
     setSidebarTextColor(m_clean, ThemeColor{ThemeColorRole::text3, 1}, theme);
     m_layout->addWidget(m_clean);
 

@@ -9,14 +9,15 @@
 #include "ui/kit/relative_time_ticker.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_button_style.h"
+#include "ui/kit/sidebar_empty_text.h"
 #include "ui/kit/sidebar_environment.h"
 #include "ui/kit/sidebar_fonts.h"
 #include "ui/kit/sidebar_hairline.h"
+#include "ui/kit/sidebar_row_list_view.h"
 #include "ui/kit/sidebar_section.h"
 #include "ui/kit/sidebar_symbol_view.h"
 #include "ui/kit/single_line_label.h"
 #include "ui/kit/view_observation.h"
-#include "ui/kit/sidebar_row_list_view.h"
 #include "ui/modules/sessions/session_pane_row_painter.h"
 #include "ui/panel/sidebar_panel_controller.h"
 #include "ui/sidebar/sidebar_module_heights.h"
@@ -112,7 +113,7 @@ SessionsBody::SessionsBody(SidebarRootState &root, const QString &heightKey, std
 
     m_noPane = new QLabel(noActiveTmuxPaneText, content);
     m_noPane->setObjectName(QStringLiteral("sessionsNoPane"));
-    setSidebarFont(m_noPane, SidebarFontStyle::display(11), theme);
+    setSidebarFont(m_noPane, sidebarEmptyTextFont(), theme);
     setSidebarTextColor(m_noPane, ThemeColor{ThemeColorRole::text3, 1}, theme);
     layout->addWidget(m_noPane);
 
