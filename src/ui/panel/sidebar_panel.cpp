@@ -126,11 +126,17 @@ void SidebarPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-// Closing would take the window away behind the controller's back, which would still
-// count the sidebar as shown (and the tray would offer to hide it).
+// The window manager's close (a spontaneous event) would take the window away behind
+// the controller's back, which would still count the sidebar as shown (and the tray
+// would offer to hide it). The application's own close as it quits must go through:
+// a refused one would cancel the quit.
 void SidebarPanel::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 // A press anywhere in the panel reaches its window first: the panel is activated so
