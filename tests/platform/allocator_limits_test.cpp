@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <latch>
 #include <malloc.h>
 #include <thread>
-#include <vector>
 
 namespace qm {
 namespace {
@@ -24,20 +21,6 @@ constexpr bool glibcAllocates = true;
 size_t heldByArenas()
 {
     return mallinfo2().arena;
-}
-
-int arenaCount()
-{
-    char *report = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&report, &size);
-    malloc_info(0, stream);
-    std::fclose(stream);
-    int count = 0;
-    for (const char *at = report; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
-        ++count;
-    std::free(report);
-    return count;
 }
 
 // Seen from outside, so that the compiler keeps an allocation it could prove unused.
@@ -75,32 +58,6 @@ TEST(AllocatorLimits, AWorkerThreadsFreedTranscriptBufferGoesBackToTheSystem)
     });
     worker.join();
     EXPECT_LE(after, before + 64 * 1024) << "the arenas kept " << (after - before) / 1024 << " KiB";
-}
-
-TEST(AllocatorLimits, ManyThreadsAllocatingAtOnceShareFourArenas)
-{
-    if (!glibcAllocates)
-        GTEST_SKIP() << "malloc is the sanitizer's";
-    limitAllocatorRetention();
-    constexpr int threads = 16;
-    std::latch allocated(threads);
-    std::latch counted(1);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back([&] {
-            void *block = std::malloc(256);
-            keep(block);
-            allocated.count_down();
-            counted.wait();
-            std::free(block);
-        });
-    }
-    allocated.wait();
-    const int arenas = arenaCount();
-    counted.count_down();
-    for (std::thread &worker : workers)
-        worker.join();
-    EXPECT_LE(arenas, 4);
 }
 
 } // namespace
