@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <malloc.h>
 #include <thread>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -21,6 +24,20 @@ constexpr bool glibcAllocates = true;
 size_t heldByArenas()
 {
     return mallinfo2().arena;
+}
+
+int arenaCount()
+{
+    char *report = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&report, &size);
+    malloc_info(0, stream);
+    std::fclose(stream);
+    int count = 0;
+    for (const char *at = report; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+        ++count;
+    std::free(report);
+    return count;
 }
 
 // Seen from outside, so that the compiler keeps an allocation it could prove unused.
@@ -58,6 +75,34 @@ TEST(AllocatorLimits, AWorkerThreadsFreedTranscriptBufferGoesBackToTheSystem)
     });
     worker.join();
     EXPECT_LE(after, before + 64 * 1024) << "the arenas kept " << (after - before) / 1024 << " KiB";
+}
+
+TEST(AllocatorLimits, ThreadsAllocatingAtOnceGetArenasOfTheirOwn)
+{
+    if (!glibcAllocates)
+        GTEST_SKIP() << "malloc is the sanitizer's";
+    limitAllocatorRetention();
+    constexpr int threads = 16;
+    std::latch allocated(threads);
+    std::latch counted(1);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            void *block = std::malloc(256);
+            keep(block);
+            allocated.count_down();
+            counted.wait();
+            std::free(block);
+        });
+    }
+    allocated.wait();
+    const int arenas = arenaCount();
+    counted.count_down();
+    for (std::thread &worker : workers)
+        worker.join();
+    // Four shared arenas made the threads decoding a long history at start wait on each
+    // other's locks.
+    EXPECT_GT(arenas, 4);
 }
 
 } // namespace
