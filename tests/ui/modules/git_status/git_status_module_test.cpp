@@ -1,3 +1,4 @@
+#include "ui/opened_menu.h"
 #include "ui/sidebar/sidebar_root_test_support.h"
 #include "ui/view_grabs.h"
 
@@ -358,27 +359,20 @@ TEST_F(GitStatusModuleTest, ARowsMenuClosesAndActsOnNothingOnceItsFileLeaves)
         GitStatusFileRow *row = body()->fileRows().first();
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), row->mapToGlobal(QPoint(4, 4)));
         QCoreApplication::sendEvent(row, &click);
-        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        ASSERT_EQ(menu->objectName(), QStringLiteral("gitStatusMenu"));
-        QList<QPointer<QAction>> items;
-        for (QAction *action : menu->actions())
-            items.append(action);
-        ASSERT_EQ(items.size(), 3);
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_EQ(opened.menu->objectName(), QStringLiteral("gitStatusMenu"));
+        ASSERT_EQ(opened.items.size(), 3);
 
         c.change();
         settle();
-        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
-        for (const QPointer<QAction> &item : items) {
-            if (item)
-                item->trigger();
-        }
+        EXPECT_EQ(opened.isShown(), c.staysOpen);
+        opened.triggerEach();
         const QString path = root + QStringLiteral("/app.py");
         EXPECT_EQ(actions.calls, c.staysOpen ? QStringList({QStringLiteral("reveal ") + path, QStringLiteral("copy ") + path,
                                                             QStringLiteral("open ") + path})
                                              : QStringList());
-        if (menu)
-            menu->close();
+        opened.close();
         actions.calls.clear();
     }
 }
@@ -407,23 +401,16 @@ TEST_F(GitStatusModuleTest, TheCardsMenuClosesWhenItsItemsWouldChange)
         ASSERT_TRUE(body());
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), body()->filterRow()->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(body()->filterRow(), &click);
-        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        ASSERT_EQ(menu->objectName(), QStringLiteral("gitStatusCardMenu"));
-        QList<QPointer<QAction>> items;
-        for (QAction *action : menu->actions())
-            items.append(action);
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_EQ(opened.menu->objectName(), QStringLiteral("gitStatusCardMenu"));
 
         c.change();
         settle();
-        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
-        for (const QPointer<QAction> &item : items) {
-            if (item)
-                item->trigger();
-        }
+        EXPECT_EQ(opened.isShown(), c.staysOpen);
+        opened.triggerEach();
         EXPECT_EQ(actions.calls.isEmpty(), !c.staysOpen) << actions.calls.join(u'\n').toStdString();
-        if (menu)
-            menu->close();
+        opened.close();
         actions.calls.clear();
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/modules/module_card_test.h"
+#include "ui/opened_menu.h"
 
 #include "models/viewer_content.h"
 #include "store/module_layout_state.h"
@@ -303,26 +304,19 @@ TEST_F(FileTreeCardTest, ARowsMenuClosesAndActsOnNothingOnceItsEntryLeaves)
         const QPoint at = list()->visualRect(list()->model()->index(rowOf(path), 0)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list()->viewport(), &event);
-        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        ASSERT_EQ(menu->objectName(), QStringLiteral("fileTreeMenu"));
-        QList<QPointer<QAction>> items;
-        for (QAction *action : menu->actions())
-            items.append(action);
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_EQ(opened.menu->objectName(), QStringLiteral("fileTreeMenu"));
 
         c.change();
         settle();
-        EXPECT_EQ(menu && menu->isVisible(), c.staysOpen);
-        for (const QPointer<QAction> &item : items) {
-            if (item)
-                item->trigger();
-        }
-        EXPECT_EQ(actions.calls.size(), c.staysOpen ? items.size() : 0) << actions.calls.join(u';').toStdString();
+        EXPECT_EQ(opened.isShown(), c.staysOpen);
+        opened.triggerEach();
+        EXPECT_EQ(actions.calls.size(), c.staysOpen ? opened.items.size() : 0) << actions.calls.join(u';').toStdString();
         if (c.staysOpen) {
             EXPECT_EQ(actions.calls.first(), QStringLiteral("reveal /work/app/") + path);
         }
-        if (menu)
-            menu->close();
+        opened.close();
         actions.calls.clear();
     }
 }
