@@ -22,6 +22,19 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// Settings > History over the fixture's application store and history.
+struct HistoryTab {
+    SettingsViewModel model{SettingsServices{}, SettingsPage::history};
+    test::RecordingDesktopActions desktop;
+    SettingsPageScaffold page;
+
+    explicit HistoryTab(test::StoreFixture &f)
+    {
+        SettingsPages::buildHistoryTab(page, SettingsPageContext{f.application(), nullptr, model, desktop, f.history.get()});
+    }
+    SettingsLabel *storageStatus() { return page.findChild<SettingsLabel *>(u"historyStorageStatus"_s); }
+};
+
 TEST(HistoryPage, SaysInOneLineWhyTheHistoryIsNotBeingRecorded)
 {
     for (const bool usable : {true, false}) {
@@ -31,12 +44,8 @@ TEST(HistoryPage, SaysInOneLineWhyTheHistoryIsNotBeingRecorded)
         const QString path = f.path(u"focus-history.sqlite"_s);
         if (!usable)
             QDir().mkpath(path);
-        SidebarStore &store = f.application();
-        SettingsViewModel model(SettingsServices{}, SettingsPage::history);
-        test::RecordingDesktopActions desktop;
-        SettingsPageScaffold page;
-        SettingsPages::buildHistoryTab(page, SettingsPageContext{store, nullptr, model, desktop, f.history.get()});
-        auto *line = page.findChild<SettingsLabel *>(u"historyStorageStatus"_s);
+        HistoryTab tab(f);
+        SettingsLabel *line = tab.storageStatus();
         ASSERT_TRUE(line);
         EXPECT_TRUE(line->isHidden()) << "nothing known before the load";
 
@@ -83,12 +92,8 @@ TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideWhatCameAcrossAndWhereTheR
         ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
         test::zeroSqlitePage(path, test::sqliteRootPage(path, QString::fromLatin1(c.damagedPage)));
 
-        SidebarStore &store = f.application();
-        SettingsViewModel model(SettingsServices{}, SettingsPage::history);
-        test::RecordingDesktopActions desktop;
-        SettingsPageScaffold page;
-        SettingsPages::buildHistoryTab(page, SettingsPageContext{store, nullptr, model, desktop, f.history.get()});
-        auto *line = page.findChild<SettingsLabel *>(u"historyStorageStatus"_s);
+        HistoryTab tab(f);
+        SettingsLabel *line = tab.storageStatus();
         ASSERT_TRUE(line);
         ASSERT_TRUE(test::processEventsUntil([&] { return f.history->isLoaded(); }));
         const QStringList aside = QDir(f.folder).entryList({u"focus-history.unreadable-*.sqlite"_s}, QDir::Files);
