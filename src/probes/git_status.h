@@ -24,10 +24,10 @@ struct GitWorktreeStatus;
 inline constexpr qsizetype gitStatusEntryLimit = 60;
 
 // Parses `git status --porcelain=v1 -z`: in git's order, the first `gitStatusEntryLimit`
-// changed files and the first `gitStatusEntryLimit` untracked ones, noise files left out. `fileName` is the path as it is ("a b.txt",
-// "café.txt"), a rename or copy "old -> new"; only a path that holds " -> ", starts with
-// a double quote or holds a control character keeps git's C-style quotes, so that it
-// reads as one path on one line.
+// changed files and the first `gitStatusEntryLimit` untracked ones, noise files left
+// out. `fileName` is the path as it is ("a b.txt", "café.txt"), a rename or copy
+// "old -> new"; only a path that holds " -> ", starts with a double quote or holds a
+// control character keeps git's C-style quotes, so that it reads as one path on one line.
 QList<GitStatusEntry> parseGitStatus(QStringView porcelain);
 
 // A work tree's state is read once, as `git status --porcelain=v2 --branch -z`
