@@ -151,7 +151,7 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
     // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     LoadSources sources{m_jsonPath, defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath),
-                        configuration.loading == Loading::inBackground};
+                        configuration.loading == Loading::inBackground, m_writer != nullptr};
     if (configuration.loading == Loading::inBackground) {
         m_loaded = false;
         m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
@@ -206,17 +206,19 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
 
     using State = FocusHistoryDatabase::Status::State;
     FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
-    // The check visits every page of the file: beside the read, so that it costs the
-    // start little more than the read itself. An unwritable file is left as it is.
+    // The check visits every page of the file. A recording store's writer makes it
+    // before its first write, once the panel shows: beside the read it took a core from
+    // a long history's decoding. Without a writer, or with JSON copies to write into the
+    // file here, it runs beside the read. An unwritable file is left as it is.
+    const bool ready = status.state == State::ready;
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
-    if (status.state == State::ready)
+    if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
     bool read = status.state != State::locked
         && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
-    if (integrity
-        && (integrity->result() == FocusHistoryDatabase::Integrity::damaged
-            || failure == SqliteDatabase::Failure::notADatabase)) {
+    const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
+    if (ready && (damaged || failure == SqliteDatabase::Failure::notADatabase)) {
         // The spans come again from the new file, which holds every row that could be read.
         dropTaken();
         if (readState)

@@ -52,15 +52,17 @@ class DailyProjectActivityStore;
 // announces focusHistoryDidChange and historyLoaded. From then on it is as if it had
 // loaded at once.
 //
-// The file is opened, checked and its schema made by the load, never on the main thread.
+// The file is opened, checked and its schema made off the main thread.
 // A load that finds the file locked by another process waits for it (the store answers
 // from what it has meanwhile); one that finds it unwritable (read-only, a folder, ...)
 // reads what it can, keeps the history in memory for the session and says why in
 // recordingProblem(); a damaged file, or another program's, is moved aside and a new one
 // made, holding the rows of a damaged history that could still be read, and
-// movedAsideDatabase() says so. The load checks the file's pages beside its read of the
-// spans; a write that finds the file damaged later replaces it the same way, and the
-// store then writes its whole history into the new file. Rows a lock kept out go with a
+// movedAsideDatabase() says so. A read that fails as corrupt finds the damage; the writer
+// checks the file's pages as it starts, once the history is in, before its first write
+// (a store that only reads checks them beside its read). Damage found by the writer, then
+// or by a later write, replaces the file the same way, and the store then writes its
+// whole history into the new file. Rows a lock kept out go with a
 // later write; what is still unwritten when the process quits goes to
 // focus-history.json, which the next start takes in.
 //
@@ -303,6 +305,8 @@ private:
         QString jsonPath;
         QStringList recoveryJSONPaths;
         bool waitsForLock = false;
+        // The writer checks the file before its first write (a recording store's).
+        bool writerChecksFile = false;
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
                                     const Retention &retention, FocusHistoryDatabase::ReadState *readState);

@@ -188,6 +188,10 @@ void FocusHistoryWriter::run()
     m_wake.wait(lock, [&] { return m_stopping || m_started; });
     if (!m_stopping) {
         lock.unlock();
+        // The load leaves the file's check to here: it reads every page, which would
+        // compete with a long history's decoding, and a damaged file must go aside
+        // before anything is written into it.
+        replaceDamagedFile();
         // Opened at once rather than at the first write: opening makes the index that a
         // reading process (the background service) takes the rows' stamps from.
         if (auto connection = m_database.openWriterConnection())

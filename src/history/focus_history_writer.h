@@ -32,11 +32,11 @@ namespace qm {
 // process's lock go out soon after it is gone, without a locked or full disk being
 // hammered.
 //
-// A write that SQLite fails as corrupt meets a file damaged since it was checked: once the
-// quick check agrees (another process may have replaced it already), the file is moved
-// aside for a new one holding the rows that could still be read
-// (FocusHistoryDatabase::replaceDamaged), `replaced` is told, and the write goes to the
-// new file at once.
+// The file is checked as the writer starts, before its first write; a write that SQLite
+// fails as corrupt meets a file damaged since then. Once the quick check finds it damaged
+// (another process may have replaced it already), the file is moved aside for a new one
+// holding the rows that could still be read (FocusHistoryDatabase::replaceDamaged),
+// `replaced` is told, and writes go to the new file.
 //
 // Nothing is written before start(): until the database is known to be writable, what is
 // handed over is only kept.
@@ -56,8 +56,8 @@ public:
     FocusHistoryWriter(const FocusHistoryWriter &) = delete;
     FocusHistoryWriter &operator=(const FocusHistoryWriter &) = delete;
 
-    // Opens the connection (which makes the index a reading process takes the rows'
-    // stamps from) and writes from now on. Once.
+    // Checks the file, opens the connection (which makes the index a reading process
+    // takes the rows' stamps from) and writes from now on. Once.
     void start();
     bool isStarted() const;
 

@@ -1,7 +1,8 @@
 // A focus-history.sqlite damaged past its first page (SQLite opens it and reads its
-// schema, but some of its pages are gone): the load checks the file, a write that meets
-// the damage later does too; either way the file is moved aside as it was, a new one made
-// with every row that can still be read, and the history is written there from then on.
+// schema, but some of its pages are gone): a read that meets the damage, the writer's
+// check as it starts and a write that meets it later all find it; either way the file is
+// moved aside as it was, a new one made with every row that can still be read, and the
+// history is written there from then on.
 
 #include "history_test_support.h"
 
@@ -118,19 +119,22 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
 
         auto &store = h.open();
         EXPECT_EQ(idsOf(store.spans().toList()), readable);
+        // Changes recorded at once wait for the check: a read that met no damage leaves it
+        // to the writer's start, before its first write.
+        const QList<FocusSpan> recorded = recordTwoChanges(store);
+        ASSERT_EQ(recorded.size(), 2);
+        ASSERT_TRUE(test::waitUntil([&] { return store.movedAsideDatabase().has_value(); }));
         const QStringList aside = movedAside(h.folder);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(h.folder + u'/' + aside.first()), damaged) << "kept as it was";
         EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files), aside)
-            << "nothing left beside it by the read of its rows";
+            << "nothing written into it, nor left beside it by the read of its rows";
         EXPECT_EQ(store.movedAsideDatabase(),
                   (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size()}));
         EXPECT_EQ(store.recordingProblem(), std::nullopt);
 
         // The new file takes this session's spans beside the carried ones, so a quit
         // leaves nothing behind in focus-history.json.
-        const QList<FocusSpan> recorded = recordTwoChanges(store);
-        ASSERT_EQ(recorded.size(), 2);
         ASSERT_TRUE(store.flushDatabaseWrites());
         EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
         store.close();
