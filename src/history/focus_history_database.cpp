@@ -2,6 +2,7 @@
 
 #include "base/private_data_folder.h"
 #include "history/focus_span_row_salvage.h"
+#include "platform/background_thread_priority.h"
 #include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -191,15 +192,17 @@ private:
 };
 
 // Decoding the JSON is most of the work of reading a long history, so texts read in
-// order on the calling thread are decoded in chunks on the thread pool and handed back
-// in the same order, on the calling thread. Only a few chunks are in flight at a time:
-// the raw texts of a long history are never all in memory together.
+// order on the calling thread are decoded in chunks on a pool of the decoder's own and
+// handed back in the same order, on the calling thread. Only a few chunks are in flight
+// at a time: the raw texts of a long history are never all in memory together. The
+// pool's threads run below the main thread's priority: at start they take every core
+// while the panel paints for the first time.
 class ChunkedSpanDecoder {
 public:
     using Sink = std::function<void(std::optional<FocusSpan> &&)>;
 
     explicit ChunkedSpanDecoder(const Sink &sink)
-        : m_sink(sink), m_maxInFlight(2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
+        : m_sink(sink), m_maxInFlight(2 * std::max(1, m_pool.maxThreadCount()))
     {
         m_texts.reserve(chunkSize);
     }
@@ -246,11 +249,19 @@ private:
         return spans;
     }
 
+    static QList<std::optional<FocusSpan>> decodeInPool(QList<QByteArray> texts)
+    {
+        thread_local bool lowered = false;
+        if (!std::exchange(lowered, true))
+            lowerCurrentThreadPriority();
+        return decode(std::move(texts));
+    }
+
     void dispatch()
     {
         if (m_inFlight.size() >= m_maxInFlight)
             takeOldest();
-        m_inFlight.append(QtConcurrent::run(&ChunkedSpanDecoder::decode, std::exchange(m_texts, {})));
+        m_inFlight.append(QtConcurrent::run(&m_pool, &ChunkedSpanDecoder::decodeInPool, std::exchange(m_texts, {})));
         m_texts.reserve(chunkSize);
     }
 
@@ -260,6 +271,7 @@ private:
             m_sink(std::move(span));
     }
 
+    QThreadPool m_pool; // before m_maxInFlight, which is taken from its size
     const Sink &m_sink;
     qsizetype m_maxInFlight;
     QList<QByteArray> m_texts;
