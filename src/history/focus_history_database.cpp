@@ -2,7 +2,7 @@
 
 #include "base/private_data_folder.h"
 #include "history/focus_span_row_salvage.h"
-#include "platform/background_thread_priority.h"
+#include "platform/batch_thread_scheduling.h"
 #include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -195,8 +195,8 @@ private:
 // order on the calling thread are decoded in chunks on a pool of the decoder's own and
 // handed back in the same order, on the calling thread. Only a few chunks are in flight
 // at a time: the raw texts of a long history are never all in memory together. The
-// pool's threads run below the main thread's priority: at start they take every core
-// while the panel paints for the first time.
+// pool's threads are scheduled as bulk work: at start they take every core while the
+// panel paints for the first time, and give way to it.
 class ChunkedSpanDecoder {
 public:
     using Sink = std::function<void(std::optional<FocusSpan> &&)>;
@@ -251,9 +251,9 @@ private:
 
     static QList<std::optional<FocusSpan>> decodeInPool(QList<QByteArray> texts)
     {
-        thread_local bool lowered = false;
-        if (!std::exchange(lowered, true))
-            lowerCurrentThreadPriority();
+        thread_local bool scheduled = false;
+        if (!std::exchange(scheduled, true))
+            scheduleCurrentThreadAsBatchWork();
         return decode(std::move(texts));
     }
 
