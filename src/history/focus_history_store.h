@@ -62,9 +62,9 @@ class DailyProjectActivityStore;
 // checks the file's pages as it starts, once the history is in, before its first write
 // (a store that only reads checks them beside its read). Damage found by the writer, then
 // or by a later write, replaces the file the same way, and the store then writes its
-// whole history into the new file. Rows a lock kept out go with a
-// later write; what is still unwritten when the process quits goes to
-// focus-history.json, which the next start takes in.
+// whole history into the new file. Rows a lock kept out go with a later write; what is
+// still unwritten when the process quits goes to focus-history.json, which the next
+// start takes in.
 //
 // Lives on the main thread; every operation returns without waiting on the database,
 // except closeActiveSpan and close (at quit: at most quitWriteWait for the writer
