@@ -1,8 +1,12 @@
 #include "base/sqlite_database.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <thread>
@@ -43,7 +47,10 @@ SqliteDatabase::~SqliteDatabase()
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_busyWait(std::move(other.m_busyWait))
+    : m_db(std::exchange(other.m_db, nullptr)),
+      m_busyWait(std::move(other.m_busyWait)),
+      m_interrupt(std::move(other.m_interrupt)),
+      m_privateCopy(std::move(other.m_privateCopy))
 {
 }
 
@@ -53,6 +60,8 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_busyWait = std::move(other.m_busyWait);
+        m_interrupt = std::move(other.m_interrupt);
+        m_privateCopy = std::move(other.m_privateCopy);
     }
     return *this;
 }
@@ -63,6 +72,8 @@ void SqliteDatabase::close()
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_busyWait.reset();
+    m_interrupt.reset();
+    m_privateCopy.reset();
 }
 
 namespace {
@@ -105,13 +116,42 @@ std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyUri(const QString &pat
                     [](sqlite3 *db) { return SqliteDatabase(db); });
 }
 
+namespace {
+
+// The file and its log copied into a private folder of their own, where SQLite makes the
+// log's index; nothing when a copy failed (a full disk).
+std::unique_ptr<QTemporaryDir> privateCopy(const QString &path)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        return nullptr;
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        if (!QFile::copy(path + suffix, folder->filePath(name + suffix)))
+            return nullptr;
+    }
+    return folder;
+}
+
+} // namespace
+
 std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyLeavingNoFiles(const QString &path, QString *error)
 {
-    const bool readsThroughLog = QFileInfo(path + QStringLiteral("-wal")).size() > 0
-        && QFileInfo::exists(path + QStringLiteral("-shm"));
-    const QString uri = readOnlyUri(path) + (readsThroughLog ? QString() : QStringLiteral("&immutable=1"));
-    return openWith(uri.toUtf8(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error,
-                    [](sqlite3 *db) { return SqliteDatabase(db); });
+    const auto wrap = [](sqlite3 *db) { return SqliteDatabase(db); };
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        const QFileInfo index(path + QStringLiteral("-shm"));
+        if (index.isFile() && index.isWritable())
+            return openWith(readOnlyUri(path).toUtf8(), flags, error, wrap);
+        if (auto copy = privateCopy(path)) {
+            auto connection = openWith(readOnlyUri(copy->filePath(QFileInfo(path).fileName())).toUtf8(), flags, error, wrap);
+            if (connection)
+                connection->m_privateCopy = std::move(copy);
+            return connection;
+        }
+        // Without room for a copy, the file is read as it is, without its log's commits.
+    }
+    return openWith((readOnlyUri(path) + QStringLiteral("&immutable=1")).toUtf8(), flags, error, wrap);
 }
 
 bool SqliteDatabase::exec(const QString &sql)
@@ -148,6 +188,23 @@ void SqliteDatabase::setBusyTimeout(int milliseconds, const CancelToken &giveUp)
     auto wait = std::make_unique<BusyWait>(BusyWait{std::chrono::milliseconds(milliseconds), giveUp, {}});
     sqlite3_busy_handler(m_db, &BusyWait::handle, wait.get());
     m_busyWait = std::move(wait);
+}
+
+void SqliteDatabase::setCheckpointOnClose(bool checkpoint)
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
+}
+
+void SqliteDatabase::interruptWhen(const CancelToken &stop)
+{
+    if (!m_db)
+        return;
+    m_interrupt = std::make_unique<CancelToken>(stop);
+    // Asked every thousand virtual-machine steps: a few microseconds apart.
+    sqlite3_progress_handler(
+        m_db, 1000, [](void *token) { return static_cast<CancelToken *>(token)->isCancelled() ? 1 : 0; },
+        m_interrupt.get());
 }
 
 QStringList SqliteDatabase::tableColumns(const QString &table)
@@ -187,8 +244,23 @@ SqliteDatabase::Failure SqliteDatabase::lastFailure() const
     case SQLITE_CORRUPT: return Failure::notADatabase;
     case SQLITE_READONLY: return Failure::readOnly;
     case SQLITE_CANTOPEN: return Failure::cannotOpen;
+    case SQLITE_INTERRUPT: return Failure::interrupted;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH: return Failure::constraint;
     default: return Failure::other;
     }
+}
+
+QString SqliteDatabase::lastFailureReason() const
+{
+    if (!m_db)
+        return lastError();
+    // SQLite reports a full disk as SQLITE_FULL with no system error of its own.
+    if (sqlite3_errcode(m_db) == SQLITE_FULL)
+        return qt_error_string(ENOSPC);
+    if (const int error = sqlite3_system_errno(m_db); error != 0 && (sqlite3_errcode(m_db) & 0xff) == SQLITE_IOERR)
+        return qt_error_string(error);
+    return lastError();
 }
 
 bool SqliteDatabase::isReadOnly() const

@@ -11,6 +11,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QTemporaryDir;
 
 namespace qm {
 
@@ -28,6 +29,8 @@ public:
         notADatabase, // the file is not a database, or its content is damaged
         readOnly,     // the file, or the folder its journal goes to, cannot be written
         cannotOpen,
+        interrupted,  // ended by interruptWhen's token
+        constraint,   // a value the table does not take (a NULL where it needs one)
         other,
     };
 
@@ -45,11 +48,14 @@ public:
     static std::optional<SqliteDatabase> openReadOnlyUri(const QString &path, QString *error = nullptr);
     // The "file:" URI openReadOnlyUri uses.
     static QString readOnlyUri(const QString &path);
-    // Opens a file only to read it, making nothing beside it: a read-only connection to a
-    // file in WAL mode makes its -wal and -shm and, not allowed to fold them back, leaves
-    // them at close. Opened immutable (SQLite then makes neither and takes no lock), unless a
-    // log with content lies beside the file with its index: its commits are part of the
-    // file, so they are read through those two, which a read-only connection only uses.
+    // Opens a file only to read it, making and changing nothing beside it: a read-only
+    // connection to a file in WAL mode makes its -wal and -shm and, not allowed to fold
+    // them back, leaves them at close. Opened immutable (SQLite then makes neither and
+    // takes no lock), unless a log with content lies beside the file: its commits are
+    // part of the file. With the log's index there too, and writable, they are read
+    // through those two, which a read-only connection only uses; without it, from a
+    // private copy of the file and its log, removed when the connection closes (SQLite
+    // would make the index beside the file, or, not allowed to, ignore the log).
     // Immutable means unchanged while open: for files that cannot be written, or that
     // nothing else writes.
     static std::optional<SqliteDatabase> openReadOnlyLeavingNoFiles(const QString &path, QString *error = nullptr);
@@ -66,12 +72,24 @@ public:
     // no new one begins afterwards: the caller fails with `busy` at once.
     void setBusyTimeout(int milliseconds, const CancelToken &giveUp);
 
+    // Whether closing folds the write-ahead log into the file (SQLite's default for the
+    // last connection to close, which then removes the log). A connection that only looks
+    // at a file (a check, a read) turns it off: the file may be about to be moved aside
+    // as it is.
+    void setCheckpointOnClose(bool checkpoint);
+    // From now on a statement under way ends, failing as `interrupted`, soon after `stop`
+    // is cancelled, and no new one runs: a long check or copy gives way to a quit.
+    void interruptWhen(const CancelToken &stop);
+
     // The column names of a table (PRAGMA table_info), empty when the table is missing.
     QStringList tableColumns(const QString &table);
     bool tableExists(const QString &table);
 
     QString lastError() const;
     Failure lastFailure() const;
+    // The last failure in the words the user knows it by: the system's for a full disk or
+    // an I/O error ("No space left on device"), else SQLite's message.
+    QString lastFailureReason() const;
     // Opened read-only although read-write was asked for (SQLite falls back to that
     // when the file cannot be written).
     bool isReadOnly() const;
@@ -82,7 +100,9 @@ private:
     struct BusyWait;
     explicit SqliteDatabase(sqlite3 *db);
     sqlite3 *m_db = nullptr;
-    std::unique_ptr<BusyWait> m_busyWait; // read by SQLite's busy handler; outlives m_db
+    std::unique_ptr<BusyWait> m_busyWait;   // read by SQLite's busy handler; outlives m_db
+    std::unique_ptr<CancelToken> m_interrupt; // read by SQLite's progress handler; outlives m_db
+    std::unique_ptr<QTemporaryDir> m_privateCopy; // the copy a read goes to; removed after m_db closes
 };
 
 // One prepared statement; finalised when destroyed. Bind indexes start at 1 and
