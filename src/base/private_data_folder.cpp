@@ -28,16 +28,15 @@ QStringList dataFolders()
     return home == used ? QStringList{home} : QStringList{home, used};
 }
 
-// Takes group and other rights away from `path` when it is ours and has any.
+// Takes group and other rights away from `path` when it is ours and has any. The owner's
+// own rights stay as they are: a folder or file the user made unwritable stays so.
 void tighten(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat status {};
     if (::lstat(native.constData(), &status) != 0 || status.st_uid != ::geteuid() || (status.st_mode & 077) == 0)
         return;
-    if (S_ISDIR(status.st_mode))
-        ::chmod(native.constData(), 0700);
-    else if (S_ISREG(status.st_mode))
+    if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode))
         ::chmod(native.constData(), status.st_mode & 0700);
 }
 

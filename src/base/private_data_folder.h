@@ -16,9 +16,10 @@ bool contains(const QString &path);
 // them are made 0700. False when it does not exist afterwards.
 bool makeFolder(const QString &folder);
 
-// For the process's start: a data folder that exists, is ours and can be read by
-// others is made 0700, and what it directly holds that is ours loses the rights of
-// group and others (files written before these modes).
+// For the process's start: a data folder that exists and is ours, and what it directly
+// holds that is ours, lose the rights of group and others (files written before these
+// modes); the owner's own rights stay as they are, so a folder the user made
+// unwritable stays unwritable.
 void tightenExisting();
 
 } // namespace qm::PrivateDataFolder
