@@ -148,21 +148,17 @@ void CompilerAPIServiceRuntime::stop()
 void CompilerAPIServiceRuntime::reportHistoryProblems(const std::function<void(const QByteArray &)> &write)
 {
     // Nobody looks at this process's Settings: a history file it cannot write, or one it
-    // moved aside, is said where its status goes. Known once the history's load has
-    // looked at the file.
+    // found damaged and left for the application, is said where its status goes. Known
+    // once the history's load has looked at the file.
     FocusHistoryStore &history = m_store->focusHistoryStore();
     const auto report = [&history, write] {
-        if (const auto message = history.notRecordingMessage())
-            write(statusLine(*message, std::nullopt));
-    };
-    const auto reportMovedAside = [&history, write] {
-        if (const auto message = history.movedAsideMessage())
-            write(statusLine(*message, std::nullopt));
+        for (const auto &message : {history.notRecordingMessage(), history.leftDamagedMessage()}) {
+            if (message)
+                write(statusLine(*message, std::nullopt));
+        }
     };
     connect(&history, &FocusHistoryStore::recordingProblemChanged, this, report);
-    connect(&history, &FocusHistoryStore::movedAsideDatabaseChanged, this, reportMovedAside);
     report();
-    reportMovedAside();
 }
 
 std::vector<std::shared_ptr<SuspendableMonitor>> CompilerAPIServiceRuntime::monitorsInStartOrder() const

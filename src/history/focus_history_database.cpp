@@ -1,9 +1,7 @@
 #include "history/focus_history_database.h"
 
 #include "base/private_data_folder.h"
-#include "history/focus_span_row_salvage.h"
 #include "platform/batch_thread_scheduling.h"
-#include "writable/writable_files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
@@ -13,6 +11,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <tuple>
 
@@ -60,7 +59,7 @@ const char *const selectRowStamps =
 
 // Made by the process that writes the history: with it the stamps of 100,000 rows are
 // read from a few hundred index pages instead of every page of the table.
-const char *const createRowStampIndex =
+const char *const rowStampIndex =
     "CREATE INDEX IF NOT EXISTS idx_focus_spans_row_stamps ON focus_spans(started_at, id, updated_at)";
 
 // The order of the table and of the index above: start, then the id's bytes (SQLite's
@@ -284,8 +283,9 @@ constexpr qint64 mappedReadBytes = 2147418112;
 
 } // namespace
 
-FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds, Preparing preparing)
-    : m_databasePath(std::move(databasePath)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
+FocusHistoryDatabase::FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds, Preparing preparing,
+                                           Repairs repairs)
+    : m_databasePath(std::move(databasePath)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds), m_repairs(repairs)
 {
     if (preparing == Preparing::atOnce)
         prepare();
@@ -304,6 +304,11 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::unwritable(const QString &wha
     return Status{Status::State::unwritable, m_databasePath + u' ' + what, std::nullopt};
 }
 
+FocusHistoryDatabase::Status FocusHistoryDatabase::leftDamaged(const QString &what) const
+{
+    return Status{Status::State::leftDamaged, m_databasePath + u' ' + what, std::nullopt};
+}
+
 FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
 {
     const QFileInfo file(m_databasePath);
@@ -320,14 +325,45 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
     const Inspection inspection = openAndCreateSchema();
     if (inspection.found != Found::notADatabase && inspection.found != Found::foreign)
         return statusOf(inspection);
-    const std::optional<QString> moved = moveAside();
-    if (!moved)
-        return unwritable(inspection.found == Found::foreign
-                              ? QStringLiteral("holds another program's tables and cannot be moved aside")
-                              : QStringLiteral("is damaged and cannot be moved aside"));
+    const QString what = inspection.found == Found::foreign ? QStringLiteral("holds another program's tables")
+                                                            : QStringLiteral("is not a database");
+    if (m_repairs == Repairs::never)
+        return leftDamaged(what);
+    const FocusHistoryRepair::Outcome moved = repair().moveAside();
+    if (moved.result != FocusHistoryRepair::Outcome::Result::replaced)
+        return unwritable(what + QStringLiteral(" and cannot be moved aside: ") + moved.problem);
     Status status = statusOf(openAndCreateSchema());
-    status.movedAside = MovedAside{*moved, std::nullopt};
+    status.movedAside = MovedAside{moved.asidePath, std::nullopt};
     return status;
+}
+
+FocusHistoryRepair FocusHistoryDatabase::repair() const
+{
+    return FocusHistoryRepair(m_databasePath, m_lockWaits);
+}
+
+std::optional<FocusHistoryDatabase::MovedAside> FocusHistoryDatabase::finishInterruptedRepair() const
+{
+    const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted();
+    if (!finished || finished->result != FocusHistoryRepair::Outcome::Result::replaced)
+        return std::nullopt;
+    return MovedAside{finished->asidePath, finished->carriedSpans};
+}
+
+bool FocusHistoryDatabase::createRowStampIndex(SqliteDatabase &connection)
+{
+    return connection.exec(QString::fromLatin1(rowStampIndex));
+}
+
+bool FocusHistoryDatabase::createSchema(SqliteDatabase &connection)
+{
+    if (!connection.exec(QString::fromLatin1(createTable)))
+        return false;
+    for (const char *index : createIndexes) {
+        if (!connection.exec(QString::fromLatin1(index)))
+            return false;
+    }
+    return true;
 }
 
 void FocusHistoryDatabase::createPrivateFile() const
@@ -355,7 +391,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOf(const Inspection &in
 
 FocusHistoryDatabase::Integrity FocusHistoryDatabase::checkIntegrity() const
 {
-    auto connection = openDatabase();
+    auto connection = openForLooking();
     if (!connection)
         return Integrity::unknown;
     // Stops at the first fault: a damaged file answers sooner.
@@ -369,27 +405,31 @@ FocusHistoryDatabase::Integrity FocusHistoryDatabase::checkIntegrity() const
 
 FocusHistoryDatabase::Status FocusHistoryDatabase::replaceDamaged() const
 {
-    const std::optional<QString> moved = moveAside();
-    if (!moved)
-        return unwritable(QStringLiteral("is damaged and cannot be moved aside"));
-    Status status = statusOf(openAndCreateSchema());
-    qsizetype carried = 0;
-    if (status.state == Status::State::ready) {
-        if (auto connection = openDatabase())
-            carried = FocusSpanRowSalvage::carry(*connection, *moved);
+    if (m_repairs == Repairs::never)
+        return leftDamaged(QStringLiteral("is damaged"));
+    using Result = FocusHistoryRepair::Outcome::Result;
+    const FocusHistoryRepair::Outcome replaced = repair().replace();
+    switch (replaced.result) {
+    case Result::replaced: break;
+    case Result::interrupted: return unwritable(QStringLiteral("is damaged; replacing it was interrupted"));
+    case Result::failed: return unwritable(QStringLiteral("is damaged and could not be replaced: ") + replaced.problem);
     }
-    status.movedAside = MovedAside{*moved, carried};
+    Status status = statusOf(openAndCreateSchema());
+    status.movedAside = MovedAside{replaced.asidePath, replaced.carriedSpans};
     return status;
 }
 
 FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() const
 {
+    // A file made here holds nothing but the schema made here, which may be folded in.
+    const bool isNew = QFileInfo(m_databasePath).size() == 0;
     createPrivateFile();
     QString error;
     auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate, &error);
     if (!connection)
         return {Found::unwritable, error};
     connection->setBusyTimeout(m_busyTimeoutMilliseconds, m_lockWaits);
+    connection->setCheckpointOnClose(isNew || foldsLogOnClose());
     const auto failed = [&connection]() -> Inspection {
         switch (connection->lastFailure()) {
         case SqliteDatabase::Failure::busy: return {Found::locked, {}};
@@ -426,12 +466,8 @@ FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() con
 
     connection->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!connection->exec(QString::fromLatin1(createTable)))
+    if (!createSchema(*connection))
         return failed();
-    for (const char *index : createIndexes) {
-        if (!connection->exec(QString::fromLatin1(index)))
-            return failed();
-    }
     if (connection->isReadOnly())
         return {Found::unwritable, QStringLiteral("opened read-only")};
     // Whether a write could get in: a lock held elsewhere only delays writes (and is not
@@ -444,22 +480,6 @@ FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() con
     }
     connection->exec(QStringLiteral("ROLLBACK"));
     return {Found::ours, {}};
-}
-
-std::optional<QString> FocusHistoryDatabase::moveAside() const
-{
-    const auto moved = moveUnreadableFileAside(m_databasePath, Date::now());
-    if (!moved)
-        return std::nullopt;
-    // The log belongs to the file moved: left here, SQLite would read it into the new one.
-    // Its index goes with it, so that the log's commits are read from the file aside
-    // without a new index made beside it.
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString side = m_databasePath + suffix;
-        if (QFileInfo::exists(side) && !QFile::rename(side, *moved + suffix))
-            QFile::remove(side);
-    }
-    return moved;
 }
 
 bool FocusHistoryDatabase::mayOnlyBeRead() const
@@ -478,6 +498,24 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openDatabase() const
     return connection;
 }
 
+std::optional<SqliteDatabase> FocusHistoryDatabase::openForLooking() const
+{
+    auto connection = openDatabase();
+    if (connection) {
+        connection->setCheckpointOnClose(foldsLogOnClose());
+        connection->interruptWhen(m_lockWaits);
+    }
+    return connection;
+}
+
+bool FocusHistoryDatabase::foldsLogOnClose() const
+{
+    // A log with commits stays as it is: the file may be about to be moved aside as it is.
+    // An empty one is removed with its index as usual, by the process that writes; one
+    // that only reads leaves that to its end (closeLooking).
+    return m_repairs == Repairs::whenUnusable && QFileInfo(m_databasePath + QStringLiteral("-wal")).size() == 0;
+}
+
 QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
 {
     QList<FocusSpan> spans;
@@ -493,7 +531,7 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
         if (failure)
             *failure = what;
     };
-    auto connection = openDatabase();
+    auto connection = openForLooking();
     if (!connection)
         return report(SqliteDatabase::Failure::cannotOpen);
     // One read transaction, so that a lock met on the way shows before any span is handed over.
@@ -525,6 +563,8 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
 {
     auto connection = openDatabase();
     if (connection) {
+        // The process that writes folds its log in when it is done with the file.
+        connection->setCheckpointOnClose(true);
         connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // The ids of a large deletion are set aside in a temporary table: in memory.
         connection->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
@@ -535,7 +575,7 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
             "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'idx_focus_spans_row_stamps'"));
         if (present.step() != SqliteStatement::Step::Row) {
             present = SqliteStatement();
-            connection->exec(QString::fromLatin1(createRowStampIndex));
+            createRowStampIndex(*connection);
         }
     }
     return connection;
@@ -719,7 +759,8 @@ bool FocusHistoryDatabase::openReadConnection(ReadState &state) const
 {
     if (state.m_connection)
         return true;
-    state.m_connection = openDatabase();
+    state.m_file = fileIdentity();
+    state.m_connection = openForLooking();
     if (!state.m_connection)
         return false;
     // Every change makes the reader visit every page of the table for the rows'
@@ -877,16 +918,54 @@ QString FocusHistoryDatabase::rowStampsQuery()
 
 void FocusHistoryDatabase::ReadState::close()
 {
-    if (m_connection)
-        closeConnection(*m_connection);
     m_connection.reset();
+    m_file.reset();
 }
 
 void FocusHistoryDatabase::closeConnections()
 {
     if (m_versionConnection)
-        closeConnection(*m_versionConnection);
+        closeLooking(*m_versionConnection);
     m_versionConnection.reset();
+    m_versionFile.reset();
+}
+
+void FocusHistoryDatabase::closeReadState(ReadState &state) const
+{
+    if (state.m_connection)
+        closeLooking(*state.m_connection);
+    state.close();
+}
+
+void FocusHistoryDatabase::closeLooking(SqliteDatabase &connection) const
+{
+    // As the last connection to the file it removes an empty log and its index, as a
+    // writer's would (SQLite itself leaves alone the log of a file moved aside meanwhile).
+    connection.setCheckpointOnClose(QFileInfo(m_databasePath + QStringLiteral("-wal")).size() == 0);
+    connection.close();
+}
+
+std::optional<FocusHistoryDatabase::FileIdentity> FocusHistoryDatabase::fileIdentity() const
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_databasePath).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+bool FocusHistoryDatabase::followReplacedFile(ReadState &state)
+{
+    const std::optional<FileIdentity> current = fileIdentity();
+    bool replaced = false;
+    if (state.m_connection && state.m_file != current) {
+        state.close();
+        replaced = true;
+    }
+    if (m_versionConnection && m_versionFile != current) {
+        closeConnections();
+        replaced = true;
+    }
+    return replaced;
 }
 
 void FocusHistoryDatabase::closeConnection(SqliteDatabase &connection)
@@ -902,7 +981,8 @@ void FocusHistoryDatabase::closeConnection(SqliteDatabase &connection)
 std::optional<qint64> FocusHistoryDatabase::dataVersion()
 {
     if (!m_versionConnection) {
-        m_versionConnection = openDatabase();
+        m_versionFile = fileIdentity();
+        m_versionConnection = openForLooking();
         if (!m_versionConnection)
             return std::nullopt;
     }

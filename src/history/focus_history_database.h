@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/sqlite_database.h"
+#include "history/focus_history_repair.h"
 #include "models/focus_span.h"
 
 #include <QtCore/QHash>
@@ -47,30 +48,47 @@ public:
         enum class State {
             ready,      // readable; a write may still have to wait for the lock
             locked,     // another connection holds the file so that not even a read gets in
-            unwritable, // nothing can be written to it (read-only, a folder, ...): see `problem`
+            unwritable, // nothing can be written to it (read-only, a folder, damaged and not
+                        // replaced, ...): see `problem`
+            leftDamaged, // a process that only reads found it unusable and left it as it is
+                         // for the one that writes: see `problem`
         };
         State state = State::ready;
-        QString problem; // unwritable: what is wrong, naming the file ("<path> is read-only")
+        // unwritable, leftDamaged: what is wrong, naming the file ("<path> is read-only")
+        QString problem;
         std::optional<MovedAside> movedAside; // the file found was moved aside by this call
     };
 
     enum class Preparing { atOnce, later };
+    // Whether this process may move an unusable file aside: only the one that writes the
+    // history does, as the other may have it open.
+    enum class Repairs { whenUnusable, never };
     // With `atOnce`, prepares the file here (see prepare(); whatever it finds is
     // absorbed: a file that cannot be opened leaves the disk unchanged and makes every
     // later call a no-op). With `later` it does not touch the disk until prepare().
     explicit FocusHistoryDatabase(QString databasePath, int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds,
-                                  Preparing preparing = Preparing::atOnce);
+                                  Preparing preparing = Preparing::atOnce, Repairs repairs = Repairs::whenUnusable);
 
     const QString &databasePath() const { return m_databasePath; }
 
     // Creates the folder, the file and the schema. A file that SQLite does not take for a
     // database, or whose tables are another program's (tables but no focus_spans, or a
     // focus_spans without our columns), is moved aside as
-    // "focus-history.unreadable-<UTC time>.sqlite" (with its -wal) and a new one made. A
-    // file that cannot be written (read-only, a folder, in a read-only folder) is left
-    // as it is. Tables of a newer version beside ours are kept. Blocks while waiting for
-    // a lock: for a worker thread.
+    // "focus-history.unreadable-<UTC time>.sqlite" (with its -wal and -shm) and a new one
+    // made; with Repairs::never it is left as it is (leftDamaged). A file that cannot be
+    // written (read-only, a folder, in a read-only folder) is left as it is. Tables of a
+    // newer version beside ours are kept. Blocks while waiting for a lock: for a worker
+    // thread.
     Status prepare() const;
+    // Makes the table and its indexes on a connection to a new or existing file.
+    static bool createSchema(SqliteDatabase &connection);
+    // Makes the index that a reading process takes the rows' stamps from (the process
+    // that writes makes it).
+    static bool createRowStampIndex(SqliteDatabase &connection);
+    // For the start of the process that writes the history, before prepare(): finishes a
+    // replacement that an earlier process left half done (FocusHistoryRepair). What was
+    // moved aside then, if anything.
+    std::optional<MovedAside> finishInterruptedRepair() const;
 
     // What SQLite's quick check finds in the file. It visits every page (about as long
     // as reading every row: seconds over a history of 100,000 spans), so prepare() leaves
@@ -78,13 +96,17 @@ public:
     enum class Integrity { sound, damaged, unknown };
     Integrity checkIntegrity() const;
     // For a file that the check finds damaged, or whose reads or writes SQLite reports
-    // as corrupt: moves it aside as prepare() does an unreadable one (it is never
-    // deleted), makes a new one and carries into it every row that can still be read
-    // (FocusSpanRowSalvage). For a worker thread, with no connection of this object open
-    // (closeConnections): one left open would go on with the file moved aside.
+    // as corrupt: carries every row that can still be read into a new file, then moves
+    // the damaged one aside as prepare() does an unreadable one (it is never deleted) and
+    // puts the new one in its place (FocusHistoryRepair). When that cannot be done (a full
+    // disk) or is interrupted, the file stays as it was and the status is unwritable,
+    // saying why. For a worker thread, with no connection of this object open
+    // (closeConnections): one left open would go on with the file moved aside. With
+    // Repairs::never nothing is moved (leftDamaged).
     Status replaceDamaged() const;
 
-    // From any thread: lock waits of every connection end now, and no new one begins.
+    // From any thread: lock waits of every connection end now, and no new one begins; a
+    // check or a replacement under way ends soon after.
     void interruptLockWaits() const { m_lockWaits.cancel(); }
     bool lockWaitsInterrupted() const { return m_lockWaits.isCancelled(); }
 
@@ -110,13 +132,21 @@ public:
 
     // --- For a process that only reads the history and follows another's writes ---
 
+    // The device and inode of a file, to tell another file put in its place.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+
     // What such a process holds between its reads: a connection kept open, and each
     // row's rowid, id and stamps as last read, in table order (start, then id). Used by one thread at a
     // time.
     class ReadState {
     public:
         qsizetype rowCount() const { return qsizetype(m_rows.size()); }
-        // Closes the kept connection as closeConnection does; the next read opens afresh.
+        // Closes the kept connection, folding nothing into the file; the next read opens
+        // afresh.
         void close();
 
     private:
@@ -128,6 +158,7 @@ public:
             QByteArray id;        // UTF-8, as stored
         };
         std::optional<SqliteDatabase> m_connection;
+        std::optional<FileIdentity> m_file; // of the file m_connection opened
         std::vector<HeldRow> m_rows;
     };
     // The table's order for spans: start time (seconds since 1970, as in started_at),
@@ -164,10 +195,18 @@ public:
     // whenever another connection (or process) has committed to the file since the
     // previous call. Nothing when the file cannot be opened.
     std::optional<qint64> dataVersion();
+    // Whether the process that writes the history has put another file in its place
+    // (replacing a damaged one) since the kept connections opened theirs: they are closed
+    // then, so that the next read and version come from the file now in place.
+    bool followReplacedFile(ReadState &state);
 
-    // Closes the connections this object keeps (the data_version one). For the end of
-    // the process, after its last read and write.
+    // Closes the connections this object keeps (the data_version one), folding no
+    // commits into the file: only the process that writes does (an empty log is removed
+    // by the last connection, as usual). For the end of the process, after its last read
+    // and write.
     void closeConnections();
+    // The same for a reading process's kept read connection.
+    void closeReadState(ReadState &state) const;
     // Folds the write-ahead log into the database file and empties it (as far as no other
     // connection is reading from it, which it does not wait for), then closes the
     // connection. The last connection to close also removes the -wal and -shm files;
@@ -179,6 +218,10 @@ public:
     // time-out set; nothing when the file cannot be opened. A file that is read-only, or
     // in a folder that is, gets a read-only connection that makes no -wal or -shm beside it.
     std::optional<SqliteDatabase> openDatabase() const;
+    // The same for a connection that only looks (a check, a read): it ends soon after
+    // interruptLockWaits(), and closing it folds no commits of the log into the file,
+    // which may be about to be moved aside as it is (see foldsLogOnClose).
+    std::optional<SqliteDatabase> openForLooking() const;
     // A connection for a long-lived writer: as openDatabase, with the index a reading
     // process takes the rows' stamps from made when missing, and committing without a
     // sync of the log (WAL with synchronous=NORMAL: a commit survives the process
@@ -187,6 +230,10 @@ public:
     std::optional<SqliteDatabase> openWriterConnection() const;
 
 private:
+    std::optional<FileIdentity> fileIdentity() const;
+    // Whether a connection that only looks may fold the log into the file as it closes.
+    bool foldsLogOnClose() const;
+    void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
@@ -205,12 +252,15 @@ private:
     Inspection openAndCreateSchema() const;
     Status statusOf(const Inspection &inspection) const;
     Status unwritable(const QString &what) const;
-    std::optional<QString> moveAside() const;
+    Status leftDamaged(const QString &what) const;
+    FocusHistoryRepair repair() const;
 
     QString m_databasePath;
     int m_busyTimeoutMilliseconds;
+    Repairs m_repairs;
     CancelToken m_lockWaits;
     std::optional<SqliteDatabase> m_versionConnection;
+    std::optional<FileIdentity> m_versionFile; // of the file m_versionConnection opened
 };
 
 } // namespace qm

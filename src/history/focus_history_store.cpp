@@ -35,6 +35,7 @@ struct FocusHistoryStore::DatabaseReading {
     struct Look {
         std::optional<qint64> version; // the data_version seen before the read
         std::optional<FocusHistoryDatabase::Changes> changes; // read, when the version moved and the read worked
+        bool fileReplaced = false; // the application put a new file in place of a damaged one
     };
     FocusHistoryDatabase::ReadState state;
     std::optional<QFuture<Look>> look;
@@ -131,10 +132,13 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_hardMaxCount(configuration.hardMaxCount),
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
       m_quitWriteWait(configuration.quitWriteWait),
-      // Opened and checked by the load, off the main thread.
-      m_database(std::make_unique<FocusHistoryDatabase>(configuration.folderPath + QStringLiteral("/focus-history.sqlite"),
-                                                        configuration.busyTimeoutMilliseconds,
-                                                        FocusHistoryDatabase::Preparing::later)),
+      // Opened and checked by the load, off the main thread. Only the process that writes
+      // the history moves a damaged file aside: the other may have it open.
+      m_database(std::make_unique<FocusHistoryDatabase>(
+          configuration.folderPath + QStringLiteral("/focus-history.sqlite"), configuration.busyTimeoutMilliseconds,
+          FocusHistoryDatabase::Preparing::later,
+          configuration.recording == Recording::recordsFocus ? FocusHistoryDatabase::Repairs::whenUnusable
+                                                             : FocusHistoryDatabase::Repairs::never)),
       m_writer(configuration.recording == Recording::recordsFocus
                    ? std::make_unique<FocusHistoryWriter>(*m_database, configuration.writeRetryDelay,
                                                           [this](const FocusHistoryDatabase::Status &status) {
@@ -205,6 +209,10 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     };
 
     using State = FocusHistoryDatabase::Status::State;
+    // A replacement of a damaged file that an earlier run left half done is finished
+    // before anything opens the file.
+    const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair =
+        sources.writerChecksFile ? database.finishInterruptedRepair() : std::nullopt;
     FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
     // The check visits every page of the file. A recording store's writer makes it
     // before its first write, once the panel shows: beside the read it took a core from
@@ -219,15 +227,21 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
     const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
     if (ready && (damaged || failure == SqliteDatabase::Failure::notADatabase)) {
-        // The spans come again from the new file, which holds every row that could be read.
-        dropTaken();
         if (readState)
             readState->close();
         database.closeConnections();
+        // A store that only reads leaves the file as it is; one that cannot replace it
+        // keeps what it read up to the damage.
         status = database.replaceDamaged();
-        read = status.state != State::locked
-            && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+        if (status.movedAside) {
+            // The spans come again from the new file, which holds every row that could be read.
+            dropTaken();
+            read = status.state != State::locked
+                && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+        }
     }
+    if (!status.movedAside)
+        status.movedAside = finishedRepair;
     loaded.databaseStatus = status;
     if (!jsonSpans.isEmpty()) {
         // Without the table's rows, which copies are newer is not known: the JSON file
@@ -333,7 +347,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
     adoptSpans(std::move(loaded));
     m_loaded = true;
-    const bool writable = status.state != FocusHistoryDatabase::Status::State::unwritable;
+    const bool writable = status.state != FocusHistoryDatabase::Status::State::unwritable
+        && status.state != FocusHistoryDatabase::Status::State::leftDamaged;
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
     // writer keeps them, and at quit they go to focus-history.json.
     if (m_writer && writable)
@@ -354,9 +369,27 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         emit focusHistoryDidChange();
         emit historyLoaded();
     }
-    setRecordingProblem(writable ? std::nullopt : std::optional(status.problem));
+    if (status.state == FocusHistoryDatabase::Status::State::leftDamaged)
+        setLeftDamagedProblem(status.problem);
+    setRecordingProblem(status.state == FocusHistoryDatabase::Status::State::unwritable ? std::optional(status.problem)
+                                                                                       : std::nullopt);
     if (status.movedAside)
         setMovedAsideDatabase(status.movedAside);
+}
+
+void FocusHistoryStore::setLeftDamagedProblem(std::optional<QString> problem)
+{
+    if (problem == m_leftDamagedProblem)
+        return;
+    m_leftDamagedProblem = std::move(problem);
+    emit recordingProblemChanged();
+}
+
+std::optional<QString> FocusHistoryStore::leftDamagedMessage() const
+{
+    if (!m_leftDamagedProblem)
+        return std::nullopt;
+    return *m_leftDamagedProblem + QStringLiteral("; the sidebar application moves it aside when it next starts.");
 }
 
 void FocusHistoryStore::setRecordingProblem(std::optional<QString> problem)
@@ -892,7 +925,7 @@ void FocusHistoryStore::close()
     }
     if (m_reading) {
         m_reading->finishLook();
-        m_reading->state.close();
+        m_database->closeReadState(m_reading->state);
     }
     m_database->closeConnections();
     m_closed = true;
@@ -995,19 +1028,24 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
             return;
         DatabaseReading::Look look = reading.look->takeResult();
         reading.look.reset();
-        // A failed read leaves the version behind, so the next look reads again.
+        // A failed read leaves the version behind, so the next look reads again; after a
+        // new file came, whose versions count apart from the old one's, in any case.
         if (look.changes) {
             m_dataVersion = look.version;
             applyDatabaseChanges(std::move(*look.changes));
+        } else if (look.fileReplaced) {
+            m_dataVersion.reset();
         }
     }
     // The version is taken before the read: a commit during the read moves it again,
-    // and a later look reads once more.
+    // and a later look reads once more. A file put in place of the one read (the
+    // application replaced a damaged one) is read whole against the rows held.
     reading.look = QtConcurrent::run(&reading.pool, [database = m_database.get(), state = &reading.state,
                                                      known = m_dataVersion] {
         DatabaseReading::Look look;
+        look.fileReplaced = database->followReplacedFile(*state);
         look.version = database->dataVersion();
-        if (look.version && look.version != known)
+        if (look.version && (look.fileReplaced || look.version != known))
             look.changes = database->readChanges(*state);
         return look;
     });

@@ -56,15 +56,19 @@ class DailyProjectActivityStore;
 // A load that finds the file locked by another process waits for it (the store answers
 // from what it has meanwhile); one that finds it unwritable (read-only, a folder, ...)
 // reads what it can, keeps the history in memory for the session and says why in
-// recordingProblem(); a damaged file, or another program's, is moved aside and a new one
-// made, holding the rows of a damaged history that could still be read, and
-// movedAsideDatabase() says so. A read that fails as corrupt finds the damage; the writer
-// checks the file's pages as it starts, once the history is in, before its first write
-// (a store that only reads checks them beside its read). Damage found by the writer, then
-// or by a later write, replaces the file the same way, and the store then writes its
-// whole history into the new file. Rows a lock kept out go with a later write; what is
-// still unwritten when the process quits goes to focus-history.json, which the next
-// start takes in.
+// recordingProblem(); a damaged file, or another program's, is replaced by a new one
+// holding the rows of a damaged history that could still be read (FocusHistoryRepair:
+// no kill at any point loses the live history), and movedAsideDatabase() says so. A
+// read that fails as corrupt finds the damage; the writer checks the file's pages as it
+// starts, once the history is in, before its first write (a store that only reads checks
+// them beside its read). Damage found by the writer, then or by a later write, replaces
+// the file the same way, and the store then writes its whole history into the new file.
+// A file that cannot be replaced (a full disk) is written no more, and
+// recordingProblem() says why; the next start tries again. A store that only reads
+// never moves a file: it says what it found in leftDamagedMessage(), and when the
+// application has put a new file in place, it reads that one. Rows a lock kept out go
+// with a later write; what is still unwritten when the process quits goes to
+// focus-history.json, which the next start takes in.
 //
 // Lives on the main thread; every operation returns without waiting on the database,
 // except closeActiveSpan and close (at quit: at most quitWriteWait for the writer
@@ -156,6 +160,10 @@ public:
     const std::optional<QString> &recordingProblem() const { return m_recordingProblem; }
     // "History is not being recorded: <problem>." while there is one.
     std::optional<QString> notRecordingMessage() const;
+    // A store that only reads found the file damaged or unusable and left it as it is
+    // for the application, which moves it aside at its next start: says so in one
+    // sentence. Nothing otherwise.
+    std::optional<QString> leftDamagedMessage() const;
     // The history file this session found unusable and moved aside, known once the load
     // has looked at the file (or a write found it damaged); nothing while none was.
     const std::optional<FocusHistoryDatabase::MovedAside> &movedAsideDatabase() const { return m_movedAsideDatabase; }
@@ -279,7 +287,7 @@ signals:
     void focusHistoryDidChange();
     // A background load was taken in (after its focusHistoryDidChange).
     void historyLoaded();
-    // recordingProblem() changed.
+    // recordingProblem() or leftDamagedMessage() changed.
     void recordingProblemChanged();
     // movedAsideDatabase() changed.
     void movedAsideDatabaseChanged();
@@ -305,7 +313,8 @@ private:
         QString jsonPath;
         QStringList recoveryJSONPaths;
         bool waitsForLock = false;
-        // The writer checks the file before its first write (a recording store's).
+        // The writer checks the file before its first write (a recording store's), and
+        // finishes a replacement of a damaged file that an earlier run left half done.
         bool writerChecksFile = false;
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
@@ -367,6 +376,7 @@ private:
     // close.
     std::chrono::steady_clock::time_point quitDeadline();
     void setRecordingProblem(std::optional<QString> problem);
+    void setLeftDamagedProblem(std::optional<QString> problem);
     void setMovedAsideDatabase(std::optional<FocusHistoryDatabase::MovedAside> movedAside);
     // The writer replaced a damaged file (or could not): on the main thread.
     void takeReplacedDatabase(const FocusHistoryDatabase::Status &status);
@@ -386,6 +396,7 @@ private:
     std::chrono::milliseconds m_quitWriteWait;
     std::optional<std::chrono::steady_clock::time_point> m_quitDeadline;
     std::optional<QString> m_recordingProblem;
+    std::optional<QString> m_leftDamagedProblem;
     std::optional<FocusHistoryDatabase::MovedAside> m_movedAsideDatabase;
     std::unique_ptr<FocusHistoryDatabase> m_database;
     std::unique_ptr<FocusHistoryWriter> m_writer; // recording only; ends before m_database, which it uses

@@ -81,11 +81,11 @@ void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &delet
 bool FocusHistoryWriter::flush()
 {
     std::unique_lock lock(m_mutex);
-    if (m_stopping || !m_started)
+    if (m_stopping || !m_started || m_gaveUp)
         return !m_writing && m_pending.isEmpty();
     const quint64 target = ++m_demand;
     m_wake.notify_one();
-    m_done.wait(lock, [&] { return !m_writing && (m_pending.isEmpty() || m_served >= target); });
+    m_done.wait(lock, [&] { return !m_writing && (m_pending.isEmpty() || m_served >= target || m_gaveUp); });
     return m_pending.isEmpty();
 }
 
@@ -93,12 +93,13 @@ bool FocusHistoryWriter::waitUntilWritten(Clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
     const auto written = [&] { return !m_writing && m_pending.isEmpty(); };
-    if (m_stopping || !m_started)
+    if (m_stopping || !m_started || m_gaveUp || m_replacing)
         return written();
     m_hurryUntil = deadline;
     ++m_demand;
     m_wake.notify_one();
-    return m_done.wait_until(lock, deadline, written);
+    m_done.wait_until(lock, deadline, [&] { return written() || (m_gaveUp && !m_writing) || m_replacing; });
+    return written();
 }
 
 bool FocusHistoryWriter::hasUnwrittenChanges() const
@@ -144,7 +145,7 @@ bool FocusHistoryWriter::write(const Batch &batch)
     SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
     if (applyOnce(spans, deleted, failure))
         return true;
-    return failure == SqliteDatabase::Failure::notADatabase && replaceDamagedFile()
+    return failure == SqliteDatabase::Failure::notADatabase && checkFile() == FileCheck::replaced
         && applyOnce(spans, deleted, failure);
 }
 
@@ -164,19 +165,30 @@ bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringL
     return false;
 }
 
-bool FocusHistoryWriter::replaceDamagedFile()
+FocusHistoryWriter::FileCheck FocusHistoryWriter::checkFile()
 {
     if (m_database.checkIntegrity() != FocusHistoryDatabase::Integrity::damaged)
-        return false;
+        return FileCheck::sound;
+    {
+        std::lock_guard lock(m_mutex);
+        m_replacing = true;
+    }
+    m_done.notify_all();
     const FocusHistoryDatabase::Status status = m_database.replaceDamaged();
+    const bool replaced = status.state == FocusHistoryDatabase::Status::State::ready;
+    {
+        std::lock_guard lock(m_mutex);
+        m_replacing = false;
+        m_gaveUp = !replaced;
+    }
     if (m_replaced)
         m_replaced(status);
-    return status.state == FocusHistoryDatabase::Status::State::ready;
+    return replaced ? FileCheck::replaced : FileCheck::givenUp;
 }
 
 bool FocusHistoryWriter::writeIsDue(Clock::time_point now) const
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() || m_gaveUp)
         return false;
     return m_served < m_demand || (m_retryAt && now >= *m_retryAt);
 }
@@ -191,12 +203,16 @@ void FocusHistoryWriter::run()
         // The load leaves the file's check to here: it reads every page, which would
         // compete with a long history's decoding, and a damaged file must go aside
         // before anything is written into it.
-        replaceDamagedFile();
         // Opened at once rather than at the first write: opening makes the index that a
         // reading process (the background service) takes the rows' stamps from.
-        if (auto connection = m_database.openWriterConnection())
-            m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
+        if (checkFile() != FileCheck::givenUp) {
+            if (auto connection = m_database.openWriterConnection())
+                m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
+        }
         lock.lock();
+        // Whoever waited for a write learns that none comes.
+        if (m_gaveUp)
+            m_done.notify_all();
     }
     for (;;) {
         const auto ready = [&] { return m_stopping || writeIsDue(Clock::now()); };

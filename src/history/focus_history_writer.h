@@ -33,10 +33,12 @@ namespace qm {
 // hammered.
 //
 // The file is checked as the writer starts, before its first write; a write that SQLite
-// fails as corrupt meets a file damaged since then. Once the quick check finds it damaged
-// (another process may have replaced it already), the file is moved aside for a new one
-// holding the rows that could still be read (FocusHistoryDatabase::replaceDamaged),
-// `replaced` is told, and writes go to the new file.
+// fails as corrupt meets a file damaged since then. Once the quick check finds it damaged,
+// the file is replaced by a new one holding the rows that could still be read
+// (FocusHistoryDatabase::replaceDamaged), `replaced` is told, and writes go to the new
+// file. When it cannot be replaced (a full disk, a quit during the carry), `replaced` is
+// told that too, and the writer writes nothing more: what is handed over is only kept,
+// never written into a file found damaged.
 //
 // Nothing is written before start(): until the database is known to be writable, what is
 // handed over is only kept.
@@ -66,10 +68,13 @@ public:
     void submit(QList<FocusSpan> spans, const QStringList &deletedIDs);
     // Waits until everything handed over is written, or until a write started after
     // this call has failed (a write that failed before is retried). True when nothing
-    // is left unwritten. For tests and benchmarks; before start() it returns at once.
+    // is left unwritten. For tests and benchmarks; before start(), and once the writer
+    // gave up on a damaged file, it returns at once.
     bool flush();
     // Waits until everything handed over is written, trying again every tenth of a
-    // second, but not past `deadline`. True when nothing is left unwritten. For quitting.
+    // second, but not past `deadline`. True when nothing is left unwritten. For quitting:
+    // while a damaged file is being replaced it does not wait, as nothing can be written
+    // before that ends (seconds for a long history); the next start replaces it again.
     bool waitUntilWritten(Clock::time_point deadline);
     // Something handed over is not written yet (queued, being written, or failed).
     bool hasUnwrittenChanges() const;
@@ -93,8 +98,10 @@ private:
     static void mergeOlder(Batch &newer, Batch older);
     bool write(const Batch &batch);
     bool applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs, SqliteDatabase::Failure &failure);
-    // True when the file was damaged and a new one stands in its place.
-    bool replaceDamagedFile();
+    enum class FileCheck { sound, replaced, givenUp };
+    // Checks the file and replaces it when it is damaged; a file that could not be
+    // replaced makes the writer give up.
+    FileCheck checkFile();
     // Under the lock: whether a write should start now.
     bool writeIsDue(Clock::time_point now) const;
     void run();
@@ -110,6 +117,8 @@ private:
     Batch m_pending;
     Batch m_writingBatch; // the write under way; changed only under the lock
     bool m_started = false;
+    bool m_gaveUp = false; // on a damaged file that could not be replaced: nothing is written
+    bool m_replacing = false; // a damaged file is being replaced
     bool m_writing = false;
     bool m_stopping = false;
     bool m_stopped = false; // the thread has ended (main thread only)

@@ -19,8 +19,10 @@ constexpr int columnCount = 9;
 // takes no more writes in that transaction.
 class RowCopier {
 public:
-    RowCopier(SqliteDatabase &damaged, SqliteDatabase &into)
+    RowCopier(SqliteDatabase &damaged, SqliteDatabase &into, const CancelToken &stop)
         : m_damaged(damaged),
+          m_into(into),
+          m_stop(stop),
           m_insert(into.prepare(QStringLiteral("INSERT OR IGNORE INTO focus_spans (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                                                "?)")
                                     .arg(QLatin1StringView(columns))))
@@ -29,6 +31,8 @@ public:
 
     bool isValid() const { return m_insert.isValid(); }
     bool hasCopied(qint64 rowid) const { return m_copied.contains(rowid); }
+    // The new file took no more: the disk is full, or an I/O error.
+    bool hasFailed() const { return m_failed; }
 
     // The rows of `query` (the rowid, then the columns), until it ends, fails or meets a
     // row copied before. True when it came to its end or to such a row.
@@ -44,6 +48,9 @@ public:
         SqliteStatement select = m_damaged.prepare(
             QStringLiteral("SELECT rowid, %1 FROM focus_spans WHERE rowid = ?").arg(QLatin1StringView(columns)));
         for (qint64 rowid : rowids) {
+            // Each lookup is too short for SQLite's own interruption to come round.
+            if (m_failed || m_stop.isCancelled())
+                return;
             select.reset();
             select.bind(1, rowid);
             copyRows(select);
@@ -54,7 +61,7 @@ private:
     bool copyRows(SqliteStatement &select)
     {
         SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while ((step = select.step()) == SqliteStatement::Step::Row) {
+        while (!m_failed && (step = select.step()) == SqliteStatement::Step::Row) {
             const qint64 rowid = select.integer(0);
             if (m_copied.contains(rowid))
                 return true;
@@ -62,15 +69,20 @@ private:
             m_insert.reset();
             for (int column = 1; column <= columnCount; ++column)
                 m_insert.bindColumn(column, select, column);
-            // A row the table does not take (a NULL where it needs a value) stays behind.
-            m_insert.step();
+            // A row the table does not take (a NULL where it needs a value) stays behind;
+            // any other failure ends the copy.
+            if (m_insert.step() == SqliteStatement::Step::Error && m_into.lastFailure() != SqliteDatabase::Failure::constraint)
+                m_failed = true;
         }
-        return step == SqliteStatement::Step::Done;
+        return !m_failed && step == SqliteStatement::Step::Done;
     }
 
     SqliteDatabase &m_damaged;
+    SqliteDatabase &m_into;
+    CancelToken m_stop;
     SqliteStatement m_insert;
     QSet<qint64> m_copied;
+    bool m_failed = false;
 };
 
 // The rowids the indexes of the damaged table list that were not copied yet, each
@@ -101,38 +113,57 @@ QList<qint64> rowidsListedByIndexes(SqliteDatabase &damaged, const RowCopier &co
     return rowids;
 }
 
-void copyReadableRows(SqliteDatabase &damaged, SqliteDatabase &into)
+// False when the new file failed to take a row (the reading of the damaged one fails
+// wherever it meets damage, and goes on elsewhere).
+bool copyReadableRows(SqliteDatabase &damaged, SqliteDatabase &into, const CancelToken &stop)
 {
-    RowCopier copier(damaged, into);
+    RowCopier copier(damaged, into, stop);
     if (!copier.isValid())
-        return;
+        return false;
     const QString scan =
         QStringLiteral("SELECT rowid, %1 FROM focus_spans ORDER BY rowid ").arg(QLatin1StringView(columns));
     if (copier.copyRows(scan + QStringLiteral("ASC")))
-        return; // the table itself is whole
-    copier.copyRows(scan + QStringLiteral("DESC"));
-    copier.copyEach(rowidsListedByIndexes(damaged, copier));
+        return true; // the table itself is whole
+    if (!copier.hasFailed())
+        copier.copyRows(scan + QStringLiteral("DESC"));
+    if (!copier.hasFailed())
+        copier.copyEach(rowidsListedByIndexes(damaged, copier));
+    return !copier.hasFailed();
 }
 
 } // namespace
 
-qsizetype FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath)
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath,
+                                                       const CancelToken &stop)
 {
-    // The file kept aside stays as it was: closing folds no log into it, and the read
-    // makes nothing beside it.
+    Result result;
+    // The damaged file stays as it was: the read changes nothing in it or beside it.
     auto damaged = SqliteDatabase::openReadOnlyLeavingNoFiles(damagedPath);
     if (!damaged)
-        return 0;
-    if (into.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
-        copyReadableRows(*damaged, into);
-        if (!into.exec(QStringLiteral("COMMIT")))
-            into.exec(QStringLiteral("ROLLBACK"));
+        return result;
+    // Reading is what takes long; a row written is written at once.
+    damaged->interruptWhen(stop);
+    const auto fail = [&] {
+        if (stop.isCancelled())
+            result.interrupted = true;
+        else
+            result.problem = into.lastFailureReason();
+    };
+    if (!into.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
+        fail();
+        return result;
+    }
+    if (!copyReadableRows(*damaged, into, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
+        fail();
+        into.exec(QStringLiteral("ROLLBACK"));
+        return result;
     }
     damaged->close();
     // Counted in the table rather than insert by insert: what it holds is what came
     // across.
     SqliteStatement count = into.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
-    return count.step() == SqliteStatement::Step::Row ? count.integer(0) : 0;
+    result.rows = count.step() == SqliteStatement::Step::Row ? count.integer(0) : 0;
+    return result;
 }
 
 } // namespace qm

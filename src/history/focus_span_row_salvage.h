@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/cancel_token.h"
+
 #include <QtCore/QString>
+#include <optional>
 
 namespace qm {
 
@@ -15,10 +18,16 @@ class SqliteDatabase;
 // leaves is damaged, stay only in the damaged file.
 class FocusSpanRowSalvage {
 public:
+    struct Result {
+        qsizetype rows = 0;             // how many rows the table holds afterwards
+        std::optional<QString> problem; // the copy could not be written ("No space left on device")
+        bool interrupted = false;       // `stop` was cancelled before the copy was whole
+        bool isComplete() const { return !problem && !interrupted; }
+    };
     // Copies into the focus_spans table of `into` (a new, empty one) in one transaction;
-    // the file at `damagedPath` is only read. Returns how many rows the table holds
-    // afterwards.
-    static qsizetype carry(SqliteDatabase &into, const QString &damagedPath);
+    // the file at `damagedPath` is only read, and nothing is made beside it. Unless the
+    // result is complete, what was copied is rolled back.
+    static Result carry(SqliteDatabase &into, const QString &damagedPath, const CancelToken &stop = CancelToken());
 };
 
 } // namespace qm

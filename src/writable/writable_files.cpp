@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -98,14 +99,26 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     return AtomicFile::write(path, bytes);
 }
 
-std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
+namespace {
+
+// "<base>.unreadable-<UTC time><.suffix>", then with "-2", "-3" ... before the suffix.
+QStringList unreadableAsideCandidates(const QString &path, Date now)
 {
     const QFileInfo info(path);
     const QString stamp = now.toDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     const QString base = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const QString candidate = base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + suffix;
+    QStringList candidates;
+    for (int attempt = 1; attempt < 100; ++attempt)
+        candidates.append(base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + suffix);
+    return candidates;
+}
+
+} // namespace
+
+std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
+{
+    for (const QString &candidate : unreadableAsideCandidates(path, now)) {
         switch (renameNoReplace(path, candidate)) {
         case RenameResult::ok: return candidate;
         case RenameResult::targetExists: continue;
@@ -113,6 +126,23 @@ std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> unusedUnreadableAsidePath(const QString &path, Date now, const QStringList &suffixes)
+{
+    for (const QString &candidate : unreadableAsideCandidates(path, now)) {
+        const bool taken = std::any_of(suffixes.cbegin(), suffixes.cend(), [&](const QString &suffix) {
+            return QFileInfo::exists(candidate + suffix) || QFileInfo(candidate + suffix).isSymLink();
+        });
+        if (!taken)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    return renameNoReplace(from, to) == RenameResult::ok;
 }
 
 std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,

@@ -9,6 +9,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,12 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
 // "<base>.unreadable-<UTC time><.suffix>" (a number is added when that is taken).
 // Returns the new path, or nullopt when the move failed.
 std::optional<QString> moveUnreadableFileAside(const QString &path, Date now);
+// The name moveUnreadableFileAside would give `path` at `now`, free for each of
+// `suffixes` added to it (a file that moves with its companions, such as a database's
+// log); nullopt when every name is taken.
+std::optional<QString> unusedUnreadableAsidePath(const QString &path, Date now, const QStringList &suffixes);
+// Moves `from` to `to` unless something is at `to` already. False then, or when it failed.
+bool renameWithoutReplacing(const QString &from, const QString &to);
 
 // Writes a per-user data file (it holds every project's data) but never over content
 // we could not read: a file that cannot be read or that `isDecodable` rejects is moved

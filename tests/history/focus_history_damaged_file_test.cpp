@@ -179,43 +179,111 @@ TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAg
     EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 
-// While another process (the background service) holds the file open, no one folds the
-// log into it: the last commits are in the log alone when the file is found damaged. The
-// log goes aside with the file, its commits come across, and reading them makes nothing
-// beside the file aside.
+// The last commits are in the log alone when the file is found damaged: another process
+// (the background service) held the file open, so no one folded the log in, or the last
+// process to write was killed. Neither the read nor the check folds it in either: the
+// file and its log go aside as they were, the log's commits come across, and reading
+// them makes nothing beside the file aside. The damage is met by the read, or seen only
+// by the writer's check.
 TEST(FocusHistoryDamagedFile, ItsLogGoesAsideWithItAndTheLogsCommitsComeAcross)
 {
-    test::StoreHarness h;
-    const QString path = h.databasePath();
-    const QList<FocusSpan> earlier = earlierSpans();
-    ASSERT_TRUE(h.database().upsertSpans(earlier));
-    const int leaf = test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8());
-    ASSERT_GT(leaf, 1);
-    const QByteArray leafBytes = test::sqlitePage(path, leaf);
-    QStringList readable = idsOf(earlier);
-    readable.removeIf([&](const QString &id) { return leafBytes.contains(id.toUtf8()); });
+    struct Case {
+        const char *name;
+        bool heldByAnotherProcess;
+        bool damageInAnIndex;
+    };
+    const Case cases[] = {
+        {"held open by another process, a damaged leaf", true, false},
+        {"left by a killed process, a damaged leaf", false, false},
+        {"left by a killed process, a damaged index", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        const QList<FocusSpan> earlier = earlierSpans();
+        ASSERT_TRUE(h.database().upsertSpans(earlier));
+        const int page = c.damageInAnIndex
+            ? test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time"))
+            : test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8());
+        ASSERT_GT(page, 1);
+        const QByteArray pageBytes = test::sqlitePage(path, page);
+        QStringList readable = idsOf(earlier);
+        readable.removeIf([&](const QString &id) { return !c.damageInAnIndex && pageBytes.contains(id.toUtf8()); });
 
-    auto service = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
-    ASSERT_TRUE(service);
-    ASSERT_TRUE(service->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
-    const QList<FocusSpan> logged = {test::span(test::uuid(301), 790100000, 790100030, paneA()),
-                                     test::span(test::uuid(302), 790100060, 790100090, paneB())};
-    ASSERT_TRUE(h.database().upsertSpans(logged));
-    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
-    test::zeroSqlitePage(path, leaf);
-    const QByteArray damaged = test::readFile(path);
-    const QByteArray log = test::readFile(path + QStringLiteral("-wal"));
+        auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+        const QList<FocusSpan> logged = {test::span(test::uuid(301), 790100000, 790100030, paneA()),
+                                         test::span(test::uuid(302), 790100060, 790100090, paneB())};
+        ASSERT_TRUE(h.database().upsertSpans(logged));
+        if (!c.heldByAnotherProcess) {
+            // Ends as a killed process does: folding nothing in.
+            other->setCheckpointOnClose(false);
+            other.reset();
+        }
+        ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+        test::zeroSqlitePage(path, page);
+        const QByteArray damaged = test::readFile(path);
+        const QByteArray log = test::readFile(path + QStringLiteral("-wal"));
 
-    auto &store = h.open();
-    EXPECT_EQ(idsOf(store.spans().toList()), readable + idsOf(logged));
-    const QStringList aside = movedAside(h.folder);
-    ASSERT_EQ(aside.size(), 1);
-    const QString asidePath = h.folder + u'/' + aside.first();
-    EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files),
-              (QStringList{aside.first(), aside.first() + QStringLiteral("-shm"), aside.first() + QStringLiteral("-wal")}));
-    EXPECT_EQ(test::readFile(asidePath), damaged);
-    EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), log);
-    EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2}));
+        auto &store = h.open();
+        ASSERT_TRUE(test::waitUntil([&] { return store.movedAsideDatabase().has_value(); }));
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(idsOf(store.spans().toList()), readable + idsOf(logged));
+        const QStringList aside = movedAside(h.folder);
+        ASSERT_EQ(aside.size(), 1);
+        const QString asidePath = h.folder + u'/' + aside.first();
+        EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files),
+                  (QStringList{aside.first(), aside.first() + QStringLiteral("-shm"),
+                               aside.first() + QStringLiteral("-wal")}));
+        EXPECT_EQ(test::readFile(asidePath), damaged);
+        EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), log);
+        EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2}));
+        store.close();
+    }
+}
+
+// The background service has the file open when the application replaces it: the service
+// goes on to the new file, and its quitting, before or after it has, changes neither the
+// file aside nor the new file's log.
+TEST(FocusHistoryDamagedFile, AServiceReadingBesideFollowsTheNewFileAndLeavesBothAlone)
+{
+    for (const bool followsFirst : {true, false}) {
+        SCOPED_TRACE(followsFirst ? "quits after following" : "quits before its next look");
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        const QList<FocusSpan> earlier = earlierSpans();
+        ASSERT_TRUE(h.database().upsertSpans(earlier));
+        // Only the check sees this damage: every row still reads.
+        test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
+        const QByteArray damaged = test::readFile(path);
+
+        FocusHistoryStore service(h.configuration(FocusHistoryStore::Recording::readsOnly));
+        ASSERT_EQ(service.spans().size(), earlier.size());
+        ASSERT_TRUE(service.flushDatabaseWrites());
+        EXPECT_TRUE(movedAside(h.folder).isEmpty());
+
+        auto &app = h.open();
+        const QList<FocusSpan> recorded = recordTwoChanges(app);
+        ASSERT_TRUE(test::waitUntil([&] { return app.movedAsideDatabase().has_value(); }));
+        ASSERT_TRUE(app.flushDatabaseWrites());
+        const QString aside = app.movedAsideDatabase()->path;
+        ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0) << "the application's commits are in its log";
+
+        if (followsFirst) {
+            // Each query looks at the file; a later one takes in what that look read.
+            EXPECT_TRUE(test::waitUntil([&] {
+                service.flushDatabaseWrites();
+                return service.spans().toList() == app.spans().toList();
+            }));
+        }
+        service.close();
+        EXPECT_EQ(test::readFile(aside), damaged);
+        EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0) << "the service removed the application's log";
+        EXPECT_EQ(h.database().loadSpans(), app.spans().toList());
+        EXPECT_EQ(app.spans().size(), earlier.size() + recorded.size());
+    }
 }
 
 // The file made in place of one moved aside is the user's alone, as the first one was.

@@ -6,6 +6,7 @@
 #include "history_test_support.h"
 
 #include "history/focus_span_json_file.h"
+#include "support/damaged_sqlite_file.h"
 #include "support/test_environment.h"
 
 #include <QtCore/QDir>
@@ -44,10 +45,13 @@ QStringList movedAside(const QString &folder)
 
 // Root writes into read-only files and folders all the same. As root, what runs while one
 // of these lives runs as an ordinary user (nobody, by number) who owns `folder`, as the
-// user whose history it is would; as anyone else it changes nothing.
+// user whose history it is would, with a temporary folder of their own beside it
+// (TMPDIR); as anyone else it changes nothing.
 class AsOrdinaryUser {
 public:
     explicit AsOrdinaryUser(const QString &folder)
+        : m_temporaryFolder(folder + QStringLiteral("-tmp")),
+          m_tmpdir("TMPDIR", ::geteuid() == 0 ? std::optional(m_temporaryFolder.toLocal8Bit()) : qgetenv("TMPDIR"))
     {
         if (::geteuid() != 0)
             return;
@@ -56,8 +60,11 @@ public:
         for (QString up = QFileInfo(folder).absolutePath(); up.startsWith(test::testRoot());
              up = QFileInfo(up).absolutePath())
             ::chmod(QFile::encodeName(up).constData(), 0711);
-        if (::chown(QFile::encodeName(folder).constData(), nobody, nobody) != 0)
-            return;
+        QDir().mkpath(m_temporaryFolder);
+        for (const QString &owned : {folder, m_temporaryFolder}) {
+            if (::chown(QFile::encodeName(owned).constData(), nobody, nobody) != 0)
+                return;
+        }
         // Real ids too, which access() checks by; root stays the saved one, to come back to.
         m_switched = ::setresgid(nobody, nobody, 0) == 0 && ::setresuid(nobody, nobody, 0) == 0;
     }
@@ -75,6 +82,8 @@ public:
     bool isOrdinary() const { return m_switched || ::geteuid() != 0; }
 
 private:
+    QString m_temporaryFolder;
+    test::ScopedEnvironmentVariable m_tmpdir;
     bool m_switched = false;
 };
 
@@ -174,30 +183,93 @@ TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
     }
 }
 
+// The background service only reads the history, and the application may have the file
+// open for writing: whatever the service finds, it moves nothing, says what it found, and
+// leaves the move to the application's next start.
+TEST(FocusHistoryUnusableFile, AStoreThatOnlyReadsLeavesItForTheApplication)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        QString problem; // after the path
+    };
+    const auto withSpans = [](const QString &path) {
+        QList<FocusSpan> spans;
+        for (int i = 1; i <= 300; ++i)
+            spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+        ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const QString &path) { test::writeFile(path, QByteArray("not a database, only text").repeated(200)); },
+         QStringLiteral(" is not a database")},
+        {"another program's tables",
+         [](const QString &path) {
+             makeDatabase(path, {QStringLiteral("CREATE TABLE notes (body TEXT)"),
+                                 QStringLiteral("INSERT INTO notes VALUES ('keep me')")});
+         },
+         QStringLiteral(" holds another program's tables")},
+        {"a damaged leaf of the table",
+         [&](const QString &path) {
+             withSpans(path);
+             test::zeroSqlitePage(path, test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8()));
+         },
+         QStringLiteral(" is damaged")},
+        {"a damaged index",
+         [&](const QString &path) {
+             withSpans(path);
+             test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
+         },
+         QStringLiteral(" is damaged")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        c.make(path);
+        const QByteArray before = test::readFile(path);
+
+        FocusHistoryStore service(h.configuration(FocusHistoryStore::Recording::readsOnly));
+        service.spans();
+        ASSERT_TRUE(service.flushDatabaseWrites());
+        EXPECT_EQ(service.leftDamagedMessage(),
+                  path + c.problem + QStringLiteral("; the sidebar application moves it aside when it next starts."));
+        EXPECT_EQ(service.movedAsideDatabase(), std::nullopt);
+        service.close();
+        EXPECT_TRUE(movedAside(h.folder).isEmpty());
+        EXPECT_EQ(test::readFile(path), before);
+    }
+}
+
 // A history the user made read-only (or whose folder is) is still read, by the application
 // and by the background service, and nothing is left beside it: a read-only connection to
 // a file in WAL mode would make a -wal and a -shm there and, unable to fold them back,
-// leave them at close.
+// leave them at close. Commits that a killed process left in the file's log, without the
+// log's index, are read too (from a private copy).
 TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
 {
     struct Case {
         const char *name;
         QFileDevice::Permissions file;
         QFileDevice::Permissions folder;
+        bool commitsInItsLog;
     };
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
     const auto readWrite = readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser;
     const auto folderReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     const auto folderReadWrite = folderReadOnly | QFileDevice::WriteOwner;
     const Case cases[] = {
-        {"read-only file", readOnly, folderReadWrite},
-        {"in a read-only folder", readWrite, folderReadOnly},
-        {"read-only file in a read-only folder", readOnly, folderReadOnly},
+        {"read-only file", readOnly, folderReadWrite, false},
+        {"in a read-only folder", readWrite, folderReadOnly, false},
+        {"read-only file in a read-only folder", readOnly, folderReadOnly, false},
+        {"read-only file with commits in its log", readOnly, folderReadWrite, true},
+        {"in a read-only folder with commits in its log", readWrite, folderReadOnly, true},
     };
     const QList<FocusSpan> earlier = {
         test::span(test::uuid(1), 790000000, 790000050, paneA()),
         test::span(test::uuid(2), 790000060, 790000090, paneB()),
     };
+    const QList<FocusSpan> logged = {test::span(test::uuid(3), 790000100, 790000150, paneA())};
     for (const Case &c : cases) {
         for (const auto recording : {FocusHistoryStore::Recording::recordsFocus, FocusHistoryStore::Recording::readsOnly}) {
             SCOPED_TRACE(std::string(c.name)
@@ -211,20 +283,35 @@ TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
                 GTEST_SKIP() << "root cannot take an ordinary user's ids here";
             const QString path = folder + QStringLiteral("/focus-history.sqlite");
             ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(earlier));
+            QList<FocusSpan> expected = earlier;
+            if (c.commitsInItsLog) {
+                auto killed = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+                ASSERT_TRUE(killed && killed->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+                ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(logged));
+                killed->setCheckpointOnClose(false);
+                killed.reset();
+                ASSERT_TRUE(QFile::remove(path + QStringLiteral("-shm")));
+                ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+                expected += logged;
+            }
             ASSERT_TRUE(QFile::setPermissions(path, c.file));
             ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
             const QStringList before = folderListing(folder);
-            ASSERT_EQ(before.size(), 1) << before.join(u", ").toStdString();
+            ASSERT_EQ(before.size(), c.commitsInItsLog ? 2 : 1) << before.join(u", ").toStdString();
             const QByteArray bytes = test::readFile(path);
+            const QByteArray log = c.commitsInItsLog ? test::readFile(path + QStringLiteral("-wal")) : QByteArray();
 
             auto configuration = h.configuration(recording);
             configuration.folderPath = folder;
             FocusHistoryStore store(std::move(configuration));
-            EXPECT_TRUE(store.spans().toList() == earlier) << store.spans().size() << " spans read";
+            EXPECT_TRUE(store.spans().toList() == expected) << store.spans().size() << " spans read";
             store.close();
 
             EXPECT_EQ(folderListing(folder), before);
             EXPECT_EQ(test::readFile(path), bytes);
+            if (c.commitsInItsLog) {
+                EXPECT_EQ(test::readFile(path + QStringLiteral("-wal")), log);
+            }
             QFile::setPermissions(folder, folderReadWrite);
         }
     }

@@ -1,0 +1,53 @@
+// Replaces a damaged focus history file as the application does, and ends itself with
+// SIGKILL (as `kill -9` would) once the replacement reaches the named step, for the tests
+// of what the next start finds. Arguments: the history file, the step ("carryMade",
+// "rowsCopied", "carried", "recorded", "logMovedAside", "logIndexMovedAside",
+// "movedAside", "inPlace"). Exits 0 when the replacement ended without reaching it, 1
+// when it failed.
+
+#include "history/focus_history_repair.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+std::optional<qm::FocusHistoryRepair::Step> stepNamed(const QString &name)
+{
+    using Step = qm::FocusHistoryRepair::Step;
+    const std::pair<const char *, Step> steps[] = {
+        {"carryMade", Step::carryMade},         {"rowsCopied", Step::rowsCopied},
+        {"carried", Step::carried},             {"recorded", Step::recorded},
+        {"logMovedAside", Step::logMovedAside}, {"logIndexMovedAside", Step::logIndexMovedAside},
+        {"movedAside", Step::movedAside},       {"inPlace", Step::inPlace},
+    };
+    for (const auto &[stepName, step] : steps) {
+        if (name == QLatin1StringView(stepName))
+            return step;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::optional<qm::FocusHistoryRepair::Step> killAt = arguments.size() == 3 ? stepNamed(arguments.at(2))
+                                                                                      : std::nullopt;
+    if (!killAt) {
+        std::fputs("usage: qm_history_repair <history file> <step>\n", stderr);
+        return 2;
+    }
+    const qm::FocusHistoryRepair repair(arguments.at(1), qm::CancelToken(), [&](qm::FocusHistoryRepair::Step step) {
+        if (step == *killAt)
+            std::raise(SIGKILL);
+    });
+    return repair.replace().result == qm::FocusHistoryRepair::Outcome::Result::replaced ? 0 : 1;
+}
