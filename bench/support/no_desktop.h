@@ -9,8 +9,9 @@ class NoDesktop : public DesktopActions {
 public:
     using DesktopActions::openInEditor;
     using DesktopActions::openWithDefaultApplication;
+    using DesktopActions::reveal;
 
-    void reveal(const QString &) override {}
+    void reveal(const QString &, OpenOutcome) override {}
     void openWithDefaultApplication(const QString &, OpenOutcome) override {}
     void openInEditor(const QString &, OpenOutcome) override {}
     void openWebAddress(const QUrl &) override {}

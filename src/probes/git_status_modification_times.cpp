@@ -35,11 +35,14 @@ size_t readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QStr
         // long status list.
         const std::optional<FileContentStamp> stamp =
             top ? fileContentStamp(*top + u'/' + gitCommandPath(entry.fileName)) : std::nullopt;
-        fingerprint = qHashMulti(fingerprint, stamp.has_value());
+        const bool tracked = entry.status != GitFileStatus::untracked;
+        if (tracked)
+            fingerprint = qHashMulti(fingerprint, stamp.has_value());
         if (!stamp)
             continue;
         // The clamped time would move on every read of a file dated in the future.
-        fingerprint = qHashMulti(fingerprint, stamp->modifiedAt, stamp->size);
+        if (tracked)
+            fingerprint = qHashMulti(fingerprint, stamp->modifiedAt, stamp->size);
         entry.modifiedAt = std::min(stamp->modifiedAt, now);
     }
     return fingerprint;

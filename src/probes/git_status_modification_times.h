@@ -21,9 +21,11 @@ std::optional<QString> gitWorkTreeTop(const QString &path);
 // of a rename), the status's paths read from the work tree's top above `projectPath`.
 // A file that is gone or cannot be read gets none; a time after `now` (a clock that
 // ran ahead, a file dated in the future) is `now`. One stat per entry.
-// Returns a fingerprint of what those stats saw: each file's time to the nanosecond
-// (not clamped to `now`) and its size, or that it could not be read. It moves when a
-// listed file's content changes while its status line stays the same.
+// Returns a fingerprint of what those stats saw of the tracked entries: each file's time
+// to the nanosecond (not clamped to `now`) and its size, or that it could not be read.
+// It moves when a tracked file's content changes while its status line stays the same;
+// an untracked file's never moves it, as no diff of git's counts such a file (a log that
+// grows in the work tree would otherwise make every refresh run the diffs).
 size_t readGitStatusModificationTimes(QList<GitStatusEntry> &entries, const QString &projectPath, Date now);
 
 } // namespace qm

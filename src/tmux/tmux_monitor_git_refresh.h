@@ -3,9 +3,9 @@
 // The git refresh and the file-tree refresh of the current project. Each refresh is
 // planned on the main thread from the monitor's bookkeeping, loaded in the background
 // and accepted on the main thread only if the project is still the current one. The
-// store gets git data only when it changed (by a hash of status, the changed files'
-// times and sizes, branch and worktrees) and a file tree only when the folder changed
-// or a new one was asked for.
+// store gets git data only when it changed (by a hash of status, the tracked changed
+// files' times and sizes, branch and worktrees) and a file tree only when the folder
+// changed or a new one was asked for.
 
 #include "base/date.h"
 #include "models/tmux_models.h"
@@ -60,7 +60,7 @@ std::optional<GitRefreshPlan> planGitRefresh(TmuxMonitorState &state,
 
 struct GitRefreshData {
     QList<GitStatusEntry> statusEntries;
-    size_t statusFileStamps = 0; // the changed files' times and sizes, as readGitStatusModificationTimes saw them
+    size_t statusFileStamps = 0; // the tracked files' times and sizes, as readGitStatusModificationTimes saw them
     std::optional<QString> diffSummary;
     std::optional<QList<GitDiffStatEntry>> diffStats;
     std::optional<QString> branch;
@@ -76,9 +76,9 @@ struct GitRefreshData {
 };
 
 // Identifies the state that decides whether git data is handed over again: the status
-// entries, their files' times and sizes, the branch line and the worktree snapshot
-// (without its time). Without the files' stamps an edit to a file that is listed
-// already would leave its line counts as they were until its status line changed.
+// entries, their tracked files' times and sizes, the branch line and the worktree
+// snapshot (without its time). Without the files' stamps an edit to a file that is
+// listed already would leave its line counts as they were until its status line changed.
 size_t gitStateHash(const QList<GitStatusEntry> &statusEntries, size_t statusFileStamps,
                     const std::optional<QString> &branch, const std::optional<GitWorktreeSnapshot> &worktreeSnapshot);
 

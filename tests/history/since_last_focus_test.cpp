@@ -1,5 +1,9 @@
 #include "history_test_support.h"
 
+#include "history/since_last_focus_texts.h"
+
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -85,6 +89,66 @@ TEST(SinceLastFocusSummary, HighlightsFallBackToTheNamesOfNewActivities)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FocusHistoryStore::highlightValues(c.current, c.baseline, c.fallback, 3), c.expected);
+}
+
+// A file that stays modified keeps its status line, so its id, through every edit: what
+// moved is its line counts. Only the file of each case changes between the snapshots.
+TEST(SinceLastFocusSummary, AFileStillChangedCountsWhenItsLineCountsMoved)
+{
+    const auto file = [](const QString &status, std::optional<qint64> added, std::optional<qint64> removed,
+                         const QString &name = QStringLiteral("app.py")) {
+        return FocusGitActivity{status + u'|' + name, name, status, std::nullopt, added, removed, std::nullopt};
+    };
+    const QString m = QStringLiteral("M");
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    struct Lines {
+        std::optional<qint64> added, removed;
+        bool operator==(const Lines &) const = default;
+    };
+    const struct Case {
+        const char *name;
+        FocusGitActivity before, after;
+        std::optional<Lines> counted;
+    } cases[] = {
+        {"two lines appended", file(m, 5, 0), file(m, 7, 0), Lines{2, 0}},
+        {"two more lines removed", file(m, 5, 1), file(m, 5, 3), Lines{0, 2}},
+        {"two added lines taken out again", file(m, 7, 0), file(m, 5, 0), Lines{0, 2}},
+        {"two removed lines put back", file(m, 3, 4), file(m, 3, 2), Lines{2, 0}},
+        {"one added line taken out, two more removed", file(m, 5, 1), file(m, 4, 3), Lines{0, 3}},
+        {"counts as they were", file(m, 5, 1), file(m, 5, 1), std::nullopt},
+        {"no counts either time", file(m, {}, {}), file(m, {}, {}), std::nullopt},
+        {"no counts before: nothing to compare", file(m, {}, {}), file(m, 5, 0), std::nullopt},
+        {"a new status line counts whole", file(QStringLiteral("??"), {}, {}), file(QStringLiteral("A"), 5, 0),
+         Lines{5, 0}},
+        {"a stored count below zero read as zero", file(m, -9, max), file(m, 0, max), std::nullopt},
+        {"a sum beyond 64 bits stays at the largest", file(m, max, 0), file(m, 0, max), Lines{0, max}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusSnapshot before = projectSnapshot(QStringLiteral("/p"));
+        before.changedGitFiles = QStringList{QStringLiteral("app.py"), QStringLiteral("lib.py")};
+        const FocusGitActivity untouched = file(m, 2, 0, QStringLiteral("lib.py"));
+        before.gitActivities = QList<FocusGitActivity>{c.before, untouched};
+        FocusSnapshot after = before;
+        after.gitActivities = QList<FocusGitActivity>{c.after, untouched};
+        const FocusSpan earlier = span(uuid(1), 100, 200, before);
+        const FocusSpan later = span(uuid(2), 300, 400, after);
+
+        const auto s = FocusHistoryStore::summary(after, earlier, Date::fromReferenceSeconds(260), std::nullopt);
+        const auto e = FocusHistoryStore::historyEntry(later, earlier);
+        EXPECT_EQ(s.gitActivities, e.gitActivities);
+        EXPECT_EQ(s.gitStatusDelta, c.counted ? 1 : 0);
+        EXPECT_EQ(sinceLastFocusIsIdle(s), !c.counted);
+        if (!c.counted) {
+            EXPECT_TRUE(s.gitActivities.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(s.gitActivities.size(), 1);
+        const FocusGitActivity &counted = s.gitActivities.first();
+        EXPECT_EQ(counted.id, c.after.id);
+        EXPECT_EQ((Lines{counted.additions, counted.deletions}), *c.counted);
+        EXPECT_EQ(s.gitHighlights, QStringList{QStringLiteral("app.py")});
+    }
 }
 
 TEST(SinceLastFocusSummary, AgainstAChosenSpanOnlyWhileTheSameProjectIsFocused)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace qm {
@@ -154,6 +155,40 @@ TEST_F(GitRefreshTest, AnEditToAFileListedAlreadyHandsOverItsNewLineCounts)
     const Refresh unchanged = refresh(state, project, start.addingSeconds(30));
     EXPECT_EQ(unchanged.diffCommands, 0);
     EXPECT_FALSE(unchanged.acceptance.storeData.has_value());
+}
+
+// No diff of git's counts an untracked file: one that grows or is touched (a log in the
+// work tree) runs no diff and hands nothing over, refresh after refresh.
+TEST_F(GitRefreshTest, AnUntrackedFileThatChangesRunsNoDiffs)
+{
+    repo.write("notes.txt", "one\ntwo\n");
+    repo.write("server.log", "start\n");
+    repo.write("logs/run.log", "start\n");
+    ASSERT_TRUE(refresh(state, project, start).acceptance.storeData.has_value());
+
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a line appended", [&] { repo.write("server.log", "start\nmore\n"); }},
+        {"another line appended", [&] { repo.write("server.log", "start\nmore\nand more\n"); }},
+        {"a file added to the untracked folder", [&] { repo.write("logs/other.log", "x\n"); }},
+    };
+    double seconds = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const Refresh again = refresh(state, project, start.addingSeconds(seconds += 15));
+        EXPECT_EQ(again.diffCommands, 0);
+        EXPECT_FALSE(again.acceptance.storeData.has_value());
+    }
+
+    // The tracked file's counts still follow its next edit.
+    repo.write("notes.txt", "one\ntwo\nthree\n");
+    const Refresh edited = refresh(state, project, start.addingSeconds(seconds + 15));
+    ASSERT_TRUE(edited.acceptance.storeData.has_value());
+    EXPECT_EQ(edited.acceptance.storeData->diffStats, (QList<GitDiffStatEntry>{{"notes.txt", 2, 0}}));
 }
 
 // On a large repository a status is the costly command: the first refresh of a project

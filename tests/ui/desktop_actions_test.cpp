@@ -9,6 +9,7 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -48,7 +49,7 @@ struct Recorder {
             opened.append(QUrl::fromLocalFile(filePath).toString());
         };
         launcher.searchPath = [searchPath] { return searchPath; };
-        launcher.showItem = [](const QUrl &, std::function<void()> fallback) { fallback(); };
+        launcher.showItem = [](const QUrl &, std::function<void(bool)> answered) { answered(false); };
         return launcher;
     }
 };
@@ -75,22 +76,25 @@ TEST(PathActions, AbsentPathAddsNothingAndLabelsAreInsertedUnchanged)
                                           QStringLiteral("copy /p/a b.txt")}));
 }
 
-// The card that offers "Open ... in Editor" hears how the open went.
-TEST(PathActions, EditorItemsTellTheCardHowTheOpenWent)
+// The card that offers "Show ... in File Manager" and "Open ... in Editor" hears how each
+// reveal and open went.
+TEST(PathActions, PathItemsTellTheCardHowTheRevealOrOpenWent)
 {
     test::RecordingDesktopActions actions;
     actions.openFailure = QStringLiteral("Could not open hook.sh: xdg-open is not installed.");
     QObject parent;
     QList<std::optional<QString>> told;
     const OpenOutcome outcome = [&told](const std::optional<QString> &failure) { told.append(failure); };
-    configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, outcome).at(1)->trigger();
-    resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, outcome)
-        .at(1)
-        ->trigger();
+    const QList<QAction *> items =
+        configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, outcome)
+        + resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, outcome);
+    for (QAction *item : items)
+        item->trigger();
     openSidebarPathInEditor(QStringLiteral("/p/README.md"), actions, outcome);
-    EXPECT_EQ(actions.calls, QStringList({QStringLiteral("editor /p/settings.json"), QStringLiteral("editor /p/hook.sh"),
+    EXPECT_EQ(actions.calls, QStringList({QStringLiteral("reveal /p/settings.json"), QStringLiteral("editor /p/settings.json"),
+                                          QStringLiteral("reveal /p/hook.sh"), QStringLiteral("editor /p/hook.sh"),
                                           QStringLiteral("editor /p/README.md")}));
-    EXPECT_EQ(told, QList<std::optional<QString>>(3, actions.openFailure));
+    EXPECT_EQ(told, QList<std::optional<QString>>(5, actions.openFailure));
 }
 
 TEST(PreferredEditor, FirstListedLauncherOnThePathWins)
@@ -192,6 +196,57 @@ TEST(SystemDesktopActions, OpenInEditorTellsTheDefaultApplicationsFailure)
         ASSERT_TRUE(test::processEventsUntil([&] { return told[0] && told[1]; }));
         EXPECT_EQ(*told[0], c.failure);
         if (!c.editorStarts) {
+            EXPECT_EQ(*told[0], *told[1]) << "the same words as Open in default application";
+        }
+    }
+}
+
+// A reveal with no file manager to answer opens the folder, and tells how that went in
+// the words "Open in default application" uses for the folder.
+TEST(SystemDesktopActions, RevealTellsWhyTheFolderDidNotOpen)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("work")) + QStringLiteral("/src");
+    const QString file = folder + QStringLiteral("/app.py");
+    test::writeFile(file, "x");
+    const struct {
+        bool fileManager;
+        std::optional<QByteArray> opener;
+        std::optional<QString> failure;
+    } cases[] = {
+        {false, std::nullopt, QStringLiteral("Could not open src: xdg-open is not installed.")},
+        {false, "exit 3", QStringLiteral("Could not open src: no application is set up for this type of file.")},
+        {false, "exit 0", std::nullopt},
+        {true, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.fileManager ? "file manager, " : "no file manager, ")
+                     + c.opener.value_or("<no opener>").toStdString());
+        const QString openerPath = test::makeTempFolder(QStringLiteral("opener"));
+        if (c.opener) {
+            const QString opener = openerPath + QStringLiteral("/xdg-open");
+            test::writeFile(opener, "#!/bin/sh\n" + *c.opener + '\n');
+            QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
+        }
+        SystemDesktopActions::Launcher launcher = SystemDesktopActions::Launcher::standard();
+        QStringList shown;
+        // A file manager answers later, over the bus.
+        launcher.showItem = [&shown, answers = c.fileManager](const QUrl &item, std::function<void(bool)> answered) {
+            shown.append(item.toLocalFile());
+            QTimer::singleShot(0, [answered, answers] { answered(answers); });
+        };
+        launcher.openFile = [openerPath](const QString &filePath, OpenOutcome done) {
+            launchDefaultApplication(filePath, openerPath, std::move(done));
+        };
+        SystemDesktopActions actions(launcher);
+
+        std::vector<std::optional<std::optional<QString>>> told(2);
+        actions.reveal(file, [&told](const std::optional<QString> &failure) { told[0] = failure; });
+        actions.openWithDefaultApplication(folder, [&told](const std::optional<QString> &failure) { told[1] = failure; });
+        EXPECT_FALSE(told[0]) << "told from inside the call";
+        ASSERT_TRUE(test::processEventsUntil([&] { return told[0] && told[1]; }));
+        EXPECT_EQ(shown, QStringList{file});
+        EXPECT_EQ(*told[0], c.failure);
+        if (!c.fileManager) {
             EXPECT_EQ(*told[0], *told[1]) << "the same words as Open in default application";
         }
     }

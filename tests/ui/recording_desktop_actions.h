@@ -7,14 +7,20 @@
 namespace qm::test {
 
 // Records what views ask of the desktop, as "action argument" lines, and does nothing.
-// An open, with the default application or in the editor, is answered at once with
-// `openFailure`.
+// A reveal and an open, with the default application or in the editor, are answered at
+// once with `openFailure`.
 class RecordingDesktopActions : public DesktopActions {
 public:
     using DesktopActions::openInEditor;
     using DesktopActions::openWithDefaultApplication;
+    using DesktopActions::reveal;
 
-    void reveal(const QString &path) override { calls.append(QStringLiteral("reveal ") + path); }
+    void reveal(const QString &path, OpenOutcome done) override
+    {
+        calls.append(QStringLiteral("reveal ") + path);
+        if (done)
+            done(openFailure);
+    }
     void openWithDefaultApplication(const QString &path, OpenOutcome done) override
     {
         calls.append(QStringLiteral("open ") + path);

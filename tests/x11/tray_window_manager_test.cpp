@@ -110,7 +110,7 @@ struct TrayDesktop {
         ADD_FAILURE() << "no tray item " << text.toStdString();
     }
 
-    // Our windows in the window manager's stacking order, the top first.
+    // The windows in the window manager's stacking order, the top first.
     QList<quint32> stackedFromTheTop() const
     {
         QList<quint32> ids;
@@ -118,25 +118,31 @@ struct TrayDesktop {
             ids.append(window.id);
         return ids;
     }
-    // Whether the window manager shows `upper` active and stacked above `lower`.
-    ::testing::AssertionResult inFront(const QWidget *upper, const QWidget *lower)
+    static quint32 idOf(const QWidget *window) { return quint32(window->winId()); }
+    // Whether the window manager shows `upper` stacked above `lower`, and `active` active.
+    ::testing::AssertionResult stacked(quint32 upper, quint32 lower, quint32 active)
     {
-        const quint32 up = quint32(upper->winId());
-        const quint32 down = quint32(lower->winId());
         const auto holds = [&] {
             const QList<quint32> order = stackedFromTheTop();
-            return x.activeWindow() == up && order.contains(up) && order.contains(down)
-                && order.indexOf(up) < order.indexOf(down);
+            return x.activeWindow() == active && order.contains(upper) && order.contains(lower)
+                && order.indexOf(upper) < order.indexOf(lower);
         };
         if (processEventsUntil(holds))
             return ::testing::AssertionSuccess();
         QStringList order;
         for (quint32 id : stackedFromTheTop())
-            order.append(id == up ? upper->windowTitle() : id == down ? lower->windowTitle() : QString::number(id));
+            order.append(QString::number(id, 16));
         return ::testing::AssertionFailure()
-            << upper->windowTitle().toStdString() << " is not in front of " << lower->windowTitle().toStdString()
-            << ": active " << (x.activeWindow() == up ? "yes" : "no") << ", stacked from the top "
+            << QString::number(upper, 16).toStdString() << " is not above " << QString::number(lower, 16).toStdString()
+            << " with " << QString::number(active, 16).toStdString() << " active: active "
+            << QString::number(x.activeWindow().value_or(0), 16).toStdString() << ", stacked from the top "
             << order.join(u' ').toStdString();
+    }
+    // Whether the window manager shows `upper` active and stacked above `lower`.
+    ::testing::AssertionResult inFront(quint32 upper, quint32 lower) { return stacked(upper, lower, upper); }
+    ::testing::AssertionResult inFront(const QWidget *upper, const QWidget *lower)
+    {
+        return inFront(idOf(upper), idOf(lower));
     }
 };
 
@@ -172,26 +178,50 @@ TEST(TrayWindowManager, TheWindowChosenFromTheTrayComesInFrontOfTheOtherOne)
 {
     QM_REQUIRE_XVFB();
     TrayDesktop f;
+    f.choose(QStringLiteral("History..."));
+    HistoryWindow *history = f.history->window();
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.activeWindow() == f.idOf(history); }));
+
     f.choose(QStringLiteral("Settings..."));
     SettingsWindow *settings = f.settings->window();
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(processEventsUntil([&] { return f.x.activeWindow() == quint32(settings->winId()); }));
+    EXPECT_TRUE(f.inFront(settings, history));
+
+    // Both already open: the choice brings its window back, active, without taking it off
+    // the screen first (the window manager would then take it on anew, as it likes).
+    // Settings keeps above ordinary windows, History among them, so History stays behind it.
+    QSignalSpy settingsShown(settings->windowHandle(), &QWindow::visibleChanged);
+    QSignalSpy historyShown(history->windowHandle(), &QWindow::visibleChanged);
+    f.choose(QStringLiteral("History..."));
+    EXPECT_TRUE(f.stacked(f.idOf(settings), f.idOf(history), f.idOf(history)));
+    f.choose(QStringLiteral("Settings..."));
+    EXPECT_TRUE(f.inFront(settings, history));
+    EXPECT_EQ(settingsShown.size(), 0) << "Settings was unmapped and mapped again";
+    EXPECT_EQ(historyShown.size(), 0) << "History was unmapped and mapped again";
+}
+
+// History is an ordinary window: chosen, it comes in front of an editor or a browser,
+// and one of those, activated, covers it again.
+TEST(TrayWindowManager, HistoryComesInFrontWhenChosenAndOtherWindowsCoverItAgain)
+{
+    QM_REQUIRE_XVFB();
+    TrayDesktop f;
+    const quint32 editor = f.x.createWindow(QStringLiteral("Code"), QRect(0, 0, 1200, 800));
+    f.x.activate(editor);
+    ASSERT_TRUE(processEventsUntil([&] { return f.x.activeWindow() == editor; }));
 
     f.choose(QStringLiteral("History..."));
     HistoryWindow *history = f.history->window();
     ASSERT_TRUE(history);
-    EXPECT_TRUE(f.inFront(history, settings));
+    EXPECT_TRUE(f.inFront(f.idOf(history), editor));
+    const QStringList states = f.x.atomNames(f.idOf(history), "_NET_WM_STATE");
+    EXPECT_FALSE(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << states.join(u' ').toStdString();
 
-    // Both already open: each choice brings its window back in front, without taking
-    // it off the screen first (the window manager would then take it on anew, as it likes).
-    QSignalSpy settingsShown(settings->windowHandle(), &QWindow::visibleChanged);
-    QSignalSpy historyShown(history->windowHandle(), &QWindow::visibleChanged);
-    f.choose(QStringLiteral("Settings..."));
-    EXPECT_TRUE(f.inFront(settings, history));
+    f.x.activate(editor);
+    EXPECT_TRUE(f.inFront(editor, f.idOf(history)));
     f.choose(QStringLiteral("History..."));
-    EXPECT_TRUE(f.inFront(history, settings));
-    EXPECT_EQ(settingsShown.size(), 0) << "Settings was unmapped and mapped again";
-    EXPECT_EQ(historyShown.size(), 0) << "History was unmapped and mapped again";
+    EXPECT_TRUE(f.inFront(f.idOf(history), editor));
 }
 
 } // namespace

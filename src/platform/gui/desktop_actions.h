@@ -7,16 +7,19 @@
 
 namespace qm {
 
-// What the views ask of the desktop for a path or an address. Only an open reports how
-// it went (a card says why a file did not open); a path that does not exist or a missing
-// file manager otherwise end silently. An empty path means no path (it would name the application's own folder),
+// What the views ask of the desktop for a path or an address. A reveal and an open report
+// how they went (a card says why a file did not open or show); an address or a copy ends
+// silently. An empty path means no path (it would name the application's own folder),
 // so it never reveals or opens anything. Main thread only.
 class DesktopActions {
 public:
     virtual ~DesktopActions() = default;
 
-    // Shows the path's folder in the file manager with the path selected.
-    virtual void reveal(const QString &path) = 0;
+    // Shows the path's folder in the file manager with the path selected, else opens the
+    // folder with its default application; `done` hears how it went, later (never for an
+    // empty path): a failure is the folder's open, as `openWithDefaultApplication` tells it.
+    virtual void reveal(const QString &path, OpenOutcome done) = 0;
+    void reveal(const QString &path) { reveal(path, {}); }
     // Opens the file or folder with the desktop's default application for it; `done`
     // hears how it went, later (never for an empty path).
     virtual void openWithDefaultApplication(const QString &path, OpenOutcome done) = 0;

@@ -25,11 +25,11 @@ QUrl fileUrl(const QString &path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
 }
 
-void showItemInFileManager(const QUrl &item, std::function<void()> fallback)
+void showItemInFileManager(const QUrl &item, std::function<void(bool shown)> answered)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        fallback();
+        answered(false);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -39,9 +39,8 @@ void showItemInFileManager(const QUrl &item, std::function<void()> fallback)
     // Asynchronous: a file manager that is slow to start must not stall the panel.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, fallback = std::move(fallback)] {
-                         if (watcher->isError())
-                             fallback();
+                     [watcher, answered = std::move(answered)] {
+                         answered(!watcher->isError());
                          watcher->deleteLater();
                      });
 }
@@ -83,13 +82,20 @@ SystemDesktopActions::SystemDesktopActions(Launcher launcher, QObject *parent)
 {
 }
 
-void SystemDesktopActions::reveal(const QString &path)
+void SystemDesktopActions::reveal(const QString &path, OpenOutcome done)
 {
     if (path.isEmpty())
         return;
     const QUrl item = fileUrl(path);
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(item.toLocalFile()).absolutePath());
-    m_launcher.showItem(item, [openUrl = m_launcher.openUrl, folder] { openUrl(folder); });
+    const QString folder = QFileInfo(item.toLocalFile()).absolutePath();
+    // The folder opens as a file does, so that a desktop with no application for it is
+    // told in the same words rather than only in the log.
+    m_launcher.showItem(item, [openFile = m_launcher.openFile, folder, done = std::move(done)](bool shown) mutable {
+        if (!shown)
+            openFile(folder, std::move(done));
+        else if (done)
+            done(std::nullopt);
+    });
 }
 
 void SystemDesktopActions::openWithDefaultApplication(const QString &path, OpenOutcome done)

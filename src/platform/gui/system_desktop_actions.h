@@ -10,7 +10,7 @@
 namespace qm {
 
 // The desktop's actions on Linux: the file manager's org.freedesktop.FileManager1
-// ShowItems call (else the parent folder opens through QDesktopServices), a file's
+// ShowItems call (else the parent folder opens as a file does), a file's
 // default application through xdg-open, watched for failure, editors through their
 // launchers on the user's PATH, the clipboard. No shell is involved anywhere: programs
 // get argument lists.
@@ -25,15 +25,16 @@ public:
         std::function<void(const QString &filePath, OpenOutcome done)> openFile;
         // The PATH in which editors are looked for.
         std::function<QString()> searchPath;
-        // Asks the file manager to show the item; runs `fallback` when none answers.
-        std::function<void(const QUrl &item, std::function<void()> fallback)> showItem;
+        // Asks the file manager to show the item; `answered` hears whether one did.
+        std::function<void(const QUrl &item, std::function<void(bool shown)> answered)> showItem;
 
         static Launcher standard();
     };
 
     explicit SystemDesktopActions(Launcher launcher = Launcher::standard(), QObject *parent = nullptr);
 
-    void reveal(const QString &path) override;
+    using DesktopActions::reveal;
+    void reveal(const QString &path, OpenOutcome done) override;
     using DesktopActions::openWithDefaultApplication;
     void openWithDefaultApplication(const QString &path, OpenOutcome done) override;
     using DesktopActions::openInEditor;

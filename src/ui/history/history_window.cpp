@@ -21,11 +21,9 @@ HistoryWindowModel::Dependencies withSavePanel(HistoryWindowModel::Dependencies 
 
 } // namespace
 
-// In the layer of Settings and the viewer: a window manager never stacks an ordinary
-// window over those, so History chosen while one of them is open would stay behind it.
 HistoryWindow::HistoryWindow(HistoryWindowModel::Dependencies dependencies, const ThemeManager &theme,
                              UserDefaults defaults, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_fileDialog(this), m_defaults(std::move(defaults)),
+    : QMainWindow(parent), m_fileDialog(this), m_defaults(std::move(defaults)),
       m_view(new HistoryWindowView(withSavePanel(std::move(dependencies), &m_fileDialog), theme, this))
 {
     setObjectName(autosaveName);

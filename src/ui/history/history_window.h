@@ -20,8 +20,9 @@ class ThemeManager;
 
 // The History window: a fixed toolbar with the Export menu and "Refresh" over the root
 // view. It remembers its frame under "QuillmarshHistoryWindow" in the user defaults.
-// Closing only hides it; the view and its model stay. It stays above ordinary windows,
-// as the Settings and viewer windows do, so whichever of them is chosen last is in front.
+// Closing only hides it; the view and its model stay. An ordinary window: it comes to the
+// front when chosen, and an editor or a browser may cover it again, while Settings and the
+// viewer, which stay above ordinary windows, stay above it too.
 class HistoryWindow : public QMainWindow {
     Q_OBJECT
 public:

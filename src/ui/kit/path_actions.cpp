@@ -18,21 +18,21 @@ QAction *pathAction(const QString &title, QObject *parent, std::function<void()>
 } // namespace
 
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &editorOutcome)
+                                   const OpenOutcome &outcome)
 {
-    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, editorOutcome);
+    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, outcome);
 }
 
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &editorOutcome)
+                                     DesktopActions &actions, const OpenOutcome &outcome)
 {
     if (!path)
         return {};
     return {
         pathAction(QStringLiteral("Show ") + label + QStringLiteral(" in File Manager"), parent,
-                   [&actions, path = *path] { actions.reveal(path); }),
+                   [&actions, path = *path, outcome] { actions.reveal(path, outcome); }),
         pathAction(QStringLiteral("Open ") + label + QStringLiteral(" in Editor"), parent,
-                   [&actions, path = *path, editorOutcome] { openSidebarPathInEditor(path, actions, editorOutcome); }),
+                   [&actions, path = *path, outcome] { openSidebarPathInEditor(path, actions, outcome); }),
     };
 }
 

@@ -19,13 +19,13 @@ namespace qm {
 
 class DesktopActions;
 
-// "Show Config in File Manager", "Open Config in Editor"; `editorOutcome` hears how each
-// open in the editor went, so the card can say why a file did not open.
+// "Show Config in File Manager", "Open Config in Editor"; `outcome` hears how each reveal
+// and each open in the editor went, so the card can say why a path did not show or open.
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &editorOutcome = {});
+                                   const OpenOutcome &outcome = {});
 // "Show <label> in File Manager", "Open <label> in Editor".
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &editorOutcome = {});
+                                     DesktopActions &actions, const OpenOutcome &outcome = {});
 // "Copy Path".
 QList<QAction *> copyPathAction(const std::optional<QString> &path, QObject *parent, DesktopActions &actions);
 

@@ -24,12 +24,22 @@ OpenFailureLine::OpenFailureLine(SidebarRootState &root, QWidget *parent) : Wrap
 
 void OpenFailureLine::open(DesktopActions &actions, const QString &path)
 {
+    actions.openWithDefaultApplication(path, nextOutcome());
+}
+
+void OpenFailureLine::reveal(DesktopActions &actions, const QString &path)
+{
+    actions.reveal(path, nextOutcome());
+}
+
+OpenOutcome OpenFailureLine::nextOutcome()
+{
     hide();
     const quint64 generation = ++m_generation;
-    actions.openWithDefaultApplication(path, [line = QPointer(this), generation](const std::optional<QString> &failure) {
+    return [line = QPointer(this), generation](const std::optional<QString> &failure) {
         if (line && failure && line->m_generation == generation)
             line->showFailure(*failure);
-    });
+    };
 }
 
 void OpenFailureLine::showFailure(const QString &text)

@@ -2,9 +2,11 @@
 
 // OpenFailureLine: the line a card shows when a file it asked the desktop to open with
 // its default application did not open ("Could not open logo.xyz: no application is
-// set up for this type of file."), in orange. Hidden until then; it goes again when the
-// next open starts or the card's project changes.
+// set up for this type of file."), or a path it asked to reveal did not show, in orange.
+// Hidden until then; it goes again when the next open or reveal starts or the card's
+// project changes.
 
+#include "platform/default_application_launch.h"
 #include "ui/kit/wrapped_label.h"
 
 namespace qm {
@@ -19,10 +21,15 @@ public:
 
     // Opens `path` with its default application and says so here when that fails.
     void open(DesktopActions &actions, const QString &path);
+    // Reveals `path` in the file manager and says so here when that fails.
+    void reveal(DesktopActions &actions, const QString &path);
     void showFailure(const QString &text);
 
 private:
-    // Only the latest open may speak.
+    // A fresh outcome for the open or reveal that starts now.
+    OpenOutcome nextOutcome();
+
+    // Only the latest open or reveal may speak.
     quint64 m_generation = 0;
 };
 

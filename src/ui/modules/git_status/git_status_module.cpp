@@ -49,7 +49,12 @@ void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, Deskt
         QObject::connect(action, &QAction::triggered, &menu, [&actions, item, failures = QPointer(failures)] {
             switch (item.action) {
             case GitStatusMenuItem::Action::copy: actions.copyText(item.value); break;
-            case GitStatusMenuItem::Action::reveal: actions.reveal(item.value); break;
+            case GitStatusMenuItem::Action::reveal:
+                if (failures)
+                    failures->reveal(actions, item.value);
+                else
+                    actions.reveal(item.value);
+                break;
             case GitStatusMenuItem::Action::open:
                 if (failures)
                     failures->open(actions, item.value);

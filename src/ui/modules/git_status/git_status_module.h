@@ -33,8 +33,8 @@ GitStatusInputs gitStatusInputs(const SidebarRootState &root);
 // `fields` and those that decide whether the git fields belong to the current project.
 SidebarStoreFields gitStatusFields(SidebarStoreFields fields);
 
-// Adds one action per item to `menu`; each copies, reveals or opens its value. An open
-// that fails says so in `failures` when there is one.
+// Adds one action per item to `menu`; each copies, reveals or opens its value. A reveal
+// or an open that fails says so in `failures` when there is one.
 void fillGitStatusMenu(QMenu &menu, const QList<GitStatusMenuItem> &items, DesktopActions &actions,
                        OpenFailureLine *failures = nullptr);
 

@@ -216,7 +216,7 @@ private:
                 QAction *action = menu.addAction(item.title);
                 connect(action, &QAction::triggered, &menu, [this, &actions, item] {
                     switch (item.action) {
-                    case FileTreeMenuItem::Action::reveal: actions.reveal(item.path); break;
+                    case FileTreeMenuItem::Action::reveal: m_openFailure->reveal(actions, item.path); break;
                     case FileTreeMenuItem::Action::copy: actions.copyText(item.path); break;
                     case FileTreeMenuItem::Action::open: m_openFailure->open(actions, item.path); break;
                     }

@@ -377,6 +377,39 @@ TEST_F(GitStatusModuleTest, ARowsMenuClosesAndActsOnNothingOnceItsFileLeaves)
     }
 }
 
+// A row's Reveal and Open that fail say why on the card, in one line, until the next one.
+TEST_F(GitStatusModuleTest, ARowsRevealOrOpenThatFailsIsToldInTheCard)
+{
+    repository.write(QStringLiteral("app.py"), "x\n");
+    poll({{QStringLiteral("app.py"), GitFileStatus::modified, {}}});
+    ASSERT_TRUE(body());
+    auto *line = body()->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    for (const QString &item : {QStringLiteral("Reveal in File Manager"), QStringLiteral("Open in default application")}) {
+        SCOPED_TRACE(item.toStdString());
+        for (const std::optional<QString> &failure :
+             {std::optional(QStringLiteral("Could not open app.py: xdg-open is not installed.")),
+              std::optional<QString>()}) {
+            actions.openFailure = failure;
+            GitStatusFileRow *row = body()->fileRows().first();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), row->mapToGlobal(QPoint(4, 4)));
+            QCoreApplication::sendEvent(row, &click);
+            const test::OpenedMenu opened = test::OpenedMenu::current();
+            ASSERT_TRUE(opened.menu);
+            for (const QPointer<QAction> &action : opened.items) {
+                if (action && action->text() == item)
+                    action->trigger();
+            }
+            opened.close();
+            settle();
+            EXPECT_EQ(!line->isHidden(), failure.has_value());
+            if (failure) {
+                EXPECT_EQ(line->text(), *failure);
+            }
+        }
+    }
+}
+
 // The card's own menu names the branch, the repository and the worktree it was opened on:
 // it goes with them (another project, another branch) and then acts on nothing.
 TEST_F(GitStatusModuleTest, TheCardsMenuClosesWhenItsItemsWouldChange)

@@ -188,12 +188,15 @@ protected:
         return titles;
     }
 
-    // Chooses "Open in default application" in the row's menu.
-    void openFromMenu(const QString &path)
+    // Chooses the item `title` in the row's menu.
+    void chooseFromMenu(const QString &path, const QString &title)
     {
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [title] {
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                menu->actions().last()->trigger();
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == title)
+                        action->trigger();
+                }
                 menu->close();
             }
         });
@@ -321,29 +324,34 @@ TEST_F(FileTreeCardTest, ARowsMenuClosesAndActsOnNothingOnceItsEntryLeaves)
     }
 }
 
-// A file the desktop cannot open is no silent click: the card says why, until the next
-// open or another project.
-TEST_F(FileTreeCardTest, AnOpenThatFailsIsToldInTheCard)
+// A file the desktop cannot open or show is no silent click: the card says why, until
+// the next open or reveal or another project.
+TEST_F(FileTreeCardTest, AnOpenOrARevealThatFailsIsToldInTheCard)
 {
-    setTree(smallTree);
-    const auto line = [this] { return part<QLabel>(M::fileTree, QStringLiteral("openFailure")); };
-    ASSERT_TRUE(line());
-    EXPECT_FALSE(shown(line()));
+    for (const QString &item : {QStringLiteral("Open in default application"), QStringLiteral("Reveal in File Manager")}) {
+        SCOPED_TRACE(item.toStdString());
+        setTree(smallTree);
+        const auto line = [this] { return part<QLabel>(M::fileTree, QStringLiteral("openFailure")); };
+        ASSERT_TRUE(line());
+        EXPECT_FALSE(shown(line()));
 
-    actions.openFailure = QStringLiteral("Could not open README.md: xdg-open is not installed.");
-    openFromMenu(QStringLiteral("README.md"));
-    EXPECT_TRUE(shown(line()));
-    EXPECT_EQ(line()->text(), *actions.openFailure);
+        actions.openFailure = QStringLiteral("Could not open README.md: xdg-open is not installed.");
+        chooseFromMenu(QStringLiteral("README.md"), item);
+        EXPECT_TRUE(shown(line()));
+        EXPECT_EQ(line()->text(), *actions.openFailure);
 
-    actions.openFailure.reset();
-    openFromMenu(QStringLiteral("README.md"));
-    EXPECT_FALSE(shown(line()));
+        actions.openFailure.reset();
+        chooseFromMenu(QStringLiteral("README.md"), item);
+        EXPECT_FALSE(shown(line()));
 
-    actions.openFailure = QStringLiteral("Could not open README.md: the desktop could not open it.");
-    openFromMenu(QStringLiteral("README.md"));
-    EXPECT_TRUE(shown(line()));
-    poll([](TmuxPollResult &r) { r.fileTree = smallTree; }, QStringLiteral("/work/other"));
-    EXPECT_FALSE(shown(line()));
+        actions.openFailure = QStringLiteral("Could not open README.md: the desktop could not open it.");
+        chooseFromMenu(QStringLiteral("README.md"), item);
+        EXPECT_TRUE(shown(line()));
+        poll([](TmuxPollResult &r) { r.fileTree = smallTree; }, QStringLiteral("/work/other"));
+        EXPECT_FALSE(shown(line()));
+        actions.openFailure.reset();
+        poll([](TmuxPollResult &r) { r.fileTree = smallTree; });
+    }
 }
 
 TEST_F(FileTreeCardTest, ALongTreeIsMarkedCutShortAndAnEmptyOneOffersRefresh)
