@@ -69,7 +69,7 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
         const auto fillMenu = configList.fillMenu;
         QObject::connect(list, &SidebarRowListView::rowMenuRequested, body,
                          [body, entries, fillMenu](int row, const QPoint &at) {
-                             showContextMenu(*body, at, [&](QMenu &menu) { (body->*fillMenu)(menu, entries.value(row)); });
+                             body->showRowMenu(at, [&](QMenu &menu) { (body->*fillMenu)(menu, entries.value(row)); });
                          });
         if (configList.tap) {
             QObject::connect(list, &SidebarRowListView::rowClicked, body,
@@ -121,6 +121,9 @@ AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices serv
     // Above the lists, which may be scrolled far from the row that was asked.
     m_openFailure = new OpenFailureLine(root, this);
     m_layout->addWidget(m_openFailure);
+    // A row's menu acts on the files of the project it was opened on.
+    m_menus = new RowContextMenus(*this);
+    m_menus->changes().store(root.store(), SidebarRootState::projectPathFields());
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::AgentCLIConfig}).theme(root.theme());
@@ -211,6 +214,14 @@ void AgentConfigBody::rebuild(const AgentCLIConfig &config)
              permissionLine, true, &AgentConfigBody::fillPermissionMenu, {}, {}}));
     m_layout->addWidget(m_content);
     m_content->show();
+}
+
+void AgentConfigBody::showRowMenu(const QPoint &globalPosition, const std::function<void(QMenu &)> &fill)
+{
+    const auto stillShown = [this, project = m_root.store().currentProjectPath()] {
+        return m_root.store().currentProjectPath() == project;
+    };
+    m_menus->show(globalPosition, stillShown, fill);
 }
 
 void AgentConfigBody::openPlugin(const AgentMCPServerEntry &plugin)

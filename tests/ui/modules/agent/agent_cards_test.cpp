@@ -27,6 +27,7 @@
 #include "ui/modules/agent/tool_call_chart_view.h"
 #include "ui/modules/agent/tool_call_timeline_module.h"
 #include "ui/modules/agent/transcript_summary_module.h"
+#include "ui/opened_menu.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
@@ -47,6 +48,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace qm {
 namespace {
@@ -432,6 +434,66 @@ TEST_F(AgentCardsTest, SkillsListTheFirst120AndOpenOrRevealThem)
     EXPECT_EQ(titles(menu), QStringList({"Reveal in File Manager", "Copy Path"}));
     action(menu, QStringLiteral("Copy Path"))->trigger();
     EXPECT_EQ(f.desktop.calls.last(), "copy /skills/0");
+}
+
+// The skills' and the config's row menus open or copy paths of the project they were
+// opened on: another project in focus closes them and cuts their items off; another pane
+// of the same project leaves them as they are.
+TEST_F(AgentCardsTest, ASkillOrConfigRowMenuClosesWhenItsProjectLeaves)
+{
+    const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
+    const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
+    const auto focus = [this](const QString &path, const char *pane = "%1") {
+        f.store.applyTmuxPollResult(test::panePoll(test::pane(QString::fromLatin1(pane), path), path));
+        settle();
+    };
+    focus(project);
+    show({M::agentSkills, M::agentCLISettings});
+    AgentContextSnapshot snapshot;
+    snapshot.skills = {{QStringLiteral("claude"), QStringLiteral("review"), project + QStringLiteral("/.claude/skills/review"),
+                        true}};
+    AgentCLIConfig config;
+    config.source = AgentSessionSource::claudeCode;
+    config.details = {{QStringLiteral("Model"), QStringLiteral("opus"), project + QStringLiteral("/.claude/settings.json")}};
+    snapshot.cliConfig = config;
+    apply(snapshot);
+    const auto skillsList = [this] { return body<AgentSkillsBody>(M::agentSkills)->list(); };
+    const auto configList = [this]() -> SidebarRowListView * {
+        CollapsibleSubheading *settings =
+            body<AgentConfigBody>(M::agentCLISettings)->subsection(QStringLiteral("agentConfig.settings"));
+        return settings ? qobject_cast<SidebarRowListView *>(settings->content()) : nullptr;
+    };
+
+    struct Case {
+        const char *name;
+        std::function<SidebarRowListView *()> list;
+        std::function<void()> change;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"skills, another project", skillsList, [&] { focus(other); }, false},
+        {"config, another project", configList, [&] { focus(other); }, false},
+        {"skills, another pane of the project", skillsList, [&] { focus(project, "%2"); }, true},
+        {"config, another pane of the project", configList, [&] { focus(project, "%2"); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(project);
+        SidebarRowListView *list = c.list();
+        ASSERT_TRUE(list);
+        emit list->rowMenuRequested(0, list->viewport()->mapToGlobal(list->rowRect(0).center()));
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_FALSE(opened.items.isEmpty());
+
+        c.change();
+        EXPECT_EQ(opened.isShown(), c.staysOpen);
+        f.desktop.calls.clear();
+        opened.triggerEach();
+        EXPECT_EQ(!f.desktop.calls.isEmpty(), c.staysOpen) << f.desktop.calls.join(u'\n').toStdString();
+        opened.close();
+        settle();
+    }
 }
 
 TEST_F(AgentCardsTest, ConfigShowsItsSubsectionsAndActsOnTheirFiles)
