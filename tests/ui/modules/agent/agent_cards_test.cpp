@@ -3,6 +3,7 @@
 
 #include "models/viewer_content.h"
 #include "store/agent_context_state.h"
+#include "store/dashboard_state.h"
 #include "store/module_layout_state.h"
 #include "support/event_loop_wait.h"
 #include "support/test_files.h"
@@ -773,6 +774,61 @@ TEST_F(InspectorTest, ShowsTheToolCallAndCopiesIt)
     settle();
     EXPECT_FALSE(root().values().activeInspector);
     EXPECT_FALSE(inspector()->isVisible());
+}
+
+// A tool call belongs to the project it was opened on, live or in demo mode: the detail
+// closes when another project comes into focus or demo mode turns on or off, also while
+// the search hides it. New calls of the same project leave it open.
+TEST_F(InspectorTest, TheDetailClosesWhenItsProjectOrDemoModeChanges)
+{
+    const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
+    const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
+    const auto focus = [this](const QString &path) {
+        f.store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), path), path));
+        settle();
+    };
+    const auto demoMode = [this](bool on) {
+        f.store.set<SidebarStoreField::IsDemoModeEnabled>(on);
+        settle();
+    };
+    const auto search = [this](bool shown) {
+        root().set<SidebarRootField::IsGlobalSearchPresented>(shown);
+        settle();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> before; // what holds when the call is opened
+        std::function<void()> change;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"another project", [] {}, [&] { focus(other); }, true},
+        {"another project under the search", [&] { search(true); }, [&] { focus(other); }, true},
+        {"demo mode turned on", [] {}, [&] { demoMode(true); }, true},
+        {"demo mode turned off", [&] { demoMode(true); }, [&] { demoMode(false); }, true},
+        {"new calls of the project", [] {},
+         [&] {
+             AgentContextSnapshot snapshot;
+             snapshot.toolTimeline = {call("Bash", "make", 5), call("Edit", "app.py", 4)};
+             apply(snapshot);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(project);
+        c.before();
+        openCall(call("Edit", "app.py", 4, ToolCallStatus::failed, project));
+        ASSERT_TRUE(root().values().activeInspector);
+
+        c.change();
+        EXPECT_EQ(!root().values().activeInspector, c.closes);
+        search(false);
+        EXPECT_EQ(inspector()->isVisible(), !c.closes);
+
+        root().set<SidebarRootField::ActiveInspector>(std::nullopt);
+        demoMode(false);
+    }
 }
 
 TEST_F(InspectorTest, TheSearchTextClearsWhenTheItemChangesWhileShown)
