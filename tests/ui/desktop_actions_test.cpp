@@ -75,16 +75,20 @@ TEST(PathActions, AbsentPathAddsNothingAndLabelsAreInsertedUnchanged)
                                           QStringLiteral("copy /p/a b.txt")}));
 }
 
-// The card that offers "Open ... in Editor" hears how the open went.
-TEST(PathActions, EditorItemsTellTheCardHowTheOpenWent)
+// A card that says why a file did not open hands "Open ... in Editor" its own opener,
+// which then opens every path; an open of its own hears how it went.
+TEST(PathActions, EditorItemsOpenThroughTheCardsOpenerWhichHearsHowItWent)
 {
     test::RecordingDesktopActions actions;
     actions.openFailure = QStringLiteral("Could not open hook.sh: xdg-open is not installed.");
     QObject parent;
     QList<std::optional<QString>> told;
     const OpenOutcome outcome = [&told](const std::optional<QString> &failure) { told.append(failure); };
-    configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, outcome).at(1)->trigger();
-    resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, outcome)
+    const EditorOpener opener = [&actions, outcome](const QString &path) {
+        openSidebarPathInEditor(path, actions, outcome);
+    };
+    configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, opener).at(1)->trigger();
+    resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, opener)
         .at(1)
         ->trigger();
     openSidebarPathInEditor(QStringLiteral("/p/README.md"), actions, outcome);

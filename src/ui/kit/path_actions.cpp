@@ -18,13 +18,13 @@ QAction *pathAction(const QString &title, QObject *parent, std::function<void()>
 } // namespace
 
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &editorOutcome)
+                                   const EditorOpener &openInEditor)
 {
-    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, editorOutcome);
+    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, openInEditor);
 }
 
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &editorOutcome)
+                                     DesktopActions &actions, const EditorOpener &openInEditor)
 {
     if (!path)
         return {};
@@ -32,7 +32,12 @@ QList<QAction *> resourcePathActions(const std::optional<QString> &path, const Q
         pathAction(QStringLiteral("Show ") + label + QStringLiteral(" in File Manager"), parent,
                    [&actions, path = *path] { actions.reveal(path); }),
         pathAction(QStringLiteral("Open ") + label + QStringLiteral(" in Editor"), parent,
-                   [&actions, path = *path, editorOutcome] { openSidebarPathInEditor(path, actions, editorOutcome); }),
+                   [&actions, path = *path, openInEditor] {
+                       if (openInEditor)
+                           openInEditor(path);
+                       else
+                           openSidebarPathInEditor(path, actions);
+                   }),
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -19,13 +20,16 @@ namespace qm {
 
 class DesktopActions;
 
-// "Show Config in File Manager", "Open Config in Editor"; `editorOutcome` hears how each
-// open in the editor went, so the card can say why a file did not open.
+// How "Open ... in Editor" opens its path: a card that says why a file did not open
+// passes its own (OpenFailureLine::openInEditor); by default the desktop's actions do it.
+using EditorOpener = std::function<void(const QString &path)>;
+
+// "Show Config in File Manager", "Open Config in Editor".
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &editorOutcome = {});
+                                   const EditorOpener &openInEditor = {});
 // "Show <label> in File Manager", "Open <label> in Editor".
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &editorOutcome = {});
+                                     DesktopActions &actions, const EditorOpener &openInEditor = {});
 // "Copy Path".
 QList<QAction *> copyPathAction(const std::optional<QString> &path, QObject *parent, DesktopActions &actions);
 

@@ -22,14 +22,24 @@ OpenFailureLine::OpenFailureLine(SidebarRootState &root, QWidget *parent) : Wrap
     });
 }
 
-void OpenFailureLine::open(DesktopActions &actions, const QString &path)
+OpenOutcome OpenFailureLine::startOpen()
 {
     hide();
     const quint64 generation = ++m_generation;
-    actions.openWithDefaultApplication(path, [line = QPointer(this), generation](const std::optional<QString> &failure) {
+    return [line = QPointer(this), generation](const std::optional<QString> &failure) {
         if (line && failure && line->m_generation == generation)
             line->showFailure(*failure);
-    });
+    };
+}
+
+void OpenFailureLine::open(DesktopActions &actions, const QString &path)
+{
+    actions.openWithDefaultApplication(path, startOpen());
+}
+
+void OpenFailureLine::openInEditor(DesktopActions &actions, const QString &path)
+{
+    actions.openInEditor(path, startOpen());
 }
 
 void OpenFailureLine::showFailure(const QString &text)

@@ -1,10 +1,12 @@
 #pragma once
 
-// OpenFailureLine: the line a card shows when a file it asked the desktop to open with
-// its default application did not open ("Could not open logo.xyz: no application is
-// set up for this type of file."), in orange. Hidden until then; it goes again when the
-// next open starts or the card's project changes.
+// OpenFailureLine: the line a card shows when a file it asked the desktop to open, with
+// its default application or in the code editor, did not open ("Could not open
+// logo.xyz: no application is set up for this type of file."), in orange. Hidden until
+// then; it goes again when the next open starts or the card's project changes. Only the
+// latest open speaks: an earlier one that fails late says nothing.
 
+#include "platform/default_application_launch.h"
 #include "ui/kit/wrapped_label.h"
 
 namespace qm {
@@ -19,9 +21,14 @@ public:
 
     // Opens `path` with its default application and says so here when that fails.
     void open(DesktopActions &actions, const QString &path);
+    // Opens `path` in the code editor (else with its default application), the same way.
+    void openInEditor(DesktopActions &actions, const QString &path);
     void showFailure(const QString &text);
 
 private:
+    // An open starts: what it returns tells its outcome here unless a later one started.
+    OpenOutcome startOpen();
+
     // Only the latest open may speak.
     quint64 m_generation = 0;
 };

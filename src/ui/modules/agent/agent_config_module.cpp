@@ -82,20 +82,6 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
     });
 }
 
-// An open in the editor that fell back to the default application and failed says why on
-// the line; one that worked takes an older reason away.
-OpenOutcome shownOn(OpenFailureLine *line)
-{
-    return [line = QPointer(line)](const std::optional<QString> &failure) {
-        if (!line)
-            return;
-        if (failure)
-            line->showFailure(*failure);
-        else
-            line->hide();
-    };
-}
-
 void appendActions(QMenu &menu, const QList<QAction *> &actions)
 {
     for (QAction *action : actions) {
@@ -234,10 +220,20 @@ void AgentConfigBody::openPlugin(const AgentMCPServerEntry &plugin)
     }
 }
 
+EditorOpener AgentConfigBody::editorOpener() const
+{
+    // An open in the editor that fell back to the default application and failed says why
+    // on the line.
+    return [line = QPointer(m_openFailure), actions = m_services.actions](const QString &path) {
+        if (line && actions)
+            line->openInEditor(*actions, path);
+    };
+}
+
 void AgentConfigBody::fillDetailMenu(QMenu &menu, const AgentConfigDetailEntry &entry)
 {
     if (m_services.actions)
-        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, editorOpener()));
 }
 
 void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &entry)
@@ -245,11 +241,11 @@ void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &ent
     if (!m_services.actions)
         return;
     DesktopActions &actions = *m_services.actions;
-    const OpenOutcome told = shownOn(m_openFailure);
+    const EditorOpener told = editorOpener();
     if (entry.readmePath) {
         menu.addAction(QStringLiteral("Open README"), &menu, [this, entry] { openPlugin(entry); });
         menu.addAction(QStringLiteral("Open README in Editor"), &menu,
-                       [&actions, path = *entry.readmePath, told] { openSidebarPathInEditor(path, actions, told); });
+                       [path = *entry.readmePath, told] { told(path); });
     }
     appendActions(menu, configPathActions(entry.configPath, &menu, actions, told));
     appendActions(menu, resourcePathActions(entry.resourcePath, QStringLiteral("Plugin"), &menu, actions, told));
@@ -260,7 +256,7 @@ void AgentConfigBody::fillMcpMenu(QMenu &menu, const AgentMCPServerEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, editorOpener()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -268,13 +264,13 @@ void AgentConfigBody::fillHookMenu(QMenu &menu, const AgentHookEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, editorOpener()));
     // The agent runs the command from the project's folder, so a relative path is found
     // there, not in ours.
     const std::optional<QString> command = hookCommandPath(entry.command, m_root.store().currentProjectPath());
     if (command && QFileInfo::exists(*command))
         appendActions(menu, resourcePathActions(command, QStringLiteral("Hook Command"), &menu, *m_services.actions,
-                                                shownOn(m_openFailure)));
+                                                editorOpener()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -282,7 +278,7 @@ void AgentConfigBody::fillPermissionMenu(QMenu &menu, const AgentPermissionEntry
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, editorOpener()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 

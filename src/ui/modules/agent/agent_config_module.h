@@ -58,6 +58,8 @@ public:
     void showRowMenu(const QPoint &globalPosition, const std::function<void(QMenu &)> &fill);
 
 private:
+    // "Open ... in Editor" through the line above the lists.
+    std::function<void(const QString &path)> editorOpener() const;
     void refresh();
     void rebuild(const AgentCLIConfig &config);
     QWidget *modeRow(const QString &name, const QString &label, const QString &mode, ThemeColorRole color);

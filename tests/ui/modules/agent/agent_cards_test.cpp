@@ -621,6 +621,43 @@ TEST_F(AgentCardsTest, ConfigSaysWhyAFileDidNotOpenInTheEditor)
     }
 }
 
+// Only the latest open in the editor speaks: an earlier one that ends later, failed or
+// not, leaves the line as the latest left it.
+TEST_F(AgentCardsTest, ConfigTellsOnlyTheLatestOpenInTheEditor)
+{
+    show({M::agentCLISettings});
+    AgentConfigBody *config = body<AgentConfigBody>(M::agentCLISettings);
+    ASSERT_TRUE(config);
+    auto *line = config->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    const AgentConfigDetailEntry detail{QStringLiteral("Model"), QStringLiteral("opus"), QStringLiteral("/cfg/settings.json")};
+    const std::optional<QString> failure = QStringLiteral("Could not open settings.json: xdg-open is not installed.");
+    const struct {
+        const char *name;
+        std::optional<QString> earlier;
+        std::optional<QString> latest;
+    } cases[] = {
+        {"an earlier failure after the latest worked", failure, std::nullopt},
+        {"an earlier success after the latest failed", std::nullopt, failure},
+    };
+    f.desktop.holdOpens = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu menu;
+        config->fillDetailMenu(menu, detail);
+        f.desktop.heldOpens.clear();
+        action(menu, QStringLiteral("Open Config in Editor"))->trigger();
+        action(menu, QStringLiteral("Open Config in Editor"))->trigger();
+        ASSERT_EQ(f.desktop.heldOpens.size(), 2);
+        f.desktop.heldOpens[1](c.latest);
+        f.desktop.heldOpens[0](c.earlier);
+        EXPECT_EQ(line->isHidden(), !c.latest);
+        if (c.latest) {
+            EXPECT_EQ(line->text(), *c.latest);
+        }
+    }
+}
+
 TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
 {
     show({M::goal});
