@@ -324,6 +324,24 @@ AgentEditableModuleStore::applyAgentEditableModuleWrite(const AgentEditableModul
     return {result, std::nullopt};
 }
 
+AgentEditableModuleWriteResult AgentEditableModuleStore::clearShownAgentEditableModule(const QString &projectPath,
+                                                                                      std::optional<qint64> shownRevision)
+{
+    using Error = AgentEditableModuleWriteError;
+    // Demo mode's refusal comes first, as for every write: it says why nothing changed.
+    if (!m_suspendedForDemoMode) {
+        const std::optional<QString> current = currentProjectPath();
+        if (!current || standardizedPath(*current) != standardizedPath(projectPath))
+            return {std::nullopt, Error::of(Error::Kind::noProjectContext)};
+    }
+    AgentEditableModuleWriteRequest request;
+    request.mode = AgentEditableModuleWriteMode::clear;
+    // A project without a record is at revision 0 for the check.
+    request.expectedRevision = shownRevision.value_or(0);
+    request.writer = AgentEditableModuleWriter::user();
+    return applyAgentEditableModuleWrite(request);
+}
+
 // Sync
 
 void AgentEditableModuleStore::publishEmptyState()

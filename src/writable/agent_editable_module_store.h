@@ -104,6 +104,12 @@ public:
     // the revision by one, logs the write, mirrors the Agent Brief into the repository,
     // saves the file and then syncs.
     AgentEditableModuleWriteResult applyAgentEditableModuleWrite(const AgentEditableModuleWriteRequest &request);
+    // The user's clear of the brief a card showed: `projectPath`'s record at `shownRevision`
+    // (none: the card showed no record). What the user agreed to remove is that text only:
+    // when another project is in focus by now (noProjectContext) or the record moved on
+    // (revisionConflict, also when a record appeared), nothing is written.
+    AgentEditableModuleWriteResult clearShownAgentEditableModule(const QString &projectPath,
+                                                                 std::optional<qint64> shownRevision);
 
     // Brings the current project's state up to date with the file and `brief.md`.
     void syncAgentEditableModuleForCurrentProject();

@@ -76,18 +76,20 @@ TEST(PathActions, AbsentPathAddsNothingAndLabelsAreInsertedUnchanged)
                                           QStringLiteral("copy /p/a b.txt")}));
 }
 
-// The card that offers "Show ... in File Manager" and "Open ... in Editor" hears how each
-// reveal and open went.
-TEST(PathActions, PathItemsTellTheCardHowTheRevealOrOpenWent)
+// A card that says why a path did not show or open hands the path items its own openers,
+// which then reveal and open every path; an open of its own hears how it went.
+TEST(PathActions, PathItemsGoThroughTheCardsOpenersWhichHearHowItWent)
 {
     test::RecordingDesktopActions actions;
     actions.openFailure = QStringLiteral("Could not open hook.sh: xdg-open is not installed.");
     QObject parent;
     QList<std::optional<QString>> told;
     const OpenOutcome outcome = [&told](const std::optional<QString> &failure) { told.append(failure); };
+    const PathOpeners openers{[&actions, outcome](const QString &path) { actions.reveal(path, outcome); },
+                              [&actions, outcome](const QString &path) { openSidebarPathInEditor(path, actions, outcome); }};
     const QList<QAction *> items =
-        configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, outcome)
-        + resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, outcome);
+        configPathActions(QStringLiteral("/p/settings.json"), &parent, actions, openers)
+        + resourcePathActions(QStringLiteral("/p/hook.sh"), QStringLiteral("Hook Command"), &parent, actions, openers);
     for (QAction *item : items)
         item->trigger();
     openSidebarPathInEditor(QStringLiteral("/p/README.md"), actions, outcome);

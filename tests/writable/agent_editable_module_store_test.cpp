@@ -168,6 +168,57 @@ TEST_F(AgentEditableModuleStoreTest, RefusedWritesChangeNothing)
     EXPECT_FALSE(byUser.record->agentWritesEnabled) << "carried, never changed by a write";
 }
 
+// The user agreed to clear the brief a card showed: that project's, at that revision.
+// Another project in focus since, or a newer revision, keeps every brief as it is.
+TEST_F(AgentEditableModuleStoreTest, AClearOfTheShownBriefActsOnlyOnThatProjectAndRevision)
+{
+    const QString other = test::makeTempFolder("other");
+    struct Case {
+        const char *name;
+        std::function<void()> since; // what happened between showing and clearing
+        std::optional<qint64> shownRevision;
+        std::optional<Error> refusal;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 1, std::nullopt},
+        {"another project in focus", [&] { currentPath = other; }, 1, Error::of(Error::Kind::noProjectContext)},
+        {"no project in focus", [&] { currentPath.reset(); }, 1, Error::of(Error::Kind::noProjectContext)},
+        {"the same project, written differently", [&] { currentPath = project + "/"; }, 1, std::nullopt},
+        {"an agent's write", [&] { ASSERT_TRUE(write(Mode::append, "more", 1).succeeded()); }, 1,
+         Error::revisionConflict(1, 2)},
+        {"a first record where none was shown", [] {}, std::nullopt, Error::revisionConflict(0, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(quillmarshHomeDirectoryPath()).removeRecursively();
+        store.loadAgentEditableModuleConfiguration();
+        currentPath = other;
+        ASSERT_TRUE(write(Mode::replace, "Ship it").succeeded());
+        focusProject();
+        ASSERT_TRUE(write(Mode::replace, "Ours").succeeded());
+        c.since();
+        const AgentEditableModuleRecordsByProject before = store.agentEditableModulesByProjectPath();
+
+        const AgentEditableModuleWriteResult result = store.clearShownAgentEditableModule(project, c.shownRevision);
+        EXPECT_EQ(result.error, c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(store.agentEditableModulesByProjectPath(), before);
+            continue;
+        }
+        EXPECT_EQ(store.agentEditableModulesByProjectPath().value(project).value(0).content, QString());
+        EXPECT_EQ(store.agentEditableModulesByProjectPath().value(project).value(0).revision, 2);
+        EXPECT_EQ(store.agentEditableModulesByProjectPath().value(other).value(0).content, "Ship it");
+    }
+
+    // A project that showed no record gets its first, empty one.
+    const QString fresh = test::makeTempFolder("fresh");
+    currentPath = fresh;
+    const AgentEditableModuleWriteResult first = store.clearShownAgentEditableModule(fresh, std::nullopt);
+    ASSERT_TRUE(first.succeeded());
+    EXPECT_EQ(first.record->revision, 1);
+    EXPECT_EQ(first.record->content, QString());
+}
+
 TEST_F(AgentEditableModuleStoreTest, AuditLogKeepsTheFiftyNewest)
 {
     focusProject();

@@ -1,5 +1,7 @@
 #include "ui/inspector/inspector_overlay.h"
 
+#include "store/dashboard_state.h"
+#include "store/sidebar_store.h"
 #include "ui/inspector/tool_call_detail.h"
 #include "ui/kit/sidebar_button_style.h"
 #include "ui/kit/sidebar_fonts.h"
@@ -113,6 +115,36 @@ InspectorOverlay::InspectorOverlay(SidebarRootState &root, DesktopActions &actio
             buildContent();
     });
     restyle->theme(theme);
+
+    // Not a ViewObservation: an overlay hidden under the search must still hear that its
+    // item's project left. The overlay is made for the first item: that one was opened on
+    // what is in focus now.
+    const auto noteOpenedOn = [this] {
+        m_openedOn = m_root.values().activeInspector ? std::optional(currentlyOn()) : std::nullopt;
+    };
+    noteOpenedOn();
+    connect(&root, &SidebarRootState::changed, this, [noteOpenedOn](const SidebarRootFields &fields) {
+        if (fields.contains(SidebarRootField::ActiveInspector))
+            noteOpenedOn();
+    });
+    SidebarStoreFields leaving = SidebarRootState::projectPathFields();
+    leaving |= SidebarStoreFields{SidebarStoreField::IsDemoModeEnabled};
+    connect(&root.store(), &SidebarStore::changed, this, [this, leaving](const SidebarStoreFields &changed) {
+        if (changed.intersects(leaving))
+            closeIfItsProjectLeft();
+    });
+}
+
+InspectorOverlay::OpenedOn InspectorOverlay::currentlyOn() const
+{
+    const SidebarStore &store = m_root.store();
+    return {store.currentProjectPath(), store.dashboard().isDemoModeEnabled};
+}
+
+void InspectorOverlay::closeIfItsProjectLeft()
+{
+    if (m_openedOn && *m_openedOn != currentlyOn())
+        m_root.set<SidebarRootField::ActiveInspector>(std::nullopt);
 }
 
 void InspectorOverlay::syncSearchText()

@@ -5,7 +5,10 @@
 // "Search" field bound to the panel's `inspectorSearchText`, a rule, then the item's
 // view. It is as wide as the panel and as tall as its content, on the theme's
 // background. "Back" closes the item. The search text is cleared whenever the shown
-// item changes (by `searchResetKey`) while the overlay is on screen.
+// item changes (by `searchResetKey`) while the overlay is on screen. An item belongs to
+// the project it was opened on, live or in demo mode: it closes when another project
+// comes into focus or demo mode turns on or off, and no longer covers the modules with
+// what they do not show.
 
 #include "models/inspector_item.h"
 
@@ -46,13 +49,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the item was opened: the project in focus, and whether demo mode was on.
+    struct OpenedOn {
+        std::optional<QString> projectPath;
+        bool demoMode = false;
+        bool operator==(const OpenedOn &) const = default;
+    };
+
     void syncSearchText();
     void buildContent();
+    OpenedOn currentlyOn() const;
+    void closeIfItsProjectLeft();
 
     SidebarRootState &m_root;
     DesktopActions &m_actions;
     std::optional<InspectorItem> m_item;
     std::optional<QString> m_shownKey;
+    // Set while an item is open.
+    std::optional<OpenedOn> m_openedOn;
     QWidget *m_header;
     QPushButton *m_back;
     SingleLineLabel *m_title;

@@ -18,21 +18,31 @@ QAction *pathAction(const QString &title, QObject *parent, std::function<void()>
 } // namespace
 
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &outcome)
+                                   const PathOpeners &openers)
 {
-    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, outcome);
+    return resourcePathActions(path, QStringLiteral("Config"), parent, actions, openers);
 }
 
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &outcome)
+                                     DesktopActions &actions, const PathOpeners &openers)
 {
     if (!path)
         return {};
     return {
         pathAction(QStringLiteral("Show ") + label + QStringLiteral(" in File Manager"), parent,
-                   [&actions, path = *path, outcome] { actions.reveal(path, outcome); }),
+                   [&actions, path = *path, reveal = openers.reveal] {
+                       if (reveal)
+                           reveal(path);
+                       else
+                           actions.reveal(path);
+                   }),
         pathAction(QStringLiteral("Open ") + label + QStringLiteral(" in Editor"), parent,
-                   [&actions, path = *path, outcome] { openSidebarPathInEditor(path, actions, outcome); }),
+                   [&actions, path = *path, openInEditor = openers.openInEditor] {
+                       if (openInEditor)
+                           openInEditor(path);
+                       else
+                           openSidebarPathInEditor(path, actions);
+                   }),
     };
 }
 

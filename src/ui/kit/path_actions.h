@@ -8,6 +8,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -19,13 +20,20 @@ namespace qm {
 
 class DesktopActions;
 
-// "Show Config in File Manager", "Open Config in Editor"; `outcome` hears how each reveal
-// and each open in the editor went, so the card can say why a path did not show or open.
+// How the path items show and open their path. A card that says why a path did not show
+// or open passes its own (OpenFailureLine's reveal and openInEditor), so that only its
+// latest attempt speaks; what is left empty the desktop's actions do, telling no one.
+struct PathOpeners {
+    std::function<void(const QString &path)> reveal;
+    std::function<void(const QString &path)> openInEditor;
+};
+
+// "Show Config in File Manager", "Open Config in Editor".
 QList<QAction *> configPathActions(const std::optional<QString> &path, QObject *parent, DesktopActions &actions,
-                                   const OpenOutcome &outcome = {});
+                                   const PathOpeners &openers = {});
 // "Show <label> in File Manager", "Open <label> in Editor".
 QList<QAction *> resourcePathActions(const std::optional<QString> &path, const QString &label, QObject *parent,
-                                     DesktopActions &actions, const OpenOutcome &outcome = {});
+                                     DesktopActions &actions, const PathOpeners &openers = {});
 // "Copy Path".
 QList<QAction *> copyPathAction(const std::optional<QString> &path, QObject *parent, DesktopActions &actions);
 

@@ -27,6 +27,11 @@ void OpenFailureLine::open(DesktopActions &actions, const QString &path)
     actions.openWithDefaultApplication(path, nextOutcome());
 }
 
+void OpenFailureLine::openInEditor(DesktopActions &actions, const QString &path)
+{
+    actions.openInEditor(path, nextOutcome());
+}
+
 void OpenFailureLine::reveal(DesktopActions &actions, const QString &path)
 {
     actions.reveal(path, nextOutcome());

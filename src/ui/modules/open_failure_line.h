@@ -1,10 +1,11 @@
 #pragma once
 
-// OpenFailureLine: the line a card shows when a file it asked the desktop to open with
-// its default application did not open ("Could not open logo.xyz: no application is
-// set up for this type of file."), or a path it asked to reveal did not show, in orange.
-// Hidden until then; it goes again when the next open or reveal starts or the card's
-// project changes.
+// OpenFailureLine: the line a card shows when a file it asked the desktop to open, with
+// its default application or in the code editor, did not open ("Could not open
+// logo.xyz: no application is set up for this type of file."), or a path it asked to
+// reveal did not show, in orange. Hidden until then; it goes again when the next open or
+// reveal starts or the card's project changes. Only the latest one speaks: an earlier one
+// that fails late says nothing.
 
 #include "platform/default_application_launch.h"
 #include "ui/kit/wrapped_label.h"
@@ -21,6 +22,8 @@ public:
 
     // Opens `path` with its default application and says so here when that fails.
     void open(DesktopActions &actions, const QString &path);
+    // Opens `path` in the code editor (else with its default application), the same way.
+    void openInEditor(DesktopActions &actions, const QString &path);
     // Reveals `path` in the file manager and says so here when that fails.
     void reveal(DesktopActions &actions, const QString &path);
     void showFailure(const QString &text);

@@ -69,7 +69,7 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
         const auto fillMenu = configList.fillMenu;
         QObject::connect(list, &SidebarRowListView::rowMenuRequested, body,
                          [body, entries, fillMenu](int row, const QPoint &at) {
-                             showContextMenu(*body, at, [&](QMenu &menu) { (body->*fillMenu)(menu, entries.value(row)); });
+                             body->showRowMenu(at, [&](QMenu &menu) { (body->*fillMenu)(menu, entries.value(row)); });
                          });
         if (configList.tap) {
             QObject::connect(list, &SidebarRowListView::rowClicked, body,
@@ -80,20 +80,6 @@ CollapsibleSubheading *listSection(AgentConfigBody *body, SidebarRootState &root
         return new ScrollableIfNeeded(int(entries.size()), AgentConfigBody::scrollThreshold,
                                       AgentConfigBody::scrollMaxHeight, list);
     });
-}
-
-// An open in the editor that fell back to the default application and failed says why on
-// the line; one that worked takes an older reason away.
-OpenOutcome shownOn(OpenFailureLine *line)
-{
-    return [line = QPointer(line)](const std::optional<QString> &failure) {
-        if (!line)
-            return;
-        if (failure)
-            line->showFailure(*failure);
-        else
-            line->hide();
-    };
 }
 
 void appendActions(QMenu &menu, const QList<QAction *> &actions)
@@ -121,6 +107,9 @@ AgentConfigBody::AgentConfigBody(SidebarRootState &root, ModuleCardServices serv
     // Above the lists, which may be scrolled far from the row that was asked.
     m_openFailure = new OpenFailureLine(root, this);
     m_layout->addWidget(m_openFailure);
+    // A row's menu acts on the files of the project it was opened on.
+    m_menus = new RowContextMenus(*this);
+    m_menus->changes().store(root.store(), SidebarRootState::projectPathFields());
 
     auto *observation = new ViewObservation(this, [this] { refresh(); });
     observation->store(root.store(), {SidebarStoreField::AgentCLIConfig}).theme(root.theme());
@@ -213,20 +202,42 @@ void AgentConfigBody::rebuild(const AgentCLIConfig &config)
     m_content->show();
 }
 
+void AgentConfigBody::showRowMenu(const QPoint &globalPosition, const std::function<void(QMenu &)> &fill)
+{
+    const auto stillShown = [this, project = m_root.store().currentProjectPath()] {
+        return m_root.store().currentProjectPath() == project;
+    };
+    m_menus->show(globalPosition, stillShown, fill);
+}
+
 void AgentConfigBody::openPlugin(const AgentMCPServerEntry &plugin)
 {
     if (plugin.readmePath) {
         if (m_services.showInViewer)
             m_services.showInViewer(ViewerContent::codeFile(*plugin.readmePath, pluginReadmeTitle(plugin)));
-    } else if (plugin.resourcePath && m_services.actions) {
-        m_services.actions->reveal(*plugin.resourcePath);
+    } else if (plugin.resourcePath) {
+        pathOpeners().reveal(*plugin.resourcePath);
     }
+}
+
+PathOpeners AgentConfigBody::pathOpeners() const
+{
+    // A reveal, or an open in the editor that fell back to the default application, that
+    // failed says why on the line.
+    const auto through = [line = QPointer(m_openFailure), actions = m_services.actions](
+                             void (OpenFailureLine::*start)(DesktopActions &, const QString &)) {
+        return [line, actions, start](const QString &path) {
+            if (line && actions)
+                (line->*start)(*actions, path);
+        };
+    };
+    return {through(&OpenFailureLine::reveal), through(&OpenFailureLine::openInEditor)};
 }
 
 void AgentConfigBody::fillDetailMenu(QMenu &menu, const AgentConfigDetailEntry &entry)
 {
     if (m_services.actions)
-        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+        appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, pathOpeners()));
 }
 
 void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &entry)
@@ -234,14 +245,14 @@ void AgentConfigBody::fillPluginMenu(QMenu &menu, const AgentMCPServerEntry &ent
     if (!m_services.actions)
         return;
     DesktopActions &actions = *m_services.actions;
-    const OpenOutcome told = shownOn(m_openFailure);
+    const PathOpeners openers = pathOpeners();
     if (entry.readmePath) {
         menu.addAction(QStringLiteral("Open README"), &menu, [this, entry] { openPlugin(entry); });
         menu.addAction(QStringLiteral("Open README in Editor"), &menu,
-                       [&actions, path = *entry.readmePath, told] { openSidebarPathInEditor(path, actions, told); });
+                       [path = *entry.readmePath, open = openers.openInEditor] { open(path); });
     }
-    appendActions(menu, configPathActions(entry.configPath, &menu, actions, told));
-    appendActions(menu, resourcePathActions(entry.resourcePath, QStringLiteral("Plugin"), &menu, actions, told));
+    appendActions(menu, configPathActions(entry.configPath, &menu, actions, openers));
+    appendActions(menu, resourcePathActions(entry.resourcePath, QStringLiteral("Plugin"), &menu, actions, openers));
     appendActions(menu, copyPathAction(entry.resourcePath ? entry.resourcePath : entry.configPath, &menu, actions));
 }
 
@@ -249,7 +260,7 @@ void AgentConfigBody::fillMcpMenu(QMenu &menu, const AgentMCPServerEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, pathOpeners()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -257,13 +268,13 @@ void AgentConfigBody::fillHookMenu(QMenu &menu, const AgentHookEntry &entry)
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, pathOpeners()));
     // The agent runs the command from the project's folder, so a relative path is found
     // there, not in ours.
     const std::optional<QString> command = hookCommandPath(entry.command, m_root.store().currentProjectPath());
     if (command && QFileInfo::exists(*command))
         appendActions(menu, resourcePathActions(command, QStringLiteral("Hook Command"), &menu, *m_services.actions,
-                                                shownOn(m_openFailure)));
+                                                pathOpeners()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 
@@ -271,7 +282,7 @@ void AgentConfigBody::fillPermissionMenu(QMenu &menu, const AgentPermissionEntry
 {
     if (!m_services.actions)
         return;
-    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, shownOn(m_openFailure)));
+    appendActions(menu, configPathActions(entry.configPath, &menu, *m_services.actions, pathOpeners()));
     appendActions(menu, copyPathAction(entry.configPath, &menu, *m_services.actions));
 }
 

@@ -3,10 +3,12 @@
 // The Agent Config card: the focused agent's configuration, read-only: its settings, the
 // current and default permission modes, plugins, MCP servers, hooks and permission
 // rules, each list a collapsible subsection that scrolls beyond 10 rows. Every row's
-// menu acts on the file it came from; a plugin row opens its README in the viewer or
-// reveals its folder; a file that does not open says why above the lists. The subtitle
-// names the agent and counts plugins and servers.
+// menu acts on the file it came from, and closes when another project comes into
+// focus; a plugin row opens its README in the viewer or reveals its folder; a file that
+// does not open says why above the lists. The subtitle names the agent and counts
+// plugins and servers.
 
+#include "ui/kit/path_actions.h"
 #include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
@@ -27,6 +29,7 @@ namespace qm {
 
 class CollapsibleSubheading;
 class OpenFailureLine;
+class RowContextMenus;
 class SidebarRowListView;
 
 class AgentConfigBody : public QWidget {
@@ -52,8 +55,12 @@ public:
     // The hook's command is looked for on disk now.
     void fillHookMenu(QMenu &menu, const AgentHookEntry &entry);
     void fillPermissionMenu(QMenu &menu, const AgentPermissionEntry &entry);
+    // Opens the menu `fill` makes for a row, on the project in focus now.
+    void showRowMenu(const QPoint &globalPosition, const std::function<void(QMenu &)> &fill);
 
 private:
+    // "Show ... in File Manager" and "Open ... in Editor" through the line above the lists.
+    PathOpeners pathOpeners() const;
     void refresh();
     void rebuild(const AgentCLIConfig &config);
     QWidget *modeRow(const QString &name, const QString &label, const QString &mode, ThemeColorRole color);
@@ -65,6 +72,7 @@ private:
     QVBoxLayout *m_layout;
     QLabel *m_loading;
     OpenFailureLine *m_openFailure;
+    RowContextMenus *m_menus;
     QWidget *m_content = nullptr;
 };
 

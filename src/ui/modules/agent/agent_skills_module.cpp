@@ -48,8 +48,14 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     m_list->setObjectName(QStringLiteral("agentSkillsRows"));
     m_list->setAccessibleName(QStringLiteral("Agent skills"));
     connect(m_list, &SidebarRowListView::rowClicked, this, &AgentSkillsBody::open);
+    // A menu stays with the project it was opened on.
+    m_menus = new RowContextMenus(*this);
+    m_menus->changes().store(root.store(), SidebarRootState::projectPathFields());
     connect(m_list, &SidebarRowListView::rowMenuRequested, this, [this](int row, const QPoint &at) {
-        showContextMenu(*this, at, [this, row](QMenu &menu) { fillMenu(menu, row); });
+        const auto stillShown = [this, project = m_root.store().currentProjectPath()] {
+            return m_root.store().currentProjectPath() == project;
+        };
+        m_menus->show(at, stillShown, [this, row](QMenu &menu) { fillMenu(menu, row); });
     });
 
     m_statusLine = new SingleLineLabel(m_content);

@@ -2,7 +2,8 @@
 
 // The Agent Skills card: the installed skills (the first 120), each with its source
 // badge and whether it has a SKILL.md. A click opens SKILL.md in the viewer, or reveals
-// a folder without one; the row's menu reveals the folder or copies its path.
+// a folder without one; the row's menu reveals the folder or copies its path, and
+// closes when another project comes into focus.
 
 #include "ui/modules/module_card_services.h"
 #include "ui/sidebar/sidebar_module_view.h"
@@ -18,6 +19,7 @@ namespace qm {
 
 class AgentSkillRowPainter;
 class ResizableSidebarModuleContent;
+class RowContextMenus;
 class SidebarRowListView;
 class SingleLineLabel;
 struct AgentSkillEntry;
@@ -53,6 +55,7 @@ private:
     SidebarRowListView *m_list;
     AgentSkillRowPainter *m_painter;
     SingleLineLabel *m_statusLine;
+    RowContextMenus *m_menus;
 };
 
 class AgentSkillsModuleView : public SidebarModuleView {

@@ -42,6 +42,16 @@ AgentBriefModuleView::AgentBriefModuleView(const SidebarModuleContext &context, 
             showOrHideConfirmation();
     });
     card().installEventFilter(this);
+
+    // The menu names the project's brief, the alert also its revision: each goes when
+    // what it names is no longer what the card shows.
+    m_cardMenus = new RowContextMenus(card());
+    m_cardMenus->changes().store(store(), SidebarRootState::projectPathFields());
+    SidebarStoreFields briefFields = SidebarRootState::projectPathFields();
+    briefFields |= SidebarStoreFields{SidebarStoreField::AgentEditableModuleRecord, SidebarStoreField::IsDemoModeEnabled};
+    // Owned by this object, not by a widget: it also runs while the card is out of sight.
+    auto *outdated = new ViewObservation(this, [this] { closeOutdatedConfirmation(); });
+    outdated->store(store(), briefFields);
 }
 
 QWidget *AgentBriefModuleView::buildBody()
@@ -62,13 +72,25 @@ QStringList AgentBriefModuleView::cardMenuTitles() const
     return {AgentBrief::clearMenuTitle};
 }
 
+std::optional<AgentBriefModuleView::ClearTarget> AgentBriefModuleView::shownClearTarget() const
+{
+    const std::optional<QString> project = store().currentProjectPath();
+    if (!project)
+        return std::nullopt;
+    const std::optional<AgentEditableModuleRecord> &record = store().agentEditableModuleRecord();
+    return ClearTarget{*project, record ? std::optional(record->revision) : std::nullopt};
+}
+
 bool AgentBriefModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     // A right click on the card that nothing inside took; without a project the module
     // list's own menu shows instead.
     if (watched != &card() || event->type() != QEvent::ContextMenu || cardMenuTitles().isEmpty())
         return false;
-    showContextMenu(card(), static_cast<QContextMenuEvent *>(event)->globalPos(), [this](QMenu &menu) {
+    const auto stillShown = [this, project = store().currentProjectPath()] {
+        return store().currentProjectPath() == project;
+    };
+    m_cardMenus->show(static_cast<QContextMenuEvent *>(event)->globalPos(), stillShown, [this](QMenu &menu) {
         menu.setObjectName(QStringLiteral("agentBriefCardMenu"));
         QAction *clear = menu.addAction(AgentBrief::clearMenuTitle);
         clear->setObjectName(QStringLiteral("clearBrief"));
@@ -88,6 +110,12 @@ void AgentBriefModuleView::showOrHideConfirmation()
     }
     if (m_confirmation)
         return;
+    // Asked about the brief shown now; the menu that asks is gone once its project left.
+    m_confirmationTarget = shownClearTarget();
+    if (!m_confirmationTarget) {
+        root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false);
+        return;
+    }
     auto *box = new QMessageBox(QMessageBox::Warning, AgentBrief::clearAlertTitle, AgentBrief::clearAlertTitle,
                                 QMessageBox::NoButton, card().window());
     box->setObjectName(QStringLiteral("clearAgentBriefAlert"));
@@ -100,31 +128,35 @@ void AgentBriefModuleView::showOrHideConfirmation()
     clear->setObjectName(QStringLiteral("clearAgentBriefConfirm"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *button) {
-        if (button == clear)
-            clearAgentEditableModule();
-    });
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, clear, target = *m_confirmationTarget](QAbstractButton *button) {
+                if (button == clear)
+                    clearAgentEditableModule(target);
+            });
     // Either answer, Escape or a closed window ends the confirmation.
     // The guard lets go first: while the box is being destroyed it is no box any more.
     connect(box, &QObject::destroyed, this, [this] {
         m_confirmation = nullptr;
+        m_confirmationTarget.reset();
         root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false);
     });
     m_confirmation = box;
     box->open();
 }
 
-void AgentBriefModuleView::clearAgentEditableModule()
+void AgentBriefModuleView::closeOutdatedConfirmation()
 {
-    const std::optional<AgentEditableModuleRecord> &record = store().agentEditableModuleRecord();
-    AgentEditableModuleWriteRequest request;
-    request.mode = AgentEditableModuleWriteMode::clear;
-    request.expectedRevision = record ? std::optional(record->revision) : std::nullopt;
-    request.writer.source = AgentEditableModuleWriterSource::user;
-    const AgentEditableModuleWriteResult result = store().agentEditableModules().applyAgentEditableModuleWrite(request);
-    // Other refusals pass silently; demo mode's says why nothing changed. A failed save
-    // is the store's state, which the card shows: in its body, or under its title while
-    // it is collapsed.
+    if (m_confirmation && shownClearTarget() != m_confirmationTarget)
+        root().set<SidebarRootField::IsConfirmingAgentEditableClear>(false);
+}
+
+void AgentBriefModuleView::clearAgentEditableModule(const ClearTarget &target)
+{
+    const AgentEditableModuleWriteResult result =
+        store().agentEditableModules().clearShownAgentEditableModule(target.projectPath, target.revision);
+    // Other refusals pass silently (a project or a brief that moved on since the question
+    // was asked); demo mode's says why nothing changed. A failed save is the store's
+    // state, which the card shows: in its body, or under its title while it is collapsed.
     if (result.error && result.error->kind == AgentEditableModuleWriteError::Kind::demoModeActive) {
         if (auto *body = qobject_cast<AgentBriefBody *>(card().body()))
             body->refusalLine()->showRefusal(result.error->description());

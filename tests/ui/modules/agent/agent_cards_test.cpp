@@ -3,6 +3,7 @@
 
 #include "models/viewer_content.h"
 #include "store/agent_context_state.h"
+#include "store/dashboard_state.h"
 #include "store/module_layout_state.h"
 #include "support/event_loop_wait.h"
 #include "support/test_files.h"
@@ -27,6 +28,7 @@
 #include "ui/modules/agent/tool_call_chart_view.h"
 #include "ui/modules/agent/tool_call_timeline_module.h"
 #include "ui/modules/agent/transcript_summary_module.h"
+#include "ui/opened_menu.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/collapsible_subheading.h"
 #include "ui/sidebar/sidebar_module_card.h"
@@ -47,6 +49,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace qm {
 namespace {
@@ -434,6 +437,66 @@ TEST_F(AgentCardsTest, SkillsListTheFirst120AndOpenOrRevealThem)
     EXPECT_EQ(f.desktop.calls.last(), "copy /skills/0");
 }
 
+// The skills' and the config's row menus open or copy paths of the project they were
+// opened on: another project in focus closes them and cuts their items off; another pane
+// of the same project leaves them as they are.
+TEST_F(AgentCardsTest, ASkillOrConfigRowMenuClosesWhenItsProjectLeaves)
+{
+    const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
+    const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
+    const auto focus = [this](const QString &path, const char *pane = "%1") {
+        f.store.applyTmuxPollResult(test::panePoll(test::pane(QString::fromLatin1(pane), path), path));
+        settle();
+    };
+    focus(project);
+    show({M::agentSkills, M::agentCLISettings});
+    AgentContextSnapshot snapshot;
+    snapshot.skills = {{QStringLiteral("claude"), QStringLiteral("review"), project + QStringLiteral("/.claude/skills/review"),
+                        true}};
+    AgentCLIConfig config;
+    config.source = AgentSessionSource::claudeCode;
+    config.details = {{QStringLiteral("Model"), QStringLiteral("opus"), project + QStringLiteral("/.claude/settings.json")}};
+    snapshot.cliConfig = config;
+    apply(snapshot);
+    const auto skillsList = [this] { return body<AgentSkillsBody>(M::agentSkills)->list(); };
+    const auto configList = [this]() -> SidebarRowListView * {
+        CollapsibleSubheading *settings =
+            body<AgentConfigBody>(M::agentCLISettings)->subsection(QStringLiteral("agentConfig.settings"));
+        return settings ? qobject_cast<SidebarRowListView *>(settings->content()) : nullptr;
+    };
+
+    struct Case {
+        const char *name;
+        std::function<SidebarRowListView *()> list;
+        std::function<void()> change;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"skills, another project", skillsList, [&] { focus(other); }, false},
+        {"config, another project", configList, [&] { focus(other); }, false},
+        {"skills, another pane of the project", skillsList, [&] { focus(project, "%2"); }, true},
+        {"config, another pane of the project", configList, [&] { focus(project, "%2"); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(project);
+        SidebarRowListView *list = c.list();
+        ASSERT_TRUE(list);
+        emit list->rowMenuRequested(0, list->viewport()->mapToGlobal(list->rowRect(0).center()));
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_FALSE(opened.items.isEmpty());
+
+        c.change();
+        EXPECT_EQ(opened.isShown(), c.staysOpen);
+        f.desktop.calls.clear();
+        opened.triggerEach();
+        EXPECT_EQ(!f.desktop.calls.isEmpty(), c.staysOpen) << f.desktop.calls.join(u'\n').toStdString();
+        opened.close();
+        settle();
+    }
+}
+
 TEST_F(AgentCardsTest, ConfigShowsItsSubsectionsAndActsOnTheirFiles)
 {
     const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
@@ -555,6 +618,43 @@ TEST_F(AgentCardsTest, ConfigSaysWhyAFileDidNotOpenInTheEditor)
         f.desktop.openFailure.reset();
         action(menu, c.item)->trigger();
         EXPECT_TRUE(line->isHidden());
+    }
+}
+
+// Only the latest open in the editor speaks: an earlier one that ends later, failed or
+// not, leaves the line as the latest left it.
+TEST_F(AgentCardsTest, ConfigTellsOnlyTheLatestOpenInTheEditor)
+{
+    show({M::agentCLISettings});
+    AgentConfigBody *config = body<AgentConfigBody>(M::agentCLISettings);
+    ASSERT_TRUE(config);
+    auto *line = config->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    const AgentConfigDetailEntry detail{QStringLiteral("Model"), QStringLiteral("opus"), QStringLiteral("/cfg/settings.json")};
+    const std::optional<QString> failure = QStringLiteral("Could not open settings.json: xdg-open is not installed.");
+    const struct {
+        const char *name;
+        std::optional<QString> earlier;
+        std::optional<QString> latest;
+    } cases[] = {
+        {"an earlier failure after the latest worked", failure, std::nullopt},
+        {"an earlier success after the latest failed", std::nullopt, failure},
+    };
+    f.desktop.holdOpens = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu menu;
+        config->fillDetailMenu(menu, detail);
+        f.desktop.heldOpens.clear();
+        action(menu, QStringLiteral("Open Config in Editor"))->trigger();
+        action(menu, QStringLiteral("Open Config in Editor"))->trigger();
+        ASSERT_EQ(f.desktop.heldOpens.size(), 2);
+        f.desktop.heldOpens[1](c.latest);
+        f.desktop.heldOpens[0](c.earlier);
+        EXPECT_EQ(line->isHidden(), !c.latest);
+        if (c.latest) {
+            EXPECT_EQ(line->text(), *c.latest);
+        }
     }
 }
 
@@ -711,6 +811,61 @@ TEST_F(InspectorTest, ShowsTheToolCallAndCopiesIt)
     settle();
     EXPECT_FALSE(root().values().activeInspector);
     EXPECT_FALSE(inspector()->isVisible());
+}
+
+// A tool call belongs to the project it was opened on, live or in demo mode: the detail
+// closes when another project comes into focus or demo mode turns on or off, also while
+// the search hides it. New calls of the same project leave it open.
+TEST_F(InspectorTest, TheDetailClosesWhenItsProjectOrDemoModeChanges)
+{
+    const QString project = QDir(test::makeTempFolder(QStringLiteral("project"))).canonicalPath();
+    const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
+    const auto focus = [this](const QString &path) {
+        f.store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), path), path));
+        settle();
+    };
+    const auto demoMode = [this](bool on) {
+        f.store.set<SidebarStoreField::IsDemoModeEnabled>(on);
+        settle();
+    };
+    const auto search = [this](bool shown) {
+        root().set<SidebarRootField::IsGlobalSearchPresented>(shown);
+        settle();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> before; // what holds when the call is opened
+        std::function<void()> change;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"another project", [] {}, [&] { focus(other); }, true},
+        {"another project under the search", [&] { search(true); }, [&] { focus(other); }, true},
+        {"demo mode turned on", [] {}, [&] { demoMode(true); }, true},
+        {"demo mode turned off", [&] { demoMode(true); }, [&] { demoMode(false); }, true},
+        {"new calls of the project", [] {},
+         [&] {
+             AgentContextSnapshot snapshot;
+             snapshot.toolTimeline = {call("Bash", "make", 5), call("Edit", "app.py", 4)};
+             apply(snapshot);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(project);
+        c.before();
+        openCall(call("Edit", "app.py", 4, ToolCallStatus::failed, project));
+        ASSERT_TRUE(root().values().activeInspector);
+
+        c.change();
+        EXPECT_EQ(!root().values().activeInspector, c.closes);
+        search(false);
+        EXPECT_EQ(inspector()->isVisible(), !c.closes);
+
+        root().set<SidebarRootField::ActiveInspector>(std::nullopt);
+        demoMode(false);
+    }
 }
 
 TEST_F(InspectorTest, TheSearchTextClearsWhenTheItemChangesWhileShown)

@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_root_test_support.h"
 #include "ui/not_saved_lines.h"
+#include "ui/opened_menu.h"
 #include "ui/view_grabs.h"
 
 #include "base/atomic_file.h"
@@ -34,6 +35,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -44,6 +46,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace qm {
@@ -297,7 +300,7 @@ TEST_F(WritableCardsTest, AgentBriefRendersTheRecordAndItsWrites)
 
     // Eight replaces and a clear: the header counts the six shown.
     auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
-    module->clearAgentEditableModule();
+    module->clearAgentEditableModule(module->shownClearTarget().value());
     settle();
     ASSERT_TRUE(b->recentWrites());
     EXPECT_EQ(b->recentWrites()->label()->text(), QStringLiteral("Recent Writes (6)"));
@@ -354,6 +357,85 @@ TEST_F(WritableCardsTest, ClearingAskedForFromTheCardMenuMakesTheFirstRecord)
     EXPECT_EQ(rows.first()->lengthLabel()->text(), QStringLiteral("0 chars"));
 }
 
+// "Clear Brief…" and "Clear Agent Brief?" are about the brief of the project in focus as it
+// stood: another project in focus, or a write of the brief meanwhile, closes them, and a
+// "Clear" pressed before they could close clears nothing.
+TEST_F(WritableCardsTest, TheCardsMenuClosesWhenItsBriefLeavesAndClearsNothingElse)
+{
+    const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
+    const auto write = [this](const QString &path, const QString &content) {
+        focus(path);
+        AgentEditableModuleWriteRequest request;
+        request.content = content;
+        request.writer.source = AgentEditableModuleWriterSource::claude;
+        ASSERT_TRUE(f.store.agentEditableModules().applyAgentEditableModuleWrite(request).succeeded());
+        settle();
+    };
+    const auto content = [this](const QString &path) {
+        return f.store.agentEditableModules().agentEditableModulesByProjectPath().value(path).value(0).content;
+    };
+    // The focus moves, and the card has had no event-loop turn to hear of it.
+    const auto moveFocusAtOnce = [this, other] {
+        f.store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), other), other));
+        f.store.syncAgentEditableModuleForCurrentProject();
+    };
+    auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
+    SidebarSection *section = card(M::agentEditableModule)->section();
+    const auto flushDeletes = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    const auto pressClear = [&] {
+        if (QMessageBox *alert = module->clearConfirmation())
+            alert->findChild<QAbstractButton *>(QStringLiteral("clearAgentBriefConfirm"))->click();
+        flushDeletes();
+    };
+
+    struct Case {
+        const char *name;
+        bool answered; // "Clear Brief…" chosen before the change
+        std::function<void()> change;
+        bool closes;
+        QString projectAfterClear;
+    };
+    const Case cases[] = {
+        {"the menu, then another project", false, [&] { focus(other); }, true, QStringLiteral("Ours")},
+        {"the question, then another project", true, [&] { focus(other); }, true, QStringLiteral("Ours")},
+        {"the question, then an agent's write", true, [&] { write(project, QStringLiteral("Newer")); }, true,
+         QStringLiteral("Newer")},
+        {"the question answered before the card heard of another project", true, moveFocusAtOnce, false,
+         QStringLiteral("Ours")},
+        {"the question, then another pane of the same project", true, [&] { focus(project); }, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(other, QStringLiteral("Ship it"));
+        write(project, QStringLiteral("Ours"));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), section->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(section, &click);
+        const test::OpenedMenu opened = test::OpenedMenu::current();
+        ASSERT_TRUE(opened.menu);
+        ASSERT_EQ(opened.menu->objectName(), QStringLiteral("agentBriefCardMenu"));
+        if (c.answered) {
+            opened.triggerEach();
+            opened.close();
+            ASSERT_TRUE(module->clearConfirmation());
+        }
+
+        c.change();
+        flushDeletes();
+        if (c.answered)
+            EXPECT_EQ(!module->clearConfirmation(), c.closes);
+        else
+            EXPECT_EQ(!opened.isShown(), c.closes);
+        // A user clicking what is left: the menu's item, then the question's "Clear".
+        opened.triggerEach();
+        opened.close();
+        pressClear();
+        settle();
+        EXPECT_FALSE(view->state().values().isConfirmingAgentEditableClear);
+        EXPECT_EQ(content(other), QStringLiteral("Ship it"));
+        EXPECT_EQ(content(project), c.projectAfterClear);
+    }
+}
+
 TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCollapsedCard)
 {
     focus(project);
@@ -363,7 +445,7 @@ TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCol
     {
         const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
                                                f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
-        module->clearAgentEditableModule();
+        module->clearAgentEditableModule(module->shownClearTarget().value());
         settle();
         ASSERT_TRUE(brief());
         EXPECT_EQ(test::shownNotSavedLines(brief()), noSpace);
@@ -372,7 +454,7 @@ TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCol
         view->state().toggleModuleCollapse(M::agentEditableModule, key);
         settle();
         ASSERT_FALSE(brief());
-        module->clearAgentEditableModule();
+        module->clearAgentEditableModule(module->shownClearTarget().value());
         settle();
         view->state().toggleModuleCollapse(M::agentEditableModule, key);
         settle();
@@ -380,7 +462,7 @@ TEST_F(WritableCardsTest, AClearTheFileDidNotTakeSaysWhyAlsoWhenAskedForOnTheCol
         EXPECT_EQ(test::shownNotSavedLines(brief()), noSpace) << "shown when the card opens, once";
         EXPECT_FALSE(f.store.agentEditableModuleRecord()) << "nothing was cleared";
     }
-    module->clearAgentEditableModule();
+    module->clearAgentEditableModule(module->shownClearTarget().value());
     settle();
     EXPECT_EQ(test::shownNotSavedLines(brief()), QStringList()) << "gone once a clear is saved";
     ASSERT_TRUE(f.store.agentEditableModuleRecord());
@@ -403,13 +485,13 @@ TEST_F(WritableCardsTest, AClearOnTheCollapsedCardTheFileDidNotTakeSaysWhyUnderI
     {
         const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
                                                f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
-        module->clearAgentEditableModule();
+        module->clearAgentEditableModule(module->shownClearTarget().value());
         settle();
         EXPECT_FALSE(brief()) << "the card stays collapsed";
         ASSERT_EQ(test::shownNotSavedLines(section), noSpace);
         const auto *line = section->findChild<NotSavedLine *>();
         EXPECT_GE(line->geometry().top(), section->header()->geometry().bottom()) << "under the title";
-        module->clearAgentEditableModule();
+        module->clearAgentEditableModule(module->shownClearTarget().value());
         settle();
         EXPECT_EQ(test::shownNotSavedLines(section), noSpace) << "a repeated failure shows once";
 
@@ -421,7 +503,7 @@ TEST_F(WritableCardsTest, AClearOnTheCollapsedCardTheFileDidNotTakeSaysWhyUnderI
         toggle();
         EXPECT_EQ(test::shownNotSavedLines(section), noSpace);
     }
-    module->clearAgentEditableModule();
+    module->clearAgentEditableModule(module->shownClearTarget().value());
     settle();
     EXPECT_EQ(test::shownNotSavedLines(section), QStringList()) << "gone once a clear is saved";
     EXPECT_TRUE(f.store.agentEditableModuleRecord());
@@ -471,7 +553,7 @@ TEST_F(WritableCardsTest, DemoModeShowsItsListsAndRefusesEdits)
     EXPECT_TRUE(stage->refusalLine()->isVisible());
 
     auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
-    module->clearAgentEditableModule();
+    module->clearAgentEditableModule(module->shownClearTarget().value());
     settle();
     EXPECT_TRUE(brief()->refusalLine()->isVisible());
 
