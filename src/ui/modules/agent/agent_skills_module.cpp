@@ -15,10 +15,12 @@
 #include "ui/kit/wrapped_label.h"
 #include "ui/modules/agent/agent_skill_row_painter.h"
 #include "ui/modules/agent/agent_skills_model.h"
+#include "ui/modules/open_failure_line.h"
 #include "ui/sidebar/sidebar_module_heights.h"
 #include "ui/sidebar/sidebar_root_state.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
@@ -63,9 +65,13 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     setSidebarFont(m_statusLine, SidebarFontStyle::mono(9, QFont::Medium), theme);
     setSidebarTextColor(m_statusLine, ThemeColor{ThemeColorRole::text3}, theme);
 
+    // Says why a skill's folder did not show in the file manager.
+    m_openFailure = new OpenFailureLine(root, m_content);
+
     column->addWidget(m_emptyStatus);
     column->addWidget(m_list);
     column->addWidget(m_statusLine);
+    column->addWidget(m_openFailure);
     column->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -120,7 +126,7 @@ void AgentSkillsBody::open(int row)
         if (m_services.showInViewer)
             m_services.showInViewer(ViewerContent::codeFile(agentSkillFilePath(*entry), entry->name));
     } else if (m_services.actions) {
-        m_services.actions->reveal(entry->path);
+        m_openFailure->reveal(*m_services.actions, entry->path);
     }
 }
 
@@ -131,7 +137,11 @@ void AgentSkillsBody::fillMenu(QMenu &menu, int row)
         return;
     DesktopActions *actions = m_services.actions;
     const QString path = entry->path;
-    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [actions, path] { actions->reveal(path); });
+    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu,
+                   [line = QPointer(m_openFailure), actions, path] {
+                       if (line)
+                           line->reveal(*actions, path);
+                   });
     menu.addAction(QStringLiteral("Copy Path"), &menu, [actions, path] { actions->copyText(path); });
 }
 

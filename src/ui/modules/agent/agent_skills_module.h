@@ -18,6 +18,7 @@ QT_END_NAMESPACE
 namespace qm {
 
 class AgentSkillRowPainter;
+class OpenFailureLine;
 class ResizableSidebarModuleContent;
 class RowContextMenus;
 class SidebarRowListView;
@@ -55,6 +56,7 @@ private:
     SidebarRowListView *m_list;
     AgentSkillRowPainter *m_painter;
     SingleLineLabel *m_statusLine;
+    OpenFailureLine *m_openFailure;
     RowContextMenus *m_menus;
 };
 

@@ -435,6 +435,22 @@ TEST_F(AgentCardsTest, SkillsListTheFirst120AndOpenOrRevealThem)
     EXPECT_EQ(titles(menu), QStringList({"Reveal in File Manager", "Copy Path"}));
     action(menu, QStringLiteral("Copy Path"))->trigger();
     EXPECT_EQ(f.desktop.calls.last(), "copy /skills/0");
+
+    // A reveal that fails, by click or by the menu, says why in the card.
+    auto *line = skills->findChild<QLabel *>(QStringLiteral("openFailure"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isHidden());
+    f.desktop.openFailure = QStringLiteral("Could not open 1: xdg-open is not installed.");
+    click(skills->list(), 1);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), *f.desktop.openFailure);
+    f.desktop.openFailure = std::nullopt;
+    action(menu, QStringLiteral("Reveal in File Manager"))->trigger();
+    EXPECT_TRUE(line->isHidden());
+    f.desktop.openFailure = QStringLiteral("Could not open 0: xdg-open is not installed.");
+    action(menu, QStringLiteral("Reveal in File Manager"))->trigger();
+    EXPECT_EQ(line->text(), *f.desktop.openFailure);
+    EXPECT_FALSE(line->isHidden());
 }
 
 // The skills' and the config's row menus open or copy paths of the project they were
@@ -656,6 +672,15 @@ TEST_F(AgentCardsTest, ConfigTellsOnlyTheLatestOpenInTheEditor)
             EXPECT_EQ(line->text(), *c.latest);
         }
     }
+
+    // A reveal that fails says so on the same line.
+    f.desktop.holdOpens = false;
+    f.desktop.openFailure = failure;
+    QMenu menu;
+    config->fillDetailMenu(menu, detail);
+    action(menu, QStringLiteral("Show Config in File Manager"))->trigger();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), *failure);
 }
 
 TEST_F(AgentCardsTest, GoalCardFollowsTheFocusAndExpandsRows)
