@@ -38,7 +38,8 @@ private:
     void refreshHeaderNotSaved();
 
     DesktopActions &m_actions;
-    NotSavedLine *m_headerNotSaved;
+    // The card deletes it when another line takes its place.
+    QPointer<NotSavedLine> m_headerNotSaved;
     QPointer<QMessageBox> m_confirmation;
 };
 
