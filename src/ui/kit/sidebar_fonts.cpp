@@ -243,9 +243,16 @@ void setSidebarTextColor(QWidget *widget, ThemeColor color, const ThemeManager &
 
 void restyleSidebarText(QWidget *root)
 {
-    restyleOne(root);
+    // A view whose font changes may rebuild part of the subtree: widgets gone meanwhile
+    // are passed over.
+    QList<QPointer<QWidget>> subtree;
     for (QWidget *widget : root->findChildren<QWidget *>())
-        restyleOne(widget);
+        subtree.append(widget);
+    restyleOne(root);
+    for (const QPointer<QWidget> &widget : std::as_const(subtree)) {
+        if (widget)
+            restyleOne(widget);
+    }
 }
 
 } // namespace qm

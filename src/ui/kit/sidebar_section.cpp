@@ -340,7 +340,7 @@ void SidebarSection::setCollapsed(bool collapsed)
 
 void SidebarSection::setHeaderLine(QWidget *line)
 {
-    delete m_headerLine;
+    delete m_headerLine.data();
     m_headerLine = line;
     if (line)
         m_layout->insertWidget(m_layout->indexOf(m_header) + 1, line);

@@ -24,6 +24,7 @@
 
 #include "ui/theme/theme_color.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <optional>
@@ -119,7 +120,8 @@ private:
     QString m_title;
     QVBoxLayout *m_layout;
     SidebarSectionHeader *m_header;
-    QWidget *m_headerLine = nullptr;
+    // Its owner may keep it, or delete it first.
+    QPointer<QWidget> m_headerLine;
     QWidget *m_reservedStrip;
     std::variant<ThemeColor, QColor> m_titleColor = ThemeColor{ThemeColorRole::text3, 1};
     bool m_collapsed = false;

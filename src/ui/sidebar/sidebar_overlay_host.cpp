@@ -185,11 +185,11 @@ QRect SidebarOverlayHost::searchGeometry() const
 
 void SidebarOverlayHost::layoutOverlays()
 {
-    const auto place = [](QWidget *overlay, const QRect &target) {
+    const auto place = [this](QWidget *overlay, const QRect &target) {
         if (!overlay || overlay->isHidden() || overlay->property(kSlideProperty).toString() == "out")
             return;
         // A slide under way ends where the overlay now belongs.
-        if (auto *move = overlay->findChild<QPropertyAnimation *>(QStringLiteral("overlayMove"));
+        if (QPropertyAnimation *move = m_slides.value(overlay).move;
             move && overlay->property(kSlideProperty).toString() == "in") {
             move->setEndValue(target.topLeft());
             overlay->resize(target.size());
@@ -216,8 +216,7 @@ void SidebarOverlayHost::slideIn(QWidget *overlay, const QRect &target, int mill
     if (m_above)
         overlay->stackUnder(m_above);
     overlay->setProperty(kSlideProperty, QVariant());
-    if (auto *running = overlay->findChild<QParallelAnimationGroup *>(QStringLiteral("overlaySlide")))
-        running->stop();
+    stopSlide(overlay);
     overlay->setGeometry(target);
     overlay->show();
     if (!animationsEnabled)
@@ -226,9 +225,7 @@ void SidebarOverlayHost::slideIn(QWidget *overlay, const QRect &target, int mill
     auto *effect = new QGraphicsOpacityEffect(overlay);
     overlay->setGraphicsEffect(effect);
     auto *group = new QParallelAnimationGroup(overlay);
-    group->setObjectName(QStringLiteral("overlaySlide"));
     auto *move = new QPropertyAnimation(overlay, "pos", group);
-    move->setObjectName(QStringLiteral("overlayMove"));
     move->setDuration(milliseconds);
     move->setEasingCurve(QEasingCurve::InOutQuad);
     move->setStartValue(QPoint(m_area.right() + 1, target.top()));
@@ -242,13 +239,13 @@ void SidebarOverlayHost::slideIn(QWidget *overlay, const QRect &target, int mill
         overlay->setGraphicsEffect(nullptr);
         overlay->setProperty(kSlideProperty, QVariant());
     });
+    track(overlay, Slide{group, move});
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SidebarOverlayHost::slideOut(QWidget *overlay, int milliseconds, std::function<void()> done)
 {
-    if (auto *running = overlay->findChild<QParallelAnimationGroup *>(QStringLiteral("overlaySlide")))
-        running->stop();
+    stopSlide(overlay);
     overlay->setGraphicsEffect(nullptr);
     if (!animationsEnabled || overlay->isHidden()) {
         overlay->setProperty(kSlideProperty, QVariant());
@@ -259,7 +256,6 @@ void SidebarOverlayHost::slideOut(QWidget *overlay, int milliseconds, std::funct
     auto *effect = new QGraphicsOpacityEffect(overlay);
     overlay->setGraphicsEffect(effect);
     auto *group = new QParallelAnimationGroup(overlay);
-    group->setObjectName(QStringLiteral("overlaySlide"));
     auto *move = new QPropertyAnimation(overlay, "pos", group);
     move->setDuration(milliseconds);
     move->setEasingCurve(QEasingCurve::InOutQuad);
@@ -275,7 +271,21 @@ void SidebarOverlayHost::slideOut(QWidget *overlay, int milliseconds, std::funct
         overlay->setProperty(kSlideProperty, QVariant());
         done();
     });
+    track(overlay, Slide{group, nullptr});
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SidebarOverlayHost::stopSlide(QWidget *overlay)
+{
+    if (QParallelAnimationGroup *running = m_slides.take(overlay).group)
+        running->stop();
+}
+
+void SidebarOverlayHost::track(QWidget *overlay, Slide slide)
+{
+    // Slides that ended went with their groups (a search frame that slid out, with it).
+    m_slides.removeIf([](const QHash<const QWidget *, Slide>::iterator &it) { return !it->group; });
+    m_slides.insert(overlay, std::move(slide));
 }
 
 } // namespace qm

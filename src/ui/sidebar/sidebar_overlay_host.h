@@ -12,12 +12,15 @@
 
 #include "search/global_search_selection.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <functional>
 
 QT_BEGIN_NAMESPACE
+class QParallelAnimationGroup;
+class QPropertyAnimation;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -86,6 +89,16 @@ private:
     void slideIn(QWidget *overlay, const QRect &target, int milliseconds);
     void slideOut(QWidget *overlay, int milliseconds, std::function<void()> done);
 
+    // An overlay's slide under way. Held by pointer, not found among the overlay's
+    // children: a group stopped earlier stays a child until its deferred delete runs.
+    struct Slide {
+        QPointer<QParallelAnimationGroup> group;
+        // A slide in's move, whose end follows the overlay's place.
+        QPointer<QPropertyAnimation> move;
+    };
+    void stopSlide(QWidget *overlay);
+    void track(QWidget *overlay, Slide slide);
+
     SidebarRootState &m_root;
     QWidget *m_panel;
     QPointer<QWidget> m_above;
@@ -94,6 +107,7 @@ private:
     InspectorOverlay *m_inspector = nullptr;
     QPointer<QWidget> m_search;
     QPointer<QWidget> m_pane;
+    QHash<const QWidget *, Slide> m_slides;
 };
 
 } // namespace qm

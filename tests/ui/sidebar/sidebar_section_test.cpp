@@ -6,6 +6,7 @@
 #include "ui/kit/single_line_label.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -108,6 +109,24 @@ TEST_F(SidebarSectionTest, ACollapsedCardBuildsNoBodyAndTheToggleIsTheOwners)
     EXPECT_EQ(builds, 2);
     hidden->show();
     EXPECT_EQ(builds, 3);
+}
+
+// The line under the title is the card's until another takes its place or its owner
+// deletes it first.
+TEST_F(SidebarSectionTest, AHeaderLineGoesWhenReplacedAndOnlyOnce)
+{
+    SidebarSection *section = card(QStringLiteral("Agent Brief"));
+    QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+    section->setHeaderLine(first);
+    EXPECT_EQ(first->parentWidget(), section);
+    auto *second = new QLabel(QStringLiteral("second"));
+    section->setHeaderLine(second);
+    EXPECT_FALSE(first);
+
+    delete second;
+    auto *third = new QLabel(QStringLiteral("third"));
+    section->setHeaderLine(third);
+    EXPECT_EQ(section->layout()->indexOf(third), section->layout()->indexOf(section->header()) + 1);
 }
 
 TEST_F(SidebarSectionTest, HeaderFontsChevronAndUpperCaseFollowTheSettings)

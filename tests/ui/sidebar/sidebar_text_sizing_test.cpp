@@ -133,17 +133,18 @@ TEST_F(SidebarFontsTest, ASetFontFollowsItsEnvironmentItsParentAndARestyle)
     EXPECT_EQ(single->textFont().families().value(0), QStringLiteral("DejaVu Serif"));
 }
 
-// A view that rebuilds the widget beside it when the text size changes.
+// A view that rebuilds the widget beside it when the text size (or its font) changes.
 class RebuildingView : public QWidget {
 public:
     using QWidget::QWidget;
     QPointer<QWidget> neighbour;
     QWidget *replacement = nullptr;
+    QEvent::Type rebuildOn = SidebarEnvironment::changeEventType();
 
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == SidebarEnvironment::changeEventType() && neighbour) {
+        if (event->type() == rebuildOn && neighbour) {
             QWidget *parent = neighbour->parentWidget();
             delete neighbour;
             replacement = new QLabel(QStringLiteral("rebuilt"), parent);
@@ -167,6 +168,26 @@ TEST_F(SidebarFontsTest, ATextSizeChangeThatRebuildsPartOfTheCardTellsOnlyWhatSt
     EXPECT_FALSE(rebuilding->neighbour);
     ASSERT_TRUE(rebuilding->replacement);
     EXPECT_NEAR(pixels(staying->font()), 13, 0.01);
+}
+
+TEST_F(SidebarFontsTest, ARestyleThatRebuildsPartOfTheCardRestylesOnlyWhatStillStands)
+{
+    QWidget card;
+    auto *rebuilding = new RebuildingView(&card);
+    rebuilding->rebuildOn = QEvent::FontChange;
+    setSidebarFont(rebuilding, SidebarFontStyle::display(11), *theme);
+    auto *neighbour = new QWidget(&card);
+    auto *gone = new QLabel(QStringLiteral("gone"), neighbour);
+    setSidebarFont(gone, SidebarFontStyle::display(11), *theme);
+    auto *staying = new QLabel(QStringLiteral("staying"), &card);
+    setSidebarFont(staying, SidebarFontStyle::display(11), *theme);
+    rebuilding->neighbour = neighbour;
+
+    theme->setDisplayFontName(QStringLiteral("DejaVu Serif"));
+    restyleSidebarText(&card);
+    EXPECT_FALSE(rebuilding->neighbour);
+    ASSERT_TRUE(rebuilding->replacement);
+    EXPECT_EQ(staying->font().families().value(0), QStringLiteral("DejaVu Serif"));
 }
 
 TEST_F(SidebarFontsTest, AHeaderLineShrinksTo62PercentThenCutsWhereItsModeSays)

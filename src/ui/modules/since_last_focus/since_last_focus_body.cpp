@@ -49,7 +49,8 @@ QWidget *column(QWidget *parent, int spacing, const QString &objectName)
 
 SinceLastFocusBody::SinceLastFocusBody(SidebarRootState &root, SinceLastFocusDisplay &display,
                                        const QString &heightKey, OpenFile openFile, QWidget *parent)
-    : QWidget(parent), m_root(root), m_display(display), m_heightKey(heightKey), m_openFile(std::move(openFile))
+    : QWidget(parent), m_root(root), m_rootWhileAlive(&root), m_display(display), m_heightKey(heightKey),
+      m_openFile(std::move(openFile))
 {
     setObjectName(QStringLiteral("sinceLastFocusBody"));
     const ThemeManager &theme = root.theme();
@@ -128,10 +129,13 @@ QList<SinceLastFocusEntryRow *> SinceLastFocusBody::entryRows() const
 
 SinceLastFocusBody::~SinceLastFocusBody()
 {
-    // The card folded away under an open popover: it is gone as if dismissed.
-    if (m_popover) {
-        const SinceLastFocusPopoverKind kind = m_popover->kind();
-        closePopover();
+    if (!m_popover)
+        return;
+    const SinceLastFocusPopoverKind kind = m_popover->kind();
+    closePopover();
+    // The card folded away under an open popover: it is gone as if dismissed. With the
+    // whole panel there is no one left to tell.
+    if (m_rootWhileAlive) {
         m_root.set<RootField::SelectedSinceLastFocusPopover>(
             SinceLastFocus::popoverAfterDismissal(m_root.values().selectedSinceLastFocusPopover, kind));
     }

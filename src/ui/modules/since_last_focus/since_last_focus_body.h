@@ -70,6 +70,10 @@ private:
     void closePopover();
 
     SidebarRootState &m_root;
+    // Null once the panel's state is gone: it is a member of the root view, so it goes
+    // before the views it was handed to, and a body torn down with its panel must not
+    // report a dismissal to it.
+    QPointer<SidebarRootState> m_rootWhileAlive;
     SinceLastFocusDisplay &m_display;
     const QString m_heightKey;
     OpenFile m_openFile;

@@ -61,6 +61,8 @@ QWidget *AgentBriefModuleView::buildBody()
 
 void AgentBriefModuleView::refreshHeaderNotSaved()
 {
+    if (!m_headerNotSaved)
+        return;
     // While the card is open its body says it.
     m_headerNotSaved->setReason(card().isCollapsed() ? store().agentEditableModuleWriteError() : std::nullopt);
 }

@@ -55,7 +55,8 @@ private:
     void refreshHeaderNotSaved();
 
     DesktopActions &m_actions;
-    NotSavedLine *m_headerNotSaved;
+    // The card deletes it when another line takes its place.
+    QPointer<NotSavedLine> m_headerNotSaved;
     RowContextMenus *m_cardMenus;
     QPointer<QMessageBox> m_confirmation;
     // What the confirmation asks about, while it shows.

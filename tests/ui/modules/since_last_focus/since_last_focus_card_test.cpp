@@ -231,6 +231,33 @@ TEST_F(SinceLastFocusCardTest, ThePopoverFollowsTheRootStateAndItsDismissalClear
     EXPECT_TRUE(!popover || !popover->isVisible());
 }
 
+// The card folded away under an open popover: it is gone as if dismissed. The panel torn
+// down under one (a quit, a panel built anew) takes it along, and the panel's state,
+// which goes first, is told nothing.
+TEST_F(SinceLastFocusCardTest, AnOpenPopoverGoesWithItsCardAndWithItsPanel)
+{
+    demo();
+    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::tools);
+    settle();
+    QPointer<SinceLastFocusPopover> popover = body()->popover();
+    ASSERT_TRUE(popover);
+    const QString key = sidebarModuleCardInfo(M::sinceLastFocus, SidebarViewMode::overview)->collapseKey;
+    state().toggleModuleCollapse(M::sinceLastFocus, key);
+    settle();
+    EXPECT_FALSE(popover);
+    EXPECT_EQ(state().values().selectedSinceLastFocusPopover, std::nullopt);
+
+    state().toggleModuleCollapse(M::sinceLastFocus, key);
+    state().set<RootField::SelectedSinceLastFocusPopover>(Kind::git);
+    settle();
+    popover = body()->popover();
+    ASSERT_TRUE(popover);
+    view = nullptr;
+    module = nullptr;
+    f.controller.reset();
+    EXPECT_FALSE(popover);
+}
+
 // The popover's title names its list: a group of the same name does not say it again;
 // groups with names of their own keep them.
 TEST_F(SinceLastFocusCardTest, APopoverShowsItsTitleOnce)

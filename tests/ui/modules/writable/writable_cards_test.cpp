@@ -509,6 +509,29 @@ TEST_F(WritableCardsTest, AClearOnTheCollapsedCardTheFileDidNotTakeSaysWhyUnderI
     EXPECT_TRUE(f.store.agentEditableModuleRecord());
 }
 
+// The card's owner may put another line under the title: the brief's own goes with it,
+// and what the brief would have said there is not said.
+TEST_F(WritableCardsTest, ALineThatReplacedTheBriefsUnderTheTitleIsLeftAlone)
+{
+    focus(project);
+    auto *module = qobject_cast<AgentBriefModuleView *>(card(M::agentEditableModule)->view());
+    SidebarSection *section = card(M::agentEditableModule)->section();
+    auto *other = new QLabel(QStringLiteral("another line"));
+    section->setHeaderLine(other);
+    view->state().toggleModuleCollapse(M::agentEditableModule, QStringLiteral("agentEditableModule"));
+    settle();
+    ASSERT_TRUE(section->isCollapsed());
+    {
+        const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
+                                               f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
+        module->clearAgentEditableModule();
+        settle();
+    }
+    EXPECT_TRUE(f.store.agentEditableModuleWriteError());
+    EXPECT_EQ(test::shownNotSavedLines(section), QStringList());
+    EXPECT_EQ(other->text(), QStringLiteral("another line"));
+}
+
 TEST_F(WritableCardsTest, KeepGlobalRecordsTheAnswerWithoutLocalFilesUseLocalFilesMakesThem)
 {
     const QString other = QDir(test::makeTempFolder(QStringLiteral("other"))).canonicalPath();
