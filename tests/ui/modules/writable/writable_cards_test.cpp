@@ -524,7 +524,7 @@ TEST_F(WritableCardsTest, ALineThatReplacedTheBriefsUnderTheTitleIsLeftAlone)
     {
         const AtomicFile::InjectedFailure full(AtomicFile::Step::write, ENOSPC,
                                                f.storeFixture.path(QStringLiteral("agent-editable-module.json")));
-        module->clearAgentEditableModule();
+        module->clearAgentEditableModule(module->shownClearTarget().value());
         settle();
     }
     EXPECT_TRUE(f.store.agentEditableModuleWriteError());
