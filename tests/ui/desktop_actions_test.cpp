@@ -116,6 +116,18 @@ TEST(PreferredEditor, FirstListedLauncherOnThePathWins)
     EXPECT_EQ(preferredEditorLauncher(QString()), std::nullopt);
 }
 
+// A folder to look for `xdg-open` in, holding one that runs `script` when there is one.
+QString openerFolder(const std::optional<QByteArray> &script)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("opener"));
+    if (script) {
+        const QString opener = folder + QStringLiteral("/xdg-open");
+        test::writeFile(opener, "#!/bin/sh\n" + *script + '\n');
+        QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
+    }
+    return folder;
+}
+
 // A `zed` in an sbin folder is a system daemon (ZFS's event daemon), not the editor: only
 // the user's own PATH is searched, never the folders the probes' PATH adds.
 TEST(SystemDesktopActions, EditorsAreLookedUpOnTheUsersOwnPathOnly)
@@ -177,12 +189,7 @@ TEST(SystemDesktopActions, OpenInEditorTellsTheDefaultApplicationsFailure)
     for (const auto &c : cases) {
         SCOPED_TRACE((c.editorPath == editor ? "editor " : "no editor ") + c.opener.value_or("<no opener>").toStdString());
         // A stand-in xdg-open that exits at once.
-        const QString openerPath = test::makeTempFolder(QStringLiteral("opener"));
-        if (c.opener) {
-            const QString opener = openerPath + QStringLiteral("/xdg-open");
-            test::writeFile(opener, "#!/bin/sh\n" + *c.opener + '\n');
-            QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
-        }
+        const QString openerPath = openerFolder(c.opener);
         SystemDesktopActions::Launcher launcher = SystemDesktopActions::Launcher::standard();
         launcher.searchPath = [path = c.editorPath] { return path; };
         launcher.startDetached = [starts = c.editorStarts](const QString &, const QStringList &) { return starts; };
@@ -223,12 +230,7 @@ TEST(SystemDesktopActions, RevealTellsWhyTheFolderDidNotOpen)
     for (const auto &c : cases) {
         SCOPED_TRACE((c.fileManager ? "file manager, " : "no file manager, ")
                      + c.opener.value_or("<no opener>").toStdString());
-        const QString openerPath = test::makeTempFolder(QStringLiteral("opener"));
-        if (c.opener) {
-            const QString opener = openerPath + QStringLiteral("/xdg-open");
-            test::writeFile(opener, "#!/bin/sh\n" + *c.opener + '\n');
-            QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
-        }
+        const QString openerPath = openerFolder(c.opener);
         SystemDesktopActions::Launcher launcher = SystemDesktopActions::Launcher::standard();
         QStringList shown;
         // A file manager answers later, over the bus.
