@@ -1,6 +1,7 @@
 #include "history/focus_history_database.h"
 
 #include "base/private_data_folder.h"
+#include "history/focus_history_repair.h"
 #include "platform/batch_thread_scheduling.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/sqlite_database.h"
-#include "history/focus_history_repair.h"
 #include "models/focus_span.h"
 
 #include <QtCore/QHash>
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace qm {
+
+class FocusHistoryRepair;
 
 // The focus history's SQLite file: one table, focus_spans, one row per span, the whole
 // span as JSON in span_json (the record of truth) and a few columns repeated for

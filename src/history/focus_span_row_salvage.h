@@ -22,7 +22,6 @@ public:
         qsizetype rows = 0;             // how many rows the table holds afterwards
         std::optional<QString> problem; // the copy could not be written ("No space left on device")
         bool interrupted = false;       // `stop` was cancelled before the copy was whole
-        bool isComplete() const { return !problem && !interrupted; }
     };
     // Copies into the focus_spans table of `into` (a new, empty one) in one transaction;
     // the file at `damagedPath` is only read, and nothing is made beside it. Unless the

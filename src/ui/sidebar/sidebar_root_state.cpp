@@ -80,6 +80,11 @@ const SidebarStoreFields &SidebarRootState::projectPathFields()
     return kProjectPathFields;
 }
 
+std::function<bool()> SidebarRootState::whileProjectInFocus() const
+{
+    return [&store = m_store, project = m_store.currentProjectPath()] { return store.currentProjectPath() == project; };
+}
+
 SidebarRootState::SidebarRootState(SidebarStore &store, SidebarPanelController &panelController, SidebarEdge edge,
                                    ThemeManager &theme, Dependencies dependencies, QObject *parent)
     : QObject(parent),

@@ -79,6 +79,9 @@ public:
 
     // The store fields the current project path is derived from.
     static const SidebarStoreFields &projectPathFields();
+    // Whether the project in focus now is still the one in focus, asked later: for a menu
+    // or a question that is about it.
+    std::function<bool()> whileProjectInFocus() const;
 
     SidebarStore &store() const { return m_store; }
     SidebarPanelController &panelController() const { return m_panelController; }

@@ -204,10 +204,7 @@ void AgentConfigBody::rebuild(const AgentCLIConfig &config)
 
 void AgentConfigBody::showRowMenu(const QPoint &globalPosition, const std::function<void(QMenu &)> &fill)
 {
-    const auto stillShown = [this, project = m_root.store().currentProjectPath()] {
-        return m_root.store().currentProjectPath() == project;
-    };
-    m_menus->show(globalPosition, stillShown, fill);
+    m_menus->show(globalPosition, m_root.whileProjectInFocus(), fill);
 }
 
 void AgentConfigBody::openPlugin(const AgentMCPServerEntry &plugin)

@@ -54,10 +54,7 @@ AgentSkillsBody::AgentSkillsBody(SidebarRootState &root, ModuleCardServices serv
     m_menus = new RowContextMenus(*this);
     m_menus->changes().store(root.store(), SidebarRootState::projectPathFields());
     connect(m_list, &SidebarRowListView::rowMenuRequested, this, [this](int row, const QPoint &at) {
-        const auto stillShown = [this, project = m_root.store().currentProjectPath()] {
-            return m_root.store().currentProjectPath() == project;
-        };
-        m_menus->show(at, stillShown, [this, row](QMenu &menu) { fillMenu(menu, row); });
+        m_menus->show(at, m_root.whileProjectInFocus(), [this, row](QMenu &menu) { fillMenu(menu, row); });
     });
 
     m_statusLine = new SingleLineLabel(m_content);

@@ -320,8 +320,8 @@ void GitStatusBody::showMenu(const QList<GitStatusMenuItem> &items, const QPoint
     // The row's identity is its project and path: the same file of another project is
     // another row. Asked from the store, so it holds before this body has redrawn.
     const SidebarRootState &root = m_root;
-    auto rowShown = [&root, project = root.store().currentProjectPath(), stillShown = std::move(stillShown)] {
-        return root.store().currentProjectPath() == project && stillShown(gitStatusModel(gitStatusInputs(root)));
+    auto rowShown = [&root, inFocus = root.whileProjectInFocus(), stillShown = std::move(stillShown)] {
+        return inFocus() && stillShown(gitStatusModel(gitStatusInputs(root)));
     };
     m_menus->show(globalPosition, std::move(rowShown), [&](QMenu &menu) {
         menu.setObjectName(QStringLiteral("gitStatusMenu"));

@@ -89,10 +89,8 @@ bool AgentBriefModuleView::eventFilter(QObject *watched, QEvent *event)
     // list's own menu shows instead.
     if (watched != &card() || event->type() != QEvent::ContextMenu || cardMenuTitles().isEmpty())
         return false;
-    const auto stillShown = [this, project = store().currentProjectPath()] {
-        return store().currentProjectPath() == project;
-    };
-    m_cardMenus->show(static_cast<QContextMenuEvent *>(event)->globalPos(), stillShown, [this](QMenu &menu) {
+    const QPoint at = static_cast<QContextMenuEvent *>(event)->globalPos();
+    m_cardMenus->show(at, root().whileProjectInFocus(), [this](QMenu &menu) {
         menu.setObjectName(QStringLiteral("agentBriefCardMenu"));
         QAction *clear = menu.addAction(AgentBrief::clearMenuTitle);
         clear->setObjectName(QStringLiteral("clearBrief"));
