@@ -1,5 +1,6 @@
 #include "base/sqlite_database.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -7,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -50,7 +53,8 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)),
       m_busyWait(std::move(other.m_busyWait)),
       m_interrupt(std::move(other.m_interrupt)),
-      m_privateCopy(std::move(other.m_privateCopy))
+      m_privateCopy(std::move(other.m_privateCopy)),
+      m_logLeftOut(std::move(other.m_logLeftOut))
 {
 }
 
@@ -62,6 +66,7 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
         m_busyWait = std::move(other.m_busyWait);
         m_interrupt = std::move(other.m_interrupt);
         m_privateCopy = std::move(other.m_privateCopy);
+        m_logLeftOut = std::move(other.m_logLeftOut);
     }
     return *this;
 }
@@ -74,6 +79,7 @@ void SqliteDatabase::close()
     m_busyWait.reset();
     m_interrupt.reset();
     m_privateCopy.reset();
+    m_logLeftOut.reset();
 }
 
 namespace {
@@ -118,17 +124,66 @@ std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyUri(const QString &pat
 
 namespace {
 
-// The file and its log copied into a private folder of their own, where SQLite makes the
-// log's index; nothing when a copy failed (a full disk).
-std::unique_ptr<QTemporaryDir> privateCopy(const QString &path)
+// Copies a file into a new one; the system's reason when that failed.
+std::optional<QString> copyFile(const QString &from, const QString &to)
 {
-    auto folder = std::make_unique<QTemporaryDir>();
-    if (!folder->isValid())
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return qt_error_string(errno);
+    const int target = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (target < 0) {
+        const int error = errno;
+        ::close(source);
+        return qt_error_string(error);
+    }
+    int error = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(source, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            error = count < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t written = 0; written < count && error == 0;) {
+            const ssize_t step = ::write(target, buffer + written, size_t(count - written));
+            if (step < 0 && errno != EINTR)
+                error = errno;
+            else if (step > 0)
+                written += step;
+        }
+        if (error != 0)
+            break;
+    }
+    ::close(source);
+    if (::close(target) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0)
+        return std::nullopt;
+    return qt_error_string(error);
+}
+
+// The file and its log copied into a private folder of their own, where SQLite makes the
+// log's index; nothing when a copy failed (a full disk), with the reason in `problem`.
+std::unique_ptr<QTemporaryDir> privateCopy(const QString &path, QString *problem)
+{
+    // Qt falls back on the working folder for a temporary folder that is not there.
+    if (const QString temporary = QDir::tempPath(); temporary.isEmpty() || !QFileInfo(temporary).isDir()) {
+        *problem = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) + QStringLiteral(": ") + qt_error_string(ENOENT);
         return nullptr;
+    }
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        *problem = QDir::tempPath() + QStringLiteral(": ") + folder->errorString();
+        return nullptr;
+    }
     const QString name = QFileInfo(path).fileName();
     for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-        if (!QFile::copy(path + suffix, folder->filePath(name + suffix)))
+        if (const std::optional<QString> error = copyFile(path + suffix, folder->filePath(name + suffix))) {
+            *problem = folder->path() + QStringLiteral(": ") + *error;
             return nullptr;
+        }
     }
     return folder;
 }
@@ -139,19 +194,25 @@ std::optional<SqliteDatabase> SqliteDatabase::openReadOnlyLeavingNoFiles(const Q
 {
     const auto wrap = [](sqlite3 *db) { return SqliteDatabase(db); };
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    std::optional<QString> logLeftOut;
     if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
         const QFileInfo index(path + QStringLiteral("-shm"));
         if (index.isFile() && index.isWritable())
             return openWith(readOnlyUri(path).toUtf8(), flags, error, wrap);
-        if (auto copy = privateCopy(path)) {
+        QString problem;
+        if (auto copy = privateCopy(path, &problem)) {
             auto connection = openWith(readOnlyUri(copy->filePath(QFileInfo(path).fileName())).toUtf8(), flags, error, wrap);
             if (connection)
                 connection->m_privateCopy = std::move(copy);
             return connection;
         }
         // Without room for a copy, the file is read as it is, without its log's commits.
+        logLeftOut = problem;
     }
-    return openWith((readOnlyUri(path) + QStringLiteral("&immutable=1")).toUtf8(), flags, error, wrap);
+    auto connection = openWith((readOnlyUri(path) + QStringLiteral("&immutable=1")).toUtf8(), flags, error, wrap);
+    if (connection)
+        connection->m_logLeftOut = std::move(logLeftOut);
+    return connection;
 }
 
 bool SqliteDatabase::exec(const QString &sql)

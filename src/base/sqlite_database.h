@@ -58,7 +58,12 @@ public:
     // would make the index beside the file, or, not allowed to, ignore the log).
     // Immutable means unchanged while open: for files that cannot be written, or that
     // nothing else writes.
+    // Where no private copy can be made (the temporary folder is missing, full or cannot
+    // be written), the log is left out, and logLeftOut() says why.
     static std::optional<SqliteDatabase> openReadOnlyLeavingNoFiles(const QString &path, QString *error = nullptr);
+    // Why this connection reads the file without the commits its log holds ("/tmp: No
+    // space left on device"); nothing when it reads them, or there are none.
+    const std::optional<QString> &logLeftOut() const { return m_logLeftOut; }
 
     bool isOpen() const { return m_db != nullptr; }
     void close();
@@ -103,6 +108,7 @@ private:
     std::unique_ptr<BusyWait> m_busyWait;   // read by SQLite's busy handler; outlives m_db
     std::unique_ptr<CancelToken> m_interrupt; // read by SQLite's progress handler; outlives m_db
     std::unique_ptr<QTemporaryDir> m_privateCopy; // the copy a read goes to; removed after m_db closes
+    std::optional<QString> m_logLeftOut;
 };
 
 // One prepared statement; finalised when destroyed. Bind indexes start at 1 and

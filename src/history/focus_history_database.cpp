@@ -2,6 +2,7 @@
 
 #include "base/private_data_folder.h"
 #include "history/focus_history_repair.h"
+#include "history/focus_span_row_salvage.h"
 #include "platform/batch_thread_scheduling.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -333,9 +334,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
     const FocusHistoryRepair::Outcome moved = repair().moveAside();
     if (moved.result != FocusHistoryRepair::Outcome::Result::replaced)
         return unwritable(what + QStringLiteral(" and cannot be moved aside: ") + moved.problem);
-    Status status = statusOf(openAndCreateSchema());
-    status.movedAside = MovedAside{moved.asidePath, std::nullopt};
-    return status;
+    return statusOfRepair(moved, what);
 }
 
 FocusHistoryRepair FocusHistoryDatabase::repair() const
@@ -343,12 +342,51 @@ FocusHistoryRepair FocusHistoryDatabase::repair() const
     return FocusHistoryRepair(m_databasePath, m_lockWaits);
 }
 
-std::optional<FocusHistoryDatabase::MovedAside> FocusHistoryDatabase::finishInterruptedRepair() const
+namespace {
+
+// "focus-history.unreadable-….sqlite and focus-history.carrying.sqlite"
+QString fileNames(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QFileInfo(path).fileName());
+    if (names.size() <= 1)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+} // namespace
+
+FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHistoryRepair::Outcome &outcome,
+                                                                  const QString &what) const
+{
+    using Result = FocusHistoryRepair::Outcome::Result;
+    if (outcome.result == Result::replaced) {
+        Status status = statusOf(openAndCreateSchema());
+        if (!outcome.asidePath.isEmpty())
+            status.movedAside = MovedAside{outcome.asidePath, outcome.carriedSpans};
+        return status;
+    }
+    QString problem = outcome.result == Result::interrupted
+        ? what + QStringLiteral("; replacing it was interrupted")
+        : what + QStringLiteral(" and could not be replaced: ") + outcome.problem;
+    // Where the spans are meanwhile, when that is not the file itself.
+    if (!outcome.heldIn.isEmpty() && outcome.heldIn != QStringList{m_databasePath})
+        problem += QStringLiteral("; until the next start finishes, its spans are in ") + fileNames(outcome.heldIn);
+    return unwritable(problem);
+}
+
+FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() const
 {
     const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted();
-    if (!finished || finished->result != FocusHistoryRepair::Outcome::Result::replaced)
-        return std::nullopt;
-    return MovedAside{finished->asidePath, finished->carriedSpans};
+    if (!finished)
+        return Status{};
+    Status status = statusOfRepair(*finished, QStringLiteral("was damaged"));
+    // The file is opened by prepare(), after this.
+    if (status.state != Status::State::unwritable)
+        status.state = Status::State::ready;
+    return status;
 }
 
 bool FocusHistoryDatabase::createRowStampIndex(SqliteDatabase &connection)
@@ -408,16 +446,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::replaceDamaged() const
 {
     if (m_repairs == Repairs::never)
         return leftDamaged(QStringLiteral("is damaged"));
-    using Result = FocusHistoryRepair::Outcome::Result;
-    const FocusHistoryRepair::Outcome replaced = repair().replace();
-    switch (replaced.result) {
-    case Result::replaced: break;
-    case Result::interrupted: return unwritable(QStringLiteral("is damaged; replacing it was interrupted"));
-    case Result::failed: return unwritable(QStringLiteral("is damaged and could not be replaced: ") + replaced.problem);
-    }
-    Status status = statusOf(openAndCreateSchema());
-    status.movedAside = MovedAside{replaced.asidePath, replaced.carriedSpans};
-    return status;
+    return statusOfRepair(repair().replace(), QStringLiteral("is damaged"));
 }
 
 FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() const
@@ -525,23 +554,24 @@ QList<FocusSpan> FocusHistoryDatabase::loadSpans() const
 }
 
 void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &append,
-                                     const std::function<void(qsizetype)> &expect,
-                                     SqliteDatabase::Failure *failure) const
+                                     const std::function<void(qsizetype)> &expect, ReadReport *report) const
 {
-    const auto report = [failure](SqliteDatabase::Failure what) {
-        if (failure)
-            *failure = what;
+    const auto fail = [report](SqliteDatabase::Failure what) {
+        if (report)
+            report->failure = what;
     };
     auto connection = openForLooking();
     if (!connection)
-        return report(SqliteDatabase::Failure::cannotOpen);
+        return fail(SqliteDatabase::Failure::cannotOpen);
+    if (report)
+        report->logLeftOut = connection->logLeftOut();
     // One read transaction, so that a lock met on the way shows before any span is handed over.
     if (!connection->exec(QStringLiteral("BEGIN")))
-        return report(connection->lastFailure());
+        return fail(connection->lastFailure());
     SqliteStatement select = connection->prepare(QString::fromLatin1(selectSpans));
     SqliteStatement::Step step = select.step();
     if (step == SqliteStatement::Step::Error && connection->lastFailure() == SqliteDatabase::Failure::busy)
-        return report(SqliteDatabase::Failure::busy);
+        return fail(SqliteDatabase::Failure::busy);
     if (expect) {
         SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
         if (count.step() == SqliteStatement::Step::Row)
@@ -557,7 +587,26 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
             decoder.add(select.blob(0));
     }
     decoder.finish();
-    report(step == SqliteStatement::Step::Done ? SqliteDatabase::Failure::none : connection->lastFailure());
+    fail(step == SqliteStatement::Step::Done ? SqliteDatabase::Failure::none : connection->lastFailure());
+}
+
+QList<FocusSpan> FocusHistoryDatabase::salvageSpans(bool *interrupted) const
+{
+    QList<FocusSpan> spans;
+    {
+        const ChunkedSpanDecoder::Sink sink = [&](std::optional<FocusSpan> &&span) {
+            if (span)
+                spans.append(std::move(*span));
+        };
+        ChunkedSpanDecoder decoder(sink);
+        const FocusSpanRowSalvage::Result read = FocusSpanRowSalvage::read(
+            m_databasePath, [&](QByteArray &&spanJSON) { decoder.add(std::move(spanJSON)); }, m_lockWaits);
+        decoder.finish();
+        if (interrupted)
+            *interrupted = read.interrupted;
+    }
+    std::sort(spans.begin(), spans.end(), [](const FocusSpan &a, const FocusSpan &b) { return rowOrderLess(a, b); });
+    return spans;
 }
 
 std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/sqlite_database.h"
+#include "history/focus_history_repair.h"
 #include "models/focus_span.h"
 
 #include <QtCore/QHash>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace qm {
-
-class FocusHistoryRepair;
 
 // The focus history's SQLite file: one table, focus_spans, one row per span, the whole
 // span as JSON in span_json (the record of truth) and a few columns repeated for
@@ -87,9 +86,11 @@ public:
     // that writes makes it).
     static bool createRowStampIndex(SqliteDatabase &connection);
     // For the start of the process that writes the history, before prepare(): finishes a
-    // replacement that an earlier process left half done (FocusHistoryRepair). What was
-    // moved aside then, if anything.
-    std::optional<MovedAside> finishInterruptedRepair() const;
+    // replacement that an earlier process left half done (FocusHistoryRepair). `ready`,
+    // with what was moved aside then, if anything; `unwritable` when it could not be
+    // finished: then nothing may be written (not even a new file made) until a later start
+    // has finished it, and the problem says why and where the spans are meanwhile.
+    Status finishInterruptedRepair() const;
 
     // What SQLite's quick check finds in the file. It visits every page (about as long
     // as reading every row: seconds over a history of 100,000 spans), so prepare() leaves
@@ -114,12 +115,23 @@ public:
     // Every decodable span, ordered by start time, then id text. Rows that do not decode
     // are skipped and left in the table.
     QList<FocusSpan> loadSpans() const;
+    // What a read met.
+    struct ReadReport {
+        // none when it read every row; a `busy` read handed over no span, an
+        // `interrupted` one only some
+        SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+        // A file that may only be read, whose log's commits could not be read: why
+        // (SqliteDatabase::logLeftOut).
+        std::optional<QString> logLeftOut;
+    };
     // The same, handing each span over as soon as it is decoded, after telling
     // `expect` how many rows there are. The JSON is decoded on the thread pool.
-    // What the read met is given in `failure` (none when it read every row; a `busy` read
-    // handed over no span).
     void loadSpans(const std::function<void(FocusSpan &&)> &append, const std::function<void(qsizetype)> &expect = {},
-                   SqliteDatabase::Failure *failure = nullptr) const;
+                   ReadReport *report = nullptr) const;
+    // For a damaged file that is not replaced (it may only be read): every span SQLite
+    // can still read through the table and its indexes (FocusSpanRowSalvage), in table
+    // order. A quit ends it early (interruptLockWaits): then `interrupted` is set.
+    QList<FocusSpan> salvageSpans(bool *interrupted = nullptr) const;
     // Inserts or replaces each span's row by id.
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
@@ -255,6 +267,9 @@ private:
     Status unwritable(const QString &what) const;
     Status leftDamaged(const QString &what) const;
     FocusHistoryRepair repair() const;
+    // What a replacement came to, as prepare() reports it; `what` says what was wrong
+    // with the file ("is damaged").
+    Status statusOfRepair(const FocusHistoryRepair::Outcome &outcome, const QString &what) const;
 
     QString m_databasePath;
     int m_busyTimeoutMilliseconds;

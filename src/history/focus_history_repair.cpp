@@ -9,9 +9,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,8 +20,25 @@ namespace qm {
 
 namespace {
 
+using Step = FocusHistoryRepair::Step;
+using Outcome = FocusHistoryRepair::Outcome;
+using Stamp = FocusHistoryRepairRecord::FileStamp;
+
 const QString logSuffix = QStringLiteral("-wal");
 const QString logIndexSuffix = QStringLiteral("-shm");
+
+// The step whose system call a test makes fail, and with what.
+std::atomic<int> g_injectedStep = -1;
+std::atomic<int> g_injectedError = 0;
+
+// Whether the system call of `step` is to fail; errno is then set as the call would set it.
+bool injectedFailure(Step step)
+{
+    if (g_injectedStep.load(std::memory_order_relaxed) != int(step))
+        return false;
+    errno = g_injectedError.load(std::memory_order_relaxed);
+    return true;
+}
 
 QString besideDatabase(const QString &databasePath, const QString &infix, const QString &suffix)
 {
@@ -30,9 +46,24 @@ QString besideDatabase(const QString &databasePath, const QString &infix, const 
     return info.absolutePath() + u'/' + info.completeBaseName() + infix + suffix;
 }
 
+// Anything at the name, a dangling link included.
 bool exists(const QString &path)
 {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// A log with commits in it. An empty one holds nothing, and the last connection to close
+// removes it: it is as good as none.
+std::optional<Stamp> logStamp(const QString &databasePath)
+{
+    const std::optional<Stamp> stamp = Stamp::of(databasePath + logSuffix);
+    return stamp && stamp->size > 0 ? stamp : std::nullopt;
 }
 
 void removeWithCompanions(const QString &path)
@@ -41,15 +72,36 @@ void removeWithCompanions(const QString &path)
         QFile::remove(path + suffix);
 }
 
-// A file's or a folder's content on disk, so that a rename after it cannot land first.
-bool sync(const QString &path, int flags)
+// A file's or a folder's content on disk, so that what comes after it cannot land first.
+bool sync(const QString &path, int flags, Step step)
 {
+    if (injectedFailure(step))
+        return false;
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return synced;
+}
+
+bool renameOver(const QString &from, const QString &to, Step step)
+{
+    return !injectedFailure(step) && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves a file of the record to its place aside; one that is there already (a move that
+// got as far as the link, on a file system without an atomic no-replace rename) only
+// loses its old name.
+bool moveOurs(const QString &from, const QString &to, const std::optional<Stamp> &stamp, Step step)
+{
+    if (injectedFailure(step))
+        return false;
+    if (stamp && Stamp::of(to) == stamp)
+        return QFile::remove(from) || !exists(from);
+    return renameWithoutReplacing(from, to);
 }
 
 // The user's mode of the damaged file for the new one (it is theirs alone when the old
@@ -65,12 +117,54 @@ void createWithModeOf(const QString &path, const QString &model)
     }
 }
 
-FocusHistoryRepair::Outcome failed(QString problem)
+// The rows the focus_spans table of the file holds; nothing when it cannot be read.
+std::optional<qsizetype> countRows(const QString &path)
 {
-    return {FocusHistoryRepair::Outcome::Result::failed, {}, std::nullopt, std::move(problem)};
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection)
+        return std::nullopt;
+    SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    if (count.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    return qsizetype(count.integer(0));
+}
+
+// A carried file left by an earlier version, which wrote down nothing to know it by:
+// taken only when SQLite finds it whole and it holds our table.
+bool isWholeHistory(const QString &path)
+{
+    if (!Stamp::of(path))
+        return false;
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection || !connection->tableExists(QStringLiteral("focus_spans")))
+        return false;
+    SqliteStatement check = connection->prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    return check.step() == SqliteStatement::Step::Row && check.text(0) == QLatin1StringView("ok");
+}
+
+Outcome failed(QString problem)
+{
+    return {Outcome::Result::failed, {}, std::nullopt, std::move(problem), {}};
+}
+
+QString systemError()
+{
+    return qt_error_string(errno);
 }
 
 } // namespace
+
+FocusHistoryRepair::InjectedFailure::InjectedFailure(Step step, int error)
+{
+    g_injectedError.store(error);
+    g_injectedStep.store(int(step));
+}
+
+FocusHistoryRepair::InjectedFailure::~InjectedFailure()
+{
+    g_injectedStep.store(-1);
+    g_injectedError.store(0);
+}
 
 FocusHistoryRepair::FocusHistoryRepair(QString databasePath, CancelToken stop, StepReached stepReached)
     : m_databasePath(std::move(databasePath)), m_stop(std::move(stop)), m_stepReached(std::move(stepReached))
@@ -87,6 +181,11 @@ QString FocusHistoryRepair::recordPath() const
     return besideDatabase(m_databasePath, QStringLiteral(".replacing"), QStringLiteral(".json"));
 }
 
+QString FocusHistoryRepair::asidePath(const Record &record) const
+{
+    return QFileInfo(m_databasePath).absolutePath() + u'/' + record.asideName;
+}
+
 void FocusHistoryRepair::reach(Step step) const
 {
     if (m_stepReached)
@@ -98,40 +197,181 @@ void FocusHistoryRepair::removeCarry() const
     removeWithCompanions(carryPath());
 }
 
-std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted() const
+void FocusHistoryRepair::dropRecord() const
 {
-    QFile file(recordPath());
-    if (!exists(file.fileName())) {
+    removeCarry();
+    QFile::remove(recordPath());
+}
+
+bool FocusHistoryRepair::holdsNoHistory() const
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_databasePath).constData(), &status) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(status.st_mode))
+        return false;
+    if (status.st_size == 0 && sizeOf(m_databasePath + logSuffix) == 0)
+        return true;
+    // An empty history that a reading process made while the damaged file was aside: our
+    // table alone, without a row.
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(m_databasePath);
+    if (!connection)
+        return false;
+    SqliteStatement tables = connection->prepare(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name <> 'focus_spans'"));
+    if (tables.step() != SqliteStatement::Step::Row || tables.integer(0) != 0)
+        return false;
+    tables = SqliteStatement();
+    SqliteStatement rows = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    return rows.step() == SqliteStatement::Step::Row && rows.integer(0) == 0;
+}
+
+std::optional<Outcome> FocusHistoryRepair::finishInterrupted() const
+{
+    if (!exists(recordPath())) {
         removeCarry();
         return std::nullopt;
     }
-    const QJsonObject record =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    file.close();
-    const QString asideName = record.value(QStringLiteral("aside")).toString();
-    const QString expectedStart = QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-");
-    if (!asideName.startsWith(expectedStart) || asideName.contains(u'/')) {
+    const FileContents contents = readWholeFile(recordPath());
+    const QString asidePrefix = QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-");
+    const std::optional<Record> record = contents.status == FileContents::Status::read
+        ? Record::fromJson(contents.bytes, asidePrefix)
+        : std::nullopt;
+    if (!record) {
         // A record that says nothing usable: the carried file is only kept where it is the
         // one history left.
-        if (exists(carryPath()) && !exists(m_databasePath))
-            QFile::rename(carryPath(), m_databasePath);
-        removeCarry();
-        QFile::remove(recordPath());
+        if (isWholeHistory(carryPath()) && !exists(m_databasePath) && renameOver(carryPath(), m_databasePath, Step::inPlace))
+            sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::folderSynced);
+        dropRecord();
         return std::nullopt;
     }
-    const QJsonValue carried = record.value(QStringLiteral("carriedSpans"));
-    return finishSwap(QFileInfo(m_databasePath).absolutePath() + u'/' + asideName,
-                      carried.isDouble() ? std::optional<qsizetype>(qsizetype(carried.toDouble())) : std::nullopt);
+    return finish(*record);
+}
+
+std::optional<Outcome> FocusHistoryRepair::finish(Record record) const
+{
+    if (record.isFromEarlierVersion())
+        return finishEarlierVersion(record);
+    const std::optional<Stamp> live = Stamp::of(m_databasePath);
+    const std::optional<Stamp> carry = Stamp::of(carryPath());
+    const bool carryIsRecorded = record.carriesRows && carry && carry == record.carry;
+
+    // The swap went through; only the record's removal did not.
+    if (record.carriesRows && live && live == record.carry)
+        return done(record);
+    if (live && live == record.damaged) {
+        if (record.carriesRows && !carryIsRecorded) {
+            // Nothing to put in its place: the damaged file gets back what went aside of
+            // it, and its rows are carried again.
+            if (!returnCompanions(record))
+                return unfinished(record, QStringLiteral("its log could not be put back beside it (%1)").arg(systemError()));
+            dropRecord();
+            return carryAndSwap(m_databasePath);
+        }
+        QString problem;
+        if (!moveDamagedAside(record, &problem))
+            return unfinished(record, problem);
+        return putInPlace(record);
+    }
+    if (Stamp::of(asidePath(record)) == record.damaged) {
+        // A history written since the damaged file went aside stays where it is.
+        if (!holdsNoHistory()) {
+            dropRecord();
+            return std::nullopt;
+        }
+        if (!record.carriesRows)
+            return done(record);
+        if (!carryIsRecorded) {
+            removeCarry();
+            return carryAndSwap(asidePath(record));
+        }
+        return putInPlace(record);
+    }
+    // The damaged file is in neither place: a carried file is kept where it is all that is left.
+    if (carryIsRecorded && holdsNoHistory())
+        return putInPlace(record);
+    dropRecord();
+    return std::nullopt;
+}
+
+std::optional<Outcome> FocusHistoryRepair::finishEarlierVersion(const Record &record) const
+{
+    const QString aside = asidePath(record);
+    if (Stamp::of(aside)) {
+        if (!holdsNoHistory()) {
+            dropRecord();
+            return std::nullopt;
+        }
+        if (!record.carriesRows)
+            return done(record);
+        if (!isWholeHistory(carryPath())) {
+            removeCarry();
+            return carryAndSwap(aside);
+        }
+        return putInPlace(record);
+    }
+    // The damaged file itself was not moved: a log or an index that went ahead of it comes
+    // back, and its rows are carried again when the damage is next found.
+    if (Stamp::of(m_databasePath)) {
+        for (const QString &suffix : {logSuffix, logIndexSuffix}) {
+            if (exists(aside + suffix) && (!exists(m_databasePath + suffix) || sizeOf(m_databasePath + suffix) == 0)) {
+                QFile::remove(m_databasePath + suffix);
+                renameWithoutReplacing(aside + suffix, m_databasePath + suffix);
+            }
+        }
+    } else if (isWholeHistory(carryPath()) && holdsNoHistory()) {
+        return putInPlace(record);
+    }
+    dropRecord();
+    return std::nullopt;
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::replace() const
 {
     if (auto finished = finishInterrupted())
         return *finished;
+    return carryAndSwap(m_databasePath);
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::moveAside() const
+{
+    // A carry left by an earlier process must not take the place of this file.
+    removeCarry();
+    Record record;
+    record.damaged = Stamp::of(m_databasePath);
+    if (!record.damaged)
+        return failed(QStringLiteral("it is not a regular file"));
+    record.log = logStamp(m_databasePath);
+    record.logIndex = Stamp::of(m_databasePath + logIndexSuffix);
+    const std::optional<QString> aside =
+        unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+    if (!aside)
+        return failed(QStringLiteral("no name is free to move it aside"));
+    record.asideName = QFileInfo(*aside).fileName();
+    QString problem;
+    if (!writeRecord(record, &problem))
+        return failed(problem);
+    return finish(record).value_or(failed(QStringLiteral("it changed while it was being moved aside")));
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &damagedPath) const
+{
+    // What is carried, as it stands before the carry: a file that changes meanwhile is not
+    // the one the carried rows come from.
+    Record record;
+    record.damaged = Stamp::of(damagedPath);
+    if (!record.damaged)
+        return failed(damagedPath + QStringLiteral(" is not a regular file"));
+    record.log = logStamp(damagedPath);
+    record.logIndex = Stamp::of(damagedPath + logIndexSuffix);
+    record.carriesRows = true;
+
     const QString carry = carryPath();
-    createWithModeOf(carry, m_databasePath);
+    removeCarry();
+    createWithModeOf(carry, damagedPath);
     auto connection = SqliteDatabase::open(carry, SqliteDatabase::Mode::ReadWriteCreate);
-    const auto giveUp = [&](FocusHistoryRepair::Outcome outcome) {
+    const auto giveUp = [&](Outcome outcome) {
         if (connection)
             connection->close();
         removeCarry();
@@ -148,9 +388,9 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::replace() const
         return giveUp(failed(connection->lastFailureReason()));
     reach(Step::carryMade);
 
-    const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*connection, m_databasePath, m_stop);
+    const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*connection, damagedPath, m_stop);
     if (carried.interrupted)
-        return giveUp({Outcome::Result::interrupted, {}, std::nullopt, {}});
+        return giveUp({Outcome::Result::interrupted, {}, std::nullopt, {}, {damagedPath}});
     if (carried.problem)
         return giveUp(failed(*carried.problem));
     reach(Step::rowsCopied);
@@ -161,95 +401,164 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::replace() const
         return giveUp(failed(connection->lastFailureReason()));
     mode = SqliteStatement();
     connection->close();
-    if (!sync(carry, O_RDONLY))
-        return giveUp(failed(qt_error_string(errno)));
+    if (!sync(carry, O_RDONLY, Step::carried))
+        return giveUp(failed(systemError()));
     reach(Step::carried);
 
-    const std::optional<QString> aside =
-        unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
-    if (!aside)
-        return giveUp(failed(QStringLiteral("no name is free to move it aside")));
+    if (Stamp::of(damagedPath) != record.damaged || logStamp(damagedPath) != record.log)
+        return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
+    record.carry = Stamp::of(carry);
+    if (damagedPath == m_databasePath) {
+        const std::optional<QString> aside =
+            unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+        if (!aside)
+            return giveUp(failed(QStringLiteral("no name is free to move it aside")));
+        record.asideName = QFileInfo(*aside).fileName();
+    } else {
+        record.asideName = QFileInfo(damagedPath).fileName();
+    }
     QString problem;
-    if (!record(*aside, carried.rows, &problem))
+    if (!writeRecord(record, &problem))
         return giveUp(failed(problem));
-    return finishSwap(*aside, carried.rows);
+    return finish(record).value_or(failed(QStringLiteral("the files changed while they were swapped")));
 }
 
-FocusHistoryRepair::Outcome FocusHistoryRepair::moveAside() const
+bool FocusHistoryRepair::writeRecord(const Record &record, QString *problem) const
 {
-    // A carry left by an earlier process must not take the place of this file.
-    removeCarry();
-    const std::optional<QString> aside =
-        unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
-    if (!aside)
-        return failed(QStringLiteral("no name is free to move it aside"));
-    QString problem;
-    if (!record(*aside, std::nullopt, &problem))
-        return failed(problem);
-    return finishSwap(*aside, std::nullopt);
-}
-
-bool FocusHistoryRepair::record(const QString &asidePath, std::optional<qsizetype> carriedSpans,
-                                QString *problem) const
-{
-    QJsonObject record{{QStringLiteral("aside"), QFileInfo(asidePath).fileName()}};
-    if (carriedSpans)
-        record.insert(QStringLiteral("carriedSpans"), double(*carriedSpans));
-    AtomicFile::Options options;
-    options.syncFolder = true;
-    const std::optional<QString> error =
-        AtomicFile::write(recordPath(), QJsonDocument(record).toJson(QJsonDocument::Compact), options);
-    if (error)
+    if (const std::optional<QString> error = AtomicFile::write(recordPath(), record.toJson())) {
         *problem = *error;
-    else
-        reach(Step::recorded);
-    return !error;
-}
-
-FocusHistoryRepair::Outcome FocusHistoryRepair::finishSwap(const QString &asidePath,
-                                                           std::optional<qsizetype> carriedSpans) const
-{
-    if (!swap(asidePath)) {
-        // The record stays: the next start takes the swap up again.
-        return failed(QStringLiteral("it could not be moved aside (%1)").arg(qt_error_string(errno)));
-    }
-    QFile::remove(recordPath());
-    sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY);
-    return {Outcome::Result::replaced, asidePath, carriedSpans, {}};
-}
-
-bool FocusHistoryRepair::swap(const QString &asidePath) const
-{
-    const bool asideDone = exists(asidePath);
-    // The log and its index first: a log left beside a new file would be read into it.
-    // One already aside means the one here was made since (by a reader): it holds nothing.
-    const std::pair<QString, Step> companions[] = {{logSuffix, Step::logMovedAside},
-                                                   {logIndexSuffix, Step::logIndexMovedAside}};
-    if (!asideDone) {
-        for (const auto &[suffix, step] : companions) {
-            if (exists(m_databasePath + suffix)) {
-                if (exists(asidePath + suffix))
-                    QFile::remove(m_databasePath + suffix);
-                else if (!renameWithoutReplacing(m_databasePath + suffix, asidePath + suffix))
-                    return false;
-            }
-            reach(step);
-        }
-        if (exists(m_databasePath) && !renameWithoutReplacing(m_databasePath, asidePath))
-            return false;
-        reach(Step::movedAside);
-    }
-    const QString carry = carryPath();
-    if (!exists(carry))
-        return true;
-    // What stands here now was made after the damaged file went (an empty history a
-    // reader opened): the carried file takes its place.
-    QFile::remove(m_databasePath + logSuffix);
-    QFile::remove(m_databasePath + logIndexSuffix);
-    if (::rename(QFile::encodeName(carry).constData(), QFile::encodeName(m_databasePath).constData()) != 0)
         return false;
-    reach(Step::inPlace);
+    }
+    // Nothing moves before the record is on disk to tell the next start about it.
+    if (!sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::recorded)) {
+        *problem = systemError();
+        QFile::remove(recordPath());
+        return false;
+    }
+    reach(Step::recorded);
     return true;
+}
+
+bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) const
+{
+    struct Companion {
+        QString suffix;
+        std::optional<Stamp> stamp;
+        Step step;
+    };
+    const Companion companions[] = {{logSuffix, record.log, Step::logMovedAside},
+                                    {logIndexSuffix, record.logIndex, Step::logIndexMovedAside}};
+    // Whatever holds one of the names aside and is not ours stays; while nothing of ours
+    // went there yet, the files go to a free name instead.
+    QString aside = asidePath(record);
+    bool oursAside = Stamp::of(aside) == record.damaged;
+    bool taken = !oursAside && exists(aside);
+    for (const Companion &companion : companions) {
+        const bool ours = companion.stamp && Stamp::of(aside + companion.suffix) == companion.stamp;
+        oursAside = oursAside || ours;
+        taken = taken || (!ours && exists(aside + companion.suffix));
+    }
+    if (taken) {
+        const std::optional<QString> free =
+            oursAside ? std::nullopt : unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+        if (!free) {
+            *problem = QStringLiteral("%1 is taken by another file").arg(aside);
+            return false;
+        }
+        record.asideName = QFileInfo(*free).fileName();
+        if (!writeRecord(record, problem))
+            return false;
+        aside = *free;
+    }
+    // The log and its index first: a log left beside a new file would be read into it.
+    for (const Companion &companion : companions) {
+        const QString here = m_databasePath + companion.suffix;
+        if (exists(here)) {
+            if (companion.stamp && Stamp::of(here) == companion.stamp) {
+                if (!moveOurs(here, aside + companion.suffix, companion.stamp, companion.step)) {
+                    *problem = QStringLiteral("%1 could not be moved aside (%2)").arg(here, systemError());
+                    return false;
+                }
+            } else if (companion.suffix == logSuffix && sizeOf(here) > 0) {
+                // Commits that came after the record are never thrown away.
+                *problem = QStringLiteral("%1 was written after its rows were carried").arg(here);
+                return false;
+            } else {
+                // Made since by a process that only reads: it holds nothing.
+                QFile::remove(here);
+            }
+        }
+        reach(companion.step);
+    }
+    if (!moveOurs(m_databasePath, aside, record.damaged, Step::movedAside)) {
+        *problem = QStringLiteral("it could not be moved aside (%1)").arg(systemError());
+        return false;
+    }
+    reach(Step::movedAside);
+    return true;
+}
+
+bool FocusHistoryRepair::returnCompanions(const Record &record) const
+{
+    const QString aside = asidePath(record);
+    const std::pair<QString, std::optional<Stamp>> companions[] = {{logSuffix, record.log},
+                                                                   {logIndexSuffix, record.logIndex}};
+    for (const auto &[suffix, stamp] : companions) {
+        if (!stamp || Stamp::of(aside + suffix) != stamp)
+            continue;
+        // One made here since, by a process that only reads, holds nothing.
+        if (exists(m_databasePath + suffix) && sizeOf(m_databasePath + suffix) == 0)
+            QFile::remove(m_databasePath + suffix);
+        if (!renameWithoutReplacing(aside + suffix, m_databasePath + suffix))
+            return false;
+    }
+    return true;
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::putInPlace(const Record &record) const
+{
+    if (record.carriesRows) {
+        if (!holdsNoHistory())
+            return unfinished(record, QStringLiteral("%1 holds a history written since").arg(m_databasePath));
+        // What stands here now was made after the damaged file went (an empty history a
+        // reader opened): the carried file takes its place, without the log beside it.
+        QFile::remove(m_databasePath + logSuffix);
+        QFile::remove(m_databasePath + logIndexSuffix);
+        if (!renameOver(carryPath(), m_databasePath, Step::inPlace))
+            return unfinished(record, QStringLiteral("the new file could not be put in its place (%1)").arg(systemError()));
+        reach(Step::inPlace);
+    }
+    return done(record);
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::done(const Record &record) const
+{
+    // The renames reach the disk before the record leaves it: after a power cut the next
+    // start finds either the record or the swap whole.
+    if (!sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::folderSynced))
+        return unfinished(record, QStringLiteral("its folder could not be synced (%1)").arg(systemError()));
+    reach(Step::folderSynced);
+    QFile::remove(recordPath());
+    const QString aside = asidePath(record);
+    const bool asideIsThere = record.isFromEarlierVersion() ? Stamp::of(aside).has_value()
+                                                            : Stamp::of(aside) == record.damaged;
+    return {Outcome::Result::replaced, asideIsThere ? aside : QString(),
+            record.carriesRows ? countRows(m_databasePath) : std::nullopt, {}, {}};
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::unfinished(const Record &record, QString problem) const
+{
+    // The record stays: the next start takes the swap up again.
+    Outcome outcome = failed(std::move(problem));
+    const QString aside = asidePath(record);
+    for (const QString &path : {m_databasePath, aside}) {
+        const std::optional<Stamp> stamp = Stamp::of(path);
+        if (stamp && (record.isFromEarlierVersion() ? path == aside : stamp == record.damaged))
+            outcome.heldIn.append(path);
+    }
+    if (record.carriesRows && exists(carryPath()))
+        outcome.heldIn.append(carryPath());
+    return outcome;
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
 #include <QtCore/QThread>
@@ -80,6 +81,7 @@ struct FocusHistoryStore::LoadedSpans {
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
     FocusHistoryDatabase::Status databaseStatus;
     QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
+    QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
 
@@ -210,10 +212,14 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
 
     using State = FocusHistoryDatabase::Status::State;
     // A replacement of a damaged file that an earlier run left half done is finished
-    // before anything opens the file.
-    const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair =
-        sources.writerChecksFile ? database.finishInterruptedRepair() : std::nullopt;
-    FocusHistoryDatabase::Status status = prepareDatabase(database, sources.waitsForLock);
+    // before anything opens the file. One that cannot be finished leaves the file
+    // unopened, so that nothing is made or written where the carried file is to go.
+    FocusHistoryDatabase::Status status =
+        sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
+    const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
+    const bool repairUnfinished = status.state == State::unwritable;
+    if (!repairUnfinished)
+        status = prepareDatabase(database, sources.waitsForLock);
     // The check visits every page of the file. A recording store's writer makes it
     // before its first write, once the panel shows: beside the read it took a core from
     // a long history's decoding. Without a writer, or with JSON copies to write into the
@@ -222,11 +228,11 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
     if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
-    SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
-    bool read = status.state != State::locked
-        && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+    FocusHistoryDatabase::ReadReport report;
+    bool read = !repairUnfinished && status.state != State::locked
+        && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
     const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
-    if (ready && (damaged || failure == SqliteDatabase::Failure::notADatabase)) {
+    if (ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase)) {
         if (readState)
             readState->close();
         database.closeConnections();
@@ -237,11 +243,18 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
             // The spans come again from the new file, which holds every row that could be read.
             dropTaken();
             read = status.state != State::locked
-                && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, failure);
+                && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
         }
+    } else if (status.state == State::unwritable && !readState
+               && report.failure == SqliteDatabase::Failure::notADatabase) {
+        read = readDamagedInPlace(database, take, dropTaken, loaded.leftOut);
     }
+    if (status.state == State::unwritable && report.logLeftOut)
+        loaded.leftOut.append(logLeftOutNote(database.databasePath(), *report.logLeftOut));
     if (!status.movedAside)
         status.movedAside = finishedRepair;
+    if (sources.writerChecksFile)
+        loaded.leftOut += asideFilesNotes(database.databasePath(), status.movedAside);
     loaded.databaseStatus = status;
     if (!jsonSpans.isEmpty()) {
         // Without the table's rows, which copies are newer is not known: the JSON file
@@ -279,29 +292,80 @@ FocusHistoryDatabase::Status FocusHistoryStore::prepareDatabase(FocusHistoryData
 bool FocusHistoryStore::readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
                                      bool waitsForLock, LoadedSpans &loaded,
                                      const std::function<void(FocusSpan &&)> &take,
-                                     const std::function<void()> &dropTaken, SqliteDatabase::Failure &failure)
+                                     const std::function<void()> &dropTaken, FocusHistoryDatabase::ReadReport &report)
 {
+    using Failure = SqliteDatabase::Failure;
     for (;;) {
-        failure = SqliteDatabase::Failure::none;
+        report = FocusHistoryDatabase::ReadReport();
         if (readState) {
             // A reading process keeps the rows' stamps, so that later it decodes only the
             // rows the application has written since. The version is taken first: a
             // commit in between is then read again rather than missed. After a failed
             // read the next query reads again.
             loaded.dataVersion = database.dataVersion();
-            if (database.loadRows(*readState, take, &failure))
+            if (database.loadRows(*readState, take, &report.failure))
                 return true;
             dropTaken();
         } else {
-            database.loadSpans(take, {}, &failure);
+            database.loadSpans(take, {}, &report);
             // Rows up to a damaged one are kept (and, in a file that can be replaced, read
-            // again from the new one).
-            if (failure != SqliteDatabase::Failure::busy)
+            // again from the new one). A read a quit ended is no history, as a locked one
+            // is not: what it handed over goes.
+            if (report.failure == Failure::interrupted)
+                dropTaken();
+            else if (report.failure != Failure::busy)
                 return true;
         }
-        if (failure != SqliteDatabase::Failure::busy || !waitsForLock || !pauseBeforeRetry(database))
+        if (report.failure != Failure::busy || !waitsForLock || !pauseBeforeRetry(database))
             return false;
     }
+}
+
+bool FocusHistoryStore::readDamagedInPlace(FocusHistoryDatabase &database,
+                                           const std::function<void(FocusSpan &&)> &take,
+                                           const std::function<void()> &dropTaken, QStringList &leftOut)
+{
+    // What the read handed over up to the damage is read again with the rest.
+    dropTaken();
+    bool interrupted = false;
+    QList<FocusSpan> spans = database.salvageSpans(&interrupted);
+    if (interrupted)
+        return false;
+    const qsizetype count = spans.size();
+    for (FocusSpan &span : spans)
+        take(std::move(span));
+    leftOut.append(QStringLiteral("%1 is damaged: SQLite could still read %2 of its spans through its table and "
+                                  "indexes, and any others are only in that file.")
+                       .arg(database.databasePath(), QString::number(count)));
+    return true;
+}
+
+QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QString &why)
+{
+    return QStringLiteral("The spans last committed to %1-wal are not shown: the history may only be read, and its "
+                          "log can then only be read from a copy, which could not be made (%2).")
+        .arg(databasePath, why);
+}
+
+QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath,
+                                               const std::optional<FocusHistoryDatabase::MovedAside> &movedNow)
+{
+    const QFileInfo database(databasePath);
+    QDir folder = database.absoluteDir();
+    QStringList names = folder.entryList({database.completeBaseName() + QStringLiteral(".unreadable-*.sqlite")},
+                                         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    // The one moved aside by this start is told of in full (movedAsideMessage).
+    if (movedNow)
+        names.removeAll(QFileInfo(movedNow->path).fileName());
+    if (names.isEmpty())
+        return {};
+    if (names.size() == 1)
+        return {QStringLiteral("A history file moved aside earlier because it was damaged or could not be read is "
+                               "still in %1: %2; any of its spans not shown here are only there.")
+                    .arg(folder.path(), names.first())};
+    return {QStringLiteral("History files moved aside earlier because they were damaged or could not be read are "
+                           "still in %1: %2; any of their spans not shown here are only there.")
+                .arg(folder.path(), names.join(QStringLiteral(", ")))};
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
@@ -345,6 +409,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const bool dailyCounted = loaded.dailyCounted;
     const FocusHistoryDatabase::Status status = loaded.databaseStatus;
     const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
+    QStringList leftOut = std::move(loaded.leftOut);
     adoptSpans(std::move(loaded));
     m_loaded = true;
     const bool writable = status.state != FocusHistoryDatabase::Status::State::unwritable
@@ -375,6 +440,22 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
                                                                                        : std::nullopt);
     if (status.movedAside)
         setMovedAsideDatabase(status.movedAside);
+    setLeftOutSpansNotes(std::move(leftOut));
+}
+
+void FocusHistoryStore::setLeftOutSpansNotes(QStringList notes)
+{
+    if (notes == m_leftOutSpansNotes)
+        return;
+    m_leftOutSpansNotes = std::move(notes);
+    emit leftOutSpansChanged();
+}
+
+std::optional<QString> FocusHistoryStore::leftOutSpansMessage() const
+{
+    if (m_leftOutSpansNotes.isEmpty())
+        return std::nullopt;
+    return m_leftOutSpansNotes.join(u' ');
 }
 
 void FocusHistoryStore::setLeftDamagedProblem(std::optional<QString> problem)

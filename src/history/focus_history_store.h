@@ -170,6 +170,11 @@ public:
     // What became of it, in one sentence: where it went, how many spans SQLite could
     // still read into the new one, and that the rest stays in the file aside.
     std::optional<QString> movedAsideMessage() const;
+    // Spans of the history's files that the load could not show, and where they are: a
+    // log a read-only history's read had to leave out, the rows of a damaged read-only
+    // file that SQLite cannot reach, the files moved aside by earlier starts. Nothing when
+    // it showed every span it found.
+    std::optional<QString> leftOutSpansMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
     // unwritten. A reading process writes nothing: it waits for its read under way, so
@@ -291,6 +296,8 @@ signals:
     void recordingProblemChanged();
     // movedAsideDatabase() changed.
     void movedAsideDatabaseChanged();
+    // leftOutSpansMessage() changed.
+    void leftOutSpansChanged();
 
 private:
     // The project keys of a span's start snapshot, worked out once per change of the
@@ -327,7 +334,17 @@ private:
     // process's read failed). What the last try met goes to `failure`.
     static bool readDatabase(FocusHistoryDatabase &database, FocusHistoryDatabase::ReadState *readState,
                              bool waitsForLock, LoadedSpans &loaded, const std::function<void(FocusSpan &&)> &take,
-                             const std::function<void()> &dropTaken, SqliteDatabase::Failure &failure);
+                             const std::function<void()> &dropTaken, FocusHistoryDatabase::ReadReport &report);
+    // A damaged file that is not replaced (it may only be read) is read as a carry would
+    // read it, and `leftOut` says how many spans came; false when a quit ended it.
+    static bool readDamagedInPlace(FocusHistoryDatabase &database, const std::function<void(FocusSpan &&)> &take,
+                                   const std::function<void()> &dropTaken, QStringList &leftOut);
+    // The sentence for a log whose commits were not read, and why.
+    static QString logLeftOutNote(const QString &databasePath, const QString &why);
+    // A sentence naming the files moved aside by earlier starts that are still beside the
+    // history, but for the one moved aside now.
+    static QStringList asideFilesNotes(const QString &databasePath,
+                                       const std::optional<FocusHistoryDatabase::MovedAside> &movedNow);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
     // the load would).
@@ -378,6 +395,7 @@ private:
     void setRecordingProblem(std::optional<QString> problem);
     void setLeftDamagedProblem(std::optional<QString> problem);
     void setMovedAsideDatabase(std::optional<FocusHistoryDatabase::MovedAside> movedAside);
+    void setLeftOutSpansNotes(QStringList notes);
     // The writer replaced a damaged file (or could not): on the main thread.
     void takeReplacedDatabase(const FocusHistoryDatabase::Status &status);
 
@@ -398,6 +416,7 @@ private:
     std::optional<QString> m_recordingProblem;
     std::optional<QString> m_leftDamagedProblem;
     std::optional<FocusHistoryDatabase::MovedAside> m_movedAsideDatabase;
+    QStringList m_leftOutSpansNotes;
     std::unique_ptr<FocusHistoryDatabase> m_database;
     std::unique_ptr<FocusHistoryWriter> m_writer; // recording only; ends before m_database, which it uses
     DailyProjectActivityStore *m_dailyProjectActivityStore;

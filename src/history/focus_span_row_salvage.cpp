@@ -6,6 +6,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace qm {
 
 namespace {
@@ -14,24 +16,19 @@ const char *const columns =
     "id, started_at, ended_at, project_id, project_path, focus_source, focus_identifier, span_json, updated_at";
 constexpr int columnCount = 9;
 
-// Copies rows from the damaged file into the new one, each row once. Each has a
-// connection of its own: after SQLite met a damaged page, the connection that met it
-// takes no more writes in that transaction.
+// Hands the rows of the damaged file over to a sink, each row once. A sink that fails
+// (the new file takes no more: the disk is full, or an I/O error) ends the copy.
 class RowCopier {
 public:
-    RowCopier(SqliteDatabase &damaged, SqliteDatabase &into, const CancelToken &stop)
-        : m_damaged(damaged),
-          m_into(into),
-          m_stop(stop),
-          m_insert(into.prepare(QStringLiteral("INSERT OR IGNORE INTO focus_spans (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                               "?)")
-                                    .arg(QLatin1StringView(columns))))
+    // The current row of a select of the rowid, then the columns; false when it failed.
+    using Sink = std::function<bool(const SqliteStatement &row)>;
+
+    RowCopier(SqliteDatabase &damaged, Sink sink, const CancelToken &stop)
+        : m_damaged(damaged), m_sink(std::move(sink)), m_stop(stop)
     {
     }
 
-    bool isValid() const { return m_insert.isValid(); }
     bool hasCopied(qint64 rowid) const { return m_copied.contains(rowid); }
-    // The new file took no more: the disk is full, or an I/O error.
     bool hasFailed() const { return m_failed; }
 
     // The rows of `query` (the rowid, then the columns), until it ends, fails or meets a
@@ -66,21 +63,15 @@ private:
             if (m_copied.contains(rowid))
                 return true;
             m_copied.insert(rowid);
-            m_insert.reset();
-            for (int column = 1; column <= columnCount; ++column)
-                m_insert.bindColumn(column, select, column);
-            // A row the table does not take (a NULL where it needs a value) stays behind;
-            // any other failure ends the copy.
-            if (m_insert.step() == SqliteStatement::Step::Error && m_into.lastFailure() != SqliteDatabase::Failure::constraint)
+            if (!m_sink(select))
                 m_failed = true;
         }
         return !m_failed && step == SqliteStatement::Step::Done;
     }
 
     SqliteDatabase &m_damaged;
-    SqliteDatabase &m_into;
+    Sink m_sink;
     CancelToken m_stop;
-    SqliteStatement m_insert;
     QSet<qint64> m_copied;
     bool m_failed = false;
 };
@@ -113,22 +104,37 @@ QList<qint64> rowidsListedByIndexes(SqliteDatabase &damaged, const RowCopier &co
     return rowids;
 }
 
-// False when the new file failed to take a row (the reading of the damaged one fails
+// False when the sink failed to take a row (the reading of the damaged file fails
 // wherever it meets damage, and goes on elsewhere).
-bool copyReadableRows(SqliteDatabase &damaged, SqliteDatabase &into, const CancelToken &stop)
+bool copyReadableRows(SqliteDatabase &damaged, const RowCopier::Sink &sink, const CancelToken &stop)
 {
-    RowCopier copier(damaged, into, stop);
-    if (!copier.isValid())
-        return false;
+    RowCopier copier(damaged, sink, stop);
     const QString scan =
         QStringLiteral("SELECT rowid, %1 FROM focus_spans ORDER BY rowid ").arg(QLatin1StringView(columns));
     if (copier.copyRows(scan + QStringLiteral("ASC")))
         return true; // the table itself is whole
-    if (!copier.hasFailed())
+    if (!copier.hasFailed() && !stop.isCancelled())
         copier.copyRows(scan + QStringLiteral("DESC"));
-    if (!copier.hasFailed())
+    if (!copier.hasFailed() && !stop.isCancelled())
         copier.copyEach(rowidsListedByIndexes(damaged, copier));
     return !copier.hasFailed();
+}
+
+// The damaged file, opened so that nothing in it or beside it changes, and its reads
+// interrupted once `stop` is cancelled; nothing, with the reason in the result, when it
+// cannot be opened.
+std::optional<SqliteDatabase> openDamaged(const QString &damagedPath, const CancelToken &stop,
+                                          FocusSpanRowSalvage::Result &result)
+{
+    QString error;
+    auto damaged = SqliteDatabase::openReadOnlyLeavingNoFiles(damagedPath, &error);
+    if (!damaged) {
+        result.problem = damagedPath + QStringLiteral(" cannot be opened (") + error + u')';
+        return std::nullopt;
+    }
+    // Reading is what takes long; a row written is written at once.
+    damaged->interruptWhen(stop);
+    return damaged;
 }
 
 } // namespace
@@ -137,32 +143,62 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, con
                                                        const CancelToken &stop)
 {
     Result result;
-    // The damaged file stays as it was: the read changes nothing in it or beside it.
-    auto damaged = SqliteDatabase::openReadOnlyLeavingNoFiles(damagedPath);
+    auto damaged = openDamaged(damagedPath, stop, result);
     if (!damaged)
         return result;
-    // Reading is what takes long; a row written is written at once.
-    damaged->interruptWhen(stop);
+    SqliteStatement insert = into.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO focus_spans (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QLatin1StringView(columns)));
+    const RowCopier::Sink sink = [&](const SqliteStatement &row) {
+        insert.reset();
+        for (int column = 1; column <= columnCount; ++column)
+            insert.bindColumn(column, row, column);
+        // A row the table does not take (a NULL where it needs a value) stays behind;
+        // any other failure ends the copy.
+        return insert.step() != SqliteStatement::Step::Error || into.lastFailure() == SqliteDatabase::Failure::constraint;
+    };
     const auto fail = [&] {
         if (stop.isCancelled())
             result.interrupted = true;
         else
             result.problem = into.lastFailureReason();
     };
-    if (!into.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
+    if (!insert.isValid() || !into.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
         fail();
         return result;
     }
-    if (!copyReadableRows(*damaged, into, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
+    if (!copyReadableRows(*damaged, sink, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
         fail();
+        insert = SqliteStatement();
         into.exec(QStringLiteral("ROLLBACK"));
         return result;
     }
+    insert = SqliteStatement();
     damaged->close();
     // Counted in the table rather than insert by insert: what it holds is what came
     // across.
     SqliteStatement count = into.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     result.rows = count.step() == SqliteStatement::Step::Row ? count.integer(0) : 0;
+    return result;
+}
+
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::read(const QString &damagedPath,
+                                                      const std::function<void(QByteArray &&spanJSON)> &take,
+                                                      const CancelToken &stop)
+{
+    Result result;
+    auto damaged = openDamaged(damagedPath, stop, result);
+    if (!damaged)
+        return result;
+    constexpr int spanJSONColumn = 8; // after the rowid
+    const RowCopier::Sink sink = [&](const SqliteStatement &row) {
+        if (!row.isNull(spanJSONColumn)) {
+            take(row.blob(spanJSONColumn));
+            ++result.rows;
+        }
+        return true;
+    };
+    copyReadableRows(*damaged, sink, stop);
+    result.interrupted = stop.isCancelled();
     return result;
 }
 

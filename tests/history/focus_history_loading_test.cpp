@@ -1,10 +1,15 @@
 #include "history_test_support.h"
 
+#include "history/focus_span_json_file.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace qm {
 namespace {
@@ -239,6 +244,42 @@ TEST(FocusHistoryLoading, ALoadInTheBackgroundEndsLikeALoadAtOnce)
         EXPECT_EQ(DailyProjectActivityStore::Counts::read(daily.filePath()).ingestedSpanIDs,
                   DailyProjectActivityStore::Counts::read(atOnce.daily->filePath()).ingestedSpanIDs);
     }
+}
+
+// A quit that ends the start's read part way leaves a table that was only partly read:
+// an older JSON copy of a row it did not reach must not be written over that row, as
+// when a lock kept the read out.
+TEST(FocusHistoryLoading, AQuitDuringTheReadWritesNoOlderCopyOverTheTable)
+{
+    test::StoreHarness h;
+    QList<FocusSpan> spans;
+    for (int i = 1; i <= 3000; ++i)
+        spans.append(span(uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, snapshotA()));
+    ASSERT_TRUE(h.database().upsertSpans(spans));
+    // The last span as an earlier session left it in focus-history.json: still open.
+    writeSpans(h.folder + QStringLiteral("/focus-history.json"), {span(uuid(3000), spans.last().startedAt.referenceSeconds(),
+                                                                       std::nullopt, snapshotA())});
+
+    // The load waits until the quit has begun.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::atomic<FocusHistoryStore *> quitting = nullptr;
+    pool.start([&quitting] {
+        while (!quitting.load() || !quitting.load()->database()->lockWaitsInterrupted())
+            QThread::msleep(1);
+    });
+    FocusHistoryStore::Configuration configuration = h.configuration();
+    configuration.loading = FocusHistoryStore::Loading::inBackground;
+    configuration.loadingPool = &pool;
+    FocusHistoryStore store(std::move(configuration));
+    quitting = &store;
+    store.close();
+
+    const QList<FocusSpan> table = h.database().loadSpans();
+    ASSERT_EQ(table.size(), spans.size());
+    EXPECT_EQ(table.last(), spans.last()) << "the older copy was written over the row";
+    EXPECT_TRUE(readFocusSpanJSONFile(h.folder + QStringLiteral("/focus-history.json")).has_value())
+        << "the copy waits for a start that reads the table";
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)

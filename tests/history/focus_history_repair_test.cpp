@@ -81,10 +81,35 @@ DamagedHistory makeDamagedHistory(const QString &path, int damagedSpan = 150)
     return damaged;
 }
 
+// A replacement that a process killed at `step` left half done.
+void killReplacementAt(const QString &path, const char *step)
+{
+    QProcess child;
+    child.start(QStringLiteral(QM_HISTORY_REPAIR_PROGRAM), {path, QString::fromLatin1(step)});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "not killed at the step: " << child.exitCode();
+}
+
+QList<FocusSpan> numberedSpans(int first, int count)
+{
+    QList<FocusSpan> spans;
+    for (int i = first; i < first + count; ++i)
+        spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+    return spans;
+}
+
+// A history file of `count` sound spans, numbered from `first`, with nothing beside it.
+void makeHistory(const QString &path, int first, int count)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(numberedSpans(first, count)));
+}
+
 TEST(FocusHistoryRepair, AProcessKilledAtAnyPointLeavesTheNextStartEveryReadableSpan)
 {
-    const char *const steps[] = {"carryMade",          "rowsCopied", "carried", "recorded", "logMovedAside",
-                                 "logIndexMovedAside", "movedAside", "inPlace"};
+    const char *const steps[] = {"carryMade",          "rowsCopied", "carried", "recorded",    "logMovedAside",
+                                 "logIndexMovedAside", "movedAside", "inPlace", "folderSynced"};
     for (const char *step : steps) {
         SCOPED_TRACE(step);
         test::StoreHarness h;
@@ -215,6 +240,224 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
         EXPECT_EQ(idsOf(FocusHistoryDatabase(path).loadSpans()), readable + recorded);
         store->close();
     }
+}
+
+// What a start finds beside the history after an earlier run is input like any other: a
+// leftover record is acted on only while the files are the ones it names. A live file is
+// never moved aside or replaced unless it is the damaged file the record was written for
+// (or holds no history at all); a carried file that is missing or not the recorded one is
+// carried again from the damaged file, wherever it lies; and what is told is what the
+// files hold. Records of an earlier version, which name no file, are finished or dropped
+// as safely.
+TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNames)
+{
+    const QString earlierAside = QStringLiteral("focus-history.unreadable-20250101T000000Z.sqlite");
+    const auto earlierRecord = [](const QString &aside, const char *carried) {
+        return QStringLiteral("{\"aside\":\"%1\",\"carriedSpans\":%2}").arg(aside, QLatin1StringView(carried)).toUtf8();
+    };
+    struct Expected {
+        QStringList live;             // the ids the live file holds after the start
+        QString movedAside;           // the aside file told of, if any
+        QByteArray movedAsideBytes;   // what it holds
+        QStringList untouched;        // files beside the history that stay as they were
+        bool namesEarlierAside = false; // Settings names the earlier aside file
+    };
+    struct Case {
+        const char *name;
+        std::function<Expected(test::StoreHarness &h, const QString &path)> make;
+    };
+    const auto recordPath = [](const QString &folder) { return folder + QStringLiteral("/focus-history.replacing.json"); };
+    const auto carryPath = [](const QString &folder) { return folder + QStringLiteral("/focus-history.carrying.sqlite"); };
+    // The state a kill after the damaged file went aside leaves: no live file, the damaged
+    // file aside, the carried file whole, this version's record.
+    const auto killedAfterTheMove = [&](const QString &path, DamagedHistory &damaged, QString &aside) {
+        damaged = makeDamagedHistory(path);
+        killReplacementAt(path, "movedAside");
+        const QStringList names = entries(QFileInfo(path).absolutePath(), QStringLiteral("focus-history.unreadable-*.sqlite"));
+        EXPECT_EQ(names.size(), 1);
+        aside = names.value(0);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    };
+    const Case cases[] = {
+        {"a sound history, an older one aside, a carry and an earlier record",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             makeHistory(h.folder + u'/' + earlierAside, 401, 7);
+             makeHistory(carryPath(h.folder), 501, 5);
+             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path, h.folder + u'/' + earlierAside}, true};
+         }},
+        {"a sound history and an earlier record naming an aside file that is not there",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "320"));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, false};
+         }},
+        {"a damaged history and an earlier record, no carry",
+         [&](test::StoreHarness &h, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "317"));
+             return Expected{damaged.readable, QStringLiteral("*"), damaged.file, {}, false};
+         }},
+        {"a damaged history, an aside name that is a link, a carry",
+         [&](test::StoreHarness &h, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             test::writeFile(h.folder + QStringLiteral("/elsewhere.txt"), "not to be moved");
+             EXPECT_TRUE(QFile::link(h.folder + QStringLiteral("/elsewhere.txt"), h.folder + u'/' + earlierAside));
+             makeHistory(carryPath(h.folder), 501, 5);
+             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
+             return Expected{damaged.readable, QStringLiteral("*"), damaged.file,
+                             {h.folder + QStringLiteral("/elsewhere.txt")}, false};
+         }},
+        {"an earlier record and nothing else",
+         [&](test::StoreHarness &h, const QString &) {
+             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
+             return Expected{};
+         }},
+        {"an earlier record with a count out of range",
+         [&](test::StoreHarness &h, const QString &path) {
+             DamagedHistory damaged;
+             QString aside;
+             killedAfterTheMove(path, damaged, aside);
+             test::writeFile(recordPath(h.folder), earlierRecord(aside, "-7e300"));
+             return Expected{damaged.readable, aside, damaged.file, {}, false};
+         }},
+        {"an earlier record and a carry that is not a database",
+         [&](test::StoreHarness &h, const QString &path) {
+             DamagedHistory damaged;
+             QString aside;
+             killedAfterTheMove(path, damaged, aside);
+             test::writeFile(carryPath(h.folder), QByteArray("not a database").repeated(100));
+             test::writeFile(recordPath(h.folder), earlierRecord(aside, "5"));
+             return Expected{damaged.readable, aside, damaged.file, {}, false};
+         }},
+        {"this version's record and a carry that is not the recorded one",
+         [&](test::StoreHarness &h, const QString &path) {
+             DamagedHistory damaged;
+             QString aside;
+             killedAfterTheMove(path, damaged, aside);
+             QFile::remove(carryPath(h.folder));
+             makeHistory(carryPath(h.folder), 501, 5);
+             return Expected{damaged.readable, aside, damaged.file, {}, false};
+         }},
+        {"this version's record and a live file that is no longer the damaged one",
+         [&](test::StoreHarness &, const QString &path) {
+             makeDamagedHistory(path);
+             killReplacementAt(path, "recorded");
+             makeHistory(path, 1, 320);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, false};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        const Expected expected = c.make(h, path);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QHash<QString, QByteArray> before;
+        for (const QString &file : expected.untouched)
+            before.insert(file, test::readFile(file));
+
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(idsOf(store.spans().toList()), expected.live);
+        EXPECT_EQ(idsOf(h.database().loadSpans()), expected.live);
+        if (expected.movedAside.isEmpty()) {
+            EXPECT_EQ(store.movedAsideDatabase(), std::nullopt);
+        } else {
+            ASSERT_TRUE(store.movedAsideDatabase());
+            const QString told = store.movedAsideDatabase()->path;
+            if (expected.movedAside != QLatin1StringView("*")) {
+                EXPECT_EQ(told, h.folder + u'/' + expected.movedAside);
+            }
+            EXPECT_EQ(test::readFile(told), expected.movedAsideBytes);
+            EXPECT_EQ(store.movedAsideDatabase()->carriedSpans, expected.live.size());
+        }
+        EXPECT_EQ(store.leftOutSpansMessage().value_or(QString()).contains(earlierAside), expected.namesEarlierAside)
+            << store.leftOutSpansMessage().value_or(QString()).toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(test::readFile(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carrying*")), QStringList());
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
+        store.close();
+    }
+}
+
+// A swap that cannot be finished (a rename or the folder's sync fails) is taken up by the
+// next start; until one finishes it, nothing is made or written where the carried file is
+// to go, Settings says why and where the spans are, and the sessions' spans wait in
+// focus-history.json. None of them is lost when a start finally finishes.
+TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinishesIt)
+{
+    for (const FocusHistoryRepair::Step step : {FocusHistoryRepair::Step::inPlace, FocusHistoryRepair::Step::folderSynced}) {
+        SCOPED_TRACE(step == FocusHistoryRepair::Step::inPlace ? "the rename into place" : "the folder's sync");
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        const DamagedHistory damaged = makeDamagedHistory(path);
+        QStringList recorded;
+        const auto session = [&](int n) {
+            auto &store = h.open();
+            ASSERT_TRUE(test::waitUntil([&] { return store.recordingProblem().has_value(); }));
+            const QString message = store.notRecordingMessage().value_or(QString());
+            EXPECT_TRUE(message.contains(QStringLiteral("Input/output error"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("its spans are in focus-history.unreadable-")))
+                << message.toStdString();
+            const Date t0 = Date::fromReferenceSeconds(800000000 + n * 1000);
+            store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+            store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
+            recorded += idsOf(store.spans().toList().mid(store.spans().size() - 2));
+            store.close();
+        };
+        {
+            const FocusHistoryRepair::InjectedFailure failing(step, EIO);
+            session(1);
+            const QByteArray live = QFileInfo::exists(path) ? test::readFile(path) : QByteArray();
+            EXPECT_EQ(QFileInfo::exists(path), step == FocusHistoryRepair::Step::folderSynced);
+            session(2);
+            EXPECT_EQ(QFileInfo::exists(path) ? test::readFile(path) : QByteArray(), live) << "nothing written";
+            EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing.json")).size(), 1);
+        }
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(store.recordingProblem(), std::nullopt);
+        EXPECT_EQ(idsOf(h.database().loadSpans()), damaged.readable + recorded);
+        const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(test::readFile(h.folder + u'/' + aside.first()), damaged.file);
+        EXPECT_EQ(store.movedAsideDatabase(),
+                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(damaged.readable.size())}));
+        store.close();
+    }
+}
+
+// A start whose message nobody saw (it was killed just after the swap) leaves the file
+// aside for later starts to name, as long as it is there.
+TEST(FocusHistoryRepair, AFileMovedAsideEarlierIsNamedAtEveryStart)
+{
+    test::StoreHarness h;
+    const QString path = h.databasePath();
+    const DamagedHistory damaged = makeDamagedHistory(path);
+    const FocusHistoryRepair::Outcome replaced = FocusHistoryRepair(path).replace();
+    ASSERT_EQ(replaced.result, FocusHistoryRepair::Outcome::Result::replaced);
+    const QString asideName = QFileInfo(replaced.asidePath).fileName();
+
+    for (int start = 1; start <= 2; ++start) {
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(idsOf(store.spans().toList()), damaged.readable);
+        EXPECT_EQ(store.movedAsideDatabase(), std::nullopt);
+        EXPECT_EQ(store.leftOutSpansMessage(),
+                  QStringLiteral("A history file moved aside earlier because it was damaged or could not be read is "
+                                 "still in %1: %2; any of its spans not shown here are only there.")
+                      .arg(h.folder, asideName));
+        store.close();
+    }
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(replaced.asidePath + suffix);
+    auto &store = h.open();
+    EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt);
+    store.close();
 }
 
 } // namespace

@@ -87,6 +87,18 @@ private:
     bool m_switched = false;
 };
 
+// Commits as a killed process leaves them: in the file's log alone, without the log's index.
+void leaveInTheLogWithoutItsIndex(const QString &path, const QList<FocusSpan> &spans)
+{
+    auto killed = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(killed && killed->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+    ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
+    killed->setCheckpointOnClose(false);
+    killed.reset();
+    ASSERT_TRUE(QFile::remove(path + QStringLiteral("-shm")));
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+}
+
 QStringList folderListing(const QString &folder)
 {
     QStringList listing;
@@ -285,13 +297,7 @@ TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
             ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(earlier));
             QList<FocusSpan> expected = earlier;
             if (c.commitsInItsLog) {
-                auto killed = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
-                ASSERT_TRUE(killed && killed->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
-                ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(logged));
-                killed->setCheckpointOnClose(false);
-                killed.reset();
-                ASSERT_TRUE(QFile::remove(path + QStringLiteral("-shm")));
-                ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+                leaveInTheLogWithoutItsIndex(path, logged);
                 expected += logged;
             }
             ASSERT_TRUE(QFile::setPermissions(path, c.file));
@@ -314,6 +320,80 @@ TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
             }
             QFile::setPermissions(folder, folderReadWrite);
         }
+    }
+}
+
+// Spans of a read-only history that the application cannot show are named in Settings >
+// History, with where they are and why: a log whose commits could only be read from a
+// copy that could not be made, and the rows of a damaged file that SQLite no longer
+// reaches (the rest are read, as a replacement would carry them).
+TEST(FocusHistoryUnusableFile, ReadOnlyTellsWhichSpansItCannotShowAndWhere)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> temporaryFolder; // for the log's copy, when the file has one
+        bool damaged;
+        QFileDevice::Permissions folder;
+    };
+    const auto folderReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto folderReadWrite = folderReadOnly | QFileDevice::WriteOwner;
+    const QString rootsOwn = test::makeTempFolder(QStringLiteral("roots-own"));
+    const Case cases[] = {
+        {"commits in its log, no temporary folder", QByteArray("/nonexistent-quillmarsh-tmp"), false, folderReadWrite},
+        {"commits in its log, a temporary folder it cannot write", rootsOwn.toLocal8Bit(), false, folderReadWrite},
+        {"damaged", std::nullopt, true, folderReadWrite},
+        {"damaged, in a read-only folder", std::nullopt, true, folderReadOnly},
+    };
+    QList<FocusSpan> earlier;
+    for (int i = 1; i <= 300; ++i)
+        earlier.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+    const QList<FocusSpan> logged = {test::span(test::uuid(301), 790100000, 790100030, paneB())};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString folder = h.folder + QStringLiteral("/data");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const AsOrdinaryUser user(folder);
+        if (!user.isOrdinary())
+            GTEST_SKIP() << "root cannot take an ordinary user's ids here";
+        const test::ScopedEnvironmentVariable tmpdir("TMPDIR", c.temporaryFolder ? c.temporaryFolder : qgetenv("TMPDIR"));
+        const QString path = folder + QStringLiteral("/focus-history.sqlite");
+        ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(earlier));
+        QList<FocusSpan> shown = earlier;
+        QString expected;
+        if (c.damaged) {
+            const int leaf = test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8());
+            const QByteArray bytes = test::sqlitePage(path, leaf);
+            shown.removeIf([&](const FocusSpan &span) { return bytes.contains(span.id.toUtf8()); });
+            test::zeroSqlitePage(path, leaf);
+            expected = QStringLiteral("%1 is damaged: SQLite could still read %2 of its spans through its table and "
+                                      "indexes, and any others are only in that file.")
+                           .arg(path)
+                           .arg(shown.size());
+        } else {
+            leaveInTheLogWithoutItsIndex(path, logged);
+            expected = QStringLiteral("The spans last committed to %1-wal are not shown").arg(path);
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        const QStringList before = folderListing(folder);
+        const QByteArray bytes = test::readFile(path);
+
+        auto configuration = h.configuration();
+        configuration.folderPath = folder;
+        FocusHistoryStore store(std::move(configuration));
+        EXPECT_TRUE(store.spans().toList() == shown) << store.spans().size() << " spans read";
+        const QString told = store.leftOutSpansMessage().value_or(QString());
+        EXPECT_TRUE(told.startsWith(expected)) << told.toStdString();
+        if (c.temporaryFolder) {
+            EXPECT_TRUE(told.contains(QString::fromLocal8Bit(*c.temporaryFolder))) << "names where the copy was to go";
+        }
+        EXPECT_TRUE(store.notRecordingMessage().has_value());
+        store.close();
+
+        EXPECT_EQ(folderListing(folder), before);
+        EXPECT_EQ(test::readFile(path), bytes);
+        QFile::setPermissions(folder, folderReadWrite);
     }
 }
 

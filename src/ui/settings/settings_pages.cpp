@@ -132,14 +132,16 @@ void buildHistoryTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     buttons->addWidget(refresh);
     buttons->addStretch(1);
     activity->contentLayout()->addLayout(buttons);
-    // One line, only while there is something to say about the history's file: why it
-    // cannot be written to disk, and that an unusable one was moved aside.
+    // One line, only while there is something to say about the history's files: why it
+    // cannot be written to disk, that an unusable one was moved aside, and where spans
+    // that are not shown are.
     SettingsLabel *status = settingsHelperText(QString(), activity);
     status->setObjectName(QStringLiteral("historyStorageStatus"));
     activity->addContent(status);
     const auto showStatus = [status, &history] {
         QStringList messages;
-        for (const std::optional<QString> &message : {history.notRecordingMessage(), history.movedAsideMessage()}) {
+        for (const std::optional<QString> &message :
+             {history.notRecordingMessage(), history.movedAsideMessage(), history.leftOutSpansMessage()}) {
             if (message)
                 messages.append(*message);
         }
@@ -149,6 +151,7 @@ void buildHistoryTab(SettingsPageScaffold &page, const SettingsPageContext &cont
     showStatus();
     QObject::connect(&history, &FocusHistoryStore::recordingProblemChanged, status, showStatus);
     QObject::connect(&history, &FocusHistoryStore::movedAsideDatabaseChanged, status, showStatus);
+    QObject::connect(&history, &FocusHistoryStore::leftOutSpansChanged, status, showStatus);
     QObject::connect(open, &QPushButton::clicked, open, openHistory);
     // An open History window answers with a reload; nothing else listens.
     QObject::connect(refresh, &QPushButton::clicked, &history, [&history] { emit history.focusHistoryDidChange(); });

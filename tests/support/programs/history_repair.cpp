@@ -2,8 +2,8 @@
 // SIGKILL (as `kill -9` would) once the replacement reaches the named step, for the tests
 // of what the next start finds. Arguments: the history file, the step ("carryMade",
 // "rowsCopied", "carried", "recorded", "logMovedAside", "logIndexMovedAside",
-// "movedAside", "inPlace"). Exits 0 when the replacement ended without reaching it, 1
-// when it failed.
+// "movedAside", "inPlace", "folderSynced"). Exits 0 when the replacement ended without
+// reaching it, 1 when it failed.
 
 #include "history/focus_history_repair.h"
 
@@ -25,6 +25,7 @@ std::optional<qm::FocusHistoryRepair::Step> stepNamed(const QString &name)
         {"carried", Step::carried},             {"recorded", Step::recorded},
         {"logMovedAside", Step::logMovedAside}, {"logIndexMovedAside", Step::logIndexMovedAside},
         {"movedAside", Step::movedAside},       {"inPlace", Step::inPlace},
+        {"folderSynced", Step::folderSynced},
     };
     for (const auto &[stepName, step] : steps) {
         if (name == QLatin1StringView(stepName))

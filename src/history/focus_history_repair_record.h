@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <optional>
+
+namespace qm {
+
+// What a replacement of a damaged focus history writes down before it moves anything
+// ("focus-history.replacing.json"): the name the damaged file goes to, and what the
+// damaged file, its log, its log's index and the carried file were, so that a later start
+// acts on them only while they are still those files. A record is read like any other
+// input: one that does not decode, or whose values are out of range, is no record.
+struct FocusHistoryRepairRecord {
+    // A regular file as it stood: which file (device and inode) and how long. A history
+    // that nothing writes keeps all three while a replacement is under way.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        bool operator==(const FileStamp &) const = default;
+
+        // The file at `path` itself, not a link's target; nothing when it is not a
+        // regular file or cannot be looked at.
+        static std::optional<FileStamp> of(const QString &path);
+    };
+
+    QString asideName; // "focus-history.unreadable-<UTC time>.sqlite", beside the history
+    // What the damaged file and its companions were when the record was written. A record
+    // left by an earlier version holds none of them (see isFromEarlierVersion).
+    std::optional<FileStamp> damaged;
+    std::optional<FileStamp> log;
+    std::optional<FileStamp> logIndex;
+    // The carried file, when the readable rows were carried into one; nothing when the
+    // file goes aside as it is (not a database, another program's).
+    std::optional<FileStamp> carry;
+    // An earlier version's record wrote whether rows were carried, and nothing of the files.
+    bool carriesRows = false;
+
+    bool isFromEarlierVersion() const { return !damaged.has_value(); }
+
+    QByteArray toJson() const;
+    // Nothing unless the text is a record naming a file beside the history whose name
+    // starts with `asidePrefix` ("focus-history.unreadable-").
+    static std::optional<FocusHistoryRepairRecord> fromJson(const QByteArray &bytes, const QString &asidePrefix);
+};
+
+} // namespace qm
