@@ -1,6 +1,6 @@
-// The History page's one line about the history's file: why it cannot be written, or that
-// it was damaged and moved aside; shown once the history's load has looked at the file,
-// and only then.
+// The History page's one line about the history's files: why it cannot be written, that
+// it was damaged and moved aside, and where spans it cannot show are; shown once the
+// history's load has looked at the files, and only then.
 
 #include "../recording_desktop_actions.h"
 #include "support/damaged_sqlite_file.h"
@@ -13,6 +13,8 @@
 #include "ui/settings/settings_view_model.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,27 @@ TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideWhatCameAcrossAndWhereTheR
         EXPECT_EQ(line->text(), u"The history database was damaged and was moved aside as "_s + aside.first()
                                     + u", kept as it was; "_s + said.replace(u"<name>"_s, aside.first()));
     }
+}
+
+// A file an earlier start moved aside holds spans the history may not show: the line
+// names it, also when this start moved nothing.
+TEST(HistoryPage, NamesAFileMovedAsideByAnEarlierStart)
+{
+    test::StoreFixture f;
+    f.historyLoading = FocusHistoryStore::Loading::inBackground;
+    const QString aside = u"focus-history.unreadable-20250101T000000Z.sqlite"_s;
+    QFile file(f.path(aside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("damaged") > 0);
+    file.close();
+
+    HistoryTab tab(f);
+    SettingsLabel *line = tab.storageStatus();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.history->isLoaded(); }));
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), u"A history file moved aside earlier because it was damaged or could not be read is still in "_s
+                                + QFileInfo(f.path(aside)).absolutePath() + u": "_s + aside
+                                + u"; any of its spans not shown here are only there."_s);
 }
 
 } // namespace
