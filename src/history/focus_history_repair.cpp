@@ -203,28 +203,42 @@ void FocusHistoryRepair::dropRecord() const
     QFile::remove(recordPath());
 }
 
-bool FocusHistoryRepair::holdsNoHistory() const
+FocusHistoryRepair::LivePlace FocusHistoryRepair::livePlace() const
 {
     struct stat status {};
     if (::lstat(QFile::encodeName(m_databasePath).constData(), &status) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT ? LivePlace::free : LivePlace::inTheWay;
     if (!S_ISREG(status.st_mode))
-        return false;
+        return LivePlace::inTheWay;
     if (status.st_size == 0 && sizeOf(m_databasePath + logSuffix) == 0)
-        return true;
+        return LivePlace::free;
     // An empty history that a reading process made while the damaged file was aside: our
-    // table alone, without a row.
+    // table alone, without a row. Anything else is kept as a history.
     auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(m_databasePath);
     if (!connection)
-        return false;
+        return LivePlace::history;
     SqliteStatement tables = connection->prepare(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
         "AND name <> 'focus_spans'"));
     if (tables.step() != SqliteStatement::Step::Row || tables.integer(0) != 0)
-        return false;
+        return LivePlace::history;
     tables = SqliteStatement();
     SqliteStatement rows = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
-    return rows.step() == SqliteStatement::Step::Row && rows.integer(0) == 0;
+    return rows.step() == SqliteStatement::Step::Row && rows.integer(0) == 0 ? LivePlace::free : LivePlace::history;
+}
+
+std::optional<Outcome> FocusHistoryRepair::keepOrFinish(const Record &record,
+                                                        const std::function<Outcome()> &finishing) const
+{
+    switch (livePlace()) {
+    case LivePlace::free: return finishing();
+    case LivePlace::inTheWay:
+        return unfinished(record, QStringLiteral("%1 is in the way: it is not a regular file").arg(m_databasePath));
+    case LivePlace::history: break;
+    }
+    // A history written since the damaged file went aside stays where it is.
+    dropRecord();
+    return std::nullopt;
 }
 
 std::optional<Outcome> FocusHistoryRepair::finishInterrupted() const
@@ -275,22 +289,19 @@ std::optional<Outcome> FocusHistoryRepair::finish(Record record) const
         return putInPlace(record);
     }
     if (Stamp::of(asidePath(record)) == record.damaged) {
-        // A history written since the damaged file went aside stays where it is.
-        if (!holdsNoHistory()) {
-            dropRecord();
-            return std::nullopt;
-        }
-        if (!record.carriesRows)
-            return done(record);
-        if (!carryIsRecorded) {
-            removeCarry();
-            return carryAndSwap(asidePath(record));
-        }
-        return putInPlace(record);
+        return keepOrFinish(record, [&] {
+            if (!record.carriesRows)
+                return done(record);
+            if (!carryIsRecorded) {
+                removeCarry();
+                return carryAndSwap(asidePath(record));
+            }
+            return putInPlace(record);
+        });
     }
     // The damaged file is in neither place: a carried file is kept where it is all that is left.
-    if (carryIsRecorded && holdsNoHistory())
-        return putInPlace(record);
+    if (carryIsRecorded)
+        return keepOrFinish(record, [&] { return putInPlace(record); });
     dropRecord();
     return std::nullopt;
 }
@@ -299,17 +310,15 @@ std::optional<Outcome> FocusHistoryRepair::finishEarlierVersion(const Record &re
 {
     const QString aside = asidePath(record);
     if (Stamp::of(aside)) {
-        if (!holdsNoHistory()) {
-            dropRecord();
-            return std::nullopt;
-        }
-        if (!record.carriesRows)
-            return done(record);
-        if (!isWholeHistory(carryPath())) {
-            removeCarry();
-            return carryAndSwap(aside);
-        }
-        return putInPlace(record);
+        return keepOrFinish(record, [&] {
+            if (!record.carriesRows)
+                return done(record);
+            if (!isWholeHistory(carryPath())) {
+                removeCarry();
+                return carryAndSwap(aside);
+            }
+            return putInPlace(record);
+        });
     }
     // The damaged file itself was not moved: a log or an index that went ahead of it comes
     // back, and its rows are carried again when the damage is next found.
@@ -320,8 +329,8 @@ std::optional<Outcome> FocusHistoryRepair::finishEarlierVersion(const Record &re
                 renameWithoutReplacing(aside + suffix, m_databasePath + suffix);
             }
         }
-    } else if (isWholeHistory(carryPath()) && holdsNoHistory()) {
-        return putInPlace(record);
+    } else if (isWholeHistory(carryPath())) {
+        return keepOrFinish(record, [&] { return putInPlace(record); });
     }
     dropRecord();
     return std::nullopt;
@@ -518,7 +527,7 @@ bool FocusHistoryRepair::returnCompanions(const Record &record) const
 FocusHistoryRepair::Outcome FocusHistoryRepair::putInPlace(const Record &record) const
 {
     if (record.carriesRows) {
-        if (!holdsNoHistory())
+        if (livePlace() != LivePlace::free)
             return unfinished(record, QStringLiteral("%1 holds a history written since").arg(m_databasePath));
         // What stands here now was made after the damaged file went (an empty history a
         // reader opened): the carried file takes its place, without the log beside it.

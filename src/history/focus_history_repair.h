@@ -113,7 +113,13 @@ private:
     bool writeRecord(const Record &record, QString *problem) const;
     void dropRecord() const;
     void removeCarry() const;
-    bool holdsNoHistory() const;
+    // What stands where the carried file is to go: nothing (or an empty history a
+    // reading process made), a history, or something that is no file to replace.
+    enum class LivePlace { free, history, inTheWay };
+    LivePlace livePlace() const;
+    // Finishes while the live file's place is free; keeps a history there (dropping the
+    // record), and leaves the swap unfinished while something else is in the way.
+    std::optional<Outcome> keepOrFinish(const Record &record, const std::function<Outcome()> &finishing) const;
     QString asidePath(const Record &record) const;
     void reach(Step step) const;
 
