@@ -270,6 +270,8 @@ public:
     static QList<FocusToolActivity> toolActivityDiff(const std::optional<QList<FocusToolActivity>> &current,
                                                      const std::optional<QList<FocusToolActivity>> &baseline,
                                                      int limit);
+    // Also the files of both lists whose line counts moved, with the moves as their
+    // lines: a file that stays modified keeps its id ("<status>|<file>") through every edit.
     static QList<FocusGitActivity> gitActivityDiff(const std::optional<QList<FocusGitActivity>> &current,
                                                    const std::optional<QList<FocusGitActivity>> &baseline, int limit);
     static QList<FocusCommitActivity> commitActivityDiff(const std::optional<QList<FocusCommitActivity>> &current,

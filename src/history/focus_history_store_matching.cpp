@@ -3,6 +3,10 @@
 #include "base/local_calendar.h"
 #include "base/standardized_path.h"
 
+#include <QtCore/QtNumeric>
+#include <algorithm>
+#include <limits>
+
 namespace qm {
 
 namespace {
@@ -25,6 +29,36 @@ QList<T> activityDiff(const std::optional<QList<T>> &current, const std::optiona
             result.append(item);
     }
     return result;
+}
+
+qint64 sumOrMax(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return qAddOverflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+struct LineCounts {
+    qint64 added = 0;
+    qint64 removed = 0;
+};
+
+// What a file listed in both snapshots under the same status line gained since, when its
+// added or removed counts moved. Added lines that left the diff were removed, removed
+// lines that came back were added; a file whose counts one side does not know has
+// nothing to compare.
+std::optional<LineCounts> linesMovedSince(const FocusGitActivity &current, const FocusGitActivity &baseline)
+{
+    const auto known = [](const FocusGitActivity &a) { return a.additions || a.deletions; };
+    if (!known(current) || !known(baseline))
+        return std::nullopt;
+    // Counts from a stored record are not trusted to be sane: none below 0, no overflow.
+    const auto count = [](const std::optional<qint64> &value) { return std::max<qint64>(value.value_or(0), 0); };
+    const qint64 added = count(current.additions) - count(baseline.additions);
+    const qint64 removed = count(current.deletions) - count(baseline.deletions);
+    if (added == 0 && removed == 0)
+        return std::nullopt;
+    return LineCounts{sumOrMax(std::max<qint64>(added, 0), std::max<qint64>(-removed, 0)),
+                      sumOrMax(std::max<qint64>(removed, 0), std::max<qint64>(-added, 0))};
 }
 
 } // namespace
@@ -152,7 +186,31 @@ QList<FocusGitActivity> FocusHistoryStore::gitActivityDiff(const std::optional<Q
                                                            const std::optional<QList<FocusGitActivity>> &baseline,
                                                            int limit)
 {
-    return activityDiff(current, baseline, limit);
+    QList<FocusGitActivity> result;
+    if (!current || limit <= 0)
+        return result;
+    // A snapshot holds a few dozen files at most: a search beats hashing them.
+    const auto earlier = [&baseline](const QString &id) -> const FocusGitActivity * {
+        if (!baseline)
+            return nullptr;
+        const auto found = std::find_if(baseline->cbegin(), baseline->cend(),
+                                        [&id](const FocusGitActivity &b) { return b.id == id; });
+        return found == baseline->cend() ? nullptr : &*found;
+    };
+    for (const FocusGitActivity &activity : *current) {
+        if (result.size() >= limit)
+            break;
+        const FocusGitActivity *before = earlier(activity.id);
+        if (!before)
+            result.append(activity);
+        else if (const std::optional<LineCounts> moved = linesMovedSince(activity, *before)) {
+            FocusGitActivity changed = activity;
+            changed.additions = moved->added;
+            changed.deletions = moved->removed;
+            result.append(std::move(changed));
+        }
+    }
+    return result;
 }
 
 QList<FocusCommitActivity> FocusHistoryStore::commitActivityDiff(

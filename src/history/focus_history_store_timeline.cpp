@@ -1,5 +1,6 @@
 #include "history/focus_history_store.h"
 
+#include "history/focus_snapshot_delta.h"
 #include "writable/project_local_state.h"
 
 namespace qm {
@@ -102,31 +103,12 @@ HistoryTimelineEntry FocusHistoryStore::timelineEntry(const FocusSpan &span, con
     e.endedBecause = span.endedBecause;
     if (baseline) {
         e.previousFocusTitle = baseline->focusTitle;
-        e.toolActivities = toolActivityDiff(start.toolActivities, baseline->toolActivities, 12);
-        e.gitActivities = gitActivityDiff(start.gitActivities, baseline->gitActivities, 16);
-        e.commitActivities = commitActivityDiff(start.commitActivities, baseline->commitActivities, 12);
-        e.processStarted = processActivityDiff(start.processActivities, baseline->processActivities, 8);
-        e.processStopped = processActivityDiff(baseline->processActivities, start.processActivities, 8);
-        e.goalActivities = goalActivityDiff(start.goalActivities, baseline->goalActivities, 8);
-        QStringList toolNames;
-        for (const FocusToolActivity &activity : std::as_const(e.toolActivities))
-            toolNames.append(activity.toolName);
-        QStringList fileNames;
-        for (const FocusGitActivity &activity : std::as_const(e.gitActivities))
-            fileNames.append(activity.fileName);
-        e.todoHighlights = highlightValues(start.openTodoTitles, baseline->openTodoTitles, {}, 3);
-        e.toolHighlights = highlightValues(start.recentToolNames, baseline->recentToolNames, toolNames, 3);
-        e.gitHighlights = highlightValues(start.changedGitFiles, baseline->changedGitFiles, fileNames, 3);
+        FocusSnapshotDelta::between(start, *baseline).moveInto(e);
     } else if (start.goalActivities) {
         // The first span of a project still shows the goals it began with.
-        e.goalActivities = start.goalActivities->mid(0, 8);
+        e.goalActivities = start.goalActivities->mid(0, FocusSnapshotDelta::goalLimit);
+        e.goalDelta = e.goalActivities.size();
     }
-    e.toolCallDelta = e.toolActivities.size();
-    e.agentTodoDelta = e.todoHighlights.size();
-    e.gitStatusDelta = e.gitActivities.size();
-    e.commitDelta = e.commitActivities.size();
-    e.processChangeDelta = e.processStarted.size() + e.processStopped.size();
-    e.goalDelta = e.goalActivities.size();
     return e;
 }
 

@@ -114,6 +114,82 @@ TEST(TimelineEntries, FiltersByIntervalSourceProjectAndLimit)
     EXPECT_TRUE(store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, now).isEmpty());
 }
 
+// "M app.py +2/-0" for each listed file, in the list's order.
+QStringList fileLines(const QList<FocusGitActivity> &files)
+{
+    QStringList lines;
+    for (const FocusGitActivity &f : files)
+        lines.append(QStringLiteral("%1 %2 +%3/-%4")
+                         .arg(f.status, f.fileName)
+                         .arg(f.additions.value_or(0))
+                         .arg(f.deletions.value_or(0)));
+    return lines;
+}
+
+// One return to a project, as Since Last Focus showed it on arrival, as History's
+// timeline lists it and as the project's recent focuses list it once the user has left
+// again: the same files with the same lines everywhere. A file that stays modified
+// keeps its id through every edit, so only its line counts tell it was edited while away.
+TEST(TimelineEntries, AReturnListsTheFilesSinceLastFocusListed)
+{
+    const auto file = [](const char *status, const char *name, qint64 added, qint64 removed = 0) {
+        const QString s = QString::fromLatin1(status);
+        const QString n = QString::fromLatin1(name);
+        return FocusGitActivity{s + u'|' + n, n, s, std::nullopt, added, removed, std::nullopt};
+    };
+    const struct Case {
+        const char *name;
+        QList<FocusGitActivity> atLeave, atReturn;
+        QStringList listed;
+    } cases[] = {
+        {"edited more while away", {file("M", "app.py", 5)}, {file("M", "app.py", 7)}, {"M app.py +2/-0"}},
+        {"left as it was", {file("M", "app.py", 5)}, {file("M", "app.py", 5)}, {}},
+        {"first changed while away", {}, {file("M", "app.py", 3, 1)}, {"M app.py +3/-1"}},
+        {"committed while away", {file("M", "app.py", 5)}, {}, {}},
+        {"several, in the return's order",
+         {file("M", "app.py", 5), file("M", "lib.py", 2)},
+         {file("M", "lib.py", 2), file("M", "app.py", 4, 2), file("A", "new.py", 1)},
+         {"M app.py +0/-3", "A new.py +1/-0"}},
+    };
+    const FocusSnapshot project = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    const FocusSnapshot elsewhere = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/q"));
+    const auto withFiles = [&project](const QList<FocusGitActivity> &files) {
+        FocusSnapshot s = project;
+        s.gitActivities = files;
+        for (const FocusGitActivity &f : files)
+            s.changedGitFiles->append(f.fileName);
+        return s;
+    };
+    const auto at = [](double seconds) { return Date::fromReferenceSeconds(seconds); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FocusSnapshot leave = withFiles(c.atLeave);
+        const FocusSnapshot back = withFiles(c.atReturn);
+        test::StoreHarness h;
+        auto &store = h.open();
+        store.recordFocusChange(std::nullopt, leave, QStringLiteral("hook"), at(100));
+        store.recordFocusChange(leave, elsewhere, QStringLiteral("hook"), at(200));
+        const auto sinceLastFocus = store.recordFocusChange(elsewhere, back, QStringLiteral("hook"), at(300));
+        store.recordFocusChange(back, elsewhere, QStringLiteral("hook"), at(400));
+
+        ASSERT_TRUE(sinceLastFocus);
+        EXPECT_EQ(fileLines(sinceLastFocus->gitActivities), c.listed);
+        const auto rows = store.timelineEntries(QStringLiteral("/p"), std::nullopt, std::nullopt, std::nullopt,
+                                                std::nullopt, at(500));
+        ASSERT_EQ(rows.size(), 2);
+        const auto recent = store.recentHistory(QStringLiteral("/p"), 8);
+        ASSERT_EQ(recent.size(), 1);
+        EXPECT_EQ(recent[0].id, rows[0].id);
+        EXPECT_EQ(fileLines(rows[0].gitActivities), c.listed);
+        EXPECT_EQ(fileLines(recent[0].gitActivities), c.listed);
+        EXPECT_TRUE(rows[0].gitActivities == sinceLastFocus->gitActivities);
+        EXPECT_TRUE(recent[0].gitActivities == sinceLastFocus->gitActivities);
+        EXPECT_EQ(rows[0].gitStatusDelta, c.listed.size());
+        EXPECT_EQ(rows[0].gitHighlights, sinceLastFocus->gitHighlights);
+        EXPECT_EQ(recent[0].gitHighlights, sinceLastFocus->gitHighlights);
+    }
+}
+
 } // namespace
 } // namespace qm
 
