@@ -3,7 +3,8 @@
 // The short activity lists a focus snapshot carries: recent tool calls, changed files
 // with their line counts, commits, development processes and agent goals. The focus
 // history tells what started, stopped or changed by comparing the ids of two
-// snapshots' entries, so each id must stay the same for the same thing.
+// snapshots' entries (and, for a changed file, its line counts), so each id must stay
+// the same for the same thing.
 
 #include "models/agent_context_models.h"
 #include "models/focus_activity.h"
