@@ -374,7 +374,9 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
     // Where the spans are meanwhile, when that is not the file itself.
     if (!outcome.heldIn.isEmpty() && outcome.heldIn != QStringList{m_databasePath})
         problem += QStringLiteral("; until the next start finishes, its spans are in ") + fileNames(outcome.heldIn);
-    return unwritable(problem);
+    Status status = unwritable(problem);
+    status.spansHeldIn = outcome.heldIn;
+    return status;
 }
 
 FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() const

@@ -57,6 +57,9 @@ public:
         // unwritable, leftDamaged: what is wrong, naming the file ("<path> is read-only")
         QString problem;
         std::optional<MovedAside> movedAside; // the file found was moved aside by this call
+        // unwritable after a replacement that could not be finished: the files that hold
+        // the history's spans until a later start finishes it (named in `problem`)
+        QStringList spansHeldIn;
     };
 
     enum class Preparing { atOnce, later };

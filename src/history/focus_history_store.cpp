@@ -254,7 +254,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     if (!status.movedAside)
         status.movedAside = finishedRepair;
     if (sources.writerChecksFile)
-        loaded.leftOut += asideFilesNotes(database.databasePath(), status.movedAside);
+        loaded.leftOut += asideFilesNotes(database.databasePath(), status);
     loaded.databaseStatus = status;
     if (!jsonSpans.isEmpty()) {
         // Without the table's rows, which copies are newer is not known: the JSON file
@@ -347,16 +347,19 @@ QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QSt
         .arg(databasePath, why);
 }
 
-QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath,
-                                               const std::optional<FocusHistoryDatabase::MovedAside> &movedNow)
+QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status)
 {
     const QFileInfo database(databasePath);
     QDir folder = database.absoluteDir();
     QStringList names = folder.entryList({database.completeBaseName() + QStringLiteral(".unreadable-*.sqlite")},
                                          QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    // The one moved aside by this start is told of in full (movedAsideMessage).
-    if (movedNow)
-        names.removeAll(QFileInfo(movedNow->path).fileName());
+    // The one this start moved aside, or could not finish replacing, is told of in full
+    // (movedAsideMessage, notRecordingMessage).
+    QStringList toldOf = status.spansHeldIn;
+    if (status.movedAside)
+        toldOf.append(status.movedAside->path);
+    for (const QString &path : std::as_const(toldOf))
+        names.removeAll(QFileInfo(path).fileName());
     if (names.isEmpty())
         return {};
     if (names.size() == 1)

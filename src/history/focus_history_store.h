@@ -344,9 +344,8 @@ private:
     // The sentence for a log whose commits were not read, and why.
     static QString logLeftOutNote(const QString &databasePath, const QString &why);
     // A sentence naming the files moved aside by earlier starts that are still beside the
-    // history, but for the one moved aside now.
-    static QStringList asideFilesNotes(const QString &databasePath,
-                                       const std::optional<FocusHistoryDatabase::MovedAside> &movedNow);
+    // history, but for those the load's status tells of.
+    static QStringList asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
     // the load would).

@@ -403,6 +403,7 @@ TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinish
             EXPECT_TRUE(message.contains(QStringLiteral("Input/output error"))) << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("its spans are in focus-history.unreadable-")))
                 << message.toStdString();
+            EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt) << "the files are named once";
             const Date t0 = Date::fromReferenceSeconds(800000000 + n * 1000);
             store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
             store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
