@@ -18,11 +18,12 @@ namespace qm {
 
 namespace {
 
-// The failure a test asks for, read once per write so that the seam costs one
-// atomic load when no test uses it.
+// What the test seams ask of one write, read once per write so that they cost two
+// atomic loads when no test uses them.
 struct Injection {
     std::optional<AtomicFile::Step> step;
     int error = 0;
+    std::function<void(AtomicFile::Step)> reached;
 
     // Whether `at` fails; errno is then set as the system call would have set it.
     bool fails(AtomicFile::Step at) const
@@ -32,21 +33,31 @@ struct Injection {
         errno = error;
         return true;
     }
+
+    void reach(AtomicFile::Step at) const
+    {
+        if (reached)
+            reached(at);
+    }
 };
 
 std::atomic<bool> g_injecting = false;
+std::atomic<bool> g_watching = false;
 std::mutex g_injectionMutex;
 Injection g_injection;
 QString g_injectionPath;
+std::function<void(AtomicFile::Step)> g_reached;
 
 Injection injectionFor(const QString &path)
 {
-    if (!g_injecting.load(std::memory_order_relaxed))
+    if (!g_injecting.load(std::memory_order_relaxed) && !g_watching.load(std::memory_order_relaxed))
         return {};
     const std::lock_guard lock(g_injectionMutex);
-    if (!g_injectionPath.isEmpty() && g_injectionPath != path)
-        return {};
-    return g_injection;
+    Injection injection;
+    if (g_injectionPath.isEmpty() || g_injectionPath == path)
+        injection = g_injection;
+    injection.reached = g_reached;
+    return injection;
 }
 
 QString reason(int error)
@@ -96,6 +107,7 @@ std::optional<unsigned> modeFor(const QString &namedPath, const struct stat *exi
 // 0 when every byte was written, else the error.
 int writeAll(int fd, const QByteArray &bytes, const Injection &injection)
 {
+    injection.reach(AtomicFile::Step::write);
     if (injection.fails(AtomicFile::Step::write))
         return errno;
     qsizetype written = 0;
@@ -114,10 +126,14 @@ int writeAll(int fd, const QByteArray &bytes, const Injection &injection)
 int fill(int fd, const QByteArray &bytes, const Injection &injection)
 {
     int error = writeAll(fd, bytes, injection);
-    if (error == 0 && (injection.fails(AtomicFile::Step::sync) || ::fsync(fd) != 0))
-        error = errno;
+    if (error == 0) {
+        injection.reach(AtomicFile::Step::sync);
+        if (injection.fails(AtomicFile::Step::sync) || ::fsync(fd) != 0)
+            error = errno;
+    }
     // A network file system may report a failed write only when the file is closed.
     // Linux closes the descriptor even when close is interrupted.
+    injection.reach(AtomicFile::Step::close);
     const int closeError = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     if (error == 0 && injection.fails(AtomicFile::Step::close))
         error = errno;
@@ -135,6 +151,7 @@ AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &byte
     const QString temporary = info.path() + QStringLiteral("/.") + info.fileName() + u'.'
         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    injection.reach(AtomicFile::Step::create);
     // Owner-only from the start when a mode is set, so no other user can open it before
     // the mode is given.
     const int fd = injection.fails(AtomicFile::Step::create)
@@ -188,6 +205,7 @@ std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &
     if (temporary.path.isEmpty())
         return temporary.error;
     const QByteArray nativeTemporary = QFile::encodeName(temporary.path);
+    injection.reach(Step::rename);
     if (injection.fails(Step::rename)
         || ::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0) {
         error = errno;
@@ -219,6 +237,20 @@ AtomicFile::InjectedFailure::~InjectedFailure()
     g_injecting.store(false);
     g_injection = {};
     g_injectionPath.clear();
+}
+
+AtomicFile::StepWatch::StepWatch(std::function<void(Step)> reached)
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_reached = std::move(reached);
+    g_watching.store(true);
+}
+
+AtomicFile::StepWatch::~StepWatch()
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_watching.store(false);
+    g_reached = nullptr;
 }
 
 QString notSavedText(const QString &reason)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -41,7 +42,7 @@ public:
     };
     static Temporary writeTemporaryBeside(const QString &path, const QByteArray &bytes, const Options &options = {});
 
-    // The steps a write goes through, for tests that make one fail.
+    // The steps a write goes through, for tests that make one fail or stop there.
     enum class Step { create, write, sync, close, rename };
 
     // Test seam: while one is alive, the writes of `path` (the file a link ends at), or
@@ -53,6 +54,17 @@ public:
         ~InjectedFailure();
         InjectedFailure(const InjectedFailure &) = delete;
         InjectedFailure &operator=(const InjectedFailure &) = delete;
+    };
+
+    // Test seam: while one is alive, every write in the process calls `reached(step)`
+    // as it comes to a step, before taking it, so that a test program can end itself
+    // there (as kill -9 would) or wait there holding what a write holds at that point.
+    class StepWatch {
+    public:
+        explicit StepWatch(std::function<void(Step)> reached);
+        ~StepWatch();
+        StepWatch(const StepWatch &) = delete;
+        StepWatch &operator=(const StepWatch &) = delete;
     };
 };
 
