@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <mutex>
+#include <string_view>
+#include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +61,32 @@ Injection injectionFor(const QString &path)
         injection = g_injection;
     injection.reached = g_reached;
     return injection;
+}
+
+// The name shape of a temporary: "." + the file's name + "." + 32 lower-case hex digits
+// (QUuid's Id128) + ".tmp".
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t temporaryHexLength = 32;
+
+QString temporaryNameBeside(const QFileInfo &target)
+{
+    return target.path() + QStringLiteral("/.") + target.fileName() + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128)
+        + QLatin1StringView(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` (in `folder`, a descriptor or AT_FDCWD) still is the file open as `fd`.
+bool stillNamed(int fd, int folder, const char *name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(opened, named);
 }
 
 QString reason(int error)
@@ -132,12 +161,70 @@ int fill(int fd, const QByteArray &bytes, const Injection &injection)
             error = errno;
     }
     // A network file system may report a failed write only when the file is closed.
-    // Linux closes the descriptor even when close is interrupted.
+    // Linux closes the descriptor even when close is interrupted. The temporary's lock
+    // is held by a second descriptor and stays.
     injection.reach(AtomicFile::Step::close);
     const int closeError = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     if (error == 0 && injection.fails(AtomicFile::Step::close))
         error = errno;
     return error != 0 ? error : closeError;
+}
+
+// A new temporary, open for writing, and a second descriptor that holds its lock after
+// the first is closed.
+struct CreatedTemporary {
+    QString path; // empty on failure
+    int fd = -1;
+    AtomicFile::TemporaryLock lock;
+    int error = 0;
+};
+
+// Locks the new file and checks that its name still is this file: another process's
+// start may have found it before the lock and removed it. False when that happened, or
+// when someone else holds the lock (such a start, about to remove it): the file is then
+// removed here if it is still there, and the write goes on under a new name. A file
+// system without locks lets the write go on: there no start can lock, so none removes.
+bool claim(int fd, const QByteArray &name)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (stillNamed(fd, AT_FDCWD, name.constData()))
+            ::unlink(name.constData());
+        return false;
+    }
+    return stillNamed(fd, AT_FDCWD, name.constData());
+}
+
+CreatedTemporary createTemporary(const QFileInfo &target, const std::optional<unsigned> &mode,
+                                 const Injection &injection)
+{
+    injection.reach(AtomicFile::Step::create);
+    // A lost claim means a start's clean-up found the file in the instant before its
+    // lock. A start lists the folder once, so it takes at most one name from a write;
+    // the bound holds against clean-ups run in a loop.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = temporaryNameBeside(target);
+        const QByteArray native = QFile::encodeName(path);
+        // Owner-only from the start when a mode is set, so no other user can open it
+        // before the mode is given.
+        const int fd = injection.fails(AtomicFile::Step::create)
+            ? -1
+            : ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
+        if (fd < 0)
+            return {QString(), -1, {}, errno};
+        if (!claim(fd, native)) {
+            ::close(fd);
+            continue;
+        }
+        const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock < 0) {
+            const int error = errno;
+            ::unlink(native.constData());
+            ::close(fd);
+            return {QString(), -1, {}, error};
+        }
+        return {path, fd, AtomicFile::TemporaryLock(lock), 0};
+    }
+    return {QString(), -1, {}, EWOULDBLOCK};
 }
 
 AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &bytes, const AtomicFile::Options &options,
@@ -147,26 +234,17 @@ AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &byte
     const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
     const std::optional<unsigned> mode = modeFor(path, exists ? &status : nullptr, options);
 
-    const QFileInfo info(path);
-    const QString temporary = info.path() + QStringLiteral("/.") + info.fileName() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    injection.reach(AtomicFile::Step::create);
-    // Owner-only from the start when a mode is set, so no other user can open it before
-    // the mode is given.
-    const int fd = injection.fails(AtomicFile::Step::create)
-        ? -1
-        : ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
-    if (fd < 0)
-        return {QString(), reason(errno)};
+    CreatedTemporary created = createTemporary(QFileInfo(path), mode, injection);
+    if (created.fd < 0)
+        return {QString(), reason(created.error), {}};
     // Best effort: where modes cannot be set the file stays owner-only.
     if (mode && *mode != 0600)
-        ::fchmod(fd, mode_t(*mode));
-    if (const int error = fill(fd, bytes, injection)) {
-        ::unlink(nativeTemporary.constData());
-        return {QString(), reason(error)};
+        ::fchmod(created.fd, mode_t(*mode));
+    if (const int error = fill(created.fd, bytes, injection)) {
+        ::unlink(QFile::encodeName(created.path).constData());
+        return {QString(), reason(error), {}};
     }
-    return {temporary, QString()};
+    return {created.path, QString(), std::move(created.lock)};
 }
 
 // A failure here comes after the file is in place, so there is nothing to undo; some
@@ -201,6 +279,7 @@ std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &
     if (!resolved.mode && PrivateDataFolder::contains(path))
         resolved.mode = 0600u;
     const Injection injection = injectionFor(*target);
+    // Holds the temporary's lock until it is renamed or removed.
     const Temporary temporary = writeTemporary(*target, bytes, resolved, injection);
     if (temporary.path.isEmpty())
         return temporary.error;
@@ -221,6 +300,27 @@ AtomicFile::Temporary AtomicFile::writeTemporaryBeside(const QString &path, cons
                                                        const Options &options)
 {
     return writeTemporary(path, bytes, options, injectionFor(path));
+}
+
+AtomicFile::TemporaryLock::TemporaryLock(TemporaryLock &&other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+{
+}
+
+AtomicFile::TemporaryLock &AtomicFile::TemporaryLock::operator=(TemporaryLock &&other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+AtomicFile::TemporaryLock::~TemporaryLock()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 AtomicFile::InjectedFailure::InjectedFailure(Step step, int error, const QString &path)

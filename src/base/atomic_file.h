@@ -26,6 +26,11 @@ struct AtomicFileOptions {
 // per-user data folder is made 0600 before a byte is written; elsewhere an existing
 // file keeps its mode and a new one gets the usual mode (0666 less the umask). An
 // existing file that is not writable is refused, as an editor would.
+//
+// The temporary is named "." + the file's name + "." + 32 hex digits + ".tmp" and is
+// locked (flock) from its creation until it is renamed or removed. A process killed in
+// between leaves it behind unlocked, which tells it from the temporary of a write under
+// way in another process.
 class AtomicFile {
 public:
     using Options = AtomicFileOptions;
@@ -34,11 +39,26 @@ public:
     // on device"). The folder must exist.
     static std::optional<QString> write(const QString &path, const QByteArray &bytes, const Options &options = {});
 
+    // Holds the lock of one temporary file, and releases it when it goes.
+    class TemporaryLock {
+    public:
+        TemporaryLock() = default;
+        explicit TemporaryLock(int descriptor) : m_descriptor(descriptor) {}
+        TemporaryLock(TemporaryLock &&other) noexcept;
+        TemporaryLock &operator=(TemporaryLock &&other) noexcept;
+        ~TemporaryLock();
+
+    private:
+        int m_descriptor = -1;
+    };
+
     // For callers that place the file themselves (swapping it with the old one): the
     // checked temporary file beside `path`, which the caller then owns and removes.
+    // Keep this until the file is placed or removed: it holds the file's lock.
     struct Temporary {
         QString path; // empty on failure
         QString error;
+        TemporaryLock lock;
     };
     static Temporary writeTemporaryBeside(const QString &path, const QByteArray &bytes, const Options &options = {});
 
