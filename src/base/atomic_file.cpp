@@ -6,12 +6,15 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,7 +67,7 @@ Injection injectionFor(const QString &path)
 }
 
 // The name shape of a temporary: "." + the file's name + "." + 32 lower-case hex digits
-// (QUuid's Id128) + ".tmp".
+// (QUuid's Id128) + ".tmp". Only names of exactly this shape are ever removed as leftovers.
 constexpr std::string_view temporarySuffix = ".tmp";
 constexpr std::size_t temporaryHexLength = 32;
 
@@ -73,6 +76,19 @@ QString temporaryNameBeside(const QFileInfo &target)
     return target.path() + QStringLiteral("/.") + target.fileName() + u'.'
         + QUuid::createUuid().toString(QUuid::Id128)
         + QLatin1StringView(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::size_t tail = 1 + temporaryHexLength + temporarySuffix.size();
+    // A leading dot, a name of at least one character, then the tail.
+    if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(temporarySuffix))
+        return false;
+    const std::string_view hex = name.substr(name.size() - temporarySuffix.size() - temporaryHexLength,
+                                             temporaryHexLength);
+    return name[name.size() - tail] == '.' && std::all_of(hex.begin(), hex.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -247,6 +263,25 @@ AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &byte
     return {created.path, QString(), std::move(created.lock)};
 }
 
+// Removes `name` from `folder` when it is a leftover: a regular file of this user that
+// no write holds locked. It is looked at before it is opened (a pipe or a device is
+// never opened), and the name is checked again under the lock, right before it goes.
+void removeIfLeftOver(int folder, const char *name)
+{
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+        || named.st_uid != ::geteuid())
+        return;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && stillNamed(fd, folder, name))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
 // A failure here comes after the file is in place, so there is nothing to undo; some
 // file systems cannot sync a folder at all.
 void syncFolderOf(const QString &path)
@@ -300,6 +335,23 @@ AtomicFile::Temporary AtomicFile::writeTemporaryBeside(const QString &path, cons
                                                        const Options &options)
 {
     return writeTemporary(path, bytes, options, injectionFor(path));
+}
+
+void AtomicFile::removeLeftovers(const QString &folder)
+{
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return;
+    // Collected first: the listing of a folder that changes while it is read may skip
+    // names or give them twice.
+    std::vector<QByteArray> candidates;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (isTemporaryName(entry->d_name))
+            candidates.emplace_back(entry->d_name);
+    }
+    for (const QByteArray &name : candidates)
+        removeIfLeftOver(::dirfd(listing), name.constData());
+    ::closedir(listing);
 }
 
 AtomicFile::TemporaryLock::TemporaryLock(TemporaryLock &&other) noexcept

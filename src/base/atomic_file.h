@@ -29,8 +29,8 @@ struct AtomicFileOptions {
 //
 // The temporary is named "." + the file's name + "." + 32 hex digits + ".tmp" and is
 // locked (flock) from its creation until it is renamed or removed. A process killed in
-// between leaves it behind unlocked, which tells it from the temporary of a write under
-// way in another process.
+// between leaves it behind unlocked: removeLeftovers() takes such files away at the next
+// start, while the temporary of a write under way in another process stays.
 class AtomicFile {
 public:
     using Options = AtomicFileOptions;
@@ -54,13 +54,20 @@ public:
 
     // For callers that place the file themselves (swapping it with the old one): the
     // checked temporary file beside `path`, which the caller then owns and removes.
-    // Keep this until the file is placed or removed: it holds the file's lock.
+    // Keep this until the file is placed or removed: while it holds the lock, another
+    // process's start leaves the file alone.
     struct Temporary {
         QString path; // empty on failure
         QString error;
         TemporaryLock lock;
     };
     static Temporary writeTemporaryBeside(const QString &path, const QByteArray &bytes, const Options &options = {});
+
+    // For the process's start: removes from `folder` (not from folders inside it) the
+    // temporaries that writes killed before placing them left there. Only a regular file
+    // of this user, with the exact name a temporary gets, that no live write holds
+    // locked, is removed; anything else is left as it is.
+    static void removeLeftovers(const QString &folder);
 
     // The steps a write goes through, for tests that make one fail or stop there.
     enum class Step { create, write, sync, close, rename };
