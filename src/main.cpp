@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     qm::limitAllocatorRetention();
     qm::raiseOpenFileLimit();
     qm::PrivateDataFolder::tightenExisting();
+    qm::PrivateDataFolder::removeLeftoverTemporaries();
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
     if (mode == qm::QuillmarshRuntimeMode::compilerAPIService)
         return runCompilerAPIService(argc, argv);

@@ -6,11 +6,17 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +24,12 @@ namespace qm {
 
 namespace {
 
-// The failure a test asks for, read once per write so that the seam costs one
-// atomic load when no test uses it.
+// What the test seams ask of one write, read once per write so that they cost two
+// atomic loads when no test uses them.
 struct Injection {
     std::optional<AtomicFile::Step> step;
     int error = 0;
+    std::function<void(AtomicFile::Step)> reached;
 
     // Whether `at` fails; errno is then set as the system call would have set it.
     bool fails(AtomicFile::Step at) const
@@ -32,21 +39,70 @@ struct Injection {
         errno = error;
         return true;
     }
+
+    void reach(AtomicFile::Step at) const
+    {
+        if (reached)
+            reached(at);
+    }
 };
 
 std::atomic<bool> g_injecting = false;
+std::atomic<bool> g_watching = false;
 std::mutex g_injectionMutex;
 Injection g_injection;
 QString g_injectionPath;
+std::function<void(AtomicFile::Step)> g_reached;
 
 Injection injectionFor(const QString &path)
 {
-    if (!g_injecting.load(std::memory_order_relaxed))
+    if (!g_injecting.load(std::memory_order_relaxed) && !g_watching.load(std::memory_order_relaxed))
         return {};
     const std::lock_guard lock(g_injectionMutex);
-    if (!g_injectionPath.isEmpty() && g_injectionPath != path)
-        return {};
-    return g_injection;
+    Injection injection;
+    if (g_injectionPath.isEmpty() || g_injectionPath == path)
+        injection = g_injection;
+    injection.reached = g_reached;
+    return injection;
+}
+
+// The name shape of a temporary: "." + the file's name + "." + 32 lower-case hex digits
+// (QUuid's Id128) + ".tmp". Only names of exactly this shape are ever removed as leftovers.
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t temporaryHexLength = 32;
+
+QString temporaryNameBeside(const QFileInfo &target)
+{
+    return target.path() + QStringLiteral("/.") + target.fileName() + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128)
+        + QLatin1StringView(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::size_t tail = 1 + temporaryHexLength + temporarySuffix.size();
+    // A leading dot, a name of at least one character, then the tail.
+    if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(temporarySuffix))
+        return false;
+    const std::string_view hex = name.substr(name.size() - temporarySuffix.size() - temporaryHexLength,
+                                             temporaryHexLength);
+    return name[name.size() - tail] == '.' && std::all_of(hex.begin(), hex.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` (in `folder`, a descriptor or AT_FDCWD) still is the file open as `fd`.
+bool stillNamed(int fd, int folder, const char *name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(opened, named);
 }
 
 QString reason(int error)
@@ -96,6 +152,7 @@ std::optional<unsigned> modeFor(const QString &namedPath, const struct stat *exi
 // 0 when every byte was written, else the error.
 int writeAll(int fd, const QByteArray &bytes, const Injection &injection)
 {
+    injection.reach(AtomicFile::Step::write);
     if (injection.fails(AtomicFile::Step::write))
         return errno;
     qsizetype written = 0;
@@ -114,14 +171,76 @@ int writeAll(int fd, const QByteArray &bytes, const Injection &injection)
 int fill(int fd, const QByteArray &bytes, const Injection &injection)
 {
     int error = writeAll(fd, bytes, injection);
-    if (error == 0 && (injection.fails(AtomicFile::Step::sync) || ::fsync(fd) != 0))
-        error = errno;
+    if (error == 0) {
+        injection.reach(AtomicFile::Step::sync);
+        if (injection.fails(AtomicFile::Step::sync) || ::fsync(fd) != 0)
+            error = errno;
+    }
     // A network file system may report a failed write only when the file is closed.
-    // Linux closes the descriptor even when close is interrupted.
+    // Linux closes the descriptor even when close is interrupted. The temporary's lock
+    // is held by a second descriptor and stays.
+    injection.reach(AtomicFile::Step::close);
     const int closeError = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     if (error == 0 && injection.fails(AtomicFile::Step::close))
         error = errno;
     return error != 0 ? error : closeError;
+}
+
+// A new temporary, open for writing, and a second descriptor that holds its lock after
+// the first is closed.
+struct CreatedTemporary {
+    QString path; // empty on failure
+    int fd = -1;
+    AtomicFile::TemporaryLock lock;
+    int error = 0;
+};
+
+// Locks the new file and checks that its name still is this file: another process's
+// start may have found it before the lock and removed it. False when that happened, or
+// when someone else holds the lock (such a start, about to remove it): the file is then
+// removed here if it is still there, and the write goes on under a new name. A file
+// system without locks lets the write go on: there no start can lock, so none removes.
+bool claim(int fd, const QByteArray &name)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (stillNamed(fd, AT_FDCWD, name.constData()))
+            ::unlink(name.constData());
+        return false;
+    }
+    return stillNamed(fd, AT_FDCWD, name.constData());
+}
+
+CreatedTemporary createTemporary(const QFileInfo &target, const std::optional<unsigned> &mode,
+                                 const Injection &injection)
+{
+    injection.reach(AtomicFile::Step::create);
+    // A lost claim means a start's clean-up found the file in the instant before its
+    // lock. A start lists the folder once, so it takes at most one name from a write;
+    // the bound holds against clean-ups run in a loop.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = temporaryNameBeside(target);
+        const QByteArray native = QFile::encodeName(path);
+        // Owner-only from the start when a mode is set, so no other user can open it
+        // before the mode is given.
+        const int fd = injection.fails(AtomicFile::Step::create)
+            ? -1
+            : ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
+        if (fd < 0)
+            return {QString(), -1, {}, errno};
+        if (!claim(fd, native)) {
+            ::close(fd);
+            continue;
+        }
+        const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock < 0) {
+            const int error = errno;
+            ::unlink(native.constData());
+            ::close(fd);
+            return {QString(), -1, {}, error};
+        }
+        return {path, fd, AtomicFile::TemporaryLock(lock), 0};
+    }
+    return {QString(), -1, {}, EWOULDBLOCK};
 }
 
 AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &bytes, const AtomicFile::Options &options,
@@ -131,25 +250,36 @@ AtomicFile::Temporary writeTemporary(const QString &path, const QByteArray &byte
     const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
     const std::optional<unsigned> mode = modeFor(path, exists ? &status : nullptr, options);
 
-    const QFileInfo info(path);
-    const QString temporary = info.path() + QStringLiteral("/.") + info.fileName() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    // Owner-only from the start when a mode is set, so no other user can open it before
-    // the mode is given.
-    const int fd = injection.fails(AtomicFile::Step::create)
-        ? -1
-        : ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
-    if (fd < 0)
-        return {QString(), reason(errno)};
+    CreatedTemporary created = createTemporary(QFileInfo(path), mode, injection);
+    if (created.fd < 0)
+        return {QString(), reason(created.error), {}};
     // Best effort: where modes cannot be set the file stays owner-only.
     if (mode && *mode != 0600)
-        ::fchmod(fd, mode_t(*mode));
-    if (const int error = fill(fd, bytes, injection)) {
-        ::unlink(nativeTemporary.constData());
-        return {QString(), reason(error)};
+        ::fchmod(created.fd, mode_t(*mode));
+    if (const int error = fill(created.fd, bytes, injection)) {
+        ::unlink(QFile::encodeName(created.path).constData());
+        return {QString(), reason(error), {}};
     }
-    return {temporary, QString()};
+    return {created.path, QString(), std::move(created.lock)};
+}
+
+// Removes `name` from `folder` when it is a leftover: a regular file of this user that
+// no write holds locked. It is looked at before it is opened (a pipe or a device is
+// never opened), and the name is checked again under the lock, right before it goes.
+void removeIfLeftOver(int folder, const char *name)
+{
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+        || named.st_uid != ::geteuid())
+        return;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && stillNamed(fd, folder, name))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);
 }
 
 // A failure here comes after the file is in place, so there is nothing to undo; some
@@ -184,10 +314,12 @@ std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &
     if (!resolved.mode && PrivateDataFolder::contains(path))
         resolved.mode = 0600u;
     const Injection injection = injectionFor(*target);
+    // Holds the temporary's lock until it is renamed or removed.
     const Temporary temporary = writeTemporary(*target, bytes, resolved, injection);
     if (temporary.path.isEmpty())
         return temporary.error;
     const QByteArray nativeTemporary = QFile::encodeName(temporary.path);
+    injection.reach(Step::rename);
     if (injection.fails(Step::rename)
         || ::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0) {
         error = errno;
@@ -205,6 +337,44 @@ AtomicFile::Temporary AtomicFile::writeTemporaryBeside(const QString &path, cons
     return writeTemporary(path, bytes, options, injectionFor(path));
 }
 
+void AtomicFile::removeLeftovers(const QString &folder)
+{
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return;
+    // Collected first: the listing of a folder that changes while it is read may skip
+    // names or give them twice.
+    std::vector<QByteArray> candidates;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (isTemporaryName(entry->d_name))
+            candidates.emplace_back(entry->d_name);
+    }
+    for (const QByteArray &name : candidates)
+        removeIfLeftOver(::dirfd(listing), name.constData());
+    ::closedir(listing);
+}
+
+AtomicFile::TemporaryLock::TemporaryLock(TemporaryLock &&other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+{
+}
+
+AtomicFile::TemporaryLock &AtomicFile::TemporaryLock::operator=(TemporaryLock &&other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+AtomicFile::TemporaryLock::~TemporaryLock()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
 AtomicFile::InjectedFailure::InjectedFailure(Step step, int error, const QString &path)
 {
     const std::lock_guard lock(g_injectionMutex);
@@ -219,6 +389,20 @@ AtomicFile::InjectedFailure::~InjectedFailure()
     g_injecting.store(false);
     g_injection = {};
     g_injectionPath.clear();
+}
+
+AtomicFile::StepWatch::StepWatch(std::function<void(Step)> reached)
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_reached = std::move(reached);
+    g_watching.store(true);
+}
+
+AtomicFile::StepWatch::~StepWatch()
+{
+    const std::lock_guard lock(g_injectionMutex);
+    g_watching.store(false);
+    g_reached = nullptr;
 }
 
 QString notSavedText(const QString &reason)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -25,6 +26,11 @@ struct AtomicFileOptions {
 // per-user data folder is made 0600 before a byte is written; elsewhere an existing
 // file keeps its mode and a new one gets the usual mode (0666 less the umask). An
 // existing file that is not writable is refused, as an editor would.
+//
+// The temporary is named "." + the file's name + "." + 32 hex digits + ".tmp" and is
+// locked (flock) from its creation until it is renamed or removed. A process killed in
+// between leaves it behind unlocked: removeLeftovers() takes such files away at the next
+// start, while the temporary of a write under way in another process stays.
 class AtomicFile {
 public:
     using Options = AtomicFileOptions;
@@ -33,15 +39,37 @@ public:
     // on device"). The folder must exist.
     static std::optional<QString> write(const QString &path, const QByteArray &bytes, const Options &options = {});
 
+    // Holds the lock of one temporary file, and releases it when it goes.
+    class TemporaryLock {
+    public:
+        TemporaryLock() = default;
+        explicit TemporaryLock(int descriptor) : m_descriptor(descriptor) {}
+        TemporaryLock(TemporaryLock &&other) noexcept;
+        TemporaryLock &operator=(TemporaryLock &&other) noexcept;
+        ~TemporaryLock();
+
+    private:
+        int m_descriptor = -1;
+    };
+
     // For callers that place the file themselves (swapping it with the old one): the
     // checked temporary file beside `path`, which the caller then owns and removes.
+    // Keep this until the file is placed or removed: while it holds the lock, another
+    // process's start leaves the file alone.
     struct Temporary {
         QString path; // empty on failure
         QString error;
+        TemporaryLock lock;
     };
     static Temporary writeTemporaryBeside(const QString &path, const QByteArray &bytes, const Options &options = {});
 
-    // The steps a write goes through, for tests that make one fail.
+    // For the process's start: removes from `folder` (not from folders inside it) the
+    // temporaries that writes killed before placing them left there. Only a regular file
+    // of this user, with the exact name a temporary gets, that no live write holds
+    // locked, is removed; anything else is left as it is.
+    static void removeLeftovers(const QString &folder);
+
+    // The steps a write goes through, for tests that make one fail or stop there.
     enum class Step { create, write, sync, close, rename };
 
     // Test seam: while one is alive, the writes of `path` (the file a link ends at), or
@@ -53,6 +81,17 @@ public:
         ~InjectedFailure();
         InjectedFailure(const InjectedFailure &) = delete;
         InjectedFailure &operator=(const InjectedFailure &) = delete;
+    };
+
+    // Test seam: while one is alive, every write in the process calls `reached(step)`
+    // as it comes to a step, before taking it, so that a test program can end itself
+    // there (as kill -9 would) or wait there holding what a write holds at that point.
+    class StepWatch {
+    public:
+        explicit StepWatch(std::function<void(Step)> reached);
+        ~StepWatch();
+        StepWatch(const StepWatch &) = delete;
+        StepWatch &operator=(const StepWatch &) = delete;
     };
 };
 

@@ -1,5 +1,6 @@
 #include "base/private_data_folder.h"
 
+#include "base/atomic_file.h"
 #include "base/quillmarsh_storage_paths.h"
 
 #include <QtCore/QDir>
@@ -83,6 +84,12 @@ void tightenExisting()
         for (const QString &entry : entries)
             tighten(folder + u'/' + entry);
     }
+}
+
+void removeLeftoverTemporaries()
+{
+    for (const QString &folder : dataFolders())
+        AtomicFile::removeLeftovers(folder);
 }
 
 } // namespace qm::PrivateDataFolder

@@ -22,4 +22,10 @@ bool makeFolder(const QString &folder);
 // unwritable stays unwritable.
 void tightenExisting();
 
+// For the process's start: the temporary files that writes of ours left in the data
+// folders, when their process was killed before placing them, are removed (see
+// AtomicFile::removeLeftovers). Only their own level: no write of ours goes to a folder
+// inside them, which may hold anything the user keeps there.
+void removeLeftoverTemporaries();
+
 } // namespace qm::PrivateDataFolder
