@@ -93,10 +93,11 @@ TEST(AgentTodoLists, OverflowEmptiesOnlyThatAgentsCaches)
                           std::nullopt, project + QStringLiteral("|claude"), project, modified);
     EXPECT_EQ(latestCachedTodoItems(project).size(), 2);
     const qsizetype codexSessions = todoSessionCacheCount(TodoSessionCache::codex);
-    int stores = 0;
-    while (todoSessionCacheCount(TodoSessionCache::claude) < 300)
-        storeTodoSessionItems(TodoSessionCache::claude, {}, std::nullopt, QStringLiteral("/elsewhere|%1").arg(stores++),
+    // As many stores as can fill it: a cache that empties sooner never holds 300.
+    for (int stores = 0; stores < 300 && todoSessionCacheCount(TodoSessionCache::claude) < 300; ++stores)
+        storeTodoSessionItems(TodoSessionCache::claude, {}, std::nullopt, QStringLiteral("/elsewhere|%1").arg(stores),
                               QStringLiteral("/elsewhere"), modified);
+    ASSERT_EQ(todoSessionCacheCount(TodoSessionCache::claude), 300);
     // The 301st session empties the Claude Code caches at once.
     storeTodoSessionItems(TodoSessionCache::claude, {}, std::nullopt, QStringLiteral("/elsewhere|last"),
                           QStringLiteral("/elsewhere"), modified);

@@ -7,10 +7,12 @@
 #include <QtCore/QThread>
 
 #include <cerrno>
+#include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace qm::test {
@@ -40,6 +42,9 @@ HttpReply exchangeOnThisThread(const RawExchange &exchange)
         return HttpReply{};
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(exchange.readLimit);
+    const timeval sendLimit{time_t(limit.count() / 1000000), suseconds_t(limit.count() % 1000000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     for (qsizetype i = 0; i < exchange.segments.size(); ++i) {
         if (i > 0)
             QThread::msleep(exchange.pause.count());

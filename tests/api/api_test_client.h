@@ -22,7 +22,9 @@ HttpReply parseHttpReply(const QByteArray &raw);
 
 // A blocking client of 127.0.0.1:`port` that sends each segment as its own TCP
 // segment (Nagle off, a pause between them), optionally closes its sending side, and
-// reads until the server closes or `readLimit` passes.
+// reads until the server closes or `readLimit` passes. A send that moves nothing for
+// `readLimit` gives up too: a server that stops reading but keeps the connection would
+// otherwise hold the client for ever.
 struct RawExchange {
     quint16 port = 0;
     QList<QByteArray> segments;

@@ -4,6 +4,7 @@
 
 #include "api_test_client.h"
 #include "support/event_loop_wait.h"
+#include "support/scoped_open_file_limit.h"
 #include "support/test_files.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,7 +23,6 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -292,12 +292,7 @@ TEST(CompilerAPIService, AnUnfinishedRequestIsJudgedAtTheTimeOut)
 TEST(CompilerAPIService, SilentConnectionsNeitherBlockOthersNorStayOpen)
 {
     // 500 silent clients and their 500 accepted ends need more than the usual 1,024.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < 2048) {
-        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    const test::ScopedOpenFileLimit files(4096);
     auto started = startService(QStringLiteral("sidebar"), fixedToken, 0, 0, shortTimeouts());
     std::vector<int> silent;
     for (int i = 0; i < 500; ++i) {

@@ -1,6 +1,7 @@
 #include "api/compiler_api_token.h"
 #include "base/quillmarsh_storage_paths.h"
 
+#include "support/scoped_umask.h"
 #include "support/test_files.h"
 
 #include <QtCore/QDir>
@@ -165,13 +166,17 @@ TEST(CompilerAPIToken, NoFileIsEverReadableByOthersWhileTheTokenIsWritten)
             }
         }
     });
-    const mode_t previousMask = ::umask(0);
-    for (int i = 0; i < 2000 && seen < 20; ++i)
-        ASSERT_TRUE(CompilerAPIToken::regenerate(path));
-    ::umask(previousMask);
+    bool regenerated = true;
+    {
+        const test::ScopedUmask noMask(0);
+        for (int i = 0; i < 2000 && seen < 20 && regenerated; ++i)
+            regenerated = CompilerAPIToken::regenerate(path).has_value();
+    }
+    // The observer is joined before any check can end the test.
     stop = true;
     observer.join();
     ::close(watch);
+    ASSERT_TRUE(regenerated);
     EXPECT_GT(seen.load(), 0);
     EXPECT_EQ(exposed.load(), 0);
 }

@@ -10,6 +10,7 @@
 #include "support/git_test_repository.h"
 #include "support/loopback_connection.h"
 #include "support/pipe_files.h"
+#include "support/scoped_open_file_limit.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/tmux_test_server.h"
@@ -117,13 +118,8 @@ int acceptQueueLength(quint16 port)
 TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
 {
     constexpr int floodSize = 1500;
-    rlimit own{};
-    ::getrlimit(RLIMIT_NOFILE, &own);
-    if (own.rlim_cur < floodSize + 256) {
-        own.rlim_cur = std::min<rlim_t>(own.rlim_max, floodSize + 1024);
-        ::setrlimit(RLIMIT_NOFILE, &own);
-    }
-    ASSERT_GE(own.rlim_cur, rlim_t(floodSize + 256)) << "this test needs more open files than its hard limit allows";
+    const test::ScopedOpenFileLimit files(floodSize + 1024);
+    ASSERT_GE(files.current(), rlim_t(floodSize + 256)) << "this test needs more open files than its hard limit allows";
 
     const quint16 port = test::freeLoopbackPort();
     test::ServiceProcess service(emptyHomeEnvironment(port), [] {

@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 #include <csignal>
@@ -135,6 +136,8 @@ TEST(QuillmarshProcess, TerminationLeavesNoChildProcessBehind)
 {
     // Orphans of the application would become this process's children.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // However this test ends, the tests after it in this process adopt no orphans.
+    const auto adoptNoMore = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
     AppProcessFixture f;
     QProcess process;
     f.start(process);
@@ -154,7 +157,6 @@ TEST(QuillmarshProcess, TerminationLeavesNoChildProcessBehind)
     for (pid_t pid : left)
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(left.isEmpty()) << left.size() << " process(es) outlived the application";
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(QuillmarshProcess, ASecondLaunchHandsOverToTheFirstAndEnds)

@@ -4,6 +4,7 @@
 #include "base/quillmarsh_storage_paths.h"
 #include "support/pipe_files.h"
 #include "support/probe_record_printers.h"
+#include "support/scoped_umask.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -118,7 +119,7 @@ TEST(AtomicFile, ModesAreKeptAndDataFilesArePrivate)
 {
     const QString folder = test::makeTempFolder();
     const QString data = QuillmarshStoragePaths::quillmarshDirectoryPath();
-    const mode_t mask = ::umask(022);
+    const test::ScopedUmask mask(022);
     const struct {
         const char *name;
         QString path;
@@ -144,7 +145,6 @@ TEST(AtomicFile, ModesAreKeptAndDataFilesArePrivate)
         EXPECT_EQ(test::readFile(c.path), "new");
         EXPECT_EQ(modeOf(c.path), c.after);
     }
-    ::umask(mask);
 }
 
 TEST(AtomicFile, ALinkedFileIsWrittenAtItsTargetAndTheLinkStays)

@@ -2,6 +2,7 @@
 #include "base/locale_text_query.h"
 #include "base/localized_case_insensitive_order.h"
 #include "base/localized_compare.h"
+#include "support/scoped_locale.h"
 
 #include <QtCore/QLocale>
 
@@ -14,15 +15,6 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 TEST(LocaleText, MatchingIgnoresCaseByTheLocaleButNotAccents)
 {
@@ -81,18 +73,18 @@ TEST(LocaleText, NamesSortByTheLocalesAlphabet)
 TEST(LocaleText, TheProgramFollowsTheDefaultLocale)
 {
     {
-        const DefaultLocale locale(turkish);
+        const test::ScopedLocale locale(turkish);
         EXPECT_FALSE(localizedStandardLess(u"çay", u"ciğer"));
         EXPECT_TRUE(LocaleText::current().caseInsensitiveContains(u"İNCİ", u"inci"));
         EXPECT_EQ(localizedCaseInsensitiveCompare(u"IRMAK", u"ırmak"), 0);
     }
     {
-        const DefaultLocale locale(english);
+        const test::ScopedLocale locale(english);
         EXPECT_TRUE(localizedStandardLess(u"çay", u"ciğer"));
         EXPECT_FALSE(LocaleText::current().caseInsensitiveContains(u"İNCİ", u"inci"));
     }
     // The C locale of build machines sorts as US English, numbers by value.
-    const DefaultLocale locale(QLocale::c());
+    const test::ScopedLocale locale(QLocale::c());
     EXPECT_TRUE(localizedStandardLess(u"app2", u"App10"));
     EXPECT_TRUE(LocaleText::current().caseInsensitiveContains(u"Istanbul", u"ISTANBUL"));
 }

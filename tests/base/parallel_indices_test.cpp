@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
@@ -37,11 +38,19 @@ TEST(ParallelIndices, TheCallerDoesTheWorkWhenEveryThreadOfThePoolIsTaken)
     pool.start([released] { released.wait(); });
 
     std::vector<int> calls(5, 0);
-    runForEachIndex(pool, 5, [&](qsizetype index) { ++calls[size_t(index)]; });
-    EXPECT_EQ(calls, std::vector<int>(5, 1));
+    // Called on a thread of its own: a caller that waited for the taken threads would
+    // wait until they are let go, which then fails the test instead of hanging it.
+    auto caller = std::async(std::launch::async,
+                             [&] { runForEachIndex(pool, 5, [&](qsizetype index) { ++calls[size_t(index)]; }); });
+    const bool returned = caller.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the caller waited for the pool's taken threads";
+    if (returned) {
+        EXPECT_EQ(calls, std::vector<int>(5, 1));
+    }
     // The helper queued behind the taken threads starts after the caller has returned
     // and leaves the work alone.
     release.set_value();
+    caller.get();
     pool.waitForDone();
     EXPECT_EQ(calls, std::vector<int>(5, 1));
 }

@@ -1,10 +1,11 @@
 #include "base/shared_in_flight_run.h"
 
+#include "support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
-#include <thread>
 #include <vector>
 
 namespace qm {
@@ -24,12 +25,11 @@ TEST(SharedInFlightRun, CallersDuringARunShareItsResultAndLaterOnesRunAgain)
 
     std::vector<std::future<int>> results;
     results.push_back(std::async(std::launch::async, [&] { return shared.run(slowWork); }));
-    while (runs == 0)
-        std::this_thread::yield();
+    // Not fatal when they time out: the release below lets every caller return.
+    EXPECT_TRUE(test::waitUntil([&] { return runs > 0; }));
     for (int i = 0; i < 3; ++i)
         results.push_back(std::async(std::launch::async, [&] { return shared.run(slowWork); }));
-    while (shared.waiting() < 3)
-        std::this_thread::yield();
+    EXPECT_TRUE(test::waitUntil([&] { return shared.waiting() >= 3; }));
     release.set_value();
     for (std::future<int> &result : results)
         EXPECT_EQ(result.get(), 10);

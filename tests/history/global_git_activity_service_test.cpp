@@ -2,6 +2,7 @@
 
 #include "support/git_test_repository.h"
 #include "support/recording_git.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -343,7 +344,7 @@ TEST(GlobalGitActivityService, ASlowGitRunIsStoppedAndOnlyItsQueryComesBackEmpty
 
 TEST(GlobalGitActivityService, NoRangeMeansTheLocalDayOfNow)
 {
-    const test::ScopedEnvironmentVariable zone("TZ", QByteArray("America/New_York"));
+    const test::ScopedTimeZone zone("America/New_York");
     const Date now = at("2024-03-01T03:30:00Z"); // 22:30 on 29 February in New York
     const GlobalGitActivityDateRange today = GlobalGitActivityDateRange::today(now);
     EXPECT_EQ(today, (GlobalGitActivityDateRange{at("2024-02-29T05:00:00Z"), at("2024-03-01T05:00:00Z")}));

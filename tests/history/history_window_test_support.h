@@ -4,21 +4,9 @@
 
 #include "history/history_action_event.h"
 #include "models/history_timeline_entry.h"
-
-#include <QtCore/QLocale>
+#include "support/scoped_locale.h"
 
 namespace qm::test {
-
-// Pins the default locale (the "user's locale" of the History texts) for the life of
-// the object.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 // A closed tmux span of project `path` (none when empty) from `start` for `seconds`.
 inline HistoryTimelineEntry historyEntry(const QString &id, Date start, std::optional<double> seconds,

@@ -1,5 +1,7 @@
 #include "history/share_card_model.h"
 
+#include "support/scoped_locale.h"
+
 #include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
@@ -39,15 +41,13 @@ QStringList names(const ShareCardModel &model)
 
 class ShareCardModelTest : public ::testing::Test {
 protected:
-    ShareCardModelTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~ShareCardModelTest() override { QLocale::setDefault(QLocale::c()); }
-
     ShareCardModel make(const QList<GlobalProjectActivitySummary> &projects,
                         GlobalProjectDateRange range = GlobalProjectDateRange::today)
     {
         return ShareCardModel::make(projects, range, now, berlin);
     }
 
+    const test::ScopedLocale locale{QLocale(QLocale::English, QLocale::UnitedStates)};
     Date now = at(2025, 3, 4, 15, 30);
 };
 

@@ -5,6 +5,7 @@
 
 #include "support/test_environment.h"
 #include "support/pipe_files.h"
+#include "support/scoped_locale.h"
 #include "support/test_files.h"
 #include "support/tmux_test_server.h"
 #include "support/wait_until.h"
@@ -404,7 +405,7 @@ TEST(TmuxIntegrationHooks, TheScriptCreatesTheContextFileReadableByItsOwnerAlone
 
 TEST(TmuxIntegrationHooks, StatusFollowsTheRunningServerFromNotLoadedToHealthy)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const test::ScopedLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     test::TmuxTestServer server(test::makeTempFolder(), "work");
     ASSERT_FALSE(server.attachClient("work").isEmpty());
     // tmux runs no hook for selecting the pane that is already active.

@@ -1,6 +1,7 @@
 #include "tmux/tmux_integration_manager.h"
 #include "tmux/tmux_integration_status.h"
 
+#include "support/scoped_locale.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -153,8 +154,7 @@ TEST(TmuxIntegrationStatus, ChecksCarryTheirIdsTitlesVerdictsAndTexts)
 
 TEST(TmuxIntegrationStatus, AHookEventIsRecentUpToFifteenMinutesIncludingTheFuture)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const test::ScopedLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const Date hookTime = Date::fromDateTime(QDateTime(QDate(2026, 3, 1), QTime(14, 5, 30), Qt::LocalTime));
     const char *healthy = "Tmux integration is healthy. Focus changes should update Quillmarsh immediately.";
     const char *stale = "Hooks are loaded. Focus a tmux pane to generate a fresh hook event and confirm live tracking.";
@@ -172,13 +172,12 @@ TEST(TmuxIntegrationStatus, AHookEventIsRecentUpToFifteenMinutesIncludingTheFutu
         EXPECT_EQ(status.nextStepText, QString::fromUtf8(c.nextStep)) << c.secondsLater;
     }
     // The C locale reads the same clock as every other time shown, not QLocale's "14:05:30".
-    QLocale::setDefault(QLocale::c());
+    const test::ScopedLocale cLocale(QLocale::c());
     const auto inC = evaluateTmuxIntegrationStatus(facts("tmux 3.3a", true, false, true, true, true, true, hookTime), hookTime);
     EXPECT_EQ(inC.checks[5].detail, "Last hook event received at 2:05" + QString(QChar(0x202F)) + "PM.");
     // With the server gone an old hook time is only information.
     const auto gone = evaluateTmuxIntegrationStatus(facts("tmux 3.3a", true, false, true, true, false, false, hookTime), hookTime);
     EXPECT_EQ(gone.checks[5].state, CheckState::info);
-    QLocale::setDefault(before);
 }
 
 TEST(TmuxIntegrationStatus, UnknownPlaceholderAndRawValues)

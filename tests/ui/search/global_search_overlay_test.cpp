@@ -9,6 +9,7 @@
 #include "ui/search/global_search_pane_header.h"
 #include "ui/search/global_search_results_list.h"
 #include "ui/search/global_search_results_list_model.h"
+#include "ui/sidebar/scoped_overlay_animations.h"
 #include "ui/sidebar/sidebar_header.h"
 #include "ui/sidebar/sidebar_header_controls.h"
 #include "ui/sidebar/sidebar_header_toolbar.h"
@@ -27,7 +28,7 @@ namespace {
 
 TEST(GlobalSearchOverlay, TheToolbarOpensThePaneAndAPickedFileOpensTheViewer)
 {
-    SidebarOverlayHost::setAnimationsEnabled(false);
+    const test::ScopedOverlayAnimations slides(false);
     test::RootFixture f;
     QList<ViewerContent> viewed;
     f.showInViewer = [&viewed](const ViewerContent &content) { viewed.append(content); };

@@ -2,6 +2,7 @@
 // integration's and the background service's states, the Setup checklist, and the cut
 // of a pack's JSON.
 
+#include "support/scoped_locale.h"
 #include "support/test_environment.h"
 #include "ui/kit/symbol_icon.h"
 #include "ui/settings/compiler_api_service_presentation.h"
@@ -110,7 +111,6 @@ TEST(SettingsPresentation, TmuxStatesHaveTheirWordDotAndInstallButton)
 
 TEST(SettingsPresentation, TheLastHookEventShowsOnlyItsTimeOfDayInTheLocalesClock)
 {
-    const QLocale before;
     const QString nbsp = QString(QChar(0x202F)); // ICU's space before AM/PM
     struct Case {
         QLocale locale;
@@ -129,12 +129,11 @@ TEST(SettingsPresentation, TheLastHookEventShowsOnlyItsTimeOfDayInTheLocalesCloc
         // A day long past, just after midnight.
         const Date earlier = Date::fromDateTime(QDateTime(QDate(2024, 3, 2), QTime(0, 39, 43), Qt::UTC));
         for (const Case &c : cases) {
-            QLocale::setDefault(c.locale);
+            const test::ScopedLocale locale(c.locale);
             EXPECT_EQ(TmuxIntegrationPresentation::lastEventText(earlier), c.text) << c.locale.name().toStdString();
         }
     }
     ::tzset();
-    QLocale::setDefault(before);
 }
 
 TEST(SettingsPresentation, ServiceStatesHaveTheirWordSymbolTintAndButtons)

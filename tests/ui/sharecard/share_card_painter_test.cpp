@@ -1,5 +1,6 @@
 #include "demo/sidebar_demo_mode_snapshot.h"
 #include "history/share_card_model.h"
+#include "support/scoped_locale.h"
 #include "ui/sharecard/share_card_painter.h"
 #include "ui/sharecard/share_card_palette.h"
 #include "ui/sharecard/share_card_panels.h"
@@ -173,7 +174,7 @@ TEST(ShareCardPainter, TheClosingLineAndTheLastRule)
 
 TEST(ShareCardPainter, TheLaunchDemoCard)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const test::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
     const Date now = Date::now();
     const SidebarDemoModeSnapshot demo = demoModeSnapshot(SidebarDemoModeScenario::launch, now);
     const ShareCardModel model =
@@ -205,7 +206,6 @@ TEST(ShareCardPainter, TheLaunchDemoCard)
     const ShareCardTextLine header = ShareCardPanels::headerDateLine(model, palette);
     EXPECT_TRUE(header.text().endsWith(u" \u2014 Today in code")) << header.text().toStdString();
     EXPECT_EQ(header.runs().first().color, palette.accent);
-    QLocale::setDefault(QLocale::c());
 }
 
 } // namespace

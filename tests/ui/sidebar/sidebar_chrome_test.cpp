@@ -510,7 +510,7 @@ TEST_F(SidebarChromeTest, AnActionDisablesTheButtonsUntilItsStatusArrives)
         gate.acquire();
     };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
-    started.acquire();
+    ASSERT_TRUE(test::processEventsUntil([&] { return started.tryAcquire(); }));
     settle();
     EXPECT_FALSE(screen->primaryButton()->isEnabled());
     EXPECT_FALSE(screen->verifyButton()->isEnabled());
@@ -548,7 +548,7 @@ TEST_F(SidebarChromeTest, AnOlderSlowCheckCannotUndoAnInstall)
     TmuxIntegrationSetup setup(state(), state().sharedTmuxIntegrationStatus(),
                                {detect, [] { return TmuxIntegrationActionResult{true, QStringLiteral("done")}; }, {}});
     setup.refresh();
-    slowStarted.acquire();
+    ASSERT_TRUE(test::processEventsUntil([&] { return slowStarted.tryAcquire(); }));
     setup.run(TmuxIntegrationAction::installOrRepair);
     ASSERT_TRUE(test::processEventsUntil([&] { return !state().values().isRunningTmuxIntegrationAction; }));
     EXPECT_EQ(state().values().tmuxIntegrationMessage, QStringLiteral("done"));

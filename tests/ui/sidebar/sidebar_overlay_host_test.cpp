@@ -6,6 +6,7 @@
 #include "models/inspector_item.h"
 #include "support/event_loop_wait.h"
 #include "ui/inspector/inspector_overlay.h"
+#include "ui/sidebar/scoped_overlay_animations.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
 
 #include <QtCore/QPointer>
@@ -18,7 +19,7 @@ namespace {
 
 TEST(SidebarOverlayHost, AnInspectorOpenedAgainWhileItSlidesOutStaysOpen)
 {
-    SidebarOverlayHost::setAnimationsEnabled(true);
+    const test::ScopedOverlayAnimations slides(true);
     test::RootFixture f;
     SidebarRootView *view = f.root(SidebarEdge::right);
     SidebarRootState &state = view->state();
@@ -38,8 +39,7 @@ TEST(SidebarOverlayHost, AnInspectorOpenedAgainWhileItSlidesOutStaysOpen)
 
     // Closed while it slides in: the slide out takes over.
     state.set<SidebarRootField::ActiveInspector>(std::nullopt);
-    while (slidingIn)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(test::processEventsUntil([&slidingIn] { return slidingIn.isNull(); }));
     ASSERT_TRUE(inspector->graphicsEffect());
 
     // Opened again before the slide out has ended: the slide in stops it, and once the

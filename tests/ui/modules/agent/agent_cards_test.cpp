@@ -31,6 +31,7 @@
 #include "ui/opened_menu.h"
 #include "ui/recording_desktop_actions.h"
 #include "ui/sidebar/collapsible_subheading.h"
+#include "ui/sidebar/scoped_overlay_animations.h"
 #include "ui/sidebar/sidebar_module_card.h"
 #include "ui/sidebar/sidebar_module_list.h"
 #include "ui/sidebar/sidebar_overlay_host.h"
@@ -93,7 +94,6 @@ class AgentCardsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SidebarOverlayHost::setAnimationsEnabled(false);
         const ModuleCardServices services{&f.desktop, [this](const ViewerContent &content) { viewed.append(content); }};
         using C = const SidebarModuleContext &;
         f.registry.registerModule(M::agentTodo, [](C c) { return new AgentTodoModuleView(c); });
@@ -111,7 +111,6 @@ protected:
         f.makeWithRootViews();
         view = f.root(SidebarEdge::right);
     }
-    void TearDown() override { SidebarOverlayHost::setAnimationsEnabled(true); }
     ~AgentCardsTest() override
     {
         test::saveGrabIfFailed(view, QStringLiteral("agent-cards"));
@@ -193,6 +192,8 @@ protected:
         return nullptr;
     }
 
+    // Made first and gone last, so that no overlay of the fixture slides.
+    const test::ScopedOverlayAnimations slides{false};
     test::RootFixture f;
     SidebarRootView *view = nullptr;
     QWidget holder;

@@ -1,7 +1,7 @@
 #include "ui/modules/module_card_test.h"
 
 #include "store/dashboard_state.h"
-#include "support/test_environment.h"
+#include "support/scoped_time_zone.h"
 #include "ui/kit/line_limited_text.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/status_card.h"
@@ -22,7 +22,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <ctime>
 
 namespace qm {
 namespace {
@@ -52,8 +51,7 @@ TEST(ActivityTimelineModel, ShowsThe20NewestAndCountsThemAlwaysInThePlural)
 
 TEST(ActivityTimelineModel, TheTimeIsTheTimeOfDayAloneAlsoForAnEarlierDay)
 {
-    const test::ScopedEnvironmentVariable zone("TZ", QByteArray("UTC"));
-    ::tzset();
+    const test::ScopedTimeZone zone("UTC");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     // 2026-03-04 15:05 UTC, a day before "now".
     const Date yesterday = Date::fromSecondsSince1970(1772636700);
