@@ -247,7 +247,9 @@ std::optional<Outcome> FocusHistoryRepair::finishInterrupted() const
         removeCarry();
         return std::nullopt;
     }
-    const FileContents contents = readWholeFile(recordPath());
+    // A record is a few hundred bytes: anything much larger is not one, and is not read.
+    constexpr qint64 largestRecord = 64 * 1024;
+    const FileContents contents = sizeOf(recordPath()) <= largestRecord ? readWholeFile(recordPath()) : FileContents();
     const QString asidePrefix = QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-");
     const std::optional<Record> record = contents.status == FileContents::Status::read
         ? Record::fromJson(contents.bytes, asidePrefix)
