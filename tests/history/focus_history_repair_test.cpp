@@ -10,11 +10,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <spawn.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -81,13 +84,21 @@ DamagedHistory makeDamagedHistory(const QString &path, int damagedSpan = 150)
     return damaged;
 }
 
-// A replacement that a process killed at `step` left half done.
+// A replacement that a process killed at `step` left half done. Started with posix_spawn:
+// QProcess starts its child in the parent's memory until the exec, which the thread
+// sanitizer does not follow, and it then reports races between the parent's threads
+// that are not there.
 void killReplacementAt(const QString &path, const char *step)
 {
-    QProcess child;
-    child.start(QStringLiteral(QM_HISTORY_REPAIR_PROGRAM), {path, QString::fromLatin1(step)});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "not killed at the step: " << child.exitCode();
+    const QByteArray program = QM_HISTORY_REPAIR_PROGRAM;
+    const QByteArray file = QFile::encodeName(path);
+    char *const arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()),
+                               const_cast<char *>(step), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.constData(), nullptr, nullptr, arguments, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed at the step: " << status;
 }
 
 QList<FocusSpan> numberedSpans(int first, int count)
@@ -116,10 +127,7 @@ TEST(FocusHistoryRepair, AProcessKilledAtAnyPointLeavesTheNextStartEveryReadable
         const QString path = h.databasePath();
         const DamagedHistory damaged = makeDamagedHistory(path);
 
-        QProcess child;
-        child.start(QStringLiteral(QM_HISTORY_REPAIR_PROGRAM), {path, QString::fromLatin1(step)});
-        ASSERT_TRUE(child.waitForFinished(30000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "not killed at the step: " << child.exitCode();
+        killReplacementAt(path, step);
 
         // The next start.
         auto &store = h.open();
