@@ -46,10 +46,11 @@ bool isDecodable(const QByteArray &bytes)
     return object && PersistedState::fromJson(*object).has_value();
 }
 
-// The file is checked again at every write, not only at load: one spoiled while the
-// program runs (a hand edit, another program, a disk error) is kept aside as well. One
-// that could not be read at load goes aside even when it reads well by now (its mode
-// given back, say): the counts were made without its days.
+// The file is checked again before every write, not only at load, unless it is still as
+// this process left it: one spoiled while the program runs (a hand edit, another
+// program, a disk error) is kept aside as well. One that could not be read at load goes
+// aside even when it reads well by now (its mode given back, say): the counts were made
+// without its days.
 std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
                                   const QSet<QString> &ingestedSpanIDs, bool unreadAtLoad)
 {
@@ -70,12 +71,14 @@ std::optional<QString> writeState(const QString &filePath, const QHash<QString, 
 DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const QString &filePath)
 {
     Counts counts;
-    const FileContents contents = readWholeFile(filePath);
+    std::optional<PersistedState> state;
+    const FileContents contents = readDataFile(filePath, [&state](const QByteArray &bytes) {
+        const auto object = parseJsonObject(bytes);
+        state = object ? PersistedState::fromJson(*object) : std::nullopt;
+        return state.has_value();
+    });
     if (contents.status == FileContents::Status::missing)
         return counts;
-    const auto object =
-        contents.status == FileContents::Status::read ? parseJsonObject(contents.bytes) : std::nullopt;
-    const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
     if (!state) {
         // It may hold days the focus history no longer has: the first write keeps it aside.
         counts.unreadFileInPlace = true;
