@@ -3,13 +3,14 @@
 #include "base/local_calendar.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
+#include "models/json_text.h"
 #include "models/strict_json_reader.h"
 #include "writable/project_local_state.h"
 #include "writable/writable_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
+#include <utility>
 
 namespace qm {
 
@@ -54,19 +55,37 @@ bool isDecodable(const QByteArray &bytes)
 std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
                                   const QSet<QString> &ingestedSpanIDs, bool unreadAtLoad)
 {
-    QJsonArray records;
-    for (const DailyProjectActivityRecord &record : recordsByID)
-        records.append(record.toJson());
-    QJsonArray ids;
-    for (const QString &id : ingestedSpanIDs)
-        ids.append(id);
-    const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
     const auto keeps = [unreadAtLoad](const QByteArray &bytes) { return !unreadAtLoad && isDecodable(bytes); };
-    return writeDataFileKeepingUnreadable(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact), keeps,
-                                          Date::now());
+    return writeDataFileKeepingUnreadable(
+        filePath, DailyProjectActivityStore::encodedState(recordsByID, ingestedSpanIDs), keeps, Date::now());
 }
 
 } // namespace
+
+QByteArray DailyProjectActivityStore::encodedState(const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                                                   const QSet<QString> &ingestedSpanIDs)
+{
+    // Written as text, not through a QJsonObject: over a long history that document took
+    // ten times as long to build and write out as the text, and a quit waits for it.
+    QByteArray text;
+    text.reserve(64 + ingestedSpanIDs.size() * 40 + recordsByID.size() * 256);
+    text += "{\"ingestedSpanIDs\":[";
+    bool first = true;
+    for (const QString &id : ingestedSpanIDs) {
+        if (!std::exchange(first, false))
+            text += ',';
+        appendCompactJsonText(text, id);
+    }
+    text += "],\"records\":[";
+    first = true;
+    for (const DailyProjectActivityRecord &record : recordsByID) {
+        if (!std::exchange(first, false))
+            text += ',';
+        record.appendCompactJson(text);
+    }
+    text += "]}";
+    return text;
+}
 
 DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const QString &filePath)
 {
