@@ -152,9 +152,11 @@ DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes, Read
     static DailyProjectActivityStore *store = [writes, reading] {
         auto *created =
             new DailyProjectActivityStore(defaultFilePath(), writes, defaultWriteDelayMilliseconds, nullptr, reading);
-        // A change still waiting for its write goes out when the application quits.
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
+        // A change still waiting for its write goes out when the application ends. Not at
+        // aboutToQuit: the quit's own work closes the last span and flushes after it, and
+        // a flush there wrote the whole file once more just before.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { DailyProjectActivityStore::shared().flush(); });
         return created;
     }();
     return *store;
