@@ -65,3 +65,23 @@ def write_history(history, count):
     db.commit()
     db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
     db.close()
+
+def damage_history(history):
+    """Zeroes one leaf page of the spans table in the middle of the database at `history`
+    (closed, without a log), as a failing disk would: its rows are lost, the others stay
+    readable, and a start carries them into a new file."""
+    with open(history, "r+b") as db:
+        header = db.read(100)
+        page_size = int.from_bytes(header[16:18], "big") or 65536
+        if page_size == 1:
+            page_size = 65536
+        pages = os.path.getsize(history) // page_size
+        # A table leaf (b-tree page type 13) that holds span JSON, from the middle on.
+        for page in list(range(pages // 2, pages)) + list(range(1, pages // 2)):
+            db.seek(page * page_size)
+            content = db.read(page_size)
+            if content[0] == 13 and b'"startSnapshot"' in content:
+                db.seek(page * page_size)
+                db.write(bytes(page_size))
+                return
+    raise SystemExit(f"no table leaf page to damage in {history}")

@@ -3,13 +3,14 @@
 #include "base/local_calendar.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
+#include "models/json_text.h"
 #include "models/strict_json_reader.h"
 #include "writable/project_local_state.h"
 #include "writable/writable_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
+#include <utility>
 
 namespace qm {
 
@@ -46,36 +47,57 @@ bool isDecodable(const QByteArray &bytes)
     return object && PersistedState::fromJson(*object).has_value();
 }
 
-// The file is checked again at every write, not only at load: one spoiled while the
-// program runs (a hand edit, another program, a disk error) is kept aside as well. One
-// that could not be read at load goes aside even when it reads well by now (its mode
-// given back, say): the counts were made without its days.
+// The file is checked again before every write, not only at load, unless it is still as
+// this process left it: one spoiled while the program runs (a hand edit, another
+// program, a disk error) is kept aside as well. One that could not be read at load goes
+// aside even when it reads well by now (its mode given back, say): the counts were made
+// without its days.
 std::optional<QString> writeState(const QString &filePath, const QHash<QString, DailyProjectActivityRecord> &recordsByID,
                                   const QSet<QString> &ingestedSpanIDs, bool unreadAtLoad)
 {
-    QJsonArray records;
-    for (const DailyProjectActivityRecord &record : recordsByID)
-        records.append(record.toJson());
-    QJsonArray ids;
-    for (const QString &id : ingestedSpanIDs)
-        ids.append(id);
-    const QJsonObject state{{QLatin1String("records"), records}, {QLatin1String("ingestedSpanIDs"), ids}};
     const auto keeps = [unreadAtLoad](const QByteArray &bytes) { return !unreadAtLoad && isDecodable(bytes); };
-    return writeDataFileKeepingUnreadable(filePath, QJsonDocument(state).toJson(QJsonDocument::Compact), keeps,
-                                          Date::now());
+    return writeDataFileKeepingUnreadable(
+        filePath, DailyProjectActivityStore::encodedState(recordsByID, ingestedSpanIDs), keeps, Date::now());
 }
 
 } // namespace
 
+QByteArray DailyProjectActivityStore::encodedState(const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                                                   const QSet<QString> &ingestedSpanIDs)
+{
+    // Written as text, not through a QJsonObject: over a long history that document took
+    // ten times as long to build and write out as the text, and a quit waits for it.
+    QByteArray text;
+    text.reserve(64 + ingestedSpanIDs.size() * 40 + recordsByID.size() * 256);
+    text += "{\"ingestedSpanIDs\":[";
+    bool first = true;
+    for (const QString &id : ingestedSpanIDs) {
+        if (!std::exchange(first, false))
+            text += ',';
+        appendCompactJsonText(text, id);
+    }
+    text += "],\"records\":[";
+    first = true;
+    for (const DailyProjectActivityRecord &record : recordsByID) {
+        if (!std::exchange(first, false))
+            text += ',';
+        record.appendCompactJson(text);
+    }
+    text += "]}";
+    return text;
+}
+
 DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const QString &filePath)
 {
     Counts counts;
-    const FileContents contents = readWholeFile(filePath);
+    std::optional<PersistedState> state;
+    const FileContents contents = readDataFile(filePath, [&state](const QByteArray &bytes) {
+        const auto object = parseJsonObject(bytes);
+        state = object ? PersistedState::fromJson(*object) : std::nullopt;
+        return state.has_value();
+    });
     if (contents.status == FileContents::Status::missing)
         return counts;
-    const auto object =
-        contents.status == FileContents::Status::read ? parseJsonObject(contents.bytes) : std::nullopt;
-    const auto state = object ? PersistedState::fromJson(*object) : std::nullopt;
     if (!state) {
         // It may hold days the focus history no longer has: the first write keeps it aside.
         counts.unreadFileInPlace = true;
@@ -130,9 +152,11 @@ DailyProjectActivityStore &DailyProjectActivityStore::shared(Writes writes, Read
     static DailyProjectActivityStore *store = [writes, reading] {
         auto *created =
             new DailyProjectActivityStore(defaultFilePath(), writes, defaultWriteDelayMilliseconds, nullptr, reading);
-        // A change still waiting for its write goes out when the application quits.
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, created, &DailyProjectActivityStore::flush);
+        // A change still waiting for its write goes out when the application ends. Not at
+        // aboutToQuit: the quit's own work closes the last span and flushes after it, and
+        // a flush there wrote the whole file once more just before.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { DailyProjectActivityStore::shared().flush(); });
         return created;
     }();
     return *store;

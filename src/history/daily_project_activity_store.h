@@ -104,6 +104,11 @@ public:
     };
     static QList<Piece> splitSpan(Date startedAt, Date endedAt);
 
+    // The file's bytes for these counts: the compact JSON of {"ingestedSpanIDs": [...],
+    // "records": [...]}, as QJsonDocument would write it.
+    static QByteArray encodedState(const QHash<QString, DailyProjectActivityRecord> &recordsByID,
+                                   const QSet<QString> &ingestedSpanIDs);
+
 private:
     void readIfNeeded();
     void writeNow();

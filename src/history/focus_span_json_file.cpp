@@ -1,6 +1,6 @@
 #include "history/focus_span_json_file.h"
 
-#include "base/regular_file_reading.h"
+#include "writable/writable_files.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -9,10 +9,14 @@ namespace qm {
 
 std::optional<QList<FocusSpan>> readFocusSpanJSONFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    return decodeFocusSpanJSON(*bytes);
+    // Read as a data file: the quit that lays its unwritten spans over this file's then
+    // writes it without decoding it once more.
+    std::optional<QList<FocusSpan>> spans;
+    readDataFile(path, [&spans](const QByteArray &bytes) {
+        spans = decodeFocusSpanJSON(bytes);
+        return spans.has_value();
+    });
+    return spans;
 }
 
 std::optional<QList<FocusSpan>> decodeFocusSpanJSON(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #include "models/daily_project_activity_record.h"
 
 #include "base/localized_compare.h"
+#include "models/json_text.h"
 #include "models/strict_json_reader.h"
 
 #include <algorithm>
@@ -24,6 +25,44 @@ QJsonObject DailyProjectActivityRecord::toJson(JsonDateStyle style) const
     insertOptional(o, QLatin1String("lastSessionName"), lastSessionName);
     insertOptional(o, QLatin1String("lastPaneID"), lastPaneID);
     return o;
+}
+
+void DailyProjectActivityRecord::appendCompactJson(QByteArray &text) const
+{
+    // The members in the order QJsonObject keeps them: sorted by key.
+    bool first = true;
+    const auto key = [&](const char *name) {
+        text += first ? "{\"" : ",\"";
+        text += name;
+        text += "\":";
+        first = false;
+    };
+    const auto optionalText = [&](const char *name, const std::optional<QString> &value) {
+        if (value) {
+            key(name);
+            appendCompactJsonText(text, *value);
+        }
+    };
+    const auto optionalDate = [&](const char *name, const std::optional<Date> &value) {
+        if (value) {
+            key(name);
+            appendCompactJsonText(text, value->referenceSeconds());
+        }
+    };
+    key("dayKey");
+    appendCompactJsonText(text, dayKey);
+    key("focusSpanCount");
+    appendCompactJsonText(text, focusSpanCount);
+    optionalDate("lastFocusedAt", lastFocusedAt);
+    optionalText("lastPaneID", lastPaneID);
+    optionalText("lastSessionName", lastSessionName);
+    optionalDate("lastUnfocusedAt", lastUnfocusedAt);
+    optionalText("projectID", projectID);
+    key("projectPath");
+    appendCompactJsonText(text, projectPath);
+    key("totalFocusedSeconds");
+    appendCompactJsonText(text, totalFocusedSeconds);
+    text += '}';
 }
 
 std::optional<DailyProjectActivityRecord> DailyProjectActivityRecord::fromJson(const QJsonObject &object)

@@ -3,6 +3,7 @@
 #include "base/date.h"
 #include "models/json_coding.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -28,6 +29,10 @@ struct DailyProjectActivityRecord {
 
     bool operator==(const DailyProjectActivityRecord &) const = default;
     QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;
+    // Appends the compact text of toJson() (dates in reference seconds) to `text`, byte
+    // for byte as QJsonDocument writes it, without building the object: the daily file of
+    // a long history holds tens of thousands of records.
+    void appendCompactJson(QByteArray &text) const;
     static std::optional<DailyProjectActivityRecord> fromJson(const QJsonObject &object);
 };
 

@@ -2,6 +2,9 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
+
+#include <cmath>
 
 namespace qm {
 
@@ -179,6 +182,46 @@ QByteArray compactJsonText(const QJsonValue &value)
     // QJsonDocument writes only arrays and objects; the value is taken out of a list of one.
     const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return list.sliced(1, list.size() - 2);
+}
+
+void appendCompactJsonText(QByteArray &text, QStringView string)
+{
+    // Printable ASCII other than the quote and the backslash stands as it is; anything
+    // else (escapes, UTF-8, a lone surrogate) is left to QJsonDocument. The loops have no
+    // early exit, so that the compiler can run them over many characters at once.
+    const char16_t *chars = string.utf16();
+    const qsizetype length = string.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = chars[i];
+        plain &= c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
+    }
+    if (!plain) {
+        text += compactJsonText(string.toString());
+        return;
+    }
+    const qsizetype start = text.size();
+    text.resize(start + length + 2);
+    char *out = text.data() + start;
+    out[0] = '"';
+    for (qsizetype i = 0; i < length; ++i)
+        out[i + 1] = char(chars[i]);
+    out[length + 1] = '"';
+}
+
+void appendCompactJsonText(QByteArray &text, double number)
+{
+    // As QJsonDocument: the shortest text that reads back as the same double; it writes
+    // null for what JSON has no number for.
+    if (std::isfinite(number))
+        text += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+    else
+        text += compactJsonText(number);
+}
+
+void appendCompactJsonText(QByteArray &text, qint64 number)
+{
+    text += QByteArray::number(number);
 }
 
 QByteArray jsonArrayText(const QList<QByteArray> &elements)

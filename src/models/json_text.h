@@ -11,6 +11,7 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 #include <optional>
 #include <utility>
 
@@ -30,6 +31,13 @@ bool jsonTextReadsAs(QByteArrayView text, const QJsonValue &value);
 
 // Compact JSON text of a value, as QJsonDocument writes it.
 QByteArray compactJsonText(const QJsonValue &value);
+
+// Compact JSON text of a string or a number appended to `text`, byte for byte as
+// QJsonDocument writes it, without a document for the value: for files of a hundred
+// thousand values, where building the document costs ten times the text.
+void appendCompactJsonText(QByteArray &text, QStringView string);
+void appendCompactJsonText(QByteArray &text, double number);
+void appendCompactJsonText(QByteArray &text, qint64 number);
 
 // Compact JSON text composed from the texts of its elements or member values, taken as
 // they are; members are written in the order given.

@@ -1,9 +1,11 @@
 #include "writable/writable_files.h"
 
 #include "base/atomic_file.h"
+#include "base/file_identity.h"
 #include "base/number_text.h"
 #include "base/private_data_folder.h"
 #include "base/regular_file_reading.h"
+#include "writable/data_file_identities.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -145,16 +147,43 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
     return renameNoReplace(from, to) == RenameResult::ok;
 }
 
+FileContents readDataFile(const QString &path, const std::function<bool(const QByteArray &)> &decode)
+{
+    const std::optional<FileIdentity> before = FileIdentity::of(path);
+    FileContents contents = readWholeFile(path);
+    // The bytes are those of one state of the file only when nothing changed it meanwhile.
+    const bool steady = before && before->size == contents.bytes.size() && FileIdentity::of(path) == before;
+    if (contents.status == FileContents::Status::read && decode(contents.bytes) && steady)
+        DataFileIdentities::shared().remember(path, *before);
+    else
+        DataFileIdentities::shared().forget(path);
+    return contents;
+}
+
 std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
                                                       const std::function<bool(const QByteArray &)> &isDecodable,
                                                       Date now)
 {
-    const FileContents current = readWholeFile(path);
-    const bool keep = current.status == FileContents::Status::unreadable
-        || (current.status == FileContents::Status::read && !isDecodable(current.bytes));
-    if (keep && !moveUnreadableFileAside(path, now))
-        return path + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
-    return writeFileAtomically(path, bytes);
+    DataFileIdentities &known = DataFileIdentities::shared();
+    // Our own file decodes as it did: with a long history the daily-activity file is
+    // megabytes, and reading and decoding it back before every write kept a quit waiting.
+    if (!known.isUnchanged(path)) {
+        const FileContents current = readWholeFile(path);
+        const bool keep = current.status == FileContents::Status::unreadable
+            || (current.status == FileContents::Status::read && !isDecodable(current.bytes));
+        if (keep && !moveUnreadableFileAside(path, now))
+            return path + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
+    }
+    if (std::optional<QString> error = writeFileAtomically(path, bytes))
+        return error;
+    // Looked at right after the rename: a file that another process renamed into place
+    // within that instant (of its size) would pass for ours once.
+    const std::optional<FileIdentity> written = FileIdentity::of(path);
+    if (written && written->size == bytes.size())
+        known.remember(path, *written);
+    else
+        known.forget(path);
+    return std::nullopt;
 }
 
 GuardedWriteResult replaceFileIfUnchanged(const QString &path, const std::optional<QByteArray> &bytes,

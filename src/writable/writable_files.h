@@ -42,9 +42,16 @@ std::optional<QString> unusedUnreadableAsidePath(const QString &path, Date now, 
 // Moves `from` to `to` unless something is at `to` already. False then, or when it failed.
 bool renameWithoutReplacing(const QString &from, const QString &to);
 
+// Reads a per-user data file for its owner: `decode` gets the bytes and says whether it
+// decoded them. A file decoded whole, unchanged while it was read, is then known to
+// writeDataFileKeepingUnreadable as long as it stays as it is.
+FileContents readDataFile(const QString &path, const std::function<bool(const QByteArray &)> &decode);
+
 // Writes a per-user data file (it holds every project's data) but never over content
 // we could not read: a file that cannot be read or that `isDecodable` rejects is moved
-// aside first, and when that fails nothing is written. Nothing when the file was
+// aside first, and when that fails nothing is written. A file this process wrote last,
+// or read and decoded (readDataFile), and that has kept its identity since (device,
+// inode, size and times) is not read back to check it. Nothing when the file was
 // written, else the reason it was not.
 std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
                                                       const std::function<bool(const QByteArray &)> &isDecodable,

@@ -3,6 +3,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,35 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
         EXPECT_FALSE(service.hasPendingWrite());
     }
     EXPECT_FALSE(QFileInfo::exists(quiet));
+}
+
+// The file is written as text rather than through a QJsonDocument; it must be the text
+// the document would have been, and read back as the counts it was written from.
+TEST(DailyProjectActivity, TheFileIsTheCompactJsonOfTheCounts)
+{
+    test::ScopedTimeZone zone("UTC");
+    DailyHarness h;
+    const Date nine = localDate(2026, 3, 14, 9);
+    ASSERT_TRUE(h.store.ingestClosedSpan(closedSpan(1, nine, nine.addingSeconds(90.25), QStringLiteral("/p"))));
+    ASSERT_TRUE(h.store.ingestClosedSpan(closedSpan(2, nine.addingSeconds(100), localDate(2026, 3, 15, 1),
+                                                    QString::fromUtf8("/home/d\u00e9v/\"q\""),
+                                                    QStringLiteral("ID-7"), QStringLiteral("%3"))));
+    h.store.flush();
+
+    QJsonArray records;
+    for (const DailyProjectActivityRecord &record : h.store.recordsByID())
+        records.append(record.toJson());
+    QJsonArray ids;
+    for (const QString &id : h.store.ingestedSpanIDs())
+        ids.append(id);
+    const QByteArray document =
+        QJsonDocument(QJsonObject{{"records", records}, {"ingestedSpanIDs", ids}}).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(DailyProjectActivityStore::encodedState(h.store.recordsByID(), h.store.ingestedSpanIDs()), document);
+    EXPECT_EQ(test::readFile(h.path), document);
+
+    DailyProjectActivityStore reread(h.path);
+    EXPECT_EQ(reread.recordsByID(), h.store.recordsByID());
+    EXPECT_EQ(reread.ingestedSpanIDs(), h.store.ingestedSpanIDs());
 }
 
 // Files the store cannot read; an empty content stands for a folder in the file's place.

@@ -356,5 +356,24 @@ TEST(DailyProjectActivityRecord, RoundTripsAndFailsWithoutACount)
     EXPECT_FALSE(DailyProjectActivityRecord::fromJson(json));
 }
 
+// The daily file is written from this text; it must be what the record's JSON gives.
+TEST(DailyProjectActivityRecord, AppendsTheCompactTextOfItsJson)
+{
+    const Date at = Date::fromReferenceSeconds(791234567.125);
+    const DailyProjectActivityRecord records[] = {
+        {QStringLiteral("2026-03-14"), QStringLiteral("/p"), std::nullopt, 0, 0},
+        {QStringLiteral("2026-03-14"), QStringLiteral("/home/dev/work/project-1"), QStringLiteral("4E0A-ID"), 1800.5, 3,
+         at, at.addingSeconds(595), QStringLiteral("dev"), QStringLiteral("%1")},
+        {QStringLiteral("2026-03-15"), QString::fromUtf8("/home/d\u00e9v/\"quoted\"\\dir"), std::nullopt, 1e-7,
+         qint64(1) << 40, std::nullopt, at, QStringLiteral("tab\there"), std::nullopt},
+    };
+    for (const DailyProjectActivityRecord &record : records) {
+        QByteArray text("[");
+        record.appendCompactJson(text);
+        EXPECT_EQ(text, "[" + QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact))
+            << record.projectPath.toStdString();
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -4,6 +4,7 @@
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace qm {
 namespace {
@@ -58,6 +59,33 @@ TEST(JsonText, ComposesCompactTextFromTexts)
     EXPECT_TRUE(jsonTextReadsAs(kept, QJsonObject{{"n", 1.2345678901234568e+29}}));
     EXPECT_FALSE(jsonTextReadsAs(kept, QJsonObject{{"n", 1}}));
     EXPECT_FALSE(jsonTextReadsAs("1,2", 1));
+}
+
+// The fast text of strings and numbers must be what QJsonDocument writes, or a file
+// written one way would read back otherwise than written the other way.
+TEST(JsonText, AppendsStringsAndNumbersAsQJsonDocumentWritesThem)
+{
+    const QString strings[] = {"", "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "/home/dev/work/project-1", "%1",
+                               "a\"quote", "back\\slash", "tab\tand\nline", QString(QChar(0x01)), "del\x7f",
+                               "caf\u00e9 \u20ac", QString::fromUtf8("\xf0\x9d\x84\x9e"), QString(QChar(0xd800)) + "x"};
+    for (const QString &string : strings) {
+        QByteArray text("[");
+        appendCompactJsonText(text, QStringView(string));
+        EXPECT_EQ(text, "[" + compactJsonText(string)) << string.toStdString();
+    }
+    const double numbers[] = {0.0, -0.0, 1.0, 1800.5, 599.999, 1e-7, 1e21, 1e22, 791234567.125, -5e-324,
+                              9007199254740993.0, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (const double number : numbers) {
+        QByteArray text;
+        appendCompactJsonText(text, number);
+        EXPECT_EQ(text, compactJsonText(number)) << number;
+    }
+    for (const qint64 number : {qint64(0), qint64(-7), qint64(144), qint64(1) << 60}) {
+        QByteArray text;
+        appendCompactJsonText(text, number);
+        EXPECT_EQ(text, compactJsonText(number)) << number;
+    }
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -44,6 +48,111 @@ TEST(WritableFiles, DataFileWeCannotDecodeIsMovedAsideNotOverwritten)
     QDir().mkpath(blocked);
     ASSERT_EQ(writeDataFileKeepingUnreadable(blocked, "{}", decodable, stamp), std::nullopt);
     EXPECT_TRUE(QFileInfo(folder + "/blocked.unreadable-20231114T221320Z.json").isDir());
+}
+
+// The modification time of `path`, to put back after a change, as a careful tool would.
+struct timespec modifiedTime(const QString &path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mtim;
+}
+
+void setModifiedTime(const QString &path, const struct timespec &time)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Writes over the first bytes of the file, keeping its inode and its size.
+void overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Reading back a large data file before each write kept a quit waiting; a file as this
+// process left it is not decoded again, and any change to it is. The decoder counts its
+// calls: the write's check is the only other reader.
+TEST(WritableFiles, DataFileIsCheckedBeforeAWriteUnlessItIsAsThisProcessLeftIt)
+{
+    enum class Origin { wrote, readAndDecoded, readButNotDecoded };
+    struct Change {
+        const char *name;
+        std::function<void(const QString &path)> apply;
+        bool changesIdentity;
+        bool keptAside; // what was there went aside, undecodable
+    };
+    const Change changes[] = {
+        {"untouched", [](const QString &) {}, false, false},
+        {"same size, other bytes, newer time",
+         [](const QString &path) {
+             struct timespec time = modifiedTime(path);
+             overwriteInPlace(path, "garbage");
+             time.tv_sec += 1;
+             setModifiedTime(path, time);
+         },
+         true, true},
+        {"same size, other bytes, time put back",
+         [](const QString &path) {
+             const struct timespec time = modifiedTime(path);
+             overwriteInPlace(path, "garbage");
+             setModifiedTime(path, time);
+         },
+         true, true},
+        {"same bytes in a new file (another process's write), time kept",
+         [](const QString &path) {
+             const struct timespec time = modifiedTime(path);
+             const QString other = path + ".other";
+             test::writeFile(other, test::readFile(path));
+             setModifiedTime(other, time);
+             ASSERT_TRUE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+         },
+         true, false},
+        {"mode changed", [](const QString &path) { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); },
+         true, false},
+        {"removed", [](const QString &path) { QFile::remove(path); }, true, false},
+    };
+    const Origin origins[] = {Origin::wrote, Origin::readAndDecoded, Origin::readButNotDecoded};
+    for (const Origin origin : origins) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", origin " + std::to_string(int(origin)));
+            const QString folder = test::makeTempFolder();
+            const QString path = folder + "/daily.json";
+            int decodes = 0;
+            const auto decodable = [&decodes](const QByteArray &bytes) {
+                ++decodes;
+                return bytes.startsWith('{');
+            };
+            if (origin == Origin::wrote) {
+                ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"n\":1}", decodable, stamp), std::nullopt);
+            } else {
+                test::writeFile(path, "{\"n\":1}");
+                readDataFile(path, [&](const QByteArray &bytes) {
+                    return origin == Origin::readAndDecoded && decodable(bytes);
+                });
+            }
+            decodes = 0;
+            change.apply(path);
+            const bool checked = QFileInfo::exists(path)
+                && (change.changesIdentity || origin == Origin::readButNotDecoded);
+            ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"n\":2}", decodable, stamp), std::nullopt);
+            EXPECT_EQ(decodes, checked ? 1 : 0);
+            EXPECT_EQ(test::readFile(path), "{\"n\":2}");
+            if (change.keptAside) {
+                EXPECT_EQ(folderEntries(folder), (QStringList{"daily.json", "daily.unreadable-20231114T221320Z.json"}));
+                EXPECT_EQ(test::readFile(folder + "/daily.unreadable-20231114T221320Z.json"), "garbage");
+            } else {
+                EXPECT_EQ(folderEntries(folder), QStringList{"daily.json"});
+            }
+
+            // Written by this process now: the next write takes it as it is.
+            decodes = 0;
+            ASSERT_EQ(writeDataFileKeepingUnreadable(path, "{\"n\":3}", decodable, stamp), std::nullopt);
+            EXPECT_EQ(decodes, 0);
+        }
+    }
 }
 
 TEST(WritableFiles, GuardedReplaceLeavesAnEditedFileAlone)
