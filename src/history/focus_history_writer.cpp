@@ -35,6 +35,8 @@ void FocusHistoryWriter::start()
     {
         std::lock_guard lock(m_mutex);
         m_started = true;
+        // The first check comes before anything else the thread does.
+        m_checking = true;
     }
     m_wake.notify_one();
 }
@@ -95,6 +97,10 @@ bool FocusHistoryWriter::waitUntilWritten(Clock::time_point deadline)
     const auto written = [&] { return !m_writing && m_pending.isEmpty(); };
     if (m_stopping || !m_started || m_gaveUp || m_replacing)
         return written();
+    // The check of the file visits every page: a quit does not wait for it, nor writes
+    // into a file it did not see through (what is pending goes to focus-history.json).
+    if (m_checking)
+        m_database.interruptLockWaits();
     m_hurryUntil = deadline;
     ++m_demand;
     m_wake.notify_one();
@@ -167,7 +173,24 @@ bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringL
 
 FocusHistoryWriter::FileCheck FocusHistoryWriter::checkFile()
 {
-    if (m_database.checkIntegrity() != FocusHistoryDatabase::Integrity::damaged)
+    {
+        std::lock_guard lock(m_mutex);
+        m_checking = true;
+    }
+    const FocusHistoryDatabase::Integrity integrity = m_database.checkIntegrity();
+    // A quit ended the check: the file is not known to be sound.
+    const bool interrupted =
+        integrity == FocusHistoryDatabase::Integrity::unknown && m_database.lockWaitsInterrupted();
+    {
+        std::lock_guard lock(m_mutex);
+        m_checking = false;
+        m_gaveUp = m_gaveUp || interrupted;
+    }
+    if (interrupted) {
+        m_done.notify_all();
+        return FileCheck::givenUp;
+    }
+    if (integrity != FocusHistoryDatabase::Integrity::damaged)
         return FileCheck::sound;
     {
         std::lock_guard lock(m_mutex);

@@ -75,6 +75,8 @@ public:
     // second, but not past `deadline`. True when nothing is left unwritten. For quitting:
     // while a damaged file is being replaced it does not wait, as nothing can be written
     // before that ends (seconds for a long history); the next start replaces it again.
+    // A check of the file under way is interrupted (with the database's lock waits), and
+    // the writer then writes nothing, as it does after a quit during a replacement.
     bool waitUntilWritten(Clock::time_point deadline);
     // Something handed over is not written yet (queued, being written, or failed).
     bool hasUnwrittenChanges() const;
@@ -119,6 +121,7 @@ private:
     bool m_started = false;
     bool m_gaveUp = false; // on a damaged file that could not be replaced: nothing is written
     bool m_replacing = false; // a damaged file is being replaced
+    bool m_checking = false;  // the file's pages are being checked, or are about to be
     bool m_writing = false;
     bool m_stopping = false;
     bool m_stopped = false; // the thread has ended (main thread only)

@@ -58,5 +58,33 @@ TEST(FocusHistoryWriter, WritesWhatIsPendingBeforeItStops)
     EXPECT_EQ(database.loadSpans(), spans);
 }
 
+// A quit while the writer's first check of the file is under way (waiting for another
+// process's lock here; over every page of a long history, as often) waits neither for the
+// check nor to write into a file it has not seen through: what was handed over stays
+// unwritten, for focus-history.json.
+TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path, 60000);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
+    auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other && other->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+                && other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    FocusHistoryWriter writer(database);
+    writer.start();
+    writer.submit({span(uuid(2), 3, 4, s)}, {});
+    const FocusHistoryWriter::Clock::time_point deadline = FocusHistoryWriter::Clock::now() + std::chrono::seconds(30);
+    EXPECT_FALSE(writer.waitUntilWritten(deadline));
+    EXPECT_LT(FocusHistoryWriter::Clock::now(), deadline) << "the quit waited for the check";
+    writer.stop();
+    ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+    other->close();
+    ASSERT_EQ(writer.unwrittenSpans().size(), 1);
+    EXPECT_EQ(writer.unwrittenSpans().first().id, uuid(2));
+    EXPECT_EQ(database.loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
+}
+
 } // namespace
 } // namespace qm
