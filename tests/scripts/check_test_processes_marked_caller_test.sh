@@ -7,25 +7,9 @@
 #   check_test_processes_marked_caller_test.sh SCRIPTS_DIR
 set -uo pipefail
 check="$1/check-test-processes"
-work="$(mktemp -d)"
 mark="check-test-processes-caller-test-$$-$(date +%s%N)"
-pids=()
-# Only what still carries the mark: the number of a leftover that ended may be another
-# process's by now.
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        grep -qsxzF -- "QUILLMARSH_TEST_SUITE_RUN=$mark" "/proc/$pid/environ" && kill -9 "$pid"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-alive() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+# shellcheck source=marked_leftovers.sh
+source "$(dirname "$0")/marked_leftovers.sh"
 # The process numbers in the check's listing, one a line, in order.
 listed() { grep -oE '^ *[0-9]+ ' "$1" | tr -d ' ' | sort -n; }
 

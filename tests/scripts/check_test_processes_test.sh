@@ -8,25 +8,9 @@
 #   check_test_processes_test.sh SCRIPTS_DIR
 set -uo pipefail
 check="$1/check-test-processes"
-work="$(mktemp -d)"
 mark="check-test-processes-test-$$-$(date +%s%N)"
-pids=()
-# Only what still carries the mark: the number of a stand-in that ended may be another
-# process's by now.
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        grep -qsxzF -- "QUILLMARSH_TEST_SUITE_RUN=$mark" "/proc/$pid/environ" && kill -9 "$pid"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-alive() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+# shellcheck source=marked_leftovers.sh
+source "$(dirname "$0")/marked_leftovers.sh"
 
 kilobytes() { head -c "${1}000" /dev/zero | tr '\0' x; }
 # shellcheck disable=SC2034 # read through standIn's name reference
