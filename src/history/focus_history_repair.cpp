@@ -117,16 +117,19 @@ void createWithModeOf(const QString &path, const QString &model)
     }
 }
 
-// The rows the focus_spans table of the file holds; nothing when it cannot be read.
-std::optional<qsizetype> countRows(const QString &path)
+// The rows the focus_spans table holds; nothing when it cannot be read.
+std::optional<qsizetype> countRows(SqliteDatabase &connection)
 {
-    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
-    if (!connection)
-        return std::nullopt;
-    SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    SqliteStatement count = connection.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     if (count.step() != SqliteStatement::Step::Row)
         return std::nullopt;
     return qsizetype(count.integer(0));
+}
+
+std::optional<qsizetype> countRows(const QString &path)
+{
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    return connection ? countRows(*connection) : std::nullopt;
 }
 
 // A carried file left by an earlier version, which wrote down nothing to know it by:
@@ -186,6 +189,29 @@ QString FocusHistoryRepair::asidePath(const Record &record) const
     return QFileInfo(m_databasePath).absolutePath() + u'/' + record.asideName;
 }
 
+bool FocusHistoryRepair::syncFolder(Step step) const
+{
+    return sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, step);
+}
+
+std::optional<QString> FocusHistoryRepair::freeAsideName() const
+{
+    const std::optional<QString> aside =
+        unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+    return aside ? std::optional(QFileInfo(*aside).fileName()) : std::nullopt;
+}
+
+std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::recordOf(const QString &damagedPath) const
+{
+    Record record;
+    record.damaged = Stamp::of(damagedPath);
+    if (!record.damaged)
+        return std::nullopt;
+    record.log = logStamp(damagedPath);
+    record.logIndex = Stamp::of(damagedPath + logIndexSuffix);
+    return record;
+}
+
 void FocusHistoryRepair::reach(Step step) const
 {
     if (m_stepReached)
@@ -223,8 +249,7 @@ FocusHistoryRepair::LivePlace FocusHistoryRepair::livePlace() const
     if (tables.step() != SqliteStatement::Step::Row || tables.integer(0) != 0)
         return LivePlace::history;
     tables = SqliteStatement();
-    SqliteStatement rows = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
-    return rows.step() == SqliteStatement::Step::Row && rows.integer(0) == 0 ? LivePlace::free : LivePlace::history;
+    return countRows(*connection) == 0 ? LivePlace::free : LivePlace::history;
 }
 
 std::optional<Outcome> FocusHistoryRepair::keepOrFinish(const Record &record,
@@ -258,7 +283,7 @@ std::optional<Outcome> FocusHistoryRepair::finishInterrupted() const
         // A record that says nothing usable: the carried file is only kept where it is the
         // one history left.
         if (isWholeHistory(carryPath()) && !exists(m_databasePath) && renameOver(carryPath(), m_databasePath, Step::inPlace))
-            sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::folderSynced);
+            syncFolder(Step::folderSynced);
         dropRecord();
         return std::nullopt;
     }
@@ -349,33 +374,27 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::moveAside() const
 {
     // A carry left by an earlier process must not take the place of this file.
     removeCarry();
-    Record record;
-    record.damaged = Stamp::of(m_databasePath);
-    if (!record.damaged)
+    std::optional<Record> record = recordOf(m_databasePath);
+    if (!record)
         return failed(QStringLiteral("it is not a regular file"));
-    record.log = logStamp(m_databasePath);
-    record.logIndex = Stamp::of(m_databasePath + logIndexSuffix);
-    const std::optional<QString> aside =
-        unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+    const std::optional<QString> aside = freeAsideName();
     if (!aside)
         return failed(QStringLiteral("no name is free to move it aside"));
-    record.asideName = QFileInfo(*aside).fileName();
+    record->asideName = *aside;
     QString problem;
-    if (!writeRecord(record, &problem))
+    if (!writeRecord(*record, &problem))
         return failed(problem);
-    return finish(record).value_or(failed(QStringLiteral("it changed while it was being moved aside")));
+    return finish(*record).value_or(failed(QStringLiteral("it changed while it was being moved aside")));
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &damagedPath) const
 {
     // What is carried, as it stands before the carry: a file that changes meanwhile is not
     // the one the carried rows come from.
-    Record record;
-    record.damaged = Stamp::of(damagedPath);
-    if (!record.damaged)
+    std::optional<Record> found = recordOf(damagedPath);
+    if (!found)
         return failed(damagedPath + QStringLiteral(" is not a regular file"));
-    record.log = logStamp(damagedPath);
-    record.logIndex = Stamp::of(damagedPath + logIndexSuffix);
+    Record &record = *found;
     record.carriesRows = true;
 
     const QString carry = carryPath();
@@ -419,15 +438,12 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
     if (Stamp::of(damagedPath) != record.damaged || logStamp(damagedPath) != record.log)
         return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
     record.carry = Stamp::of(carry);
-    if (damagedPath == m_databasePath) {
-        const std::optional<QString> aside =
-            unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
-        if (!aside)
-            return giveUp(failed(QStringLiteral("no name is free to move it aside")));
-        record.asideName = QFileInfo(*aside).fileName();
-    } else {
-        record.asideName = QFileInfo(damagedPath).fileName();
-    }
+    // A file aside already keeps its name.
+    const std::optional<QString> aside = damagedPath == m_databasePath ? freeAsideName()
+                                                                        : std::optional(QFileInfo(damagedPath).fileName());
+    if (!aside)
+        return giveUp(failed(QStringLiteral("no name is free to move it aside")));
+    record.asideName = *aside;
     QString problem;
     if (!writeRecord(record, &problem))
         return giveUp(failed(problem));
@@ -441,7 +457,7 @@ bool FocusHistoryRepair::writeRecord(const Record &record, QString *problem) con
         return false;
     }
     // Nothing moves before the record is on disk to tell the next start about it.
-    if (!sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::recorded)) {
+    if (!syncFolder(Step::recorded)) {
         *problem = systemError();
         QFile::remove(recordPath());
         return false;
@@ -470,16 +486,15 @@ bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) cons
         taken = taken || (!ours && exists(aside + companion.suffix));
     }
     if (taken) {
-        const std::optional<QString> free =
-            oursAside ? std::nullopt : unusedUnreadableAsidePath(m_databasePath, Date::now(), {QString(), logSuffix, logIndexSuffix});
+        const std::optional<QString> free = oursAside ? std::nullopt : freeAsideName();
         if (!free) {
             *problem = QStringLiteral("%1 is taken by another file").arg(aside);
             return false;
         }
-        record.asideName = QFileInfo(*free).fileName();
+        record.asideName = *free;
         if (!writeRecord(record, problem))
             return false;
-        aside = *free;
+        aside = asidePath(record);
     }
     // The log and its index first: a log left beside a new file would be read into it.
     for (const Companion &companion : companions) {
@@ -546,7 +561,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::done(const Record &record) const
 {
     // The renames reach the disk before the record leaves it: after a power cut the next
     // start finds either the record or the swap whole.
-    if (!sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, Step::folderSynced))
+    if (!syncFolder(Step::folderSynced))
         return unfinished(record, QStringLiteral("its folder could not be synced (%1)").arg(systemError()));
     reach(Step::folderSynced);
     QFile::remove(recordPath());

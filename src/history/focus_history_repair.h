@@ -121,6 +121,12 @@ private:
     // record), and leaves the swap unfinished while something else is in the way.
     std::optional<Outcome> keepOrFinish(const Record &record, const std::function<Outcome()> &finishing) const;
     QString asidePath(const Record &record) const;
+    // A name beside the history free for the damaged file and its companions.
+    std::optional<QString> freeAsideName() const;
+    // A record of what the damaged file at `damagedPath` and its companions are now;
+    // nothing when it is no regular file.
+    std::optional<Record> recordOf(const QString &damagedPath) const;
+    bool syncFolder(Step step) const;
     void reach(Step step) const;
 
     QString m_databasePath;
