@@ -282,17 +282,6 @@ void removeIfLeftOver(int folder, const char *name)
     ::close(fd);
 }
 
-// A failure here comes after the file is in place, so there is nothing to undo; some
-// file systems cannot sync a folder at all.
-void syncFolderOf(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &bytes, const Options &options)
@@ -326,9 +315,37 @@ std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &
         ::unlink(nativeTemporary.constData());
         return reason(error);
     }
-    if (options.syncFolder)
-        syncFolderOf(*target);
+    if (options.syncFolder) {
+        injection.reach(Step::syncFolder);
+        const QString folder = QFileInfo(*target).path();
+        error = injection.fails(Step::syncFolder) ? folderSyncResult(errno) : syncFolder(folder);
+        if (error != 0)
+            return reason(error);
+    }
     return std::nullopt;
+}
+
+int AtomicFile::folderSyncResult(int error)
+{
+    switch (error) {
+    case EINVAL:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+        return 0;
+    default: return error;
+    }
+}
+
+int AtomicFile::syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : folderSyncResult(errno);
+    ::close(fd);
+    return error;
 }
 
 AtomicFile::Temporary AtomicFile::writeTemporaryBeside(const QString &path, const QByteArray &bytes,

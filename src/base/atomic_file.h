@@ -12,7 +12,8 @@ struct AtomicFileOptions {
     // The new file's mode, over the rules of AtomicFile (the API token is 0600 wherever it is).
     std::optional<unsigned> mode;
     // Also sync the folder after the rename, so the replacement itself outlives a power
-    // cut: for the user's own files, such as ~/.tmux.conf.
+    // cut: for the user's own files, such as ~/.tmux.conf. A sync that fails (an I/O
+    // error) fails the write, although the new content is then in place (syncFolder).
     bool syncFolder = false;
 };
 
@@ -69,8 +70,18 @@ public:
     // locked, is removed; anything else is left as it is.
     static void removeLeftovers(const QString &folder);
 
+    // Syncs the names in `folder` (files renamed, made or removed there) to disk: 0, or
+    // the system error that made it fail. A file system that cannot sync a folder at all
+    // says so with EINVAL (or ENOTSUP); that counts as done, as there is nothing more to
+    // wait for. Every other error (EIO) is a failure. The one rule for every folder sync
+    // of the program.
+    static int syncFolder(const QString &folder);
+    // What the rule makes of the error a folder's fsync returned: 0 for a sync that
+    // counts as done, else the error.
+    static int folderSyncResult(int error);
+
     // The steps a write goes through, for tests that make one fail or stop there.
-    enum class Step { create, write, sync, close, rename };
+    enum class Step { create, write, sync, close, rename, syncFolder };
 
     // Test seam: while one is alive, the writes of `path` (the file a link ends at), or
     // with an empty path every write in the process, fail at `step` with the system

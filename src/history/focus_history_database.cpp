@@ -1,5 +1,6 @@
 #include "history/focus_history_database.h"
 
+#include "base/non_regular_file_text.h"
 #include "base/private_data_folder.h"
 #include "history/focus_history_repair.h"
 #include "history/focus_span_row_salvage.h"
@@ -301,6 +302,12 @@ const char *const ourColumns[] = {"id",           "started_at",       "ended_at"
 
 } // namespace
 
+bool FocusHistoryDatabase::hasOurColumns(const QStringList &columns)
+{
+    return std::all_of(std::begin(ourColumns), std::end(ourColumns),
+                       [&](const char *column) { return columns.contains(QLatin1StringView(column)); });
+}
+
 FocusHistoryDatabase::Status FocusHistoryDatabase::unwritable(const QString &what) const
 {
     return Status{Status::State::unwritable, m_databasePath + u' ' + what, std::nullopt};
@@ -317,8 +324,11 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::prepare() const
     PrivateDataFolder::makeFolder(file.absolutePath());
     if (file.exists() && file.isDir())
         return unwritable(QStringLiteral("is a folder"));
-    if (file.exists() && !file.isFile())
-        return unwritable(QStringLiteral("is not a regular file"));
+    if (file.exists() && !file.isFile()) {
+        const QString target = file.isSymLink() ? file.canonicalFilePath() : m_databasePath;
+        const QString what = nonRegularFileText(target).value_or(QStringLiteral("is not a regular file"));
+        return unwritable(file.isSymLink() ? QStringLiteral("is a symbolic link to %1, which %2").arg(target, what) : what);
+    }
     if (file.exists() && !file.isWritable())
         return unwritable(QStringLiteral("is read-only"));
     // The write-ahead log and its index go beside the file.
@@ -365,7 +375,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
     if (outcome.result == Result::replaced) {
         Status status = statusOf(openAndCreateSchema());
         if (!outcome.asidePath.isEmpty())
-            status.movedAside = MovedAside{outcome.asidePath, outcome.carriedSpans};
+            status.movedAside = MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans};
         return status;
     }
     QString problem = outcome.result == Result::interrupted
@@ -376,6 +386,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
         problem += QStringLiteral("; until the next start finishes, its spans are in ") + fileNames(outcome.heldIn);
     Status status = unwritable(problem);
     status.spansHeldIn = outcome.heldIn;
+    status.liveFileMayBeRead = outcome.liveFileIsCarried;
     return status;
 }
 
@@ -388,6 +399,8 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() con
     // The file is opened by prepare(), after this.
     if (status.state != Status::State::unwritable)
         status.state = Status::State::ready;
+    else if (status.liveFileMayBeRead)
+        m_onlyRead = true;
     return status;
 }
 
@@ -490,10 +503,8 @@ FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() con
         const QStringList columns = connection->tableColumns(QStringLiteral("focus_spans"));
         if (columns.isEmpty())
             return failed();
-        for (const char *column : ourColumns) {
-            if (!columns.contains(QLatin1StringView(column)))
-                return {Found::foreign, {}};
-        }
+        if (!hasOurColumns(columns))
+            return {Found::foreign, {}};
     }
 
     connection->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -516,6 +527,8 @@ FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() con
 
 bool FocusHistoryDatabase::mayOnlyBeRead() const
 {
+    if (m_onlyRead)
+        return true;
     const QFileInfo file(m_databasePath);
     return file.isFile() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
 }

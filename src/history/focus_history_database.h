@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -37,9 +38,12 @@ public:
     // A file that could not be used as it was, moved aside for a new one.
     struct MovedAside {
         QString path; // where it went: "focus-history.unreadable-<UTC time>.sqlite" beside it
-        // A damaged history of ours: how many of its rows were carried into the new file.
+        // A damaged history of ours: how many rows the new file holds, as counted in it.
         // Nothing for a file that was not read at all (not a database, another program's).
         std::optional<qsizetype> carriedSpans;
+        // A damaged history of ours: how many of its rows SQLite could still read for the
+        // new file (unknown for a swap an earlier version began).
+        std::optional<qsizetype> readSpans;
         bool operator==(const MovedAside &) const = default;
     };
 
@@ -60,6 +64,10 @@ public:
         // unwritable after a replacement that could not be finished: the files that hold
         // the history's spans until a later start finishes it (named in `problem`)
         QStringList spansHeldIn;
+        // unwritable after a replacement that could not be finished, whose new file is in
+        // place: that file may be read (it is, leaving it and its folder exactly as they
+        // are), though nothing may be written into it yet
+        bool liveFileMayBeRead = false;
     };
 
     enum class Preparing { atOnce, later };
@@ -85,6 +93,9 @@ public:
     Status prepare() const;
     // Makes the table and its indexes on a connection to a new or existing file.
     static bool createSchema(SqliteDatabase &connection);
+    // Whether a focus_spans table with these columns is ours (a newer version may add
+    // more), not another program's.
+    static bool hasOurColumns(const QStringList &columns);
     // Makes the index that a reading process takes the rows' stamps from (the process
     // that writes makes it).
     static bool createRowStampIndex(SqliteDatabase &connection);
@@ -261,7 +272,8 @@ private:
         Found found = Found::ours;
         QString reason; // unwritable: SQLite's message
     };
-    // The file exists and it, or its folder (where the log goes), cannot be written.
+    // The file exists and it, or its folder (where the log goes), cannot be written; or
+    // a replacement left unfinished allows nothing more than reading it.
     bool mayOnlyBeRead() const;
     // A missing file in our private folder is made readable by the user alone.
     void createPrivateFile() const;
@@ -278,6 +290,7 @@ private:
     int m_busyTimeoutMilliseconds;
     Repairs m_repairs;
     CancelToken m_lockWaits;
+    mutable std::atomic<bool> m_onlyRead = false;
     std::optional<SqliteDatabase> m_versionConnection;
     std::optional<FileIdentity> m_versionFile; // of the file m_versionConnection opened
 };

@@ -2,11 +2,14 @@
 
 #include "base/atomic_file.h"
 #include "base/date.h"
+#include "base/non_regular_file_text.h"
 #include "base/sqlite_database.h"
 #include "history/focus_history_database.h"
+#include "history/focus_history_file_check.h"
 #include "history/focus_span_row_salvage.h"
 #include "writable/writable_files.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -23,6 +26,7 @@ namespace {
 using Step = FocusHistoryRepair::Step;
 using Outcome = FocusHistoryRepair::Outcome;
 using Stamp = FocusHistoryRepairRecord::FileStamp;
+using Verdict = FocusHistoryFileCheck::Verdict;
 
 const QString logSuffix = QStringLiteral("-wal");
 const QString logIndexSuffix = QStringLiteral("-shm");
@@ -53,6 +57,11 @@ bool exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+bool isRegular(const QString &path)
+{
+    return !nonRegularFileText(path).has_value();
+}
+
 qint64 sizeOf(const QString &path)
 {
     return QFileInfo(path).size();
@@ -72,12 +81,17 @@ void removeWithCompanions(const QString &path)
         QFile::remove(path + suffix);
 }
 
-// A file's or a folder's content on disk, so that what comes after it cannot land first.
-bool sync(const QString &path, int flags, Step step)
+QString systemError()
+{
+    return qt_error_string(errno);
+}
+
+// A file's content on disk, so that what comes after it cannot land first.
+bool syncFile(const QString &path, Step step)
 {
     if (injectedFailure(step))
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -99,7 +113,7 @@ bool moveOurs(const QString &from, const QString &to, const std::optional<Stamp>
 {
     if (injectedFailure(step))
         return false;
-    if (stamp && Stamp::of(to) == stamp)
+    if (stamp && Stamp::matches(to, stamp))
         return QFile::remove(from) || !exists(from);
     return renameWithoutReplacing(from, to);
 }
@@ -118,41 +132,27 @@ void createWithModeOf(const QString &path, const QString &model)
 }
 
 // The rows the focus_spans table holds; nothing when it cannot be read.
-std::optional<qsizetype> countRows(SqliteDatabase &connection)
+std::optional<qsizetype> countRows(const QString &path)
 {
-    SqliteStatement count = connection.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection)
+        return std::nullopt;
+    SqliteStatement count = connection->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     if (count.step() != SqliteStatement::Step::Row)
         return std::nullopt;
     return qsizetype(count.integer(0));
 }
 
-std::optional<qsizetype> countRows(const QString &path)
+bool isWhole(const QString &path, const CancelToken &stop)
 {
-    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
-    return connection ? countRows(*connection) : std::nullopt;
-}
-
-// A carried file left by an earlier version, which wrote down nothing to know it by:
-// taken only when SQLite finds it whole and it holds our table.
-bool isWholeHistory(const QString &path)
-{
-    if (!Stamp::of(path))
-        return false;
-    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
-    if (!connection || !connection->tableExists(QStringLiteral("focus_spans")))
-        return false;
-    SqliteStatement check = connection->prepare(QStringLiteral("PRAGMA quick_check(1)"));
-    return check.step() == SqliteStatement::Step::Row && check.text(0) == QLatin1StringView("ok");
+    return isRegular(path) && FocusHistoryFileCheck::of(path, stop).verdict == Verdict::whole;
 }
 
 Outcome failed(QString problem)
 {
-    return {Outcome::Result::failed, {}, std::nullopt, std::move(problem), {}};
-}
-
-QString systemError()
-{
-    return qt_error_string(errno);
+    Outcome outcome;
+    outcome.problem = std::move(problem);
+    return outcome;
 }
 
 } // namespace
@@ -184,6 +184,11 @@ QString FocusHistoryRepair::recordPath() const
     return besideDatabase(m_databasePath, QStringLiteral(".replacing"), QStringLiteral(".json"));
 }
 
+QString FocusHistoryRepair::keptCarryPattern() const
+{
+    return QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".carried-*.sqlite");
+}
+
 QString FocusHistoryRepair::asidePath(const Record &record) const
 {
     return QFileInfo(m_databasePath).absolutePath() + u'/' + record.asideName;
@@ -191,7 +196,10 @@ QString FocusHistoryRepair::asidePath(const Record &record) const
 
 bool FocusHistoryRepair::syncFolder(Step step) const
 {
-    return sync(QFileInfo(m_databasePath).absolutePath(), O_RDONLY | O_DIRECTORY, step);
+    const int error = injectedFailure(step) ? AtomicFile::folderSyncResult(errno)
+                                            : AtomicFile::syncFolder(QFileInfo(m_databasePath).absolutePath());
+    errno = error;
+    return error == 0;
 }
 
 std::optional<QString> FocusHistoryRepair::freeAsideName() const
@@ -218,173 +226,201 @@ void FocusHistoryRepair::reach(Step step) const
         m_stepReached(step);
 }
 
-void FocusHistoryRepair::removeCarry() const
-{
-    removeWithCompanions(carryPath());
-}
+// --- What a start finds, and what it does ---
 
-void FocusHistoryRepair::dropRecord() const
+std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::readRecord() const
 {
-    removeCarry();
-    QFile::remove(recordPath());
-}
-
-FocusHistoryRepair::LivePlace FocusHistoryRepair::livePlace() const
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(m_databasePath).constData(), &status) != 0)
-        return errno == ENOENT ? LivePlace::free : LivePlace::inTheWay;
-    if (!S_ISREG(status.st_mode))
-        return LivePlace::inTheWay;
-    if (status.st_size == 0 && sizeOf(m_databasePath + logSuffix) == 0)
-        return LivePlace::free;
-    // An empty history that a reading process made while the damaged file was aside: our
-    // table alone, without a row. Anything else is kept as a history.
-    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(m_databasePath);
-    if (!connection)
-        return LivePlace::history;
-    SqliteStatement tables = connection->prepare(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-        "AND name <> 'focus_spans'"));
-    if (tables.step() != SqliteStatement::Step::Row || tables.integer(0) != 0)
-        return LivePlace::history;
-    tables = SqliteStatement();
-    return countRows(*connection) == 0 ? LivePlace::free : LivePlace::history;
-}
-
-std::optional<Outcome> FocusHistoryRepair::keepOrFinish(const Record &record,
-                                                        const std::function<Outcome()> &finishing) const
-{
-    switch (livePlace()) {
-    case LivePlace::free: return finishing();
-    case LivePlace::inTheWay:
-        return unfinished(record, QStringLiteral("%1 is in the way: it is not a regular file").arg(m_databasePath));
-    case LivePlace::history: break;
-    }
-    // A history written since the damaged file went aside stays where it is.
-    dropRecord();
-    return std::nullopt;
-}
-
-std::optional<Outcome> FocusHistoryRepair::finishInterrupted() const
-{
-    if (!exists(recordPath())) {
-        removeCarry();
-        return std::nullopt;
-    }
     // A record is a few hundred bytes: anything much larger is not one, and is not read.
     constexpr qint64 largestRecord = 64 * 1024;
-    const FileContents contents = sizeOf(recordPath()) <= largestRecord ? readWholeFile(recordPath()) : FileContents();
-    const QString asidePrefix = QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-");
-    const std::optional<Record> record = contents.status == FileContents::Status::read
-        ? Record::fromJson(contents.bytes, asidePrefix)
-        : std::nullopt;
-    if (!record) {
-        // A record that says nothing usable: the carried file is only kept where it is the
-        // one history left.
-        if (isWholeHistory(carryPath()) && !exists(m_databasePath) && renameOver(carryPath(), m_databasePath, Step::inPlace))
-            syncFolder(Step::folderSynced);
-        dropRecord();
+    if (!isRegular(recordPath()) || sizeOf(recordPath()) > largestRecord)
         return std::nullopt;
-    }
-    return finish(*record);
+    const FileContents contents = readWholeFile(recordPath());
+    if (contents.status != FileContents::Status::read)
+        return std::nullopt;
+    return Record::fromJson(contents.bytes, QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-"));
 }
 
-std::optional<Outcome> FocusHistoryRepair::finish(Record record) const
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted() const
 {
-    if (record.isFromEarlierVersion())
-        return finishEarlierVersion(record);
-    const std::optional<Stamp> live = Stamp::of(m_databasePath);
-    const std::optional<Stamp> carry = Stamp::of(carryPath());
-    const bool carryIsRecorded = record.carriesRows && carry && carry == record.carry;
-
-    // The swap went through; only the record's removal did not.
-    if (record.carriesRows && live && live == record.carry)
-        return done(record);
-    if (live && live == record.damaged) {
-        if (record.carriesRows && !carryIsRecorded) {
-            // Nothing to put in its place: the damaged file gets back what went aside of
-            // it, and its rows are carried again.
-            if (!returnCompanions(record))
-                return unfinished(record, QStringLiteral("its log could not be put back beside it (%1)").arg(systemError()));
+    std::optional<Outcome> outcome;
+    if (exists(recordPath())) {
+        std::optional<Record> record = readRecord();
+        if (record) {
+            const Survey found = survey(*record);
+            outcome = act(decide(*record, found), *record, found);
+        } else {
+            // A record that says nothing usable names no file: what lies at the carried
+            // file's name is kept as any other carried file is.
+            QString problem;
+            if (!settleStrayCarry({m_databasePath}, &problem))
+                return failed(problem);
             dropRecord();
-            return carryAndSwap(m_databasePath);
         }
+    } else {
         QString problem;
+        if (!settleStrayCarry({m_databasePath}, &problem))
+            return failed(problem);
+    }
+    if (!outcome || outcome->result == Outcome::Result::replaced)
+        settleKeptCarries();
+    return outcome;
+}
+
+FocusHistoryRepair::Survey FocusHistoryRepair::survey(const Record &record) const
+{
+    Survey found;
+    const QString aside = asidePath(record);
+    // Whether a file is D: the one the record names (when it names one), still found
+    // damaged or not ours. A file that cannot be looked at leaves the swap as it is.
+    const auto isDamagedFile = [&](const QString &path, bool named) {
+        if (!named)
+            return false;
+        const FocusHistoryFileCheck::Result check = FocusHistoryFileCheck::of(path, m_stop);
+        if (check.verdict == Verdict::unknown && found.problem.isEmpty())
+            found.problem = QStringLiteral("%1 could not be checked (%2)").arg(path, check.problem);
+        return check.isUnusable();
+    };
+    if (record.isFromEarlierVersion()) {
+        if (isDamagedFile(aside, isRegular(aside)))
+            found.damaged = Survey::Damaged::aside;
+        else if (!isRegular(aside) && isDamagedFile(m_databasePath, isRegular(m_databasePath)))
+            found.damaged = Survey::Damaged::live;
+    } else if (isDamagedFile(m_databasePath, Stamp::matches(m_databasePath, record.damaged))) {
+        found.damaged = Survey::Damaged::live;
+        found.logWrittenSince = logStamp(m_databasePath) && !Stamp::matches(m_databasePath + logSuffix, record.log);
+    } else if (isDamagedFile(aside, Stamp::matches(aside, record.damaged))) {
+        found.damaged = Survey::Damaged::aside;
+    }
+
+    // Whether a file is C: the one the record names (an earlier version's names none),
+    // whole and ours.
+    const auto isCarriedFile = [&](const QString &path) {
+        return (record.isFromEarlierVersion() || Stamp::matches(path, record.carry)) && isWhole(path, m_stop);
+    };
+    if (record.carriesRows) {
+        if (found.damaged != Survey::Damaged::live && !record.isFromEarlierVersion() && isCarriedFile(m_databasePath))
+            found.carried = Survey::Carried::live;
+        else if (isCarriedFile(carryPath()))
+            found.carried = Survey::Carried::atItsName;
+    }
+
+    if (found.damaged != Survey::Damaged::live && found.carried != Survey::Carried::live) {
+        QString what;
+        found.place = livePlace(&what);
+        if (found.problem.isEmpty())
+            found.problem = what;
+    }
+    return found;
+}
+
+FocusHistoryRepair::Survey::Place FocusHistoryRepair::livePlace(QString *problem) const
+{
+    using Place = Survey::Place;
+    if (const std::optional<QString> notAFile = nonRegularFileText(m_databasePath)) {
+        if (!exists(m_databasePath))
+            return Place::free;
+        *problem = m_databasePath + u' ' + *notAFile;
+        return Place::inTheWay;
+    }
+    const FocusHistoryFileCheck::Result check = FocusHistoryFileCheck::of(m_databasePath, m_stop);
+    switch (check.verdict) {
+    case Verdict::empty: return Place::free;
+    case Verdict::unknown:
+        *problem = QStringLiteral("%1 could not be checked (%2)").arg(m_databasePath, check.problem);
+        return Place::inTheWay;
+    case Verdict::whole:
+        // An empty history that a reading process made while D was aside holds nothing.
+        return check.isEmptyHistory ? Place::free : Place::history;
+    case Verdict::damaged:
+    case Verdict::notOurs: break;
+    }
+    return Place::history;
+}
+
+FocusHistoryRepair::Action FocusHistoryRepair::decide(const Record &record, const Survey &found)
+{
+    using Damaged = Survey::Damaged;
+    using Carried = Survey::Carried;
+    using Place = Survey::Place;
+    if (found.carried == Carried::live)
+        return Action::finish;
+    if (found.damaged == Damaged::live) {
+        // A record of an earlier version names no file to move.
+        if (record.isFromEarlierVersion())
+            return Action::giveBack;
+        if (!record.carriesRows)
+            return Action::moveDamagedAside;
+        return found.carried == Carried::atItsName && !found.logWrittenSince ? Action::swap : Action::giveBack;
+    }
+    switch (found.place) {
+    case Place::inTheWay: return Action::leaveUnfinished;
+    case Place::history: return Action::dropRecord;
+    case Place::free: break;
+    }
+    if (!found.problem.isEmpty())
+        return Action::leaveUnfinished;
+    if (found.damaged == Damaged::aside) {
+        if (!record.carriesRows)
+            return Action::finish;
+        return found.carried == Carried::atItsName ? Action::putInPlace : Action::carryAgain;
+    }
+    return found.carried == Carried::atItsName ? Action::putInPlace : Action::dropRecord;
+}
+
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::act(Action action, Record &record,
+                                                                   const Survey &found) const
+{
+    const QString asideToTell = found.damaged == Survey::Damaged::aside ? asidePath(record) : QString();
+    QString problem;
+    switch (action) {
+    case Action::finish: return finish(record, asideToTell);
+    case Action::swap: return swap(record);
+    case Action::moveDamagedAside:
         if (!moveDamagedAside(record, &problem))
             return unfinished(record, problem);
-        return putInPlace(record);
+        return finish(record, asidePath(record));
+    case Action::putInPlace: return putInPlace(record, asideToTell);
+    case Action::carryAgain: return carryAndSwap(asideToTell);
+    case Action::leaveUnfinished: return unfinished(record, found.problem);
+    case Action::giveBack: giveBack(record); break;
+    case Action::dropRecord: break;
     }
-    if (Stamp::of(asidePath(record)) == record.damaged) {
-        return keepOrFinish(record, [&] {
-            if (!record.carriesRows)
-                return done(record);
-            if (!carryIsRecorded) {
-                removeCarry();
-                return carryAndSwap(asidePath(record));
-            }
-            return putInPlace(record);
-        });
-    }
-    // The damaged file is in neither place: a carried file is kept where it is all that is left.
-    if (carryIsRecorded)
-        return keepOrFinish(record, [&] { return putInPlace(record); });
+    // The record is done with; a carried file it named is one like any other now, and
+    // goes only where the live history holds all it holds (D aside does not count: it
+    // is not going to be carried again).
+    if (!settleStrayCarry({m_databasePath}, &problem))
+        return unfinished(record, problem);
     dropRecord();
     return std::nullopt;
 }
 
-std::optional<Outcome> FocusHistoryRepair::finishEarlierVersion(const Record &record) const
-{
-    const QString aside = asidePath(record);
-    if (Stamp::of(aside)) {
-        return keepOrFinish(record, [&] {
-            if (!record.carriesRows)
-                return done(record);
-            if (!isWholeHistory(carryPath())) {
-                removeCarry();
-                return carryAndSwap(aside);
-            }
-            return putInPlace(record);
-        });
-    }
-    // The damaged file itself was not moved: a log or an index that went ahead of it comes
-    // back, and its rows are carried again when the damage is next found.
-    if (Stamp::of(m_databasePath)) {
-        for (const QString &suffix : {logSuffix, logIndexSuffix}) {
-            if (exists(aside + suffix) && (!exists(m_databasePath + suffix) || sizeOf(m_databasePath + suffix) == 0)) {
-                QFile::remove(m_databasePath + suffix);
-                renameWithoutReplacing(aside + suffix, m_databasePath + suffix);
-            }
-        }
-    } else if (isWholeHistory(carryPath())) {
-        return keepOrFinish(record, [&] { return putInPlace(record); });
-    }
-    dropRecord();
-    return std::nullopt;
-}
+// --- The steps ---
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::replace() const
 {
-    if (auto finished = finishInterrupted())
-        return *finished;
+    if (exists(recordPath())) {
+        if (auto finished = finishInterrupted())
+            return *finished;
+    }
     return carryAndSwap(m_databasePath);
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::moveAside() const
 {
-    // A carry left by an earlier process must not take the place of this file.
-    removeCarry();
     std::optional<Record> record = recordOf(m_databasePath);
     if (!record)
-        return failed(QStringLiteral("it is not a regular file"));
+        return failed(QStringLiteral("it ") + nonRegularFileText(m_databasePath).value_or(QString()));
     const std::optional<QString> aside = freeAsideName();
     if (!aside)
         return failed(QStringLiteral("no name is free to move it aside"));
     record->asideName = *aside;
     QString problem;
-    if (!writeRecord(*record, &problem))
-        return failed(problem);
-    return finish(*record).value_or(failed(QStringLiteral("it changed while it was being moved aside")));
+    bool onDisk = false;
+    if (!writeRecord(*record, &problem, &onDisk))
+        return onDisk ? unfinished(*record, problem) : failed(problem);
+    if (!moveDamagedAside(*record, &problem))
+        return unfinished(*record, problem);
+    return finish(*record, asidePath(*record));
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &damagedPath) const
@@ -393,18 +429,22 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
     // the one the carried rows come from.
     std::optional<Record> found = recordOf(damagedPath);
     if (!found)
-        return failed(damagedPath + QStringLiteral(" is not a regular file"));
+        return failed(QStringLiteral("it ") + nonRegularFileText(damagedPath).value_or(QString()));
     Record &record = *found;
     record.carriesRows = true;
 
     const QString carry = carryPath();
-    removeCarry();
+    QString problem;
+    if (!settleStrayCarry({damagedPath, m_databasePath}, &problem))
+        return failed(problem);
     createWithModeOf(carry, damagedPath);
     auto connection = SqliteDatabase::open(carry, SqliteDatabase::Mode::ReadWriteCreate);
+    // This carry comes from the damaged file, which is still there as it was: it holds
+    // nothing of its own.
     const auto giveUp = [&](Outcome outcome) {
         if (connection)
             connection->close();
-        removeCarry();
+        removeWithCompanions(carry);
         return outcome;
     };
     if (!connection)
@@ -419,8 +459,12 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
     reach(Step::carryMade);
 
     const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*connection, damagedPath, m_stop);
-    if (carried.interrupted)
-        return giveUp({Outcome::Result::interrupted, {}, std::nullopt, {}, {damagedPath}});
+    if (carried.interrupted) {
+        Outcome interrupted;
+        interrupted.result = Outcome::Result::interrupted;
+        interrupted.heldIn = {damagedPath};
+        return giveUp(interrupted);
+    }
     if (carried.problem)
         return giveUp(failed(*carried.problem));
     reach(Step::rowsCopied);
@@ -431,39 +475,58 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
         return giveUp(failed(connection->lastFailureReason()));
     mode = SqliteStatement();
     connection->close();
-    if (!sync(carry, O_RDONLY, Step::carried))
+    if (!syncFile(carry, Step::carried))
         return giveUp(failed(systemError()));
     reach(Step::carried);
 
-    if (Stamp::of(damagedPath) != record.damaged || logStamp(damagedPath) != record.log)
+    if (!Stamp::matches(damagedPath, record.damaged) || logStamp(damagedPath) != record.log)
         return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
     record.carry = Stamp::of(carry);
+    record.readRows = carried.read;
     // A file aside already keeps its name.
     const std::optional<QString> aside = damagedPath == m_databasePath ? freeAsideName()
                                                                         : std::optional(QFileInfo(damagedPath).fileName());
     if (!aside)
         return giveUp(failed(QStringLiteral("no name is free to move it aside")));
     record.asideName = *aside;
-    QString problem;
-    if (!writeRecord(record, &problem))
-        return giveUp(failed(problem));
-    return finish(record).value_or(failed(QStringLiteral("the files changed while they were swapped")));
+    bool onDisk = false;
+    if (!writeRecord(record, &problem, &onDisk))
+        return onDisk ? unfinished(record, problem) : giveUp(failed(problem));
+    if (damagedPath == m_databasePath)
+        return swap(record);
+    return putInPlace(record, damagedPath);
 }
 
-bool FocusHistoryRepair::writeRecord(const Record &record, QString *problem) const
+bool FocusHistoryRepair::writeRecord(const Record &record, QString *problem, bool *onDisk) const
 {
+    *onDisk = false;
     if (const std::optional<QString> error = AtomicFile::write(recordPath(), record.toJson())) {
         *problem = *error;
         return false;
     }
-    // Nothing moves before the record is on disk to tell the next start about it.
+    // Nothing moves before the record is on disk to tell the next start about it. One
+    // whose folder could not be synced may be there all the same, and stays: an earlier
+    // record it replaced is gone.
+    *onDisk = true;
     if (!syncFolder(Step::recorded)) {
-        *problem = systemError();
-        QFile::remove(recordPath());
+        *problem = QStringLiteral("its folder could not be synced (%1)").arg(systemError());
         return false;
     }
     reach(Step::recorded);
     return true;
+}
+
+void FocusHistoryRepair::dropRecord() const
+{
+    QFile::remove(recordPath());
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::swap(Record &record) const
+{
+    QString problem;
+    if (!moveDamagedAside(record, &problem))
+        return unfinished(record, problem);
+    return putInPlace(record, asidePath(record));
 }
 
 bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) const
@@ -478,10 +541,10 @@ bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) cons
     // Whatever holds one of the names aside and is not ours stays; while nothing of ours
     // went there yet, the files go to a free name instead.
     QString aside = asidePath(record);
-    bool oursAside = Stamp::of(aside) == record.damaged;
+    bool oursAside = Stamp::matches(aside, record.damaged);
     bool taken = !oursAside && exists(aside);
     for (const Companion &companion : companions) {
-        const bool ours = companion.stamp && Stamp::of(aside + companion.suffix) == companion.stamp;
+        const bool ours = companion.stamp && Stamp::matches(aside + companion.suffix, companion.stamp);
         oursAside = oursAside || ours;
         taken = taken || (!ours && exists(aside + companion.suffix));
     }
@@ -492,7 +555,8 @@ bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) cons
             return false;
         }
         record.asideName = *free;
-        if (!writeRecord(record, problem))
+        bool onDisk = false;
+        if (!writeRecord(record, problem, &onDisk))
             return false;
         aside = asidePath(record);
     }
@@ -500,7 +564,7 @@ bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) cons
     for (const Companion &companion : companions) {
         const QString here = m_databasePath + companion.suffix;
         if (exists(here)) {
-            if (companion.stamp && Stamp::of(here) == companion.stamp) {
+            if (companion.stamp && Stamp::matches(here, companion.stamp)) {
                 if (!moveOurs(here, aside + companion.suffix, companion.stamp, companion.step)) {
                     *problem = QStringLiteral("%1 could not be moved aside (%2)").arg(here, systemError());
                     return false;
@@ -524,52 +588,56 @@ bool FocusHistoryRepair::moveDamagedAside(Record &record, QString *problem) cons
     return true;
 }
 
-bool FocusHistoryRepair::returnCompanions(const Record &record) const
+void FocusHistoryRepair::giveBack(const Record &record) const
 {
     const QString aside = asidePath(record);
     const std::pair<QString, std::optional<Stamp>> companions[] = {{logSuffix, record.log},
                                                                    {logIndexSuffix, record.logIndex}};
     for (const auto &[suffix, stamp] : companions) {
-        if (!stamp || Stamp::of(aside + suffix) != stamp)
+        // An earlier version's record names no companion: one under the aside name while
+        // D is here went ahead of it.
+        const bool ours = record.isFromEarlierVersion() ? isRegular(aside + suffix) && !exists(aside)
+                                                        : Stamp::matches(aside + suffix, stamp);
+        if (!ours)
             continue;
-        // One made here since, by a process that only reads, holds nothing.
-        if (exists(m_databasePath + suffix) && sizeOf(m_databasePath + suffix) == 0)
-            QFile::remove(m_databasePath + suffix);
-        if (!renameWithoutReplacing(aside + suffix, m_databasePath + suffix))
-            return false;
+        // One made here since, by a process that only reads, holds nothing; one with
+        // commits stays, and this one with it under the aside name.
+        const QString here = m_databasePath + suffix;
+        if (isRegular(here) && sizeOf(here) == 0)
+            QFile::remove(here);
+        renameWithoutReplacing(aside + suffix, here);
     }
-    return true;
 }
 
-FocusHistoryRepair::Outcome FocusHistoryRepair::putInPlace(const Record &record) const
+FocusHistoryRepair::Outcome FocusHistoryRepair::putInPlace(const Record &record, const QString &asideToTell) const
 {
-    if (record.carriesRows) {
-        if (livePlace() != LivePlace::free)
-            return unfinished(record, QStringLiteral("%1 holds a history written since").arg(m_databasePath));
-        // What stands here now was made after the damaged file went (an empty history a
-        // reader opened): the carried file takes its place, without the log beside it.
-        QFile::remove(m_databasePath + logSuffix);
-        QFile::remove(m_databasePath + logIndexSuffix);
-        if (!renameOver(carryPath(), m_databasePath, Step::inPlace))
-            return unfinished(record, QStringLiteral("the new file could not be put in its place (%1)").arg(systemError()));
-        reach(Step::inPlace);
-    }
-    return done(record);
+    // What stands here now was made after the damaged file went (an empty history a
+    // reader opened): the carried file takes its place, without the log beside it.
+    QFile::remove(m_databasePath + logSuffix);
+    QFile::remove(m_databasePath + logIndexSuffix);
+    if (!renameOver(carryPath(), m_databasePath, Step::inPlace))
+        return unfinished(record, QStringLiteral("the new file could not be put in its place (%1)").arg(systemError()));
+    reach(Step::inPlace);
+    return finish(record, asideToTell);
 }
 
-FocusHistoryRepair::Outcome FocusHistoryRepair::done(const Record &record) const
+FocusHistoryRepair::Outcome FocusHistoryRepair::finish(const Record &record, const QString &asideToTell) const
 {
     // The renames reach the disk before the record leaves it: after a power cut the next
     // start finds either the record or the swap whole.
     if (!syncFolder(Step::folderSynced))
         return unfinished(record, QStringLiteral("its folder could not be synced (%1)").arg(systemError()));
     reach(Step::folderSynced);
-    QFile::remove(recordPath());
-    const QString aside = asidePath(record);
-    const bool asideIsThere = record.isFromEarlierVersion() ? Stamp::of(aside).has_value()
-                                                            : Stamp::of(aside) == record.damaged;
-    return {Outcome::Result::replaced, asideIsThere ? aside : QString(),
-            record.carriesRows ? countRows(m_databasePath) : std::nullopt, {}, {}};
+    dropRecord();
+    Outcome outcome;
+    outcome.result = Outcome::Result::replaced;
+    outcome.asidePath = asideToTell;
+    if (record.carriesRows) {
+        outcome.carriedSpans = countRows(m_databasePath);
+        if (record.readRows)
+            outcome.readSpans = qsizetype(*record.readRows);
+    }
+    return outcome;
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::unfinished(const Record &record, QString problem) const
@@ -577,14 +645,137 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::unfinished(const Record &record,
     // The record stays: the next start takes the swap up again.
     Outcome outcome = failed(std::move(problem));
     const QString aside = asidePath(record);
+    const auto isDamagedFile = [&](const QString &path) {
+        return record.isFromEarlierVersion() ? path == aside && isRegular(path) : Stamp::matches(path, record.damaged);
+    };
+    if (record.carriesRows && !record.isFromEarlierVersion() && Stamp::matches(m_databasePath, record.carry)) {
+        outcome.heldIn.append(m_databasePath);
+        outcome.liveFileIsCarried = true;
+    }
     for (const QString &path : {m_databasePath, aside}) {
-        const std::optional<Stamp> stamp = Stamp::of(path);
-        if (stamp && (record.isFromEarlierVersion() ? path == aside : stamp == record.damaged))
+        if (isDamagedFile(path))
             outcome.heldIn.append(path);
     }
     if (record.carriesRows && exists(carryPath()))
         outcome.heldIn.append(carryPath());
     return outcome;
+}
+
+// --- Carried files the swap does not use ---
+
+bool FocusHistoryRepair::isHeldElsewhere(const QString &path, const QStringList &homes) const
+{
+    const std::optional<FocusSpanRowSalvage::RowStates> rows = FocusSpanRowSalvage::rowStates(path, m_stop);
+    // A file that cannot be opened may hold anything.
+    if (!rows)
+        return false;
+    if (rows->isEmpty())
+        return true;
+    FocusSpanRowSalvage::RowStates held;
+    for (const QString &home : homes) {
+        if (!isRegular(home))
+            continue;
+        const std::optional<FocusSpanRowSalvage::RowStates> homeRows = FocusSpanRowSalvage::rowStates(home, m_stop);
+        if (!homeRows)
+            return false;
+        for (auto it = homeRows->cbegin(); it != homeRows->cend(); ++it) {
+            // A closed copy anywhere holds what an open one does.
+            auto found = held.find(it.key());
+            if (found == held.end())
+                held.insert(it.key(), it.value());
+            else
+                *found = *found && it.value();
+        }
+    }
+    for (auto it = rows->cbegin(); it != rows->cend(); ++it) {
+        const auto found = held.constFind(it.key());
+        if (found == held.cend() || (*found && !it.value()))
+            return false;
+    }
+    return true;
+}
+
+bool FocusHistoryRepair::settleStrayCarry(const QStringList &homes, QString *problem) const
+{
+    const QString carry = carryPath();
+    if (!exists(carry))
+        return true;
+    if (!isRegular(carry) || isHeldElsewhere(carry, homes)) {
+        if (isRegular(carry) || !QFileInfo(carry).isDir())
+            removeWithCompanions(carry);
+        if (!exists(carry))
+            return true;
+        *problem = QStringLiteral("%1 %2").arg(carry, nonRegularFileText(carry).value_or(QStringLiteral("cannot be removed")));
+        return false;
+    }
+    const QString keptPath =
+        unusedAsidePath(m_databasePath, Date::now(), QStringLiteral("carried"), {QString(), logSuffix, logIndexSuffix})
+            .value_or(QString());
+    if (keptPath.isEmpty() || !renameWithoutReplacing(carry, keptPath)) {
+        *problem = QStringLiteral("%1 holds spans the history does not, and could not be kept aside (%2)")
+                       .arg(carry, systemError());
+        return false;
+    }
+    // Its log, if one was left, goes with it.
+    if (exists(carry + logSuffix))
+        renameWithoutReplacing(carry + logSuffix, keptPath + logSuffix);
+    QFile::remove(carry + logIndexSuffix);
+    syncFolder(Step::recorded);
+    return true;
+}
+
+void FocusHistoryRepair::settleKeptCarries() const
+{
+    const QFileInfo database(m_databasePath);
+    const QStringList names = database.absoluteDir().entryList({keptCarryPattern()},
+                                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : names) {
+        if (m_stop.isCancelled())
+            return;
+        const QString path = database.absolutePath() + u'/' + name;
+        if (!isRegular(path))
+            continue;
+        if (isHeldElsewhere(path, {m_databasePath})) {
+            removeWithCompanions(path);
+            continue;
+        }
+        QString what;
+        if (livePlace(&what) == Survey::Place::free) {
+            if (isWhole(path, m_stop)) {
+                QFile::remove(m_databasePath + logSuffix);
+                QFile::remove(m_databasePath + logIndexSuffix);
+                if (renameOver(path, m_databasePath, Step::inPlace))
+                    syncFolder(Step::folderSynced);
+            }
+            continue;
+        }
+        if (mergeIntoLive(path))
+            removeWithCompanions(path);
+    }
+}
+
+bool FocusHistoryRepair::mergeIntoLive(const QString &path) const
+{
+    // Only into a sound history of ours that takes writes: never into one that is to be
+    // checked or replaced itself.
+    if (!isWhole(m_databasePath, m_stop))
+        return false;
+    const std::optional<FocusSpanRowSalvage::RowStates> live = FocusSpanRowSalvage::rowStates(m_databasePath, m_stop);
+    if (!live)
+        return false;
+    auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
+    if (!connection || connection->isReadOnly())
+        return false;
+    connection->setBusyTimeout(FocusHistoryDatabase::defaultBusyTimeoutMilliseconds, m_stop);
+    connection->interruptWhen(m_stop);
+    // The file it comes from goes once the commit is back: that must be on disk first.
+    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    const FocusSpanRowSalvage::Result merged =
+        FocusSpanRowSalvage::merge(*connection, path, [&](const QString &id, bool open) {
+            const auto found = live->constFind(id);
+            return found == live->cend() || (*found && !open);
+        }, m_stop);
+    return !merged.problem && !merged.interrupted;
 }
 
 } // namespace qm

@@ -21,19 +21,62 @@ namespace qm {
 // to, and what the damaged file, its log, its log's index and the carried file are), the
 // damaged file moved aside with its write-ahead log and the log's index
 // ("focus-history.unreadable-<UTC time>.sqlite", "-wal", "-shm"), the carried file renamed
-// into its place, the folder synced and the record removed. A carry that did not end is
-// thrown away and done again; a swap that did not end is finished by the next start of
-// the process that writes the history (finishInterrupted), before anything opens the file.
+// into its place, the folder synced and the record removed. A swap that did not end is
+// finished by the next start of the process that writes the history (finishInterrupted),
+// before anything opens the file.
 //
-// A record is acted on only while the files are the ones it names: a live file is moved
-// aside only when it is the damaged file the record was written for, and replaced only
-// when it holds no history (it is missing, or an empty one a reading process made in
-// between). A record that does not match what is on disk is dropped and the live file
-// kept; a carried file that is missing or not the one recorded is carried again from the
-// damaged file, wherever it now lies. Nothing moves over a name that something else holds.
+// What that start finds is input like any other: a record names files by inode and size,
+// which a reboot keeps but a new file may take over, so a file is acted on only while the
+// record's name for it holds and the file is what the record took it for. D is the
+// damaged file the record names: taken for it only while SQLite still finds it damaged
+// or not ours. C is the carried file it names: only while it is whole and ours.
 //
-// Only that process repairs: one that only reads the history never renames a file that
-// the other may have open for writing.
+//   D is          C is                the live place    the start
+//   ------------  ------------------  ----------------  ---------------------------------------
+//   (any)         the live file       -                 finish: syncs the folder, removes the
+//                                                       record (the swap was done)
+//   the live      at its name, and    -                 swap: moves D's log, its index, then D
+//   file          no commit went                        aside; renames C into place; finishes
+//                 into D since
+//   the live      missing, or D was   -                 gives D back what went aside of it,
+//   file          written since                         removes the record: the check of the
+//                                                       file finds D again and carries anew
+//   the live      (nothing carried:   -                 moves D aside with its log and index;
+//   file          D is not ours)                        finishes (a new file is made after)
+//   anywhere      -                   in the way        leaves it all as it is: the record
+//   else                                                stays, the files holding the spans are
+//                                                       named, nothing is written or made
+//   anywhere      -                   a history         keeps the history; removes the record
+//   else
+//   aside         at its name         free              renames C into place; finishes
+//   aside         missing             free              carries again from D where it lies
+//   aside         (nothing carried)   free              finishes
+//   gone          at its name         free              renames C into place (all that is
+//                                                       left of D); finishes
+//   gone          missing             any               removes the record
+//
+// "Free" is a live place with nothing there, an empty file, or an empty history a reading
+// process made meanwhile. A file that cannot be looked at leaves everything as it is, as
+// something in the way does. A record of an earlier version names no file: D is then
+// only ever the file at its aside name, and C whatever whole history is at the carried
+// file's name. A record that cannot be read names nothing: C is then whatever lies at
+// that name. Records are written and removed only with the folder synced around them:
+// once on disk, a record goes only when its swap is complete or it no longer matches.
+//
+// The files a replacement leaves behind are never removed while they may hold the only
+// copy of a span:
+// - A carried file that the start does not put in place (not the recorded one, or the
+//   record was removed) goes only when every row SQLite can read from it is in the live
+//   history or in D (a carry that was cut short holds nothing else). Any other is kept as
+//   "focus-history.carried-<UTC time>.sqlite"; a kept file is brought into a sound live
+//   history (the rows it lacks, and closed copies of spans it holds open, as
+//   focus-history.json's spans are) and then removed, or, with the place free, put in
+//   place; while neither can be done it stays, and Settings names it.
+// - D's log and index go back to D only when D is the live file; otherwise they stay
+//   under the aside name, and a log there without its file is named in Settings.
+//
+// Only the process that writes the history repairs: one that only reads it never renames
+// a file that the other may have open for writing.
 class FocusHistoryRepair {
 public:
     // The points a replacement passes, in order; for tests that end the process at one.
@@ -57,10 +100,16 @@ public:
         QString asidePath;
         // replaced after a carry: the rows the new live file holds, as counted in it
         std::optional<qsizetype> carriedSpans;
+        // replaced after a carry: the rows SQLite could still read of the damaged file, as
+        // the carry counted them (unknown for a swap an earlier version began)
+        std::optional<qsizetype> readSpans;
         QString problem; // failed: why ("No space left on device")
         // failed or interrupted part way: the files that hold the history's spans until a
         // later start finishes (the damaged file where it now lies, the carried file)
         QStringList heldIn;
+        // failed: the carried file is the live one already, whole, and may be read; nothing
+        // may be written into it until a start has finished the swap
+        bool liveFileIsCarried = false;
     };
 
     // `databasePath` is the live history file. A carry under way ends soon after `stop`
@@ -69,9 +118,9 @@ public:
                                 StepReached stepReached = StepReached());
 
     // For the start of the process that writes the history, before it opens the file:
-    // finishes a swap that an earlier process left half done, or drops its record where
-    // the files are no longer the ones it names, and removes a carry it did not finish.
-    // What the finished swap came to; nothing when there was none to finish.
+    // acts on what an earlier process left (see the table above), then settles the
+    // carried files kept aside. What a swap it finished came to; nothing when there was
+    // none to finish.
     std::optional<Outcome> finishInterrupted() const;
     // Carries the damaged file's readable rows into a new file and swaps the two. The
     // live file is only read unless the result is `replaced`.
@@ -82,6 +131,8 @@ public:
 
     QString carryPath() const;
     QString recordPath() const;
+    // The name pattern of the carried files kept aside ("focus-history.carried-*.sqlite").
+    QString keptCarryPattern() const;
 
     // Test seam: while one is alive, the system call of `step` (a rename or a sync) fails
     // in every replacement of the process with the system error `error`, as the disk would
@@ -98,28 +149,52 @@ private:
     using Record = FocusHistoryRepairRecord;
     using Stamp = FocusHistoryRepairRecord::FileStamp;
 
+    // What a start finds of the files a record names: one row of the table above.
+    struct Survey {
+        enum class Damaged { live, aside, gone };
+        enum class Carried { live, atItsName, missing };
+        enum class Place { free, history, inTheWay };
+        Damaged damaged = Damaged::gone;
+        Carried carried = Carried::missing;
+        Place place = Place::free;
+        bool logWrittenSince = false; // D is live, and its log holds commits the record does not know
+        QString problem;              // in the way: what stands there, or why a file could not be looked at
+    };
+    enum class Action { finish, swap, giveBack, moveDamagedAside, leaveUnfinished, dropRecord, putInPlace, carryAgain };
+
+    // The record beside the history; nothing when there is none, or none that can be read.
+    std::optional<Record> readRecord() const;
+    Survey survey(const Record &record) const;
+    Survey::Place livePlace(QString *problem) const;
+    static Action decide(const Record &record, const Survey &survey);
+    std::optional<Outcome> act(Action action, Record &record, const Survey &survey) const;
+
     // Carries the rows of the damaged file at `damagedPath` (the live file, or one moved
     // aside already, which keeps its name) and swaps.
     Outcome carryAndSwap(const QString &damagedPath) const;
-    // Acts on a record, as far as the files are still the ones it names; nothing when it
-    // was dropped.
-    std::optional<Outcome> finish(Record record) const;
-    std::optional<Outcome> finishEarlierVersion(const Record &record) const;
+    Outcome swap(Record &record) const;
     bool moveDamagedAside(Record &record, QString *problem) const;
-    bool returnCompanions(const Record &record) const;
-    Outcome putInPlace(const Record &record) const;
-    Outcome done(const Record &record) const;
+    Outcome putInPlace(const Record &record, const QString &asideToTell) const;
+    Outcome finish(const Record &record, const QString &asideToTell) const;
     Outcome unfinished(const Record &record, QString problem) const;
-    bool writeRecord(const Record &record, QString *problem) const;
+    void giveBack(const Record &record) const;
+    // Writes the record and syncs the folder. False with the problem when the record was
+    // not written (an earlier one stays as it was) or its folder not synced (the record
+    // then stays, as it may be on disk).
+    bool writeRecord(const Record &record, QString *problem, bool *onDisk) const;
     void dropRecord() const;
-    void removeCarry() const;
-    // What stands where the carried file is to go: nothing (or an empty history a
-    // reading process made), a history, or something that is no file to replace.
-    enum class LivePlace { free, history, inTheWay };
-    LivePlace livePlace() const;
-    // Finishes while the live file's place is free; keeps a history there (dropping the
-    // record), and leaves the swap unfinished while something else is in the way.
-    std::optional<Outcome> keepOrFinish(const Record &record, const std::function<Outcome()> &finishing) const;
+
+    // A carried file at its name that no record puts in place: removed when `homes` (the
+    // files that hold the history now) hold all it holds, else kept aside. False when it
+    // could not be moved out of the way.
+    bool settleStrayCarry(const QStringList &homes, QString *problem) const;
+    // Brings each carried file kept aside into the live history, or into its place.
+    void settleKeptCarries() const;
+    // Whether every row SQLite can read from `path` is in one of `homes` (a closed copy
+    // where the file holds it closed).
+    bool isHeldElsewhere(const QString &path, const QStringList &homes) const;
+    bool mergeIntoLive(const QString &path) const;
+
     QString asidePath(const Record &record) const;
     // A name beside the history free for the damaged file and its companions.
     std::optional<QString> freeAsideName() const;

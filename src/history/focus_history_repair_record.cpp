@@ -60,6 +60,12 @@ std::optional<FocusHistoryRepairRecord::FileStamp> FocusHistoryRepairRecord::Fil
     return FileStamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
 }
 
+bool FocusHistoryRepairRecord::FileStamp::matches(const QString &path, const std::optional<FileStamp> &stamp)
+{
+    const std::optional<FileStamp> found = of(path);
+    return found && found->isSameFileAs(stamp);
+}
+
 QByteArray FocusHistoryRepairRecord::toJson() const
 {
     QJsonObject record{{QStringLiteral("aside"), asideName}};
@@ -69,6 +75,8 @@ QByteArray FocusHistoryRepairRecord::toJson() const
         if (*stamp)
             record.insert(QLatin1StringView(key), stampObject(**stamp));
     }
+    if (readRows)
+        record.insert(QStringLiteral("readRows"), QString::number(*readRows));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -85,6 +93,13 @@ std::optional<FocusHistoryRepairRecord> FocusHistoryRepairRecord::fromJson(const
         || !readStamp(object, QStringLiteral("logIndex"), record.logIndex)
         || !readStamp(object, QStringLiteral("carry"), record.carry))
         return std::nullopt;
+    const QJsonValue readRows = object.value(QStringLiteral("readRows"));
+    if (!readRows.isUndefined()) {
+        const std::optional<quint64> rows = decimal(readRows);
+        if (!rows || *rows > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        record.readRows = qint64(*rows);
+    }
     // Stamps of the companions without the damaged file's own are no record of ours.
     if (!record.damaged && (record.log || record.logIndex || record.carry))
         return std::nullopt;

@@ -12,17 +12,27 @@ namespace qm {
 // acts on them only while they are still those files. A record is read like any other
 // input: one that does not decode, or whose values are out of range, is no record.
 struct FocusHistoryRepairRecord {
-    // A regular file as it stood: which file (device and inode) and how long. A history
-    // that nothing writes keeps all three while a replacement is under way.
+    // A regular file as it stood: which file (inode) and how long. A history that nothing
+    // writes keeps both while a replacement is under way. The device is written down too,
+    // but not compared: its number may change at the next boot (the order file systems
+    // are mounted or devices found in), and the record has to outlive a power cut. A file
+    // system may give a freed inode number to the next file made, so a match is only a
+    // hint: what a file is (damaged, whole) is checked before anything acts on it.
     struct FileStamp {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = 0;
         bool operator==(const FileStamp &) const = default;
 
+        bool isSameFileAs(const std::optional<FileStamp> &other) const
+        {
+            return other && inode == other->inode && size == other->size;
+        }
         // The file at `path` itself, not a link's target; nothing when it is not a
         // regular file or cannot be looked at.
         static std::optional<FileStamp> of(const QString &path);
+        // Whether the regular file at `path` is the one `stamp` names.
+        static bool matches(const QString &path, const std::optional<FileStamp> &stamp);
     };
 
     QString asideName; // "focus-history.unreadable-<UTC time>.sqlite", beside the history
@@ -36,6 +46,9 @@ struct FocusHistoryRepairRecord {
     std::optional<FileStamp> carry;
     // An earlier version's record wrote whether rows were carried, and nothing of the files.
     bool carriesRows = false;
+    // How many rows SQLite could still read from the damaged file for the carried one;
+    // only told, never counted with.
+    std::optional<qint64> readRows;
 
     bool isFromEarlierVersion() const { return !damaged.has_value(); }
 

@@ -4,6 +4,7 @@
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_repair.h"
 #include "history/focus_history_writer.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -218,6 +219,9 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
     const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
     const bool repairUnfinished = status.state == State::unwritable;
+    // Where only the folder's sync is missing, the new file is in place: it is read as it
+    // is, and nothing is written into it until a start has finished.
+    const bool mayRead = !repairUnfinished || status.liveFileMayBeRead;
     if (!repairUnfinished)
         status = prepareDatabase(database, sources.waitsForLock);
     // The check visits every page of the file. A recording store's writer makes it
@@ -229,7 +233,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     FocusHistoryDatabase::ReadReport report;
-    bool read = !repairUnfinished && status.state != State::locked
+    bool read = mayRead && status.state != State::locked
         && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
     const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
     if (ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase)) {
@@ -350,25 +354,50 @@ QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QSt
 QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status)
 {
     const QFileInfo database(databasePath);
-    QDir folder = database.absoluteDir();
-    QStringList names = folder.entryList({database.completeBaseName() + QStringLiteral(".unreadable-*.sqlite")},
-                                         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    const QDir folder = database.absoluteDir();
+    const auto named = [&](const QString &pattern) {
+        return folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    };
+    const auto note = [&](const QStringList &names, const char *one, const char *many) {
+        return QString::fromUtf8(names.size() == 1 ? one : many).arg(folder.path(), names.join(QStringLiteral(", ")));
+    };
+    const QString asidePattern = database.completeBaseName() + QStringLiteral(".unreadable-*.sqlite");
+    const QStringList asideFiles = named(asidePattern);
+    QStringList notes;
+
     // The one this start moved aside, or could not finish replacing, is told of in full
     // (movedAsideMessage, notRecordingMessage).
+    QStringList names = asideFiles;
     QStringList toldOf = status.spansHeldIn;
     if (status.movedAside)
         toldOf.append(status.movedAside->path);
     for (const QString &path : std::as_const(toldOf))
         names.removeAll(QFileInfo(path).fileName());
-    if (names.isEmpty())
-        return {};
-    if (names.size() == 1)
-        return {QStringLiteral("A history file moved aside earlier because it was damaged or could not be read is "
-                               "still in %1: %2; any of its spans not shown here are only there.")
-                    .arg(folder.path(), names.first())};
-    return {QStringLiteral("History files moved aside earlier because they were damaged or could not be read are "
-                           "still in %1: %2; any of their spans not shown here are only there.")
-                .arg(folder.path(), names.join(QStringLiteral(", ")))};
+    if (!names.isEmpty())
+        notes.append(note(names,
+                          "A history file moved aside earlier because it was damaged or could not be read is still "
+                          "in %1: %2; any of its spans not shown here are only there.",
+                          "History files moved aside earlier because they were damaged or could not be read are "
+                          "still in %1: %2; any of their spans not shown here are only there."));
+
+    // A log that went aside ahead of its file, which then did not follow.
+    QStringList logs = named(asidePattern + QStringLiteral("-wal"));
+    logs.removeIf([&](const QString &log) { return asideFiles.contains(log.chopped(4)); });
+    if (!logs.isEmpty())
+        notes.append(note(logs,
+                          "The log of a history file that was being moved aside is still in %1, without its file: "
+                          "%2; the spans last committed to it are only there.",
+                          "The logs of history files that were being moved aside are still in %1, without their "
+                          "files: %2; the spans last committed to them are only there."));
+
+    const QStringList kept = named(FocusHistoryRepair(databasePath).keptCarryPattern());
+    if (!kept.isEmpty())
+        notes.append(note(kept,
+                          "Spans carried out of a damaged history that could not be brought into this one are kept "
+                          "in %1: %2; any of them not shown here are only there.",
+                          "Spans carried out of damaged histories that could not be brought into this one are kept "
+                          "in %1: %2; any of them not shown here are only there."));
+    return notes;
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
@@ -508,18 +537,28 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     if (!carried)
         return QStringLiteral("The history database could not be read and was moved aside as %1; a new one was made.")
             .arg(name);
+    const auto spans = [](qsizetype count) {
+        return QString::number(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
+    };
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it.
-    if (*carried == 0)
+    const std::optional<qsizetype> read = m_movedAsideDatabase->readSpans;
+    if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could read none of its spans through its table or indexes, so the new one starts "
                               "empty and they are all still in %1.")
             .arg(name);
+    // A row the new table would not take (a span without its text) stays behind.
+    if (read && *read != *carried)
+        return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
+                              "could still read %2 of it through its table and indexes, and a new one holds %3 of "
+                              "them; any others are only in %1.")
+            .arg(name, spans(*read), QString::number(*carried));
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
-                          "holds the %2 %3 SQLite could still read through its table and indexes, and any others "
+                          "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
-        .arg(name, QString::number(*carried), *carried == 1 ? QStringLiteral("span") : QStringLiteral("spans"));
+        .arg(name, spans(*carried));
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)

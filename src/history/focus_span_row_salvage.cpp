@@ -139,16 +139,26 @@ std::optional<SqliteDatabase> openDamaged(const QString &damagedPath, const Canc
 
 } // namespace
 
-FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath,
-                                                       const CancelToken &stop)
+namespace {
+
+constexpr int idColumn = 1;      // after the rowid
+constexpr int endedAtColumn = 3;
+
+// The rows of the file at `fromPath` that `wanted` takes, inserted into `into` with
+// `conflict` ("IGNORE", "REPLACE") in one transaction.
+FocusSpanRowSalvage::Result copyInto(SqliteDatabase &into, const QString &fromPath, const char *conflict,
+                                     const FocusSpanRowSalvage::Wanted &wanted, const CancelToken &stop)
 {
-    Result result;
-    auto damaged = openDamaged(damagedPath, stop, result);
-    if (!damaged)
+    FocusSpanRowSalvage::Result result;
+    auto from = openDamaged(fromPath, stop, result);
+    if (!from)
         return result;
-    SqliteStatement insert = into.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO focus_spans (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QLatin1StringView(columns)));
+    SqliteStatement insert = into.prepare(QStringLiteral("INSERT OR %1 INTO focus_spans (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                              .arg(QLatin1StringView(conflict), QLatin1StringView(columns)));
     const RowCopier::Sink sink = [&](const SqliteStatement &row) {
+        ++result.read;
+        if (wanted && !wanted(row.text(idColumn), row.isNull(endedAtColumn)))
+            return true;
         insert.reset();
         for (int column = 1; column <= columnCount; ++column)
             insert.bindColumn(column, row, column);
@@ -166,19 +176,52 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, con
         fail();
         return result;
     }
-    if (!copyReadableRows(*damaged, sink, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
+    if (!copyReadableRows(*from, sink, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
         fail();
         insert = SqliteStatement();
         into.exec(QStringLiteral("ROLLBACK"));
         return result;
     }
     insert = SqliteStatement();
-    damaged->close();
+    from->close();
     // Counted in the table rather than insert by insert: what it holds is what came
     // across.
     SqliteStatement count = into.prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     result.rows = count.step() == SqliteStatement::Step::Row ? count.integer(0) : 0;
     return result;
+}
+
+} // namespace
+
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath,
+                                                       const CancelToken &stop)
+{
+    return copyInto(into, damagedPath, "IGNORE", {}, stop);
+}
+
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(SqliteDatabase &into, const QString &fromPath,
+                                                       const Wanted &wanted, const CancelToken &stop)
+{
+    return copyInto(into, fromPath, "REPLACE", wanted, stop);
+}
+
+std::optional<FocusSpanRowSalvage::RowStates> FocusSpanRowSalvage::rowStates(const QString &path,
+                                                                             const CancelToken &stop)
+{
+    Result result;
+    auto file = openDamaged(path, stop, result);
+    if (!file)
+        return std::nullopt;
+    RowStates states;
+    const RowCopier::Sink sink = [&](const SqliteStatement &row) {
+        if (!row.isNull(idColumn))
+            states.insert(row.text(idColumn), row.isNull(endedAtColumn));
+        return true;
+    };
+    copyReadableRows(*file, sink, stop);
+    if (stop.isCancelled())
+        return std::nullopt;
+    return states;
 }
 
 FocusSpanRowSalvage::Result FocusSpanRowSalvage::read(const QString &damagedPath,

@@ -3,6 +3,7 @@
 #include "base/cancel_token.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@ class FocusSpanRowSalvage {
 public:
     struct Result {
         qsizetype rows = 0;             // how many rows the table holds afterwards, or were handed over
+        qsizetype read = 0;             // carry, merge: how many rows could be read
         std::optional<QString> problem; // the damaged file could not be opened, or the copy not be
                                         // written ("No space left on device")
         bool interrupted = false;       // `stop` was cancelled before the copy was whole
@@ -34,6 +36,17 @@ public:
     // text of every row that can be read, each once, in no particular order.
     static Result read(const QString &damagedPath, const std::function<void(QByteArray &&spanJSON)> &take,
                        const CancelToken &stop = CancelToken());
+
+    // The id of every row that can be read, and whether that span is still open (it has
+    // no end). Nothing when the file cannot be opened or `stop` was cancelled.
+    using RowStates = QHash<QString, bool>;
+    static std::optional<RowStates> rowStates(const QString &path, const CancelToken &stop = CancelToken());
+    // Copies into the focus_spans table of `into` (a history of its own) the rows of the
+    // file at `fromPath` that `wanted` takes, by id and whether the span is open, in place
+    // of any row of the same id; in one transaction, rolled back unless complete.
+    using Wanted = std::function<bool(const QString &id, bool open)>;
+    static Result merge(SqliteDatabase &into, const QString &fromPath, const Wanted &wanted,
+                        const CancelToken &stop = CancelToken());
 };
 
 } // namespace qm

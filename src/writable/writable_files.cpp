@@ -104,12 +104,12 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
 namespace {
 
 // "<base>.unreadable-<UTC time><.suffix>", then with "-2", "-3" ... before the suffix.
-QStringList unreadableAsideCandidates(const QString &path, Date now)
+QStringList asideCandidates(const QString &path, Date now, const QString &label = QStringLiteral("unreadable"))
 {
     const QFileInfo info(path);
     const QString stamp = now.toDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    const QString base = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
+    const QString base = info.absolutePath() + u'/' + info.completeBaseName() + u'.' + label + u'-' + stamp;
     QStringList candidates;
     for (int attempt = 1; attempt < 100; ++attempt)
         candidates.append(base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + suffix);
@@ -120,7 +120,7 @@ QStringList unreadableAsideCandidates(const QString &path, Date now)
 
 std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
 {
-    for (const QString &candidate : unreadableAsideCandidates(path, now)) {
+    for (const QString &candidate : asideCandidates(path, now)) {
         switch (renameNoReplace(path, candidate)) {
         case RenameResult::ok: return candidate;
         case RenameResult::targetExists: continue;
@@ -132,7 +132,12 @@ std::optional<QString> moveUnreadableFileAside(const QString &path, Date now)
 
 std::optional<QString> unusedUnreadableAsidePath(const QString &path, Date now, const QStringList &suffixes)
 {
-    for (const QString &candidate : unreadableAsideCandidates(path, now)) {
+    return unusedAsidePath(path, now, QStringLiteral("unreadable"), suffixes);
+}
+
+std::optional<QString> unusedAsidePath(const QString &path, Date now, const QString &label, const QStringList &suffixes)
+{
+    for (const QString &candidate : asideCandidates(path, now, label)) {
         const bool taken = std::any_of(suffixes.cbegin(), suffixes.cend(), [&](const QString &suffix) {
             return QFileInfo::exists(candidate + suffix) || QFileInfo(candidate + suffix).isSymLink();
         });

@@ -39,6 +39,8 @@ std::optional<QString> moveUnreadableFileAside(const QString &path, Date now);
 // `suffixes` added to it (a file that moves with its companions, such as a database's
 // log); nullopt when every name is taken.
 std::optional<QString> unusedUnreadableAsidePath(const QString &path, Date now, const QStringList &suffixes);
+// The same for a file kept aside for another reason: "<base>.<label>-<UTC time><.suffix>".
+std::optional<QString> unusedAsidePath(const QString &path, Date now, const QString &label, const QStringList &suffixes);
 // Moves `from` to `to` unless something is at `to` already. False then, or when it failed.
 bool renameWithoutReplacing(const QString &from, const QString &to);
 

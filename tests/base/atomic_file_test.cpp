@@ -106,6 +106,30 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
     }
 }
 
+// A folder that its file system cannot sync at all is no failure; an I/O error is, and is
+// told although the new content is in place by then.
+TEST(AtomicFile, AFolderSyncFailsOnlyOnARealError)
+{
+    const struct {
+        int error;
+        std::optional<QString> told;
+    } cases[] = {
+        {EINVAL, std::nullopt},
+        {ENOTSUP, std::nullopt},
+        {EIO, qt_error_string(EIO)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        const QString path = test::makeTempFolder() + "/.tmux.conf";
+        const AtomicFile::InjectedFailure failure(AtomicFile::Step::syncFolder, c.error);
+        EXPECT_EQ(AtomicFile::write(path, "set -g mouse on\n", {std::nullopt, true}), c.told);
+        EXPECT_EQ(AtomicFile::write(path, "set -g mouse off\n"), std::nullopt) << "a write that syncs no folder";
+        EXPECT_EQ(AtomicFile::folderSyncResult(c.error), c.told ? c.error : 0);
+    }
+    EXPECT_EQ(AtomicFile::syncFolder(test::makeTempFolder()), 0);
+    EXPECT_EQ(AtomicFile::syncFolder(test::makeTempFolder() + "/missing"), ENOENT);
+}
+
 TEST(AtomicFile, AFailureForOneFileLeavesTheOthersWritable)
 {
     const QString folder = test::makeTempFolder();

@@ -19,12 +19,6 @@
 
 namespace qm {
 
-void PrintTo(const FocusHistoryDatabase::MovedAside &movedAside, std::ostream *out)
-{
-    *out << movedAside.path.toStdString() << ", carried "
-         << (movedAside.carriedSpans ? std::to_string(*movedAside.carriedSpans) : std::string("nothing"));
-}
-
 namespace {
 
 FocusSnapshot paneA()
@@ -130,7 +124,7 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
         EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files), aside)
             << "nothing written into it, nor left beside it by the read of its rows";
         EXPECT_EQ(store.movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size()}));
+                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size(), readable.size()}));
         EXPECT_EQ(store.recordingProblem(), std::nullopt);
 
         // The new file takes this session's spans beside the carried ones, so a quit
@@ -169,7 +163,7 @@ TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAg
     const QStringList aside = movedAside(h.folder);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(store.movedAsideDatabase(),
-              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(0)}));
+              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(0), qsizetype(0)}));
     EXPECT_EQ(store.recordingProblem(), std::nullopt);
 
     // None of the rows could be read from the damaged file: the new one has them from the
@@ -177,6 +171,43 @@ TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAg
     ASSERT_TRUE(store.flushDatabaseWrites());
     EXPECT_EQ(store.spans().size(), 302);
     EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
+}
+
+// What is told counts both ends: the rows SQLite could read of the damaged file, and what
+// the new file holds of them (a row it does not take, without its span's text, stays
+// behind in the file aside).
+TEST(FocusHistoryDamagedFile, TellsWhatWasReadOfItAndWhatTheNewFileHolds)
+{
+    test::StoreHarness h;
+    const QString path = h.databasePath();
+    {
+        auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(connection && connection->exec(QStringLiteral(
+                                      "CREATE TABLE focus_spans (id TEXT PRIMARY KEY, started_at REAL, ended_at REAL, "
+                                      "project_id TEXT, project_path TEXT, focus_source TEXT, focus_identifier TEXT, "
+                                      "span_json TEXT, updated_at REAL)")));
+    }
+    ASSERT_TRUE(h.database().upsertSpans(earlierSpans()));
+    {
+        auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(connection && connection->exec(QStringLiteral(
+                                      "INSERT INTO focus_spans (id, started_at, focus_source, updated_at) "
+                                      "VALUES ('no-text', 790000000, 'tmux', 790000000)")));
+    }
+    test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_started_at")));
+
+    auto &store = h.open();
+    ASSERT_TRUE(store.flushDatabaseWrites());
+    const QStringList aside = movedAside(h.folder);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(store.movedAsideDatabase(),
+              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(300), qsizetype(301)}));
+    EXPECT_EQ(store.movedAsideMessage(),
+              QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite could "
+                             "still read 301 spans of it through its table and indexes, and a new one holds 300 of "
+                             "them; any others are only in %1.")
+                  .arg(aside.first()));
+    EXPECT_EQ(idsOf(h.database().loadSpans()), idsOf(earlierSpans()));
 }
 
 // The last commits are in the log alone when the file is found damaged: another process
@@ -239,7 +270,7 @@ TEST(FocusHistoryDamagedFile, ItsLogGoesAsideWithItAndTheLogsCommitsComeAcross)
                                aside.first() + QStringLiteral("-wal")}));
         EXPECT_EQ(test::readFile(asidePath), damaged);
         EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), log);
-        EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2}));
+        EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2, readable.size() + 2}));
         store.close();
     }
 }

@@ -18,6 +18,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     written.log = FocusHistoryRepairRecord::FileStamp{2049, 12, 8272};
     written.carry = FocusHistoryRepairRecord::FileStamp{2049, 13, 8192};
     written.carriesRows = true;
+    written.readRows = 9007199254740993;
     const std::optional<FocusHistoryRepairRecord> read = FocusHistoryRepairRecord::fromJson(written.toJson(), prefix);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->asideName, written.asideName);
@@ -26,6 +27,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     EXPECT_EQ(read->logIndex, std::nullopt);
     EXPECT_EQ(read->carry, written.carry);
     EXPECT_TRUE(read->carriesRows);
+    EXPECT_EQ(read->readRows, written.readRows);
 
     const std::optional<FocusHistoryRepairRecord> earlier = FocusHistoryRepairRecord::fromJson(
         R"({"aside":"focus-history.unreadable-20250101T000000Z.sqlite","carriedSpans":-7e300})", prefix);
@@ -47,11 +49,24 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2"}})",
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"carry":"x"})",
         R"({"aside":"focus-history.unreadable-x.sqlite","carry":{"device":"1","inode":"2","size":"1"}})",
+        R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":"-3"})",
+        R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":3})",
     };
     for (const char *text : unusable) {
         SCOPED_TRACE(text);
         EXPECT_EQ(FocusHistoryRepairRecord::fromJson(QByteArray(text), prefix).has_value(), false);
     }
+}
+
+// The device number is not stable across boots; the inode and the size are what names a file.
+TEST(FocusHistoryRepairRecord, AStampNamesAFileByItsInodeAndSize)
+{
+    using Stamp = FocusHistoryRepairRecord::FileStamp;
+    const Stamp stamp{2049, 12, 8192};
+    EXPECT_TRUE(stamp.isSameFileAs(Stamp{64771, 12, 8192})) << "another device number after a reboot";
+    EXPECT_FALSE(stamp.isSameFileAs(Stamp{2049, 13, 8192}));
+    EXPECT_FALSE(stamp.isSameFileAs(Stamp{2049, 12, 8193}));
+    EXPECT_FALSE(stamp.isSameFileAs(std::nullopt));
 }
 
 } // namespace

@@ -5,16 +5,20 @@
 #include "history_test_support.h"
 
 #include "history/focus_history_repair.h"
+#include "history/focus_history_repair_record.h"
 #include "support/damaged_sqlite_file.h"
 #include "support/private_mount_namespace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +52,9 @@ QStringList entries(const QString &folder, const QString &pattern)
 // A history damaged in one leaf of its table, as a failing disk leaves it, with its last
 // commits still in its write-ahead log, as a process that was killed leaves them.
 struct DamagedHistory {
-    QByteArray file;     // the damaged file's bytes
-    QByteArray log;      // its log's
+    QByteArray file;      // the damaged file's bytes
+    QByteArray log;       // its log's
+    QByteArray sound;     // the file's bytes before the damage (as long as the damaged file)
     QStringList readable; // the ids SQLite can still read, in table order
 };
 
@@ -78,6 +83,7 @@ DamagedHistory makeDamagedHistory(const QString &path, int damagedSpan = 150)
     }
     EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
     damaged.readable += idsOf(logged);
+    damaged.sound = test::readFile(path);
     test::zeroSqlitePage(path, leaf);
     damaged.file = test::readFile(path);
     damaged.log = test::readFile(path + QStringLiteral("-wal"));
@@ -117,33 +123,55 @@ void makeHistory(const QString &path, int first, int count)
     ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(numberedSpans(first, count)));
 }
 
+// What a reboot does to the record: file systems get other device numbers (in the order
+// they are mounted, devices are found), while the files keep their inodes.
+void renumberDevices(const QString &recordPath)
+{
+    if (!QFileInfo::exists(recordPath))
+        return;
+    QJsonObject record = QJsonDocument::fromJson(test::readFile(recordPath)).object();
+    for (const QString &key : record.keys()) {
+        QJsonObject stamp = record.value(key).toObject();
+        if (stamp.contains(QStringLiteral("device"))) {
+            stamp.insert(QStringLiteral("device"), QString::number(stamp.value(QStringLiteral("device")).toString().toULongLong() + 7));
+            record.insert(key, stamp);
+        }
+    }
+    test::writeFile(recordPath, QJsonDocument(record).toJson());
+}
+
 TEST(FocusHistoryRepair, AProcessKilledAtAnyPointLeavesTheNextStartEveryReadableSpan)
 {
     const char *const steps[] = {"carryMade",          "rowsCopied", "carried", "recorded",    "logMovedAside",
                                  "logIndexMovedAside", "movedAside", "inPlace", "folderSynced"};
-    for (const char *step : steps) {
-        SCOPED_TRACE(step);
-        test::StoreHarness h;
-        const QString path = h.databasePath();
-        const DamagedHistory damaged = makeDamagedHistory(path);
+    for (const bool reboot : {false, true}) {
+        for (const char *step : steps) {
+            SCOPED_TRACE(std::string(step) + (reboot ? ", then a reboot" : ""));
+            test::StoreHarness h;
+            const QString path = h.databasePath();
+            const DamagedHistory damaged = makeDamagedHistory(path);
 
-        killReplacementAt(path, step);
+            killReplacementAt(path, step);
+            if (reboot)
+                renumberDevices(h.folder + QStringLiteral("/focus-history.replacing.json"));
 
-        // The next start.
-        auto &store = h.open();
-        ASSERT_TRUE(store.flushDatabaseWrites());
-        EXPECT_EQ(idsOf(store.spans().toList()), damaged.readable);
-        EXPECT_EQ(idsOf(h.database().loadSpans()), damaged.readable);
-        const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
-        ASSERT_EQ(aside.size(), 1);
-        const QString asidePath = h.folder + u'/' + aside.first();
-        EXPECT_EQ(test::readFile(asidePath), damaged.file) << "kept as it was";
-        EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), damaged.log) << "its log went with it";
-        EXPECT_EQ(store.movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{asidePath, qsizetype(damaged.readable.size())}));
-        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carrying*")), QStringList());
-        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
-        store.close();
+            // The next start.
+            auto &store = h.open();
+            ASSERT_TRUE(store.flushDatabaseWrites());
+            EXPECT_EQ(idsOf(store.spans().toList()), damaged.readable);
+            EXPECT_EQ(idsOf(h.database().loadSpans()), damaged.readable);
+            const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
+            ASSERT_EQ(aside.size(), 1);
+            const QString asidePath = h.folder + u'/' + aside.first();
+            EXPECT_EQ(test::readFile(asidePath), damaged.file) << "kept as it was";
+            EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), damaged.log) << "its log went with it";
+            const qsizetype readable = damaged.readable.size();
+            EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable, readable}));
+            EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carr*")), QStringList());
+            EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
+            EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt);
+            store.close();
+        }
     }
 }
 
@@ -244,19 +272,59 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), damagedBytes);
         EXPECT_EQ(store->movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size())}));
+                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size()), qsizetype(readable.size())}));
         EXPECT_EQ(idsOf(FocusHistoryDatabase(path).loadSpans()), readable + recorded);
         store->close();
     }
 }
 
+QStringList sorted(QStringList ids)
+{
+    ids.sort();
+    return ids;
+}
+
+QString recordPathIn(const QString &folder)
+{
+    return folder + QStringLiteral("/focus-history.replacing.json");
+}
+
+QString carryPathIn(const QString &folder)
+{
+    return folder + QStringLiteral("/focus-history.carrying.sqlite");
+}
+
+// A record of this version naming the files given (an empty path names none).
+void writeRecord(const QString &folder, const QString &asideName, const QString &damaged, const QString &carry = {})
+{
+    FocusHistoryRepairRecord record;
+    record.asideName = asideName;
+    record.damaged = FocusHistoryRepairRecord::FileStamp::of(damaged);
+    if (!carry.isEmpty())
+        record.carry = FocusHistoryRepairRecord::FileStamp::of(carry);
+    record.carriesRows = record.carry.has_value();
+    test::writeFile(recordPathIn(folder), record.toJson());
+}
+
+// The state a kill after the damaged file went aside leaves: no live file, the damaged
+// file aside, the carried file whole, this version's record. The name it went to.
+QString killedAfterTheMove(const QString &path, DamagedHistory &damaged)
+{
+    damaged = makeDamagedHistory(path);
+    killReplacementAt(path, "movedAside");
+    const QStringList names = entries(QFileInfo(path).absolutePath(), QStringLiteral("focus-history.unreadable-*.sqlite"));
+    EXPECT_EQ(names.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    return names.value(0);
+}
+
 // What a start finds beside the history after an earlier run is input like any other: a
-// leftover record is acted on only while the files are the ones it names. A live file is
-// never moved aside or replaced unless it is the damaged file the record was written for
-// (or holds no history at all); a carried file that is missing or not the recorded one is
-// carried again from the damaged file, wherever it lies; and what is told is what the
-// files hold. Records of an earlier version, which name no file, are finished or dropped
-// as safely.
+// leftover record is acted on only while the files are the ones it names and what it
+// took them for. A live file is never moved aside unless it is still damaged, nor
+// replaced unless it holds no history; a carried file is never removed while it holds a
+// span the live history lacks (it is brought in); and what is told is what this start
+// did. Records of an earlier version, which name no file, are finished or dropped as
+// safely.
 TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNames)
 {
     const QString earlierAside = QStringLiteral("focus-history.unreadable-20250101T000000Z.sqlite");
@@ -264,96 +332,142 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
         return QStringLiteral("{\"aside\":\"%1\",\"carriedSpans\":%2}").arg(aside, QLatin1StringView(carried)).toUtf8();
     };
     struct Expected {
-        QStringList live;             // the ids the live file holds after the start
-        QString movedAside;           // the aside file told of, if any
-        QByteArray movedAsideBytes;   // what it holds
-        QStringList untouched;        // files beside the history that stay as they were
-        bool namesEarlierAside = false; // Settings names the earlier aside file
+        QStringList live;           // the ids the live file holds after the start, in any order
+        QString movedAside;         // the aside file told of, if any ("*": whichever it is)
+        QByteArray movedAsideBytes; // what it holds
+        QStringList untouched;      // files beside the history that stay as they were
+        QStringList named;          // what Settings names among the files left (none: says nothing)
     };
     struct Case {
         const char *name;
         std::function<Expected(test::StoreHarness &h, const QString &path)> make;
-    };
-    const auto recordPath = [](const QString &folder) { return folder + QStringLiteral("/focus-history.replacing.json"); };
-    const auto carryPath = [](const QString &folder) { return folder + QStringLiteral("/focus-history.carrying.sqlite"); };
-    // The state a kill after the damaged file went aside leaves: no live file, the damaged
-    // file aside, the carried file whole, this version's record.
-    const auto killedAfterTheMove = [&](const QString &path, DamagedHistory &damaged, QString &aside) {
-        damaged = makeDamagedHistory(path);
-        killReplacementAt(path, "movedAside");
-        const QStringList names = entries(QFileInfo(path).absolutePath(), QStringLiteral("focus-history.unreadable-*.sqlite"));
-        EXPECT_EQ(names.size(), 1);
-        aside = names.value(0);
-        EXPECT_FALSE(QFileInfo::exists(path));
     };
     const Case cases[] = {
         {"a sound history, an older one aside, a carry and an earlier record",
          [&](test::StoreHarness &h, const QString &path) {
              makeHistory(path, 1, 320);
              makeHistory(h.folder + u'/' + earlierAside, 401, 7);
-             makeHistory(carryPath(h.folder), 501, 5);
-             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
-             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path, h.folder + u'/' + earlierAside}, true};
+             makeHistory(carryPathIn(h.folder), 501, 5);
+             test::writeFile(recordPathIn(h.folder), earlierRecord(earlierAside, "5"));
+             return Expected{idsOf(numberedSpans(1, 320)) + idsOf(numberedSpans(501, 5)), {}, {},
+                             {h.folder + u'/' + earlierAside}, {earlierAside}};
          }},
         {"a sound history and an earlier record naming an aside file that is not there",
          [&](test::StoreHarness &h, const QString &path) {
              makeHistory(path, 1, 320);
-             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "320"));
-             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, false};
+             test::writeFile(recordPathIn(h.folder), earlierRecord(earlierAside, "320"));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {}};
          }},
         {"a damaged history and an earlier record, no carry",
          [&](test::StoreHarness &h, const QString &path) {
              const DamagedHistory damaged = makeDamagedHistory(path);
-             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "317"));
-             return Expected{damaged.readable, QStringLiteral("*"), damaged.file, {}, false};
+             test::writeFile(recordPathIn(h.folder), earlierRecord(earlierAside, "317"));
+             return Expected{damaged.readable, QStringLiteral("*"), damaged.file, {}, {}};
          }},
-        {"a damaged history, an aside name that is a link, a carry",
+        {"a damaged history, an aside name that is a link, a carry it does not hold",
          [&](test::StoreHarness &h, const QString &path) {
              const DamagedHistory damaged = makeDamagedHistory(path);
              test::writeFile(h.folder + QStringLiteral("/elsewhere.txt"), "not to be moved");
              EXPECT_TRUE(QFile::link(h.folder + QStringLiteral("/elsewhere.txt"), h.folder + u'/' + earlierAside));
-             makeHistory(carryPath(h.folder), 501, 5);
-             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
+             makeHistory(carryPathIn(h.folder), 501, 5);
+             test::writeFile(recordPathIn(h.folder), earlierRecord(earlierAside, "5"));
+             // The damaged history takes nothing in: the carry is kept for a start that can
+             // bring it into a sound one.
              return Expected{damaged.readable, QStringLiteral("*"), damaged.file,
-                             {h.folder + QStringLiteral("/elsewhere.txt")}, false};
+                             {h.folder + QStringLiteral("/elsewhere.txt")}, {QStringLiteral("focus-history.carried-")}};
          }},
         {"an earlier record and nothing else",
          [&](test::StoreHarness &h, const QString &) {
-             test::writeFile(recordPath(h.folder), earlierRecord(earlierAside, "5"));
+             test::writeFile(recordPathIn(h.folder), earlierRecord(earlierAside, "5"));
              return Expected{};
          }},
         {"an earlier record with a count out of range",
          [&](test::StoreHarness &h, const QString &path) {
              DamagedHistory damaged;
-             QString aside;
-             killedAfterTheMove(path, damaged, aside);
-             test::writeFile(recordPath(h.folder), earlierRecord(aside, "-7e300"));
-             return Expected{damaged.readable, aside, damaged.file, {}, false};
+             const QString aside = killedAfterTheMove(path, damaged);
+             test::writeFile(recordPathIn(h.folder), earlierRecord(aside, "-7e300"));
+             return Expected{damaged.readable, aside, damaged.file, {}, {}};
          }},
         {"an earlier record and a carry that is not a database",
          [&](test::StoreHarness &h, const QString &path) {
              DamagedHistory damaged;
-             QString aside;
-             killedAfterTheMove(path, damaged, aside);
-             test::writeFile(carryPath(h.folder), QByteArray("not a database").repeated(100));
-             test::writeFile(recordPath(h.folder), earlierRecord(aside, "5"));
-             return Expected{damaged.readable, aside, damaged.file, {}, false};
+             const QString aside = killedAfterTheMove(path, damaged);
+             test::writeFile(carryPathIn(h.folder), QByteArray("not a database").repeated(100));
+             test::writeFile(recordPathIn(h.folder), earlierRecord(aside, "5"));
+             return Expected{damaged.readable, aside, damaged.file, {}, {}};
          }},
         {"this version's record and a carry that is not the recorded one",
          [&](test::StoreHarness &h, const QString &path) {
              DamagedHistory damaged;
-             QString aside;
-             killedAfterTheMove(path, damaged, aside);
-             QFile::remove(carryPath(h.folder));
-             makeHistory(carryPath(h.folder), 501, 5);
-             return Expected{damaged.readable, aside, damaged.file, {}, false};
+             const QString aside = killedAfterTheMove(path, damaged);
+             QFile::remove(carryPathIn(h.folder));
+             makeHistory(carryPathIn(h.folder), 501, 5);
+             return Expected{damaged.readable + idsOf(numberedSpans(501, 5)), aside, damaged.file, {}, {}};
          }},
         {"this version's record and a live file that is no longer the damaged one",
          [&](test::StoreHarness &, const QString &path) {
              makeDamagedHistory(path);
              killReplacementAt(path, "recorded");
              makeHistory(path, 1, 320);
-             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, false};
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {}};
+         }},
+        {"a whole carry, and a backup renamed over the damaged file",
+         [&](test::StoreHarness &h, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             killReplacementAt(path, "recorded");
+             makeHistory(h.folder + QStringLiteral("/backup.sqlite"), 601, 100);
+             QFile::remove(path + QStringLiteral("-wal"));
+             QFile::remove(path + QStringLiteral("-shm"));
+             EXPECT_EQ(::rename(QFile::encodeName(h.folder + QStringLiteral("/backup.sqlite")).constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+             return Expected{idsOf(numberedSpans(601, 100)) + damaged.readable, {}, {}, {}, {}};
+         }},
+        {"the damaged file restored in place from a backup of its size",
+         [&](test::StoreHarness &, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             killReplacementAt(path, "recorded");
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(damaged.sound);
+             file.close();
+             return Expected{idsOf(numberedSpans(1, 302)), {}, {}, {path}, {}};
+         }},
+        {"a record of a file to move aside that is a sound history",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             writeRecord(h.folder, earlierAside, path);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {}};
+         }},
+        {"a record whose damaged file is a sound one aside, and whose carry is the live history",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             makeHistory(h.folder + u'/' + earlierAside, 401, 7);
+             writeRecord(h.folder, earlierAside, h.folder + u'/' + earlierAside, path);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path, h.folder + u'/' + earlierAside}, {earlierAside}};
+         }},
+        {"a commit into the damaged file after its carry was recorded",
+         [&](test::StoreHarness &, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             killReplacementAt(path, "recorded");
+             {
+                 auto holder = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+                 EXPECT_TRUE(holder && holder->exec(QStringLiteral("SELECT count(*) FROM sqlite_master")));
+                 EXPECT_TRUE(FocusHistoryDatabase(path, 1000, FocusHistoryDatabase::Preparing::later)
+                                 .upsertSpans({test::span(test::uuid(999), 790200000, 790200030, paneB())}));
+                 holder->setCheckpointOnClose(false);
+             }
+             return Expected{damaged.readable + QStringList{test::uuid(999)}, QStringLiteral("*"), {}, {}, {}};
+         }},
+        {"the damaged file's log went aside, then a sound history took its place",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeDamagedHistory(path);
+             killReplacementAt(path, "logMovedAside");
+             makeHistory(h.folder + QStringLiteral("/backup.sqlite"), 1, 320);
+             EXPECT_EQ(::rename(QFile::encodeName(h.folder + QStringLiteral("/backup.sqlite")).constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {QStringLiteral("without its file")}};
          }},
     };
     for (const Case &c : cases) {
@@ -369,8 +483,8 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
 
         auto &store = h.open();
         ASSERT_TRUE(store.flushDatabaseWrites());
-        EXPECT_EQ(idsOf(store.spans().toList()), expected.live);
-        EXPECT_EQ(idsOf(h.database().loadSpans()), expected.live);
+        EXPECT_EQ(sorted(idsOf(store.spans().toList())), sorted(expected.live));
+        EXPECT_EQ(sorted(idsOf(h.database().loadSpans())), sorted(expected.live));
         if (expected.movedAside.isEmpty()) {
             EXPECT_EQ(store.movedAsideDatabase(), std::nullopt);
         } else {
@@ -379,11 +493,16 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
             if (expected.movedAside != QLatin1StringView("*")) {
                 EXPECT_EQ(told, h.folder + u'/' + expected.movedAside);
             }
-            EXPECT_EQ(test::readFile(told), expected.movedAsideBytes);
-            EXPECT_EQ(store.movedAsideDatabase()->carriedSpans, expected.live.size());
+            if (!expected.movedAsideBytes.isEmpty()) {
+                EXPECT_EQ(test::readFile(told), expected.movedAsideBytes);
+            }
         }
-        EXPECT_EQ(store.leftOutSpansMessage().value_or(QString()).contains(earlierAside), expected.namesEarlierAside)
-            << store.leftOutSpansMessage().value_or(QString()).toStdString();
+        const QString named = store.leftOutSpansMessage().value_or(QString());
+        for (const QString &name : expected.named)
+            EXPECT_TRUE(named.contains(name)) << named.toStdString();
+        if (expected.named.isEmpty()) {
+            EXPECT_EQ(named, QString());
+        }
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(test::readFile(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carrying*")), QStringList());
@@ -399,7 +518,8 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
 TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinishesIt)
 {
     for (const FocusHistoryRepair::Step step : {FocusHistoryRepair::Step::inPlace, FocusHistoryRepair::Step::folderSynced}) {
-        SCOPED_TRACE(step == FocusHistoryRepair::Step::inPlace ? "the rename into place" : "the folder's sync");
+        const bool renamed = step == FocusHistoryRepair::Step::folderSynced;
+        SCOPED_TRACE(renamed ? "the folder's sync" : "the rename into place");
         test::StoreHarness h;
         const QString path = h.databasePath();
         const DamagedHistory damaged = makeDamagedHistory(path);
@@ -409,9 +529,14 @@ TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinish
             ASSERT_TRUE(test::waitUntil([&] { return store.recordingProblem().has_value(); }));
             const QString message = store.notRecordingMessage().value_or(QString());
             EXPECT_TRUE(message.contains(QStringLiteral("Input/output error"))) << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("its spans are in focus-history.unreadable-")))
+            // Where the new file is in place already, it holds the spans too.
+            EXPECT_TRUE(message.contains(QStringLiteral("its spans are in %1focus-history.unreadable-")
+                                             .arg(renamed ? QStringLiteral("focus-history.sqlite and ") : QString())))
                 << message.toStdString();
             EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt) << "the files are named once";
+            if (n > 1 && renamed) {
+                EXPECT_EQ(idsOf(store.spans().toList()), damaged.readable + recorded) << "read from the new file";
+            }
             const Date t0 = Date::fromReferenceSeconds(800000000 + n * 1000);
             store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
             store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
@@ -421,10 +546,12 @@ TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinish
         {
             const FocusHistoryRepair::InjectedFailure failing(step, EIO);
             session(1);
+            const QStringList beside = entries(h.folder, QStringLiteral("focus-history.sqlite*"));
             const QByteArray live = QFileInfo::exists(path) ? test::readFile(path) : QByteArray();
-            EXPECT_EQ(QFileInfo::exists(path), step == FocusHistoryRepair::Step::folderSynced);
+            EXPECT_EQ(QFileInfo::exists(path), renamed);
             session(2);
             EXPECT_EQ(QFileInfo::exists(path) ? test::readFile(path) : QByteArray(), live) << "nothing written";
+            EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.sqlite*")), beside) << "nothing made beside it";
             EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing.json")).size(), 1);
         }
         auto &store = h.open();
@@ -434,8 +561,118 @@ TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinish
         const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(h.folder + u'/' + aside.first()), damaged.file);
+        const qsizetype readable = damaged.readable.size();
         EXPECT_EQ(store.movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(damaged.readable.size())}));
+                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable, readable}));
+        store.close();
+    }
+}
+
+// A start that carries a damaged file aside again and cannot sync its folder after the
+// new record keeps that record and the new carry: they are all the next start has to go
+// on. A file system that cannot sync a folder at all stops nothing.
+TEST(FocusHistoryRepair, AFolderSyncFailsOnlyOnAnErrorAndNeverCostsTheRecord)
+{
+    struct Case {
+        const char *name;
+        FocusHistoryRepair::Step step;
+        int error;
+        bool finishedAtOnce;
+    };
+    const Case cases[] = {
+        {"an I/O error after the new record", FocusHistoryRepair::Step::recorded, EIO, false},
+        {"no folder sync at all, after the new record", FocusHistoryRepair::Step::recorded, EINVAL, true},
+        {"no folder sync at all, after the renames", FocusHistoryRepair::Step::folderSynced, ENOTSUP, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        DamagedHistory damaged;
+        const QString aside = killedAfterTheMove(path, damaged);
+        // Carried again, from the damaged file where it lies.
+        QFile::remove(carryPathIn(h.folder));
+        {
+            const FocusHistoryRepair::InjectedFailure failing(c.step, c.error);
+            auto &store = h.open();
+            ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }));
+            EXPECT_EQ(store.recordingProblem().has_value(), !c.finishedAtOnce);
+            if (!c.finishedAtOnce) {
+                EXPECT_EQ(store.recordingProblem(),
+                          path + QStringLiteral(" was damaged and could not be replaced: its folder could not be synced "
+                                                "(Input/output error); until the next start finishes, its spans are in ")
+                              + aside + QStringLiteral(" and focus-history.carrying.sqlite"));
+                EXPECT_TRUE(QFileInfo::exists(recordPathIn(h.folder)));
+                EXPECT_TRUE(QFileInfo::exists(carryPathIn(h.folder)));
+            }
+            store.close();
+        }
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(store.recordingProblem(), std::nullopt);
+        EXPECT_EQ(idsOf(h.database().loadSpans()), damaged.readable);
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carr*")), QStringList());
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
+        store.close();
+    }
+}
+
+// What stands where the history goes decides whether a swap goes on: a history written
+// there since is kept (and takes in the carried spans it lacks), an empty one a reading
+// process made is replaced, and anything else stops the swap until it is gone.
+TEST(FocusHistoryRepair, WhatStandsInTheLivePlaceDecidesWhetherASwapGoesOn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> put;
+        QStringList extra;     // spans the live place held that the history keeps
+        bool stops = false;    // the swap waits until what is there is gone
+        QString told;          // stopping: why
+    };
+    const Case cases[] = {
+        {"an empty history a reading process made",
+         [](const QString &path) {
+             const FocusHistoryDatabase reading(path, 1000, FocusHistoryDatabase::Preparing::atOnce,
+                                                FocusHistoryDatabase::Repairs::never);
+         },
+         {}},
+        {"a history written since", [](const QString &path) { makeHistory(path, 601, 10); }, idsOf(numberedSpans(601, 10))},
+        {"a folder", [](const QString &path) { QDir().mkpath(path + QStringLiteral("/inside")); }, {}, true,
+         QStringLiteral(" is a folder")},
+        {"a named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         {}, true, QStringLiteral(" is a named pipe")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        DamagedHistory damaged;
+        const QString aside = killedAfterTheMove(path, damaged);
+        c.put(path);
+        if (c.stops) {
+            auto &store = h.open();
+            ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }));
+            EXPECT_EQ(store.recordingProblem(),
+                      path + QStringLiteral(" was damaged and could not be replaced: ") + path + c.told
+                          + QStringLiteral("; until the next start finishes, its spans are in ") + aside
+                          + QStringLiteral(" and focus-history.carrying.sqlite"));
+            EXPECT_TRUE(store.spans().isEmpty());
+            store.close();
+            EXPECT_TRUE(QFileInfo::exists(recordPathIn(h.folder)));
+            EXPECT_TRUE(QFileInfo::exists(carryPathIn(h.folder)));
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(sorted(idsOf(h.database().loadSpans())), sorted(damaged.readable + c.extra))
+            << entries(h.folder, QStringLiteral("*")).join(u' ').toStdString();
+        EXPECT_EQ(store.movedAsideDatabase().has_value(), c.extra.isEmpty()) << "told only when this start swapped";
+        EXPECT_EQ(test::readFile(h.folder + u'/' + aside), damaged.file);
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carr*")), QStringList());
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
         store.close();
     }
 }

@@ -139,6 +139,21 @@ TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
              ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent-quillmarsh/focus-history.sqlite"), path));
          },
          Outcome::reported, QStringLiteral(" cannot be written (unable to open database file)")},
+        {"a named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         Outcome::reported, QStringLiteral(" is a named pipe")},
+        // Only a file of its own is replaced: one elsewhere keeps its folder as it is.
+        {"a link to a damaged history elsewhere",
+         [](const QString &path) {
+             const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/elsewhere/history.sqlite");
+             QDir().mkpath(QFileInfo(target).absolutePath());
+             QList<FocusSpan> spans;
+             for (int i = 1; i <= 300; ++i)
+                 spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+             ASSERT_TRUE(FocusHistoryDatabase(target).upsertSpans(spans));
+             test::zeroSqlitePage(target, test::sqliteTableLeafPageHolding(target, test::uuid(150).toUtf8()));
+             ASSERT_TRUE(QFile::link(target, path));
+         },
+         Outcome::reported, QStringLiteral(" is damaged and could not be replaced: it is a symbolic link to %1")},
         {"read-only",
          [](const QString &path) {
              FocusHistoryDatabase{path};
@@ -166,8 +181,10 @@ TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
         const Date t0 = Date::fromReferenceSeconds(800000000);
         store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
         store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
-        const QList<FocusSpan> recorded = store.spans().toList();
+        // A damaged history that stays where it is shows what was read of it before.
+        const QList<FocusSpan> recorded = store.spans().toList().mid(store.spans().size() - 2);
         ASSERT_EQ(recorded.size(), 2);
+        EXPECT_EQ(recorded.first().startedAt, t0);
 
         if (c.outcome == Outcome::movedAside) {
             EXPECT_EQ(store.recordingProblem(), std::nullopt);
@@ -179,8 +196,10 @@ TEST(FocusHistoryUnusableFile, DamagedOrForeignIsMovedAsideUnwritableIsReported)
             continue;
         }
 
-        EXPECT_EQ(store.recordingProblem(), path + c.problem);
-        EXPECT_EQ(store.notRecordingMessage(), QStringLiteral("History is not being recorded: ") + path + c.problem + u'.');
+        const QString problem = path + QString(c.problem).replace(QStringLiteral("%1"), QFileInfo(path).symLinkTarget());
+        ASSERT_TRUE(test::waitUntil([&] { return store.recordingProblem().has_value(); }));
+        EXPECT_EQ(store.recordingProblem(), problem);
+        EXPECT_EQ(store.notRecordingMessage(), QStringLiteral("History is not being recorded: ") + problem + u'.');
         EXPECT_TRUE(movedAside(h.folder).isEmpty());
         // Kept in memory for the session, and for the next start when it quits.
         store.close();

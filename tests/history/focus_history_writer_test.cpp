@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 namespace qm {
 namespace {
 
@@ -75,12 +78,25 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     FocusHistoryWriter writer(database);
     writer.start();
     writer.submit({span(uuid(2), 3, 4, s)}, {});
-    const FocusHistoryWriter::Clock::time_point deadline = FocusHistoryWriter::Clock::now() + std::chrono::seconds(30);
-    EXPECT_FALSE(writer.waitUntilWritten(deadline));
-    EXPECT_LT(FocusHistoryWriter::Clock::now(), deadline) << "the quit waited for the check";
+    // The quit runs on a thread of its own, so that a quit that waited for the check fails
+    // the test within seconds: the lock is then let go, and the check ends.
+    std::packaged_task<bool()> quit(
+        [&] { return writer.waitUntilWritten(FocusHistoryWriter::Clock::now() + std::chrono::hours(1)); });
+    std::future<bool> quitting = quit.get_future();
+    std::thread quitter(std::move(quit));
+    const bool quitAtOnce = quitting.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(quitAtOnce) << "the quit waited for the check";
+    if (!quitAtOnce) {
+        other->exec(QStringLiteral("ROLLBACK"));
+        other->close();
+    }
+    quitter.join();
+    EXPECT_FALSE(quitting.get());
     writer.stop();
-    ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
-    other->close();
+    if (quitAtOnce) {
+        ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+        other->close();
+    }
     ASSERT_EQ(writer.unwrittenSpans().size(), 1);
     EXPECT_EQ(writer.unwrittenSpans().first().id, uuid(2));
     EXPECT_EQ(database.loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});

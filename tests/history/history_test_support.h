@@ -19,6 +19,17 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace qm {
+
+inline void PrintTo(const FocusHistoryDatabase::MovedAside &movedAside, std::ostream *out)
+{
+    const auto count = [](const std::optional<qsizetype> &n) { return n ? std::to_string(*n) : std::string("unknown"); };
+    *out << movedAside.path.toStdString() << ", carried " << count(movedAside.carriedSpans) << " of "
+         << count(movedAside.readSpans) << " read";
+}
+
+} // namespace qm
+
 namespace qm::test {
 
 // A tmux snapshot of one pane in one project.
