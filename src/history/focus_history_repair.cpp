@@ -243,26 +243,21 @@ std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::readRecord() const
 std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted() const
 {
     std::optional<Outcome> outcome;
-    if (exists(recordPath())) {
-        std::optional<Record> record = readRecord();
-        if (record) {
-            const Survey found = survey(*record);
-            outcome = act(decide(*record, found), *record, found);
-        } else {
-            // A record that says nothing usable names no file: what lies at the carried
-            // file's name is kept as any other carried file is.
-            QString problem;
-            if (!settleStrayCarry({m_databasePath}, &problem))
-                return failed(problem);
-            dropRecord();
-        }
-    } else {
-        QString problem;
-        if (!settleStrayCarry({m_databasePath}, &problem))
-            return failed(problem);
+    if (std::optional<Record> record = readRecord()) {
+        const Survey found = survey(*record);
+        outcome = act(decide(*record, found), *record, found);
+    } else if (exists(recordPath())) {
+        // A record that says nothing usable names no file: what lies at the carried
+        // file's name is kept as any other carried file is (below).
+        dropRecord();
     }
-    if (!outcome || outcome->result == Outcome::Result::replaced)
+    // Whatever lies at the carried file's name now, no swap is going to put in place. What
+    // cannot be moved out of its way stops only a later replacement, which says so.
+    if (!outcome || outcome->result == Outcome::Result::replaced) {
+        QString problem;
+        settleStrayCarry({m_databasePath}, &problem);
         settleKeptCarries();
+    }
     return outcome;
 }
 
