@@ -387,6 +387,9 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
     Status status = unwritable(problem);
     status.spansHeldIn = outcome.heldIn;
     status.liveFileMayBeRead = outcome.liveFileIsCarried;
+    // Until a start has finished the swap, the new file is only read.
+    if (status.liveFileMayBeRead)
+        m_onlyRead = true;
     return status;
 }
 
@@ -399,8 +402,6 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() con
     // The file is opened by prepare(), after this.
     if (status.state != Status::State::unwritable)
         status.state = Status::State::ready;
-    else if (status.liveFileMayBeRead)
-        m_onlyRead = true;
     return status;
 }
 

@@ -243,7 +243,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         // A store that only reads leaves the file as it is; one that cannot replace it
         // keeps what it read up to the damage.
         status = database.replaceDamaged();
-        if (status.movedAside) {
+        if (status.movedAside || status.liveFileMayBeRead) {
             // The spans come again from the new file, which holds every row that could be read.
             dropTaken();
             read = status.state != State::locked

@@ -534,7 +534,7 @@ TEST(FocusHistoryRepair, ASwapThatCannotBeFinishedWritesNothingUntilAStartFinish
                                              .arg(renamed ? QStringLiteral("focus-history.sqlite and ") : QString())))
                 << message.toStdString();
             EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt) << "the files are named once";
-            if (n > 1 && renamed) {
+            if (renamed) {
                 EXPECT_EQ(idsOf(store.spans().toList()), damaged.readable + recorded) << "read from the new file";
             }
             const Date t0 = Date::fromReferenceSeconds(800000000 + n * 1000);
