@@ -6,10 +6,12 @@
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_repair.h"
 #include "history/focus_history_writer.h"
+#include "history/focus_span_deletions_file.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
 #include <QtCore/QThread>
@@ -82,6 +84,7 @@ struct FocusHistoryStore::LoadedSpans {
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
     FocusHistoryDatabase::Status databaseStatus;
     QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
+    QStringList pendingDeletionIDs; // rows of the pending-deletions file the load did not delete
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
@@ -134,6 +137,7 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_clock(configuration.clock ? std::move(configuration.clock) : std::function<Date()>(&Date::now)),
       m_hardMaxCount(configuration.hardMaxCount),
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
+      m_pendingDeletionsPath(configuration.folderPath + QStringLiteral("/focus-history.pending-deletions.json")),
       m_quitWriteWait(configuration.quitWriteWait),
       // Opened and checked by the load, off the main thread. Only the process that writes
       // the history moves a damaged file aside: the other may have it open.
@@ -158,7 +162,8 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
     // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     LoadSources sources{m_jsonPath, defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath),
-                        configuration.loading == Loading::inBackground, m_writer != nullptr};
+                        m_writer ? m_pendingDeletionsPath : QString(), configuration.loading == Loading::inBackground,
+                        m_writer != nullptr};
     if (configuration.loading == Loading::inBackground) {
         m_loaded = false;
         m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
@@ -196,11 +201,22 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
                                                                FocusHistoryDatabase::ReadState *readState)
 {
     LoadedSpans loaded;
+    // Rows an earlier session dropped but could not delete before it quit are gone from
+    // the history at once, whatever retention this start has, also as JSON copies. A file
+    // that does not decode is left as it is.
+    const QStringList deletionIDs = sources.pendingDeletionsPath.isEmpty()
+        ? QStringList()
+        : readFocusSpanDeletionsFile(sources.pendingDeletionsPath).value_or(QStringList());
+    const QSet<QString> deleted(deletionIDs.cbegin(), deletionIDs.cend());
     // Without JSON copies to merge, as at nearly every start, the spans go from the
     // decoder straight into the list instead of through a list of their own.
-    const QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths);
+    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths);
+    if (!deleted.isEmpty())
+        jsonSpans.removeIf([&deleted](const FocusSpan &span) { return deleted.contains(span.id); });
     QList<FocusSpan> databaseSpans;
     const auto take = [&](FocusSpan &&span) {
+        if (!deleted.isEmpty() && deleted.contains(span.id))
+            return;
         if (jsonSpans.isEmpty())
             loaded.append(std::move(span));
         else
@@ -226,11 +242,11 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         status = prepareDatabase(database, sources.waitsForLock);
     // The check visits every page of the file. A recording store's writer makes it
     // before its first write, once the panel shows: beside the read it took a core from
-    // a long history's decoding. Without a writer, or with JSON copies to write into the
-    // file here, it runs beside the read. An unwritable file is left as it is.
+    // a long history's decoding. Without a writer, or with JSON copies to write or rows to
+    // delete here, it runs beside the read. An unwritable file is left as it is.
     const bool ready = status.state == State::ready;
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
-    if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty()))
+    if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     FocusHistoryDatabase::ReadReport report;
     bool read = mayRead && status.state != State::locked
@@ -268,7 +284,28 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
                                                      &loaded.unwrittenIDs, writes))
             loaded.append(std::move(span));
     }
+    if (!deleted.isEmpty()) {
+        // Nothing is written into a file before its check found it sound; a damaged one,
+        // replaced or not, gets the deletions from the writer, after its own check.
+        const bool sound = integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound;
+        carryOutPendingDeletions(sources, database, deletionIDs, read && status.state == State::ready && sound,
+                                 loaded);
+    }
     return loaded;
+}
+
+void FocusHistoryStore::carryOutPendingDeletions(const LoadSources &sources, const FocusHistoryDatabase &database,
+                                                 const QStringList &ids, bool writes, LoadedSpans &loaded)
+{
+    if (!writes || !database.applyChanges({}, ids)) {
+        // The writer deletes them once it can; the file stays for a start that deletes them.
+        loaded.pendingDeletionIDs = ids;
+        return;
+    }
+    // A copy left in focus-history.json would come back at a later start under a longer
+    // retention: the file goes only once none is left there.
+    if (dropFromJSONFile(sources.jsonPath, QSet<QString>(ids.cbegin(), ids.cend())))
+        QFile::remove(sources.pendingDeletionsPath);
 }
 
 namespace {
@@ -441,6 +478,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const bool dailyCounted = loaded.dailyCounted;
     const FocusHistoryDatabase::Status status = loaded.databaseStatus;
     const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
+    const QStringList pendingDeletionIDs = std::move(loaded.pendingDeletionIDs);
     QStringList leftOut = std::move(loaded.leftOut);
     adoptSpans(std::move(loaded));
     m_loaded = true;
@@ -452,6 +490,9 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         m_writer->start();
     for (const QString &id : unwrittenIDs)
         markChanged(id);
+    // Their spans were left out of the history; their rows wait for the writer.
+    for (const QString &id : pendingDeletionIDs)
+        m_pendingDeletedSpanIDs.insert(id);
     applyRetentionPolicy(loadedAt);
     persist();
     if (m_dailyProjectActivityStore) {
@@ -1042,9 +1083,10 @@ void FocusHistoryStore::close()
     m_database->interruptLockWaits();
     if (m_writer) {
         m_writer->stop();
-        // Taken into the database at the next start. Deletions are not kept: the next
-        // start prunes again.
+        // Carried out at the next start: the spans go into the database and the deleted
+        // rows out of it, whatever retention that start has (a longer one would keep them).
         keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
+        keepPendingDeletions(m_pendingDeletionsPath, m_writer->unwrittenDeletions());
     }
     if (m_reading) {
         m_reading->finishLook();

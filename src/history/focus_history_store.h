@@ -68,7 +68,10 @@ class DailyProjectActivityStore;
 // never moves a file: it says what it found in leftDamagedMessage(), and when the
 // application has put a new file in place, it reads that one. Rows a lock kept out go
 // with a later write; what is still unwritten when the process quits goes to
-// focus-history.json, which the next start takes in.
+// focus-history.json, which the next start takes in. So do the deletions of dropped spans
+// (a shorter retention, the cap): their ids go to focus-history.pending-deletions.json,
+// and the next start leaves those spans out and deletes their rows, whatever retention it
+// has then.
 //
 // Lives on the main thread; every operation returns without waiting on the database,
 // except closeActiveSpan and close (at quit: at most quitWriteWait for the writer
@@ -148,8 +151,9 @@ public:
     // daily activity. A load still waiting for a locked file gives up waiting first.
     void closeActiveSpan(const QString &reason, Date now);
     // For the end of the process, after the last change: writes what is pending (no
-    // longer than what is left of quitWriteWait), keeps what could not be written in
-    // focus-history.json for the next start, then closes every connection to the database,
+    // longer than what is left of quitWriteWait), keeps what could not be written for the
+    // next start (the spans in focus-history.json, the ids of rows to delete in
+    // focus-history.pending-deletions.json), then closes every connection to the database,
     // folding the write-ahead log into the database file, so that the file alone holds
     // the history. The history stays readable in memory; nothing more is written or read
     // from disk.
@@ -244,6 +248,10 @@ public:
     // writes it, so that the next start takes them into the database. For the spans a
     // session could not write before it quit. False when the file could not be written.
     static bool keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
+    // Adds `ids` to those of the pending-deletions file at `path` and writes it, so that
+    // the next start deletes their rows. For the rows a session dropped but could not
+    // delete before it quit. False when the file could not be written.
+    static bool keepPendingDeletions(const QString &path, const QStringList &ids);
     static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
                                          int hardMaxCount, Date now);
     // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.
@@ -321,6 +329,9 @@ private:
     struct LoadSources {
         QString jsonPath;
         QStringList recoveryJSONPaths;
+        // focus-history.pending-deletions.json; empty for a store that only reads, which
+        // neither carries it out nor writes it.
+        QString pendingDeletionsPath;
         bool waitsForLock = false;
         // The writer checks the file before its first write (a recording store's), and
         // finishes a replacement of a damaged file that an earlier run left half done.
@@ -328,6 +339,16 @@ private:
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
                                     const Retention &retention, FocusHistoryDatabase::ReadState *readState);
+    // Deletes the rows of the pending-deletions file's ids in one transaction when the
+    // file may be written (`writes`: read, and its check found it sound), then removes the
+    // pending-deletions file; what is not deleted is left to the writer
+    // (`loaded.pendingDeletionIDs`) and the file kept.
+    static void carryOutPendingDeletions(const LoadSources &sources, const FocusHistoryDatabase &database,
+                                         const QStringList &ids, bool writes, LoadedSpans &loaded);
+    // Writes focus-history.json without its copies of the spans `ids` names, so that they
+    // are not taken in again. True when it holds none of them (also when it cannot be
+    // read: its spans are not taken in either).
+    static bool dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids);
     // Prepares the database, waiting for a lock while `waitsForLock` and the waits are
     // not interrupted.
     static FocusHistoryDatabase::Status prepareDatabase(FocusHistoryDatabase &database, bool waitsForLock);
@@ -412,6 +433,9 @@ private:
     // focus-history.json: an older history, and the spans a quit could not write; read at
     // start, written only at quit when spans are left unwritten
     QString m_jsonPath;
+    // focus-history.pending-deletions.json: the rows a quit could not delete; carried out
+    // and removed at the next start, written only at quit when deletions are left unwritten
+    QString m_pendingDeletionsPath;
     std::chrono::milliseconds m_quitWriteWait;
     std::optional<std::chrono::steady_clock::time_point> m_quitDeadline;
     std::optional<QString> m_recordingProblem;

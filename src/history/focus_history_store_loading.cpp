@@ -1,6 +1,7 @@
 #include "history/focus_history_store.h"
 
 #include "base/local_calendar.h"
+#include "history/focus_span_deletions_file.h"
 #include "history/focus_span_json_file.h"
 #include "writable/writable_files.h"
 
@@ -143,6 +144,40 @@ bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<Focu
         byID.insert(span.id, span);
     return !writeDataFileKeepingUnreadable(
                 jsonPath, focusSpanJSONFileBytes(orderedValues(std::move(byID))),
+                [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())
+                .has_value();
+}
+
+bool FocusHistoryStore::keepPendingDeletions(const QString &path, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    // Added to what the file holds: a start that could not delete them either keeps them.
+    QStringList kept = readFocusSpanDeletionsFile(path).value_or(QStringList());
+    QSet<QString> known(kept.cbegin(), kept.cend());
+    for (const QString &id : ids) {
+        if (!known.contains(id)) {
+            known.insert(id);
+            kept.append(id);
+        }
+    }
+    return !writeDataFileKeepingUnreadable(
+                path, focusSpanDeletionsFileBytes(kept),
+                [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now())
+                .has_value();
+}
+
+bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids)
+{
+    const std::optional<QList<FocusSpan>> spans = readFocusSpanJSONFile(jsonPath);
+    if (!spans)
+        return true;
+    QList<FocusSpan> kept = *spans;
+    kept.removeIf([&ids](const FocusSpan &span) { return ids.contains(span.id); });
+    if (kept.size() == spans->size())
+        return true;
+    return !writeDataFileKeepingUnreadable(
+                jsonPath, focusSpanJSONFileBytes(kept),
                 [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())
                 .has_value();
 }

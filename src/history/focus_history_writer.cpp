@@ -35,6 +35,7 @@ void FocusHistoryWriter::start()
     {
         std::lock_guard lock(m_mutex);
         m_started = true;
+        m_starting = true;
         // The first check comes before anything else the thread does.
         m_checking = true;
     }
@@ -87,7 +88,9 @@ bool FocusHistoryWriter::flush()
         return !m_writing && m_pending.isEmpty();
     const quint64 target = ++m_demand;
     m_wake.notify_one();
-    m_done.wait(lock, [&] { return !m_writing && (m_pending.isEmpty() || m_served >= target || m_gaveUp); });
+    m_done.wait(lock, [&] {
+        return !m_starting && !m_writing && (m_pending.isEmpty() || m_served >= target || m_gaveUp);
+    });
     return m_pending.isEmpty();
 }
 
@@ -121,6 +124,15 @@ QList<FocusSpan> FocusHistoryWriter::unwrittenSpans() const
     if (m_writing)
         mergeOlder(unwritten, m_writingBatch);
     return unwritten.spans.values();
+}
+
+QStringList FocusHistoryWriter::unwrittenDeletions() const
+{
+    std::lock_guard lock(m_mutex);
+    Batch unwritten = m_pending;
+    if (m_writing)
+        mergeOlder(unwritten, m_writingBatch);
+    return QStringList(unwritten.deletedIDs.cbegin(), unwritten.deletedIDs.cend());
 }
 
 bool FocusHistoryWriter::isWriting() const
@@ -233,9 +245,9 @@ void FocusHistoryWriter::run()
                 m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
         }
         lock.lock();
-        // Whoever waited for a write learns that none comes.
-        if (m_gaveUp)
-            m_done.notify_all();
+        m_starting = false;
+        // A flush waits for the start; whoever waited for a write learns if none comes.
+        m_done.notify_all();
     }
     for (;;) {
         const auto ready = [&] { return m_stopping || writeIsDue(Clock::now()); };

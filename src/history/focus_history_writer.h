@@ -66,10 +66,11 @@ public:
     // Hands over the current copies of changed spans and the ids of deleted rows;
     // returns at once.
     void submit(QList<FocusSpan> spans, const QStringList &deletedIDs);
-    // Waits until everything handed over is written, or until a write started after
-    // this call has failed (a write that failed before is retried). True when nothing
-    // is left unwritten. For tests and benchmarks; before start(), and once the writer
-    // gave up on a damaged file, it returns at once.
+    // Waits until the start under way has ended (the file checked, the connection open)
+    // and everything handed over is written, or until a write started after this call has
+    // failed (a write that failed before is retried). True when nothing is left
+    // unwritten. For tests and benchmarks; before start(), and once the writer gave up on
+    // a damaged file, it returns at once.
     bool flush();
     // Waits until everything handed over is written, trying again every tenth of a
     // second, but not past `deadline`. True when nothing is left unwritten. For quitting:
@@ -83,6 +84,9 @@ public:
     // The newest copy of every span handed over and not written yet (also of those in
     // the write under way). Deletions are not listed.
     QList<FocusSpan> unwrittenSpans() const;
+    // The ids of the rows whose deletion was handed over and is not written yet (also
+    // those in the write under way).
+    QStringList unwrittenDeletions() const;
     // A write is under way (it may be waiting for the database's lock).
     bool isWriting() const;
     // Ends the thread after the write under way, if any, folding the write-ahead log
@@ -119,6 +123,7 @@ private:
     Batch m_pending;
     Batch m_writingBatch; // the write under way; changed only under the lock
     bool m_started = false;
+    bool m_starting = false; // from start() until the first check has ended and the connection is open
     bool m_gaveUp = false; // on a damaged file that could not be replaced: nothing is written
     bool m_replacing = false; // a damaged file is being replaced
     bool m_checking = false;  // the file's pages are being checked, or are about to be

@@ -1,9 +1,13 @@
 #include "history_test_support.h"
 
+#include "history/focus_span_deletions_file.h"
+#include "history/focus_span_json_file.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -230,51 +234,116 @@ TEST(FocusHistoryStore, RetentionPrunesAtStartAndWhenThePolicyChanges)
 
 // A shorter retention: the spans dropped at once (the open one stays whatever its age)
 // and the change announced once; the rows go off the main thread, also when the store
-// ends right after (quitting) with a later change still unwritten.
+// ends right after (quitting) with a later change still unwritten. A quit while the
+// writer's check of the file is still under way writes nothing into the file: the ids
+// wait in focus-history.pending-deletions.json, and the next start deletes the rows
+// although a longer policy was chosen since, without taking them back from copies in
+// focus-history.json.
 TEST(FocusHistoryStore, ARetentionChangeDropsSpansAtOnceAndDeletesTheirRowsEvenWhenTheStoreEnds)
 {
-    test::ScopedTimeZone zone("UTC");
-    test::StoreHarness h;
-    const double day = 86400;
-    const double now = 800000000;
-    h.clock = Date::fromReferenceSeconds(now);
-    QList<FocusSpan> spans{test::span(test::uuid(999), now - 30 * day, std::nullopt, paneB())};
-    QStringList kept{test::uuid(999)};
-    for (int i = 299; i >= 0; --i) {
-        const double end = now - i * day - 3600;
-        spans.append(test::span(test::uuid(300 - i), end - 600, end, paneA()));
-        if (i < 7)
-            kept.append(test::uuid(300 - i));
+    for (const bool checkUnderWay : {false, true}) {
+        SCOPED_TRACE(checkUnderWay ? "quit while the writer checks the file" : "the writer has checked the file");
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        const double day = 86400;
+        const double now = 800000000;
+        h.clock = Date::fromReferenceSeconds(now);
+        QList<FocusSpan> spans{test::span(test::uuid(999), now - 30 * day, std::nullopt, paneB())};
+        QStringList kept{test::uuid(999)};
+        QStringList dropped;
+        for (int i = 299; i >= 0; --i) {
+            const double end = now - i * day - 3600;
+            spans.append(test::span(test::uuid(300 - i), end - 600, end, paneA()));
+            (i < 7 ? kept : dropped).append(test::uuid(300 - i));
+        }
+        ASSERT_TRUE(h.database().upsertSpans(spans));
+
+        QThreadPool loadingPool;
+        std::optional<SqliteDatabase> other;
+        if (checkUnderWay) {
+            // Copies an earlier quit left behind, of spans ten and sixty days old.
+            ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {spans[290], spans[240]}));
+            // The check waits for the other process's lock until the quit ends it.
+            h.busyTimeoutMilliseconds = 3600 * 1000;
+            h.loading = FocusHistoryStore::Loading::inBackground;
+            h.loadingPool = &loadingPool;
+        }
+        auto &store = h.open();
+        if (checkUnderWay) {
+            // The load has read the file; another process takes it whole before the load
+            // is taken in and the writer starts.
+            loadingPool.waitForDone();
+            other = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+            ASSERT_TRUE(other && other->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+                        && other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            store.waitUntilLoaded();
+        } else {
+            ASSERT_TRUE(store.flushDatabaseWrites()) << "the writer checked the file";
+        }
+        ASSERT_EQ(store.spans().size(), 301);
+
+        test::ChangeCounter changes(store);
+        FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.defaults);
+        store.applyRetentionPolicy(h.clock);
+        EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"sevenDays");
+        EXPECT_TRUE(h.defaults.boolean(FocusHistoryStore::migratedLegacyThirtyDayRetentionKey));
+        EXPECT_EQ(changes.count(), 1);
+        QStringList ids;
+        for (const FocusSpan &span : store.spans())
+            ids.append(span.id);
+        EXPECT_EQ(ids, kept) << "the open span, thirty days old, and the closed spans of the last seven days";
+
+        // A longer policy is stored but brings nothing back and announces nothing.
+        FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
+        store.applyRetentionPolicy(h.clock);
+        EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"ninetyDays");
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(store.spans().size(), 8);
+
+        store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), h.clock);
+        kept.append(store.spans().last().id);
+        kept.sort();
+        if (!checkUnderWay) {
+            h.store.reset();
+            QStringList rows = rowStamps(h.databasePath()).keys();
+            rows.sort();
+            EXPECT_EQ(rows, kept);
+            EXPECT_FALSE(QFileInfo::exists(h.pendingDeletionsPath()));
+            continue;
+        }
+
+        store.close();
+        SqliteStatement count = other->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+        ASSERT_EQ(count.step(), SqliteStatement::Step::Row);
+        EXPECT_EQ(count.integer(0), 301) << "written into a file whose check did not end";
+        count = SqliteStatement();
+        std::optional<QStringList> pending = readFocusSpanDeletionsFile(h.pendingDeletionsPath());
+        ASSERT_TRUE(pending);
+        pending->sort();
+        EXPECT_EQ(*pending, dropped);
+        ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+        other.reset();
+        h.store.reset();
+
+        // The next start deletes them, and so the one after finds them gone too.
+        h.loading = FocusHistoryStore::Loading::atOnce;
+        for (const char *start : {"the next start", "the start after"}) {
+            SCOPED_TRACE(start);
+            auto &next = h.open();
+            ids.clear();
+            for (const FocusSpan &span : next.spans())
+                ids.append(span.id);
+            ids.sort();
+            EXPECT_EQ(ids, kept);
+            ASSERT_TRUE(next.flushDatabaseWrites());
+            QStringList rows = rowStamps(h.databasePath()).keys();
+            rows.sort();
+            EXPECT_EQ(rows, kept);
+            EXPECT_FALSE(QFileInfo::exists(h.pendingDeletionsPath()));
+            for (const FocusSpan &span : readFocusSpanJSONFile(h.jsonPath()).value_or(QList<FocusSpan>()))
+                EXPECT_FALSE(dropped.contains(span.id)) << span.id.toStdString() << " is still in focus-history.json";
+        }
     }
-    ASSERT_TRUE(h.database().upsertSpans(spans));
-    auto &store = h.open();
-    ASSERT_EQ(store.spans().size(), 301);
-
-    test::ChangeCounter changes(store);
-    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.defaults);
-    store.applyRetentionPolicy(h.clock);
-    EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"sevenDays");
-    EXPECT_TRUE(h.defaults.boolean(FocusHistoryStore::migratedLegacyThirtyDayRetentionKey));
-    EXPECT_EQ(changes.count(), 1);
-    QStringList ids;
-    for (const FocusSpan &span : store.spans())
-        ids.append(span.id);
-    EXPECT_EQ(ids, kept) << "the open span, thirty days old, and the closed spans of the last seven days";
-
-    // A longer policy is stored but brings nothing back and announces nothing.
-    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
-    store.applyRetentionPolicy(h.clock);
-    EXPECT_EQ(h.defaults.string(FocusHistoryStore::retentionPolicyKey), u"ninetyDays");
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(store.spans().size(), 8);
-
-    store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), h.clock);
-    kept.append(store.spans().last().id);
-    h.store.reset();
-    QStringList rows = rowStamps(h.databasePath()).keys();
-    rows.sort();
-    kept.sort();
-    EXPECT_EQ(rows, kept);
 }
 
 TEST(FocusHistoryStore, AtTheCapThePrunedRowsAreDeletedWithoutRewritingTheRest)

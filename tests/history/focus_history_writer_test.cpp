@@ -32,6 +32,9 @@ TEST(FocusHistoryWriter, AFailedWriteIsKeptAndGoesOutUnderNewerChanges)
     // the newer copies win, and a span deleted since is not brought back.
     ASSERT_TRUE(test::waitUntil([&] { return writer.isWriting(); }));
     writer.submit({span(uuid(2), 3, 4, s)}, {uuid(3)});
+    QStringList deletions = writer.unwrittenDeletions();
+    deletions.sort();
+    EXPECT_EQ(deletions, (QStringList{uuid(1), uuid(3)})) << "also those of the write under way";
     EXPECT_FALSE(writer.flush());
     EXPECT_TRUE(writer.hasUnwrittenChanges());
     ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
@@ -64,7 +67,8 @@ TEST(FocusHistoryWriter, WritesWhatIsPendingBeforeItStops)
 // A quit while the writer's first check of the file is under way (waiting for another
 // process's lock here; over every page of a long history, as often) waits neither for the
 // check nor to write into a file it has not seen through: what was handed over stays
-// unwritten, for focus-history.json.
+// unwritten, the spans for focus-history.json and the deletions for the pending-deletions
+// file.
 TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
 {
     const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
@@ -77,7 +81,7 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
 
     FocusHistoryWriter writer(database);
     writer.start();
-    writer.submit({span(uuid(2), 3, 4, s)}, {});
+    writer.submit({span(uuid(2), 3, 4, s)}, {uuid(1)});
     // The quit runs on a thread of its own, so that a quit that waited for the check fails
     // the test within seconds: the lock is then let go, and the check ends.
     std::packaged_task<bool()> quit(
@@ -99,6 +103,7 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     }
     ASSERT_EQ(writer.unwrittenSpans().size(), 1);
     EXPECT_EQ(writer.unwrittenSpans().first().id, uuid(2));
+    EXPECT_EQ(writer.unwrittenDeletions(), QStringList{uuid(1)});
     EXPECT_EQ(database.loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
 }
 

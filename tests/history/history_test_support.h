@@ -121,6 +121,11 @@ struct StoreHarness {
     int busyTimeoutMilliseconds = FocusHistoryDatabase::defaultBusyTimeoutMilliseconds;
     // The writer's first wait before it tries a failed write again.
     std::chrono::milliseconds writeRetryDelay = FocusHistoryWriter::defaultRetryDelay;
+    std::chrono::milliseconds quitWriteWait{2000};
+    // A test that takes the file between the load and the writer's start loads in the
+    // background on a pool of its own.
+    FocusHistoryStore::Loading loading = FocusHistoryStore::Loading::atOnce;
+    QThreadPool *loadingPool = nullptr;
 
     FocusHistoryStore::Configuration configuration(FocusHistoryStore::Recording recording =
                                                        FocusHistoryStore::Recording::recordsFocus)
@@ -133,6 +138,9 @@ struct StoreHarness {
         c.clock = [this] { return clock; };
         c.busyTimeoutMilliseconds = busyTimeoutMilliseconds;
         c.writeRetryDelay = writeRetryDelay;
+        c.quitWriteWait = quitWriteWait;
+        c.loading = loading;
+        c.loadingPool = loadingPool;
         return c;
     }
 
@@ -152,6 +160,8 @@ struct StoreHarness {
     }
 
     QString databasePath() const { return folder + QStringLiteral("/focus-history.sqlite"); }
+    QString jsonPath() const { return folder + QStringLiteral("/focus-history.json"); }
+    QString pendingDeletionsPath() const { return folder + QStringLiteral("/focus-history.pending-deletions.json"); }
     FocusHistoryDatabase database() const { return FocusHistoryDatabase(databasePath()); }
 };
 
