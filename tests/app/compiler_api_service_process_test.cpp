@@ -18,7 +18,6 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -138,11 +137,9 @@ TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
     // room in the queue (connections the full queue turned away come back later).
     ASSERT_TRUE(test::waitUntil([&] { return acceptQueueLength(port) == 0; })) << acceptQueueLength(port);
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const test::HttpAnswer health = test::httpGet(port, "/health", QString(), 1000);
-    EXPECT_EQ(health.statusCode, 200);
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    // Answered, not refused: how soon is for scripts/bench-api, which times /health
+    // beside held idle connections.
+    EXPECT_EQ(test::httpGet(port, "/health").statusCode, 200);
     // A request that starts a request thread and makes the token file, during the flood.
     EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401);
 

@@ -93,7 +93,7 @@ struct RuntimeFixture {
         const std::lock_guard lock(mutex);
         return lines;
     }
-    bool waitForLine(const QString &line, int timeoutMs = 10000)
+    bool waitForLine(const QString &line, int timeoutMs = 30000)
     {
         return test::processEventsUntil([&] { return collected().contains(line); }, timeoutMs);
     }

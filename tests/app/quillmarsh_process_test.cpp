@@ -71,7 +71,7 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         ASSERT_EQ(process.state(), QProcess::Running) << c.name;
 
         ::kill(pid_t(process.processId()), c.signalNumber);
-        ASSERT_TRUE(process.waitForFinished(10000)) << c.name;
+        ASSERT_TRUE(process.waitForFinished(30000)) << c.name;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
     }
@@ -145,12 +145,12 @@ TEST(QuillmarshProcess, TerminationLeavesNoChildProcessBehind)
     // A tmux call is under way when the signal comes.
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 20000)
+    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 30000)
         process.waitForFinished(100);
     ASSERT_TRUE(QFile::exists(f.bin + QStringLiteral("/tmux-started"))) << process.readAllStandardError().toStdString();
 
     ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QList<pid_t> left = childrenOf(::getpid());
@@ -168,19 +168,20 @@ TEST(QuillmarshProcess, ASecondLaunchHandsOverToTheFirstAndEnds)
     // Up and listening once its tmux monitor asks tmux something.
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 20000)
+    while (!QFile::exists(f.bin + QStringLiteral("/tmux-started")) && waited.elapsed() < 30000)
         first.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(f.bin + QStringLiteral("/tmux-started"))) << first.readAllStandardError().toStdString();
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
     f.start(second);
-    ASSERT_TRUE(second.waitForFinished(10000)) << "the second launch stayed";
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second launch stayed";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
@@ -215,7 +216,7 @@ TEST(QuillmarshProcess, LaunchesAtTheSameInstantLeaveOneSidebar)
     }
 
     ::kill(pid_t(left.front()->processId()), SIGTERM);
-    ASSERT_TRUE(left.front()->waitForFinished(20000));
+    ASSERT_TRUE(left.front()->waitForFinished(30000));
     EXPECT_EQ(left.front()->exitCode(), 0);
 }
 

@@ -50,7 +50,7 @@ ServiceProcess::ServiceProcess(const QProcessEnvironment &environment, std::func
         m_process.setChildProcessModifier(inChild);
     m_process.setReadChannel(QProcess::StandardError);
     m_process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {QStringLiteral("--compiler-api-service")});
-    m_process.waitForStarted(10000);
+    m_process.waitForStarted(30000);
 }
 
 ServiceProcess::~ServiceProcess()

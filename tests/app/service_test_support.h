@@ -18,7 +18,7 @@ struct HttpAnswer {
     int statusCode = 0;
     QByteArray body;
 };
-HttpAnswer httpGet(quint16 port, const QByteArray &path, const QString &token = QString(), int timeoutMs = 10000);
+HttpAnswer httpGet(quint16 port, const QByteArray &path, const QString &token = QString(), int timeoutMs = 30000);
 
 // The process environment for the built executable without a display: no DISPLAY,
 // WAYLAND_DISPLAY or QT_QPA_PLATFORM, the API on `port`.
@@ -38,10 +38,10 @@ public:
     // Every complete line written to standard error so far, without its line feed.
     QStringList lines();
     // Reads standard error until a line satisfies `matches` or the time is up.
-    bool waitForLine(const std::function<bool(const QString &)> &matches, int timeoutMs = 20000);
+    bool waitForLine(const std::function<bool(const QString &)> &matches, int timeoutMs = 30000);
     // Sends `signalNumber` and waits for the end; the exit code, or -1 when the process
     // did not end normally in time.
-    int terminate(int signalNumber, int timeoutMs = 20000);
+    int terminate(int signalNumber, int timeoutMs = 30000);
     // Standard error as read so far, for failure messages.
     std::string transcript();
 

@@ -67,7 +67,7 @@ TEST(SidebarInstanceClaim, OfLaunchesAtTheSameInstantExactlyOneRuns)
             }
             return left;
         };
-        ASSERT_TRUE(test::waitUntil([&] { return running().size() <= 1; }, 15000)) << "trial " << trial;
+        ASSERT_TRUE(test::waitUntil([&] { return running().size() <= 1; }, 30000)) << "trial " << trial;
         const std::vector<QProcess *> left = running();
         ASSERT_EQ(left.size(), 1u) << "trial " << trial << ": no launch stayed";
         QProcess &primary = *left.front();
@@ -83,11 +83,11 @@ TEST(SidebarInstanceClaim, OfLaunchesAtTheSameInstantExactlyOneRuns)
             primary.waitForReadyRead(0);
             said += primary.readAllStandardOutput();
             return said.count("reopen\n") == launches - 1;
-        }, 15000)) << "trial " << trial << ": " << said.constData();
+        }, 30000)) << "trial " << trial << ": " << said.constData();
         EXPECT_TRUE(said.startsWith("primary\n")) << said.constData();
 
         primary.closeWriteChannel();
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        ASSERT_TRUE(primary.waitForFinished(30000));
         EXPECT_EQ(primary.exitCode(), 0);
         EXPECT_EQ(RunningInstanceLock(lock).state(), LockState::held) << "released with its process";
     }

@@ -574,9 +574,11 @@ TEST_F(HistoryWindowExport, TheBannerClearsAfterTheLastOutcomeOrAtAReload)
     EXPECT_TRUE(h->isBannerDismissalPending());
     // Part of the 400 ms delay passes; without the event loop the dismissal cannot run.
     QThread::msleep(250);
-    h->exportFilteredTimeline(HistoryExportFormat::json); // a new outcome restarts the delay
+    // The clock starts before the new outcome, so a pause of the test right after it
+    // cannot shorten what it measures.
     QElapsedTimer sinceLast;
     sinceLast.start();
+    h->exportFilteredTimeline(HistoryExportFormat::json); // a new outcome restarts the delay
     ASSERT_TRUE(test::waitUntil([this] { return !h->exportError(); }, 30000));
     EXPECT_GE(sinceLast.elapsed(), 300); // not the ~150 ms left of the first delay
     EXPECT_FALSE(h->isBannerDismissalPending());

@@ -271,14 +271,23 @@ TEST(CommandRunner, LeavesNoChildAndNoOpenDescriptorBehind)
 
 TEST(CommandRunner, DescendantHoldingThePipeDoesNotHoldTheCaller)
 {
+    const QString pidFile = test::makeTempFolder() + QStringLiteral("/pid");
+    // The descendant outlives any wait of the caller's: the call comes back while it
+    // still holds the pipe, or not before the test's deadline.
     QElapsedTimer timer;
     timer.start();
-    const CommandResult result = runCommand({QStringLiteral("sh"), QStringLiteral("-c"),
-                                             QStringLiteral("sleep 3 & echo done")},
-                                            8);
+    const CommandResult result = runCommand(
+        {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 120 & echo $! > '%1'; echo done").arg(pidFile)},
+        240);
+    const qint64 elapsed = timer.elapsed();
+    const pid_t descendant = pid_t(test::readFile(pidFile).trimmed().toInt());
+    ASSERT_GT(descendant, 0);
+    const bool descendantAlive = ::kill(descendant, 0) == 0;
+    ::kill(descendant, SIGKILL);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.stdout, QStringLiteral("done\n"));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(descendantAlive) << "the call waited for the descendant to end";
+    EXPECT_LT(elapsed, 30000);
 }
 
 } // namespace

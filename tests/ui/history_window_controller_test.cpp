@@ -177,17 +177,19 @@ TEST_F(HistoryWindowControllerTest, ABurstOfHistoryChangesReloadsOnceAfterItsLas
     const int queries = history.queries;
     // Five changes 0.1 s apart. The event loop does not run in between, so no pending
     // reload can fire early however slow the machine is: each change restarts the wait.
+    // The clock starts before the last change, so a pause of the test between the two
+    // cannot shorten what it measures.
+    QElapsedTimer sinceLast;
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
             QThread::msleep(100);
+        sinceLast.start();
         announceHistoryChange();
         EXPECT_TRUE(view->isHistoryReloadPending());
     }
-    QElapsedTimer sinceLast;
-    sinceLast.start();
     EXPECT_EQ(history.queries, queries);
     ASSERT_TRUE(test::processEventsUntil([&] { return history.queries > queries; }, 30000));
-    EXPECT_GE(sinceLast.elapsed(), HistoryWindowView::historyReloadDelayMs * 95 / 100); // a timer may run a little early
+    EXPECT_GE(sinceLast.elapsed(), HistoryWindowView::historyReloadDelayMs); // a precise timer never runs early
     EXPECT_EQ(history.queries, queries + 1);
     EXPECT_FALSE(view->isHistoryReloadPending()) << "exactly one reload";
 }

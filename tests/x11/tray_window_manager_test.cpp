@@ -21,12 +21,15 @@
 #include "ui/settings/settings_window_controller.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -119,23 +122,38 @@ struct TrayDesktop {
         return ids;
     }
     static quint32 idOf(const QWidget *window) { return quint32(window->winId()); }
-    // Whether the window manager shows `upper` stacked above `lower`, and `active` active.
+    // Whether Qt, too, takes `active` for the active window: it learns of the window
+    // manager's choice from its own X events, a moment later, and until then it does not
+    // ask to activate the window it still takes for active. A tray choice made before
+    // would be lost.
+    static bool qtSeesActive(quint32 active)
+    {
+        const QWindow *focus = QGuiApplication::focusWindow();
+        const QWidgetList ours = QApplication::topLevelWidgets();
+        if (std::ranges::none_of(ours, [&](const QWidget *w) { return w->internalWinId() == active; }))
+            return !focus;
+        return focus && quint32(focus->winId()) == active;
+    }
+    // Whether the window manager shows `upper` stacked above `lower`, and `active` active,
+    // and Qt knows which window is active.
     ::testing::AssertionResult stacked(quint32 upper, quint32 lower, quint32 active)
     {
         const auto holds = [&] {
             const QList<quint32> order = stackedFromTheTop();
-            return x.activeWindow() == active && order.contains(upper) && order.contains(lower)
-                && order.indexOf(upper) < order.indexOf(lower);
+            return x.activeWindow() == active && qtSeesActive(active) && order.contains(upper)
+                && order.contains(lower) && order.indexOf(upper) < order.indexOf(lower);
         };
         if (processEventsUntil(holds))
             return ::testing::AssertionSuccess();
+        const QWindow *focus = QGuiApplication::focusWindow();
         QStringList order;
         for (quint32 id : stackedFromTheTop())
             order.append(QString::number(id, 16));
         return ::testing::AssertionFailure()
             << QString::number(upper, 16).toStdString() << " is not above " << QString::number(lower, 16).toStdString()
             << " with " << QString::number(active, 16).toStdString() << " active: active "
-            << QString::number(x.activeWindow().value_or(0), 16).toStdString() << ", stacked from the top "
+            << QString::number(x.activeWindow().value_or(0), 16).toStdString() << " (for Qt "
+            << QString::number(focus ? quint32(focus->winId()) : 0, 16).toStdString() << "), stacked from the top "
             << order.join(u' ').toStdString();
     }
     // Whether the window manager shows `upper` active and stacked above `lower`.

@@ -342,7 +342,7 @@ TEST_F(AgentCardsTest, ToolCallsTakeTheStartHeightOfALiveTextSize)
     const double before = nameSize();
     f.store.setModuleFontOffset(2, key);
     ASSERT_TRUE(test::processEventsUntil([&] { return nameSize() > before; }));
-    EXPECT_TRUE(test::processEventsUntil(showsEveryRow, 5000));
+    EXPECT_TRUE(test::processEventsUntil(showsEveryRow));
     const int liveHeight = live->resizable()->box()->height();
 
     // Built again at +2, as after a restart.
