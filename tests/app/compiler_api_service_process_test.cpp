@@ -138,7 +138,7 @@ TEST(CompilerAPIServiceProcess, AConnectionFloodNeitherEndsItNorBlocksHealth)
     ASSERT_TRUE(test::waitUntil([&] { return acceptQueueLength(port) == 0; })) << acceptQueueLength(port);
 
     // Answered, not refused: how soon is for scripts/bench-api, which times /health
-    // beside held idle connections.
+    // during such a flood.
     EXPECT_EQ(test::httpGet(port, "/health").statusCode, 200);
     // A request that starts a request thread and makes the token file, during the flood.
     EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401);
