@@ -69,15 +69,10 @@ QByteArray DailyProjectActivityStore::encodedState(const QHash<QString, DailyPro
     // ten times as long to build and write out as the text, and a quit waits for it.
     QByteArray text;
     text.reserve(64 + ingestedSpanIDs.size() * 40 + recordsByID.size() * 256);
-    text += "{\"ingestedSpanIDs\":[";
+    text += "{\"ingestedSpanIDs\":";
+    appendCompactJsonStringArray(text, ingestedSpanIDs);
+    text += ",\"records\":[";
     bool first = true;
-    for (const QString &id : ingestedSpanIDs) {
-        if (!std::exchange(first, false))
-            text += ',';
-        appendCompactJsonText(text, id);
-    }
-    text += "],\"records\":[";
-    first = true;
     for (const DailyProjectActivityRecord &record : recordsByID) {
         if (!std::exchange(first, false))
             text += ',';

@@ -302,6 +302,19 @@ const char *const ourColumns[] = {"id",           "started_at",       "ended_at"
 
 } // namespace
 
+std::optional<QStringList> FocusHistoryDatabase::tableNames(SqliteDatabase &connection)
+{
+    SqliteStatement select = connection.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    QStringList tables;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
+        tables.append(select.text(0));
+    if (step != SqliteStatement::Step::Done)
+        return std::nullopt;
+    return tables;
+}
+
 bool FocusHistoryDatabase::hasOurColumns(const QStringList &columns)
 {
     return std::all_of(std::begin(ourColumns), std::end(ourColumns),
@@ -486,20 +499,11 @@ FocusHistoryDatabase::Inspection FocusHistoryDatabase::openAndCreateSchema() con
 
     // Reading the schema is the first look at the file's content: a file that is not a
     // database fails here.
-    QStringList tables;
-    {
-        SqliteStatement select = connection->prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-        if (!select.isValid())
-            return failed();
-        SqliteStatement::Step step;
-        while ((step = select.step()) == SqliteStatement::Step::Row)
-            tables.append(select.text(0));
-        if (step == SqliteStatement::Step::Error)
-            return failed();
-    }
-    if (!tables.isEmpty()) {
-        if (!tables.contains(QStringLiteral("focus_spans")))
+    const std::optional<QStringList> tables = tableNames(*connection);
+    if (!tables)
+        return failed();
+    if (!tables->isEmpty()) {
+        if (!tables->contains(QStringLiteral("focus_spans")))
             return {Found::foreign, {}};
         const QStringList columns = connection->tableColumns(QStringLiteral("focus_spans"));
         if (columns.isEmpty())

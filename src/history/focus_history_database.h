@@ -93,6 +93,9 @@ public:
     Status prepare() const;
     // Makes the table and its indexes on a connection to a new or existing file.
     static bool createSchema(SqliteDatabase &connection);
+    // The tables of the file on `connection`, SQLite's own left out; nothing when the
+    // schema cannot be read (the connection's last failure says why).
+    static std::optional<QStringList> tableNames(SqliteDatabase &connection);
     // Whether a focus_spans table with these columns is ours (a newer version may add
     // more), not another program's.
     static bool hasOurColumns(const QStringList &columns);

@@ -41,23 +41,16 @@ FocusHistoryFileCheck::Result FocusHistoryFileCheck::of(const QString &path, con
         return unknown(error);
     connection->interruptWhen(stop);
 
-    QStringList tables;
-    {
-        SqliteStatement select = connection->prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-        SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
-            tables.append(select.text(0));
-        if (step != SqliteStatement::Step::Done) {
-            // A file whose first page is no database's is not ours, whatever else it holds.
-            if (connection->lastFailure() == SqliteDatabase::Failure::notADatabase)
-                return {Verdict::notOurs, false, {}};
-            return failed(*connection);
-        }
+    const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
+    if (!tables) {
+        // A file whose first page is no database's is not ours, whatever else it holds.
+        if (connection->lastFailure() == SqliteDatabase::Failure::notADatabase)
+            return {Verdict::notOurs, false, {}};
+        return failed(*connection);
     }
-    if (tables.isEmpty())
+    if (tables->isEmpty())
         return {Verdict::empty, false, {}};
-    if (!tables.contains(QStringLiteral("focus_spans"))
+    if (!tables->contains(QStringLiteral("focus_spans"))
         || !FocusHistoryDatabase::hasOurColumns(connection->tableColumns(QStringLiteral("focus_spans"))))
         return {Verdict::notOurs, false, {}};
 
@@ -68,7 +61,7 @@ FocusHistoryFileCheck::Result FocusHistoryFileCheck::of(const QString &path, con
     if (check.text(0) != QLatin1StringView("ok"))
         return {Verdict::damaged, false, {}};
     check = SqliteStatement();
-    if (tables.size() > 1)
+    if (tables->size() > 1)
         return {Verdict::whole, false, {}};
     SqliteStatement any = connection->prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM focus_spans)"));
     if (any.step() != SqliteStatement::Step::Row)

@@ -145,7 +145,7 @@ std::optional<qsizetype> countRows(const QString &path)
 
 bool isWhole(const QString &path, const CancelToken &stop)
 {
-    return isRegular(path) && FocusHistoryFileCheck::of(path, stop).verdict == Verdict::whole;
+    return FocusHistoryFileCheck::of(path, stop).verdict == Verdict::whole;
 }
 
 Outcome failed(QString problem)
@@ -370,10 +370,7 @@ std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::act(Action action
     switch (action) {
     case Action::finish: return finish(record, asideToTell);
     case Action::swap: return swap(record);
-    case Action::moveDamagedAside:
-        if (!moveDamagedAside(record, &problem))
-            return unfinished(record, problem);
-        return finish(record, asidePath(record));
+    case Action::moveDamagedAside: return moveAsideAndFinish(record);
     case Action::putInPlace: return putInPlace(record, asideToTell);
     case Action::carryAgain: return carryAndSwap(asideToTell);
     case Action::leaveUnfinished: return unfinished(record, found.problem);
@@ -413,9 +410,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::moveAside() const
     bool onDisk = false;
     if (!writeRecord(*record, &problem, &onDisk))
         return onDisk ? unfinished(*record, problem) : failed(problem);
-    if (!moveDamagedAside(*record, &problem))
-        return unfinished(*record, problem);
-    return finish(*record, asidePath(*record));
+    return moveAsideAndFinish(*record);
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &damagedPath) const
@@ -514,6 +509,14 @@ bool FocusHistoryRepair::writeRecord(const Record &record, QString *problem, boo
 void FocusHistoryRepair::dropRecord() const
 {
     QFile::remove(recordPath());
+}
+
+FocusHistoryRepair::Outcome FocusHistoryRepair::moveAsideAndFinish(Record &record) const
+{
+    QString problem;
+    if (!moveDamagedAside(record, &problem))
+        return unfinished(record, problem);
+    return finish(record, asidePath(record));
 }
 
 FocusHistoryRepair::Outcome FocusHistoryRepair::swap(Record &record) const
@@ -658,21 +661,15 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::unfinished(const Record &record,
 
 // --- Carried files the swap does not use ---
 
-bool FocusHistoryRepair::isHeldElsewhere(const QString &path, const QStringList &homes) const
+std::optional<FocusHistoryRepair::RowStates> FocusHistoryRepair::rowsIn(const QStringList &homes) const
 {
-    const std::optional<FocusSpanRowSalvage::RowStates> rows = FocusSpanRowSalvage::rowStates(path, m_stop);
-    // A file that cannot be opened may hold anything.
-    if (!rows)
-        return false;
-    if (rows->isEmpty())
-        return true;
-    FocusSpanRowSalvage::RowStates held;
+    RowStates held;
     for (const QString &home : homes) {
         if (!isRegular(home))
             continue;
-        const std::optional<FocusSpanRowSalvage::RowStates> homeRows = FocusSpanRowSalvage::rowStates(home, m_stop);
+        const std::optional<RowStates> homeRows = FocusSpanRowSalvage::rowStates(home, m_stop);
         if (!homeRows)
-            return false;
+            return std::nullopt;
         for (auto it = homeRows->cbegin(); it != homeRows->cend(); ++it) {
             // A closed copy anywhere holds what an open one does.
             auto found = held.find(it.key());
@@ -682,9 +679,27 @@ bool FocusHistoryRepair::isHeldElsewhere(const QString &path, const QStringList 
                 *found = *found && it.value();
         }
     }
+    return held;
+}
+
+bool FocusHistoryRepair::holds(const RowStates &held, const QString &id, bool open)
+{
+    const auto found = held.constFind(id);
+    return found != held.cend() && (!*found || open);
+}
+
+bool FocusHistoryRepair::isHeldIn(const QString &path, const std::optional<RowStates> &held) const
+{
+    const std::optional<RowStates> rows = FocusSpanRowSalvage::rowStates(path, m_stop);
+    // A file that cannot be opened may hold anything.
+    if (!rows)
+        return false;
+    if (rows->isEmpty())
+        return true;
+    if (!held)
+        return false;
     for (auto it = rows->cbegin(); it != rows->cend(); ++it) {
-        const auto found = held.constFind(it.key());
-        if (found == held.cend() || (*found && !it.value()))
+        if (!holds(*held, it.key(), it.value()))
             return false;
     }
     return true;
@@ -695,7 +710,7 @@ bool FocusHistoryRepair::settleStrayCarry(const QStringList &homes, QString *pro
     const QString carry = carryPath();
     if (!exists(carry))
         return true;
-    if (!isRegular(carry) || isHeldElsewhere(carry, homes)) {
+    if (!isRegular(carry) || isHeldIn(carry, rowsIn(homes))) {
         if (isRegular(carry) || !QFileInfo(carry).isDir())
             removeWithCompanions(carry);
         if (!exists(carry))
@@ -730,7 +745,8 @@ void FocusHistoryRepair::settleKeptCarries() const
         const QString path = database.absolutePath() + u'/' + name;
         if (!isRegular(path))
             continue;
-        if (isHeldElsewhere(path, {m_databasePath})) {
+        const std::optional<RowStates> live = rowsIn({m_databasePath});
+        if (isHeldIn(path, live)) {
             removeWithCompanions(path);
             continue;
         }
@@ -744,19 +760,16 @@ void FocusHistoryRepair::settleKeptCarries() const
             }
             continue;
         }
-        if (mergeIntoLive(path))
+        if (live && mergeIntoLive(path, *live))
             removeWithCompanions(path);
     }
 }
 
-bool FocusHistoryRepair::mergeIntoLive(const QString &path) const
+bool FocusHistoryRepair::mergeIntoLive(const QString &path, const RowStates &live) const
 {
     // Only into a sound history of ours that takes writes: never into one that is to be
     // checked or replaced itself.
     if (!isWhole(m_databasePath, m_stop))
-        return false;
-    const std::optional<FocusSpanRowSalvage::RowStates> live = FocusSpanRowSalvage::rowStates(m_databasePath, m_stop);
-    if (!live)
         return false;
     auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
     if (!connection || connection->isReadOnly())
@@ -766,10 +779,8 @@ bool FocusHistoryRepair::mergeIntoLive(const QString &path) const
     // The file it comes from goes once the commit is back: that must be on disk first.
     connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
     const FocusSpanRowSalvage::Result merged =
-        FocusSpanRowSalvage::merge(*connection, path, [&](const QString &id, bool open) {
-            const auto found = live->constFind(id);
-            return found == live->cend() || (*found && !open);
-        }, m_stop);
+        FocusSpanRowSalvage::merge(*connection, path, [&](const QString &id, bool open) { return !holds(live, id, open); },
+                                   m_stop);
     return !merged.problem && !merged.interrupted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/cancel_token.h"
 #include "history/focus_history_repair_record.h"
+#include "history/focus_span_row_salvage.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -173,6 +174,8 @@ private:
     // aside already, which keeps its name) and swaps.
     Outcome carryAndSwap(const QString &damagedPath) const;
     Outcome swap(Record &record) const;
+    // For a file that goes aside as it is: moves it with its companions and finishes.
+    Outcome moveAsideAndFinish(Record &record) const;
     bool moveDamagedAside(Record &record, QString *problem) const;
     Outcome putInPlace(const Record &record, const QString &asideToTell) const;
     Outcome finish(const Record &record, const QString &asideToTell) const;
@@ -190,10 +193,16 @@ private:
     bool settleStrayCarry(const QStringList &homes, QString *problem) const;
     // Brings each carried file kept aside into the live history, or into its place.
     void settleKeptCarries() const;
-    // Whether every row SQLite can read from `path` is in one of `homes` (a closed copy
-    // where the file holds it closed).
-    bool isHeldElsewhere(const QString &path, const QStringList &homes) const;
-    bool mergeIntoLive(const QString &path) const;
+    using RowStates = FocusSpanRowSalvage::RowStates;
+    // The rows SQLite can read from the files of `homes` together, a span taken as closed
+    // where one of them holds it closed; nothing when one of them cannot be read.
+    std::optional<RowStates> rowsIn(const QStringList &homes) const;
+    // Whether `held` holds the span of a row (a closed copy where the row is closed).
+    static bool holds(const RowStates &held, const QString &id, bool open);
+    // Whether `held` holds every row SQLite can read from `path`.
+    bool isHeldIn(const QString &path, const std::optional<RowStates> &held) const;
+    // Brings the rows of `path` that `live` (the live file's rows) lacks into the live file.
+    bool mergeIntoLive(const QString &path, const RowStates &live) const;
 
     QString asidePath(const Record &record) const;
     // A name beside the history free for the damaged file and its companions.

@@ -117,22 +117,24 @@ bool FocusHistoryWriter::hasUnwrittenChanges() const
     return m_writing || !m_pending.isEmpty();
 }
 
-QList<FocusSpan> FocusHistoryWriter::unwrittenSpans() const
+FocusHistoryWriter::Batch FocusHistoryWriter::unwritten() const
 {
     std::lock_guard lock(m_mutex);
     Batch unwritten = m_pending;
     if (m_writing)
         mergeOlder(unwritten, m_writingBatch);
-    return unwritten.spans.values();
+    return unwritten;
+}
+
+QList<FocusSpan> FocusHistoryWriter::unwrittenSpans() const
+{
+    return unwritten().spans.values();
 }
 
 QStringList FocusHistoryWriter::unwrittenDeletions() const
 {
-    std::lock_guard lock(m_mutex);
-    Batch unwritten = m_pending;
-    if (m_writing)
-        mergeOlder(unwritten, m_writingBatch);
-    return QStringList(unwritten.deletedIDs.cbegin(), unwritten.deletedIDs.cend());
+    const Batch batch = unwritten();
+    return QStringList(batch.deletedIDs.cbegin(), batch.deletedIDs.cend());
 }
 
 bool FocusHistoryWriter::isWriting() const

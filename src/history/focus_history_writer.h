@@ -102,6 +102,8 @@ private:
         bool isEmpty() const { return spans.isEmpty() && deletedIDs.isEmpty(); }
     };
     static void mergeOlder(Batch &newer, Batch older);
+    // What is handed over and not written yet: pending, and the write under way.
+    Batch unwritten() const;
     bool write(const Batch &batch);
     bool applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs, SqliteDatabase::Failure &failure);
     enum class FileCheck { sound, replaced, givenUp };

@@ -6,8 +6,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
-#include <utility>
-
 namespace qm {
 
 std::optional<QStringList> readFocusSpanDeletionsFile(const QString &path)
@@ -42,14 +40,7 @@ QByteArray focusSpanDeletionsFileBytes(const QStringList &ids)
     // a quit waits for the write.
     QByteArray text;
     text.reserve(2 + ids.size() * 40);
-    text += '[';
-    bool first = true;
-    for (const QString &id : ids) {
-        if (!std::exchange(first, false))
-            text += ',';
-        appendCompactJsonText(text, id);
-    }
-    text += ']';
+    appendCompactJsonStringArray(text, ids);
     return text;
 }
 

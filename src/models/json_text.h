@@ -38,6 +38,19 @@ QByteArray compactJsonText(const QJsonValue &value);
 void appendCompactJsonText(QByteArray &text, QStringView string);
 void appendCompactJsonText(QByteArray &text, double number);
 void appendCompactJsonText(QByteArray &text, qint64 number);
+// The same for an array of strings (a QStringList, a QSet<QString>), in their order.
+template <typename Strings>
+void appendCompactJsonStringArray(QByteArray &text, const Strings &strings)
+{
+    text += '[';
+    bool first = true;
+    for (const QString &string : strings) {
+        if (!std::exchange(first, false))
+            text += ',';
+        appendCompactJsonText(text, string);
+    }
+    text += ']';
+}
 
 // Compact JSON text composed from the texts of its elements or member values, taken as
 // they are; members are written in the order given.
