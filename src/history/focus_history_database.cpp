@@ -65,6 +65,12 @@ const char *const selectRowStamps =
 const char *const rowStampIndex =
     "CREATE INDEX IF NOT EXISTS idx_focus_spans_row_stamps ON focus_spans(started_at, id, updated_at)";
 
+// The ids of spans the history removed (a shorter retention, the cap), so that no copy of
+// one brings it back: the JSON copies a start imports and the carried files it merges
+// may hold any of them. Made by the first deletion; a reading process never makes it.
+const char *const createRemovalsTable =
+    "CREATE TABLE IF NOT EXISTS focus_span_removals (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
+
 // The order of the table and of the index above: start, then the id's bytes (SQLite's
 // binary collation).
 int rowKeyCompare(double startedAt, QByteArrayView id, double otherStartedAt, QByteArrayView otherID)
@@ -707,6 +713,35 @@ bool FocusHistoryDatabase::upsertSpans(const QList<FocusSpan> &spans) const
     return writeTransaction([&](SqliteDatabase &connection) { return insert(spans, connection); });
 }
 
+bool FocusHistoryDatabase::importCopies(const QList<FocusSpan> &spans, const QStringList &removedIDs) const
+{
+    auto connection = openDatabase();
+    if (!connection)
+        return false;
+    // The copies' files lose what they gave once this returns: the commit reaches the disk first.
+    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    return writeTransaction(*connection, [&](SqliteDatabase &db) {
+        return insert(spans, db) && rememberRemovals(db, removedIDs);
+    });
+}
+
+bool FocusHistoryDatabase::rememberRemovals(SqliteDatabase &connection, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    if (!connection.exec(QString::fromLatin1(createRemovalsTable)))
+        return false;
+    SqliteStatement remember =
+        connection.prepare(QStringLiteral("INSERT OR IGNORE INTO focus_span_removals (id) VALUES (?)"));
+    for (const QString &id : ids) {
+        remember.reset();
+        remember.bind(1, id);
+        if (remember.step() != SqliteStatement::Step::Done)
+            return false;
+    }
+    return true;
+}
+
 bool FocusHistoryDatabase::replaceAllSpans(const QList<FocusSpan> &spans) const
 {
     return writeTransaction([&](SqliteDatabase &connection) {
@@ -784,7 +819,8 @@ private:
 } // namespace
 
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
-                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
+                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure,
+                                        const QStringList &forgottenRemovalIDs)
 {
     std::optional<SecureDeleteOff> bulkDeletion;
     const auto body = [&](SqliteDatabase &db) {
@@ -801,7 +837,8 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
                     return false;
             }
         }
-        return insert(spans, db);
+        // The deleted ids are remembered with their deletion: a copy of one never comes back.
+        return rememberRemovals(db, deletedIDs) && forgetRemovals(db, forgottenRemovalIDs) && insert(spans, db);
     };
     const bool written = writeTransaction(connection, body, failure);
     // The pages the deleted rows lay in still hold them: rebuilt from the rows that
@@ -810,6 +847,53 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
     if (written && bulkDeletion)
         connection.exec(QStringLiteral("VACUUM"));
     return written;
+}
+
+bool FocusHistoryDatabase::forgetRemovals(SqliteDatabase &connection, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    const std::optional<QStringList> tables = tableNames(connection);
+    if (!tables)
+        return false;
+    // Without the table there is nothing to forget.
+    if (!tables->contains(QStringLiteral("focus_span_removals")))
+        return true;
+    SqliteStatement forget = connection.prepare(QStringLiteral("DELETE FROM focus_span_removals WHERE id = ?"));
+    for (const QString &id : ids) {
+        forget.reset();
+        forget.bind(1, id);
+        if (forget.step() != SqliteStatement::Step::Done)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs(SqliteDatabase &connection)
+{
+    const std::optional<QStringList> tables = tableNames(connection);
+    if (!tables)
+        return std::nullopt;
+    QSet<QString> ids;
+    if (!tables->contains(QStringLiteral("focus_span_removals")))
+        return ids;
+    SqliteStatement select = connection.prepare(QStringLiteral("SELECT id FROM focus_span_removals"));
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
+        ids.insert(select.text(0));
+    if (step != SqliteStatement::Step::Done)
+        return std::nullopt;
+    return ids;
+}
+
+std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs() const
+{
+    auto connection = openForLooking();
+    if (!connection)
+        return std::nullopt;
+    std::optional<QSet<QString>> ids = removedSpanIDs(*connection);
+    closeLooking(*connection);
+    return ids;
 }
 
 bool FocusHistoryDatabase::rowOrderLess(const FocusSpan &a, const FocusSpan &b)

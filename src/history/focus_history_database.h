@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <atomic>
@@ -153,12 +154,23 @@ public:
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
+    // Upserts the copies of `spans` taken from JSON files and remembers `removedIDs` as
+    // removed (removedSpanIDs), in one transaction on disk when this returns true.
+    bool importCopies(const QList<FocusSpan> &spans, const QStringList &removedIDs) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
     // The same on a connection the caller keeps open; what a failed write met goes to
-    // `failure`.
+    // `failure`. The ids of deleted rows are remembered as removed (removedSpanIDs), in
+    // the same transaction; the removals of `forgottenRemovalIDs`, which no copy holds
+    // any more, are forgotten.
     static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs,
-                             SqliteDatabase::Failure *failure = nullptr);
+                             SqliteDatabase::Failure *failure = nullptr,
+                             const QStringList &forgottenRemovalIDs = {});
+    // The ids of the spans the history removed (its retention, its cap) whose copies a
+    // JSON file or a carried file may still hold: no import takes them. Empty for a
+    // file that never removed a span; nothing when they cannot be read.
+    static std::optional<QSet<QString>> removedSpanIDs(SqliteDatabase &connection);
+    std::optional<QSet<QString>> removedSpanIDs() const;
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -265,6 +277,8 @@ private:
     bool foldsLogOnClose() const;
     void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
+    static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
+    static bool forgetRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
     bool openReadConnection(ReadState &state) const;

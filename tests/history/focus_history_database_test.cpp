@@ -249,6 +249,38 @@ TEST(FocusHistoryDatabase, DeletingMostRowsKeepsEveryRowNotNamed)
     }
 }
 
+// Every deleted row's id is remembered with its deletion, row by row and in bulk alike,
+// so that no copy of the span is taken in again; a file that never deleted has no memory
+// to read, and forgetting works on the ids named only.
+TEST(FocusHistoryDatabase, RemembersTheIdsOfDeletedRowsUntilTheyAreForgotten)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    QList<FocusSpan> spans;
+    for (int i = 1; i <= 2000; ++i)
+        spans.append(span(uuid(i), i * 10, i * 10 + 5, s));
+    ASSERT_TRUE(database.upsertSpans(spans));
+    EXPECT_EQ(database.removedSpanIDs(), QSet<QString>());
+
+    ASSERT_TRUE(database.applyChanges({}, {uuid(1), uuid(2)}));
+    QStringList most;
+    for (int i = 3; i <= 1500; ++i)
+        most.append(uuid(i));
+    ASSERT_TRUE(database.applyChanges({}, most)); // the bulk path
+    QSet<QString> expected(most.cbegin(), most.cend());
+    expected << uuid(1) << uuid(2);
+    EXPECT_EQ(database.removedSpanIDs(), expected);
+    EXPECT_EQ(rowCount(path), 500);
+
+    auto connection = database.openDatabase();
+    ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*connection, {}, {}, nullptr, {uuid(1), uuid(3), uuid(1999)}));
+    expected.remove(uuid(1));
+    expected.remove(uuid(3));
+    EXPECT_EQ(database.removedSpanIDs(), expected);
+    EXPECT_EQ(rowCount(path), 500) << "forgetting a removal deletes no row";
+}
+
 TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)
 {
     const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
