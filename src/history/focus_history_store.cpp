@@ -85,6 +85,7 @@ struct FocusHistoryStore::LoadedSpans {
     FocusHistoryDatabase::Status databaseStatus;
     QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
     QStringList pendingDeletionIDs; // rows of the pending-deletions file the load did not delete
+    QStringList forgottenRemovalIDs; // removals no copy holds any more, for the writer to forget
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
@@ -204,13 +205,17 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     // Rows an earlier session dropped but could not delete before it quit are gone from
     // the history at once, whatever retention this start has, also as JSON copies. A file
     // that does not decode is left as it is.
-    const QStringList deletionIDs = sources.pendingDeletionsPath.isEmpty()
-        ? QStringList()
-        : readFocusSpanDeletionsFile(sources.pendingDeletionsPath).value_or(QStringList());
-    const QSet<QString> deleted(deletionIDs.cbegin(), deletionIDs.cend());
+    const PendingFocusSpanDeletions pending = sources.pendingDeletionsPath.isEmpty()
+        ? PendingFocusSpanDeletions()
+        : PendingFocusSpanDeletions::read(sources.pendingDeletionsPath);
+    const QSet<QString> deleted(pending.ids.cbegin(), pending.ids.cend());
     // Without JSON copies to merge, as at nearly every start, the spans go from the
     // decoder straight into the list instead of through a list of their own.
-    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths);
+    bool everyCopyRead = true;
+    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths, &everyCopyRead);
+    QSet<QString> copiedIDs; // every id a JSON copy holds
+    for (const FocusSpan &span : std::as_const(jsonSpans))
+        copiedIDs.insert(span.id);
     if (!deleted.isEmpty())
         jsonSpans.removeIf([&deleted](const FocusSpan &span) { return deleted.contains(span.id); });
     QList<FocusSpan> databaseSpans;
@@ -276,36 +281,68 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     if (sources.writerChecksFile)
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
     loaded.databaseStatus = status;
-    if (!jsonSpans.isEmpty()) {
+    const bool writes = read && status.state == State::ready;
+    // What the history removed stays removed: no copy of it is taken in. While that is
+    // not known (the table could not be read), no copy is: they wait in their files.
+    std::optional<QSet<QString>> removed;
+    if (read && (!jsonSpans.isEmpty() || (writes && sources.writerChecksFile)))
+        removed = database.removedSpanIDs();
+    if (!removed)
+        jsonSpans.clear();
+    else if (!removed->isEmpty())
+        jsonSpans.removeIf([&](const FocusSpan &span) { return removed->contains(span.id); });
+    // The JSON copies the table now holds, or remembers removed, leave focus-history.json.
+    QSet<QString> settled;
+    if (!databaseSpans.isEmpty() || !jsonSpans.isEmpty()) {
         // Without the table's rows, which copies are newer is not known: the JSON file
         // keeps them for a start that can read it.
-        const bool writes = read && status.state == State::ready;
+        bool imported = false;
         for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention,
-                                                     &loaded.unwrittenIDs, writes))
+                                                     &loaded.unwrittenIDs, writes, &imported))
             loaded.append(std::move(span));
+        if (imported)
+            settled = copiedIDs - deleted;
     }
     if (!deleted.isEmpty()) {
         // Nothing is written into a file before its check found it sound; a damaged one,
         // replaced or not, gets the deletions from the writer, after its own check.
         const bool sound = integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound;
-        carryOutPendingDeletions(sources, database, deletionIDs, read && status.state == State::ready && sound,
-                                 loaded);
+        if (carryOutPendingDeletions(pending, database, writes && sound, loaded))
+            settled += deleted;
+    }
+    if (sources.writerChecksFile) {
+        if (removed && !settled.isEmpty())
+            dropFromJSONFile(sources.jsonPath, settled);
+        if (removed && writes && everyCopyRead && !mayHoldCopies(database.databasePath()))
+            loaded.forgottenRemovalIDs = QStringList((*removed - copiedIDs).values());
     }
     return loaded;
 }
 
-void FocusHistoryStore::carryOutPendingDeletions(const LoadSources &sources, const FocusHistoryDatabase &database,
-                                                 const QStringList &ids, bool writes, LoadedSpans &loaded)
+bool FocusHistoryStore::mayHoldCopies(const QString &databasePath)
 {
-    if (!writes || !database.applyChanges({}, ids)) {
-        // The writer deletes them once it can; the file stays for a start that deletes them.
-        loaded.pendingDeletionIDs = ids;
-        return;
+    // A carried file a replacement left may hold any span, a removed one too.
+    const FocusHistoryRepair repair(databasePath);
+    const QFileInfo database(databasePath);
+    return QFileInfo::exists(repair.carryPath()) || QFileInfo::exists(repair.recordPath())
+        || !database.absoluteDir()
+                .entryList({repair.keptCarryPattern() + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden)
+                .isEmpty();
+}
+
+bool FocusHistoryStore::carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
+                                                 const FocusHistoryDatabase &database, bool writes,
+                                                 LoadedSpans &loaded)
+{
+    if (!writes || !database.applyChanges({}, pending.ids)) {
+        // The writer deletes them once it can; the files stay for a start that deletes them.
+        loaded.pendingDeletionIDs = pending.ids;
+        return false;
     }
-    // A copy left in focus-history.json would come back at a later start under a longer
-    // retention: the file goes only once none is left there.
-    if (dropFromJSONFile(sources.jsonPath, QSet<QString>(ids.cbegin(), ids.cend())))
-        QFile::remove(sources.pendingDeletionsPath);
+    // The table remembers them removed now: no copy brings them back.
+    for (const QString &path : pending.readPaths)
+        QFile::remove(path);
+    return true;
 }
 
 namespace {
@@ -479,6 +516,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const FocusHistoryDatabase::Status status = loaded.databaseStatus;
     const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
     const QStringList pendingDeletionIDs = std::move(loaded.pendingDeletionIDs);
+    const QStringList forgottenRemovalIDs = std::move(loaded.forgottenRemovalIDs);
     QStringList leftOut = std::move(loaded.leftOut);
     adoptSpans(std::move(loaded));
     m_loaded = true;
@@ -486,8 +524,10 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
         && status.state != FocusHistoryDatabase::Status::State::leftDamaged;
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
     // writer keeps them, and at quit they go to focus-history.json.
-    if (m_writer && writable)
+    if (m_writer && writable) {
         m_writer->start();
+        m_writer->forgetRemovals(forgottenRemovalIDs);
+    }
     for (const QString &id : unwrittenIDs)
         markChanged(id);
     // Their spans were left out of the history; their rows wait for the writer.

@@ -28,6 +28,7 @@ namespace qm {
 
 class BackgroundWork;
 class DailyProjectActivityStore;
+struct PendingFocusSpanDeletions;
 
 // The focus history of the process: the retained focus spans, oldest first, loaded once
 // from the history database (and older JSON copies) when the store is created. The
@@ -222,7 +223,9 @@ public:
     // --- Loading, recovery and trimming ---
 
     static QStringList defaultRecoveryJSONPaths(const QString &folderPath, const QString &legacyFolderPath);
-    static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths);
+    // `everyFileRead`, when given, says whether every file there could be read.
+    static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths,
+                                                bool *everyFileRead = nullptr);
     static QList<FocusSpan> mergePersistedSpans(const QList<FocusSpan> &jsonSpans, const QList<FocusSpan> &sqliteSpans);
     // When given, spans that only the JSON copies hold and that this retention would drop
     // are neither written into the database nor returned, so they do not come back at
@@ -239,11 +242,14 @@ public:
     // the copies the table lacks are added, and a closed copy of a span the table holds
     // open replaces it; both are written into the table (unless `writes` is false: the
     // table could not be read, so which rows are newer is not known). The ids of those
-    // whose write failed go to `unwrittenIDs`.
+    // whose write failed go to `unwrittenIDs`. Copies the retention drops that the table
+    // never had are remembered as removed. `written` says whether the table holds every
+    // copy now (or remembers it removed).
     static QList<FocusSpan> combineWithJSONCopies(QList<FocusSpan> databaseSpans, const QList<FocusSpan> &jsonSpans,
                                                   const FocusHistoryDatabase &database,
                                                   const std::optional<Retention> &retention,
-                                                  QStringList *unwrittenIDs = nullptr, bool writes = true);
+                                                  QStringList *unwrittenIDs = nullptr, bool writes = true,
+                                                  bool *written = nullptr);
     // Lays `spans` over those of the JSON file at `jsonPath` (newer copies win) and
     // writes it, so that the next start takes them into the database. For the spans a
     // session could not write before it quit. False when the file could not be written.
@@ -339,15 +345,18 @@ private:
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
                                     const Retention &retention, FocusHistoryDatabase::ReadState *readState);
-    // Deletes the rows of the pending-deletions file's ids in one transaction when the
-    // file may be written (`writes`: read, and its check found it sound), then removes the
-    // pending-deletions file; what is not deleted is left to the writer
-    // (`loaded.pendingDeletionIDs`) and the file kept.
-    static void carryOutPendingDeletions(const LoadSources &sources, const FocusHistoryDatabase &database,
-                                         const QStringList &ids, bool writes, LoadedSpans &loaded);
-    // Writes focus-history.json without its copies of the spans `ids` names, so that they
-    // are not taken in again. True when it holds none of them (also when it cannot be
-    // read: its spans are not taken in either).
+    // Deletes the rows of the pending deletions (and remembers them removed) in one
+    // transaction when the file may be written (`writes`: read, and its check found it
+    // sound), then removes the files they came from: true then. What is not deleted is
+    // left to the writer (`loaded.pendingDeletionIDs`) and the files kept.
+    static bool carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
+                                         const FocusHistoryDatabase &database, bool writes, LoadedSpans &loaded);
+    // Whether a file a replacement of a damaged history left beside it (a carried file,
+    // kept or not, or its record) may hold copies of spans.
+    static bool mayHoldCopies(const QString &databasePath);
+    // Writes focus-history.json without its copies of the spans `ids` names (removing it
+    // when none is left), so that they are not taken in again. True when it holds none of
+    // them (also when it cannot be read: its spans are not taken in either).
     static bool dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids);
     // Prepares the database, waiting for a lock while `waitsForLock` and the waits are
     // not interrupted.

@@ -48,21 +48,26 @@ QStringList FocusHistoryStore::defaultRecoveryJSONPaths(const QString &folderPat
 }
 
 QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJSONPath,
-                                                        const QStringList &recoveryJSONPaths)
+                                                        const QStringList &recoveryJSONPaths, bool *everyFileRead)
 {
     // The primary file is read last, so its copy of a span wins over every backup.
     QStringList candidates = recoveryJSONPaths;
     candidates.append(primaryJSONPath);
     QSet<QString> seen;
     QHash<QString, FocusSpan> byID;
+    if (everyFileRead)
+        *everyFileRead = true;
     for (const QString &candidate : std::as_const(candidates)) {
         const QString path = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
         if (seen.contains(path))
             continue;
         seen.insert(path);
         const auto spans = readFocusSpanJSONFile(path);
-        if (!spans)
+        if (!spans) {
+            if (everyFileRead && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+                *everyFileRead = false;
             continue;
+        }
         for (const FocusSpan &span : *spans)
             byID.insert(span.id, span);
     }
@@ -94,8 +99,10 @@ QList<FocusSpan> FocusHistoryStore::combineWithJSONCopies(QList<FocusSpan> datab
                                                           const QList<FocusSpan> &jsonSpans,
                                                           const FocusHistoryDatabase &database,
                                                           const std::optional<Retention> &retention,
-                                                          QStringList *unwrittenIDs, bool writes)
+                                                          QStringList *unwrittenIDs, bool writes, bool *written)
 {
+    if (written)
+        *written = writes;
     if (jsonSpans.isEmpty())
         return databaseSpans;
     QHash<QString, bool> databaseSpanIsOpen;
@@ -114,20 +121,33 @@ QList<FocusSpan> FocusHistoryStore::combineWithJSONCopies(QList<FocusSpan> datab
     if (taken.isEmpty())
         return databaseSpans;
 
+    QStringList dropped;
     if (retention) {
         // Spans the history would prune at once are not imported: otherwise they would be
-        // written, pruned and written again at every start.
+        // written, pruned and written again at every start. Those the table never had are
+        // removed as a pruned span is, so that a longer retention chosen later does not
+        // bring them in after all.
         QSet<QString> kept;
         for (const FocusSpan &span : trimmedSpans(mergePersistedSpans(databaseSpans, taken), retention->policy,
                                                   retention->hardMaxCount, retention->now))
             kept.insert(span.id);
-        taken.removeIf([&](const FocusSpan &span) { return !kept.contains(span.id); });
+        taken.removeIf([&](const FocusSpan &span) {
+            if (kept.contains(span.id))
+                return false;
+            if (!databaseSpanIsOpen.contains(span.id))
+                dropped.append(span.id);
+            return true;
+        });
     }
     // Only added or closed, never replacing the table: rows this version cannot decode
     // (written by a newer one) stay.
-    if (!taken.isEmpty() && writes && !database.upsertSpans(taken) && unwrittenIDs) {
-        for (const FocusSpan &span : std::as_const(taken))
-            unwrittenIDs->append(span.id);
+    if ((!taken.isEmpty() || !dropped.isEmpty()) && writes && !database.importCopies(taken, dropped)) {
+        if (written)
+            *written = false;
+        if (unwrittenIDs) {
+            for (const FocusSpan &span : std::as_const(taken))
+                unwrittenIDs->append(span.id);
+        }
     }
     return mergePersistedSpans(databaseSpans, taken);
 }
@@ -150,21 +170,7 @@ bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<Focu
 
 bool FocusHistoryStore::keepPendingDeletions(const QString &path, const QStringList &ids)
 {
-    if (ids.isEmpty())
-        return true;
-    // Added to what the file holds: a start that could not delete them either keeps them.
-    QStringList kept = readFocusSpanDeletionsFile(path).value_or(QStringList());
-    QSet<QString> known(kept.cbegin(), kept.cend());
-    for (const QString &id : ids) {
-        if (!known.contains(id)) {
-            known.insert(id);
-            kept.append(id);
-        }
-    }
-    return !writeDataFileKeepingUnreadable(
-                path, focusSpanDeletionsFileBytes(kept),
-                [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now())
-                .has_value();
+    return PendingFocusSpanDeletions::keep(path, ids);
 }
 
 bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids)
@@ -176,6 +182,9 @@ bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QSt
     kept.removeIf([&ids](const FocusSpan &span) { return ids.contains(span.id); });
     if (kept.size() == spans->size())
         return true;
+    // A file left with no span holds nothing the history lacks.
+    if (kept.isEmpty())
+        return QFile::remove(jsonPath);
     return !writeDataFileKeepingUnreadable(
                 jsonPath, focusSpanJSONFileBytes(kept),
                 [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())

@@ -1,10 +1,14 @@
 #include "history/focus_span_deletions_file.h"
 
+#include "base/date.h"
 #include "models/json_text.h"
 #include "writable/writable_files.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSet>
 
 namespace qm {
 
@@ -42,6 +46,76 @@ QByteArray focusSpanDeletionsFileBytes(const QStringList &ids)
     text.reserve(2 + ids.size() * 40);
     appendCompactJsonStringArray(text, ids);
     return text;
+}
+
+namespace {
+
+const QString moreLabel = QStringLiteral("more");
+
+// The files a quit wrote beside `path` while it did not decode, oldest first.
+QStringList moreFilesBeside(const QString &path)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    QStringList paths;
+    const QString pattern = file.completeBaseName() + u'.' + moreLabel + QStringLiteral("-*.") + file.suffix();
+    for (const QString &name : folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name))
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+} // namespace
+
+PendingFocusSpanDeletions PendingFocusSpanDeletions::read(const QString &path)
+{
+    PendingFocusSpanDeletions pending;
+    QSet<QString> known;
+    QStringList paths{path};
+    paths += moreFilesBeside(path);
+    for (const QString &candidate : std::as_const(paths)) {
+        const std::optional<QStringList> ids = readFocusSpanDeletionsFile(candidate);
+        if (!ids)
+            continue;
+        pending.readPaths.append(candidate);
+        for (const QString &id : *ids) {
+            if (!known.contains(id)) {
+                known.insert(id);
+                pending.ids.append(id);
+            }
+        }
+    }
+    return pending;
+}
+
+bool PendingFocusSpanDeletions::keep(const QString &path, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    const std::optional<QStringList> held = readFocusSpanDeletionsFile(path);
+    QString target = path;
+    QStringList kept;
+    if (held) {
+        // Added to what the file holds: a start that could not delete them either keeps them.
+        kept = *held;
+    } else if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        // Its deletions may be ones this version cannot read: it stays as it is, and these
+        // go beside it.
+        const std::optional<QString> beside = unusedAsidePath(path, Date::now(), moreLabel, {QString()});
+        if (!beside)
+            return false;
+        target = *beside;
+    }
+    QSet<QString> known(kept.cbegin(), kept.cend());
+    for (const QString &id : ids) {
+        if (!known.contains(id)) {
+            known.insert(id);
+            kept.append(id);
+        }
+    }
+    return !writeDataFileKeepingUnreadable(
+                target, focusSpanDeletionsFileBytes(kept),
+                [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now())
+                .has_value();
 }
 
 } // namespace qm

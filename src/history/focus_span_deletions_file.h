@@ -16,4 +16,17 @@ std::optional<QStringList> readFocusSpanDeletionsFile(const QString &path);
 std::optional<QStringList> decodeFocusSpanDeletions(const QByteArray &bytes);
 QByteArray focusSpanDeletionsFileBytes(const QStringList &ids);
 
+// The pending deletions of a history: the file at `path` and the files a quit wrote beside
+// it while that one could not be decoded ("<base>.more-<UTC time>.json"), which is then
+// kept as it is for a version that can read it.
+struct PendingFocusSpanDeletions {
+    QStringList ids;       // of every file that decoded, each once
+    QStringList readPaths; // the files that decoded: done with once their ids are deleted
+
+    static PendingFocusSpanDeletions read(const QString &path);
+    // Adds `ids` to the file at `path` and writes it, or, when that file is there but does
+    // not decode, writes them to a new file beside it. False when nothing was written.
+    static bool keep(const QString &path, const QStringList &ids);
+};
+
 } // namespace qm
