@@ -130,5 +130,47 @@ TEST(FocusHistoryPendingDeletions, AFileThatDoesNotDecodeAndAStoreThatOnlyReadsL
     }
 }
 
+// A quit that cannot delete rows while the file beside the history does not decode keeps
+// that file byte for byte (a version that reads it may still carry it out) and writes its
+// own deletions beside it; the next start deletes those and removes only their file.
+TEST(FocusHistoryPendingDeletions, AQuitKeepsAFileItCannotDecodeAndWritesItsDeletionsBesideIt)
+{
+    PendingHarness p;
+    const QByteArray undecodable = QByteArrayLiteral("{\"deletions\": {\"version\": 2}}");
+    test::writeFile(p.h.pendingDeletionsPath(), undecodable);
+    p.h.busyTimeoutMilliseconds = 50;
+    p.h.writeRetryDelay = std::chrono::hours(1);
+    p.h.quitWriteWait = 300ms;
+    auto &store = p.h.open();
+    ASSERT_TRUE(store.flushDatabaseWrites());
+    auto other = SqliteDatabase::open(p.h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(other && other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    // Ten days on, seven days keep none of the spans.
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, p.h.defaults);
+    p.h.clock = Date::fromReferenceSeconds(799990000 + 10 * 86400);
+    store.applyRetentionPolicy(p.h.clock);
+    ASSERT_TRUE(store.spans().isEmpty());
+    store.close();
+    other.reset();
+    p.h.store.reset();
+
+    EXPECT_EQ(test::readFile(p.h.pendingDeletionsPath()), undecodable);
+    const QStringList beside = QDir(p.h.folder).entryList({QStringLiteral("focus-history.pending-deletions.more-*.json")});
+    ASSERT_EQ(beside.size(), 1);
+    std::optional<QStringList> written = readFocusSpanDeletionsFile(p.h.folder + u'/' + beside.first());
+    ASSERT_TRUE(written);
+    written->sort();
+    EXPECT_EQ(*written, all);
+
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::forever, p.h.defaults);
+    auto &next = p.h.open();
+    EXPECT_TRUE(next.spans().isEmpty());
+    ASSERT_TRUE(next.flushDatabaseWrites());
+    EXPECT_TRUE(p.rows().isEmpty());
+    EXPECT_EQ(QDir(p.h.folder).entryList({QStringLiteral("focus-history.pending-deletions*")}),
+              QStringList{QStringLiteral("focus-history.pending-deletions.json")});
+    EXPECT_EQ(test::readFile(p.h.pendingDeletionsPath()), undecodable);
+}
+
 } // namespace
 } // namespace qm
