@@ -284,19 +284,20 @@ void removeIfLeftOver(int folder, const char *name)
 
 } // namespace
 
-std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &bytes, const Options &options)
+AtomicFile::Outcome AtomicFile::replace(const QString &path, const QByteArray &bytes, const Options &options)
 {
+    const auto notReplaced = [](int error) { return Outcome{false, reason(error)}; };
     int error = 0;
     const std::optional<QString> target = finalTarget(path, &error);
     if (!target)
-        return reason(error);
+        return notReplaced(error);
     const QByteArray nativeTarget = QFile::encodeName(*target);
     struct stat status {};
     if (::stat(nativeTarget.constData(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
-            return reason(EISDIR);
+            return notReplaced(EISDIR);
         if (::access(nativeTarget.constData(), W_OK) != 0)
-            return reason(errno);
+            return notReplaced(errno);
     }
     // The mode follows the name the program uses: a linked data file stays private.
     Options resolved = options;
@@ -306,23 +307,28 @@ std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &
     // Holds the temporary's lock until it is renamed or removed.
     const Temporary temporary = writeTemporary(*target, bytes, resolved, injection);
     if (temporary.path.isEmpty())
-        return temporary.error;
+        return {false, temporary.error};
     const QByteArray nativeTemporary = QFile::encodeName(temporary.path);
     injection.reach(Step::rename);
     if (injection.fails(Step::rename)
         || ::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0) {
         error = errno;
         ::unlink(nativeTemporary.constData());
-        return reason(error);
+        return notReplaced(error);
     }
     if (options.syncFolder) {
         injection.reach(Step::syncFolder);
         const QString folder = QFileInfo(*target).path();
         error = injection.fails(Step::syncFolder) ? folderSyncResult(errno) : syncFolder(folder);
         if (error != 0)
-            return reason(error);
+            return {true, reason(error)};
     }
-    return std::nullopt;
+    return {true, std::nullopt};
+}
+
+std::optional<QString> AtomicFile::write(const QString &path, const QByteArray &bytes, const Options &options)
+{
+    return replace(path, bytes, options).error;
 }
 
 int AtomicFile::folderSyncResult(int error)

@@ -13,15 +13,18 @@ struct AtomicFileOptions {
     std::optional<unsigned> mode;
     // Also sync the folder after the rename, so the replacement itself outlives a power
     // cut: for the user's own files, such as ~/.tmux.conf. A sync that fails (an I/O
-    // error) fails the write, although the new content is then in place (syncFolder).
+    // error) comes after the rename: the file holds the new content then, and replace()
+    // says so (see Outcome); write() counts it as a failure.
     bool syncFolder = false;
 };
 
 // The one way the program replaces a file it writes: the bytes go to a new temporary
 // file in the same folder, every write, the sync to disk and the close are checked, and
-// only then is the temporary renamed over the file. On any failure (a full disk, a
-// quota, an I/O error) the old file stays as it was, the temporary is removed and the
-// reason comes back; a failure is never reported as success.
+// only then is the temporary renamed over the file. On any failure up to the rename (a
+// full disk, a quota, an I/O error) the old file stays as it was, the temporary is
+// removed and the reason comes back; a failure is never reported as success. The one
+// step after the rename, the folder's sync that Options::syncFolder asks for, cannot undo
+// it: when that fails the new content is in place, and replace() tells this apart.
 //
 // A symlink is followed: its final target is replaced and the link stays. A file in a
 // per-user data folder is made 0600 before a byte is written; elsewhere an existing
@@ -36,8 +39,21 @@ class AtomicFile {
 public:
     using Options = AtomicFileOptions;
 
-    // Replaces `path` with `bytes`; nothing on success, else the reason ("No space left
-    // on device"). The folder must exist.
+    // What a write came to: `replaced` when the file holds the new bytes, and `error` the
+    // reason of a failure. Both at once when only the folder's sync after the rename
+    // failed: the change is made, but a power cut may still take it back.
+    struct Outcome {
+        bool replaced = false;
+        std::optional<QString> error;
+
+        bool replacedButNotSynced() const { return replaced && error.has_value(); }
+        bool operator==(const Outcome &) const = default;
+    };
+
+    // Replaces `path` with `bytes`. The folder must exist.
+    static Outcome replace(const QString &path, const QByteArray &bytes, const Options &options = {});
+    // replace() for callers to whom any failure is one: nothing on success, else the
+    // reason ("No space left on device"), also when only the folder's sync failed.
     static std::optional<QString> write(const QString &path, const QByteArray &bytes, const Options &options = {});
 
     // Holds the lock of one temporary file, and releases it when it goes.

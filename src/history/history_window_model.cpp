@@ -166,8 +166,7 @@ void HistoryWindowModel::reload(Date now)
     const std::optional<DateInterval> within = interval(m_selectedDateRange, now);
     const std::optional<QSet<FocusSourceKind>> sources =
         m_selectedSources.isEmpty() ? std::nullopt : std::optional(m_selectedSources);
-    const UserDefaults defaults = m_dependencies.userDefaults.value_or(UserDefaults::standard());
-    assign(m_retentionPolicy, FocusHistoryStore::loadRetentionPolicy(defaults), Field::retentionPolicy);
+    refreshRetentionPolicy();
 
     // One span more than the page tells whether there are more.
     QList<HistoryTimelineEntry> loaded =
@@ -185,6 +184,13 @@ void HistoryWindowModel::reload(Date now)
     if (m_selectedProjectID && !selectedProjectSummary())
         assign(m_selectedProjectID, std::optional<QString>(), Field::selectedProjectID);
     rebuildVisibleEntries();
+}
+
+void HistoryWindowModel::refreshRetentionPolicy()
+{
+    Batch batch(*this);
+    const UserDefaults defaults = m_dependencies.userDefaults.value_or(UserDefaults::standard());
+    assign(m_retentionPolicy, FocusHistoryStore::loadRetentionPolicy(defaults), Field::retentionPolicy);
 }
 
 void HistoryWindowModel::loadMore(Date now)

@@ -135,6 +135,9 @@ public:
     // Loads a page of spans of the range and sources from the focus history, clears the
     // export banner, and rebuilds.
     void reload(Date now);
+    // Reads the retention policy again, as a reload does, and nothing else: for a policy
+    // stored anew while the window is open.
+    void refreshRetentionPolicy();
     // "Load More": 500 spans more, then a reload.
     void loadMore(Date now);
     void setLoadedEntryLimit(int limit);

@@ -159,16 +159,35 @@ ConfigurationRead tmuxConfigurationTextForEditing()
     return {*text, std::nullopt};
 }
 
-// Replaces `path` whole (a symlinked file keeps its link); the error's description on
-// failure, with the old file as it was. The user's own ~/.tmux.conf is synced to disk
-// with its folder, so not even a power cut right after leaves it half-written.
-std::optional<QString> writeTextFile(const QString &path, const QString &text)
+// What writing one file came to. Both empty: written (and synced where asked).
+struct FileWrite {
+    // Not written, the old file as it was: why, with the file's path.
+    std::optional<QString> failure;
+    // Written, but its folder could not be synced to disk: what to tell, a sentence.
+    std::optional<QString> unsyncedNote;
+};
+
+// Replaces `path` whole (a symlinked file keeps its link). The user's own ~/.tmux.conf is
+// synced to disk with its folder, so that not even a power cut right after takes the
+// change back. When that sync fails the file holds the new text all the same: this is
+// no failure then, the action goes on to its end and only tells it (unsyncedNote).
+FileWrite writeTextFile(const QString &path, const QString &text)
 {
     AtomicFile::Options options;
     options.syncFolder = path == Files::tmuxConfigurationPath();
-    if (auto error = AtomicFile::write(path, text.toUtf8(), options))
-        return path + QStringLiteral(": ") + *error;
-    return std::nullopt;
+    const AtomicFile::Outcome outcome = AtomicFile::replace(path, text.toUtf8(), options);
+    if (outcome.replacedButNotSynced())
+        return {std::nullopt, path + QStringLiteral(" was changed but could not be synced to disk: ") + *outcome.error
+                                  + u'.'};
+    if (outcome.error)
+        return {path + QStringLiteral(": ") + *outcome.error, std::nullopt};
+    return {};
+}
+
+// The result of an action that went through, with the note of a file written unsynced.
+TmuxIntegrationActionResult succeeded(const QString &message, const FileWrite &written)
+{
+    return {true, written.unsyncedNote ? message + u' ' + *written.unsyncedNote : message};
 }
 
 std::optional<QString> createFolder(const QString &path)
@@ -264,9 +283,11 @@ TmuxIntegrationActionResult installOrMigrate(const CommandRunner &run)
 
     if (auto error = createFolder(quillmarshHomeDirectoryPath()))
         return installFailure(*error);
-    if (auto error = writeTextFile(Files::integrationConfigurationPath(), Files::integrationConfigurationText()))
+    // Neither file's folder is synced: only ~/.tmux.conf can come back written but unsynced.
+    const QString integration = Files::integrationConfigurationPath();
+    if (auto error = writeTextFile(integration, Files::integrationConfigurationText()).failure)
         return installFailure(*error);
-    if (auto error = writeTextFile(Files::hookScriptPath(), Files::hookScriptText()))
+    if (auto error = writeTextFile(Files::hookScriptPath(), Files::hookScriptText()).failure)
         return installFailure(*error);
     if (auto error = makeExecutable(Files::hookScriptPath()))
         return installFailure(*error);
@@ -274,13 +295,15 @@ TmuxIntegrationActionResult installOrMigrate(const CommandRunner &run)
     const ConfigurationRead configuration = tmuxConfigurationTextForEditing();
     if (configuration.error)
         return installFailure(*configuration.error);
-    if (auto error = writeTextFile(Files::tmuxConfigurationPath(), upsertManagedBlock(configuration.text)))
-        return installFailure(*error);
+    const FileWrite written = writeTextFile(Files::tmuxConfigurationPath(), upsertManagedBlock(configuration.text));
+    if (written.failure)
+        return installFailure(*written.failure);
 
     if (reloadTmuxConfiguration(run))
-        return {true, QStringLiteral("Tmux integration installed.")};
-    return {true, QStringLiteral("Installed. Start or attach tmux and run `tmux source-file ~/.tmux.conf` once to apply "
-                                 "hooks.")};
+        return succeeded(QStringLiteral("Tmux integration installed."), written);
+    return succeeded(QStringLiteral("Installed. Start or attach tmux and run `tmux source-file ~/.tmux.conf` once to "
+                                    "apply hooks."),
+                     written);
 }
 
 TmuxIntegrationActionResult uninstall(const CommandRunner &run)
@@ -290,8 +313,9 @@ TmuxIntegrationActionResult uninstall(const CommandRunner &run)
         return uninstallFailure(*configuration.error);
     const QString withoutManaged = removeManagedBlock(configuration.text);
     const QString edited = removeBlock(withoutManaged, Files::legacyBeginMarker, Files::legacyEndMarker);
-    if (auto error = writeTextFile(Files::tmuxConfigurationPath(), edited))
-        return uninstallFailure(*error);
+    const FileWrite written = writeTextFile(Files::tmuxConfigurationPath(), edited);
+    if (written.failure)
+        return uninstallFailure(*written.failure);
 
     // The folder stays: other files of ours live there.
     for (const QString &path : {Files::integrationConfigurationPath(), Files::hookScriptPath(), Files::hookContextPath()})
@@ -299,9 +323,10 @@ TmuxIntegrationActionResult uninstall(const CommandRunner &run)
 
     clearServerHooksIfPossible(run);
     if (reloadTmuxConfiguration(run))
-        return {true, QStringLiteral("Tmux integration removed.")};
-    return {true, QStringLiteral("Uninstalled. Run `tmux source-file ~/.tmux.conf` in an active tmux client to finish "
-                                 "cleanup.")};
+        return succeeded(QStringLiteral("Tmux integration removed."), written);
+    return succeeded(QStringLiteral("Uninstalled. Run `tmux source-file ~/.tmux.conf` in an active tmux client to "
+                                    "finish cleanup."),
+                     written);
 }
 
 bool hasBlock(QStringView text, QStringView begin, QStringView end)

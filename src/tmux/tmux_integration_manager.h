@@ -13,6 +13,8 @@ namespace qm {
 
 // The outcome of an install or removal, as the setup screens show it.
 struct TmuxIntegrationActionResult {
+    // The action went to its end. Also when `~/.tmux.conf` was changed but its folder
+    // could not be synced to disk: the message then says so and why.
     bool success = false;
     QString message; // one line
 
@@ -26,11 +28,13 @@ namespace TmuxIntegrationManager {
 TmuxIntegrationStatus detectStatus(const CommandRunner &run = runCommand);
 
 // Writes the generated files and the managed block anew (repairing a partial install
-// and replacing a legacy one), then asks a running server to reload `~/.tmux.conf`.
+// and replacing a legacy one), then asks a running server to reload `~/.tmux.conf`. A
+// file that could not be written stops it, with what the earlier steps wrote in place.
 TmuxIntegrationActionResult installOrMigrate(const CommandRunner &run = runCommand);
 
 // Removes both kinds of block and the generated files, unsets the hooks in a running
-// server and asks it to reload `~/.tmux.conf`.
+// server and asks it to reload `~/.tmux.conf`. A `~/.tmux.conf` that could not be
+// written stops it before anything else is touched.
 TmuxIntegrationActionResult uninstall(const CommandRunner &run = runCommand);
 
 // Whether some line (trimmed of spaces and tabs) equals `begin` and a later one `end`.

@@ -95,6 +95,9 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
             const AtomicFile::InjectedFailure failure(c.step, c.error);
             EXPECT_EQ(AtomicFile::write(existing, "{\"new\":true}"), qt_error_string(c.error));
             EXPECT_EQ(AtomicFile::write(fresh, "{\"new\":true}"), qt_error_string(c.error));
+            const AtomicFile::Outcome outcome = AtomicFile::replace(existing, "{\"new\":true}", {std::nullopt, true});
+            EXPECT_FALSE(outcome.replaced);
+            EXPECT_EQ(outcome.error, qt_error_string(c.error));
         }
         EXPECT_EQ(test::readFile(existing), "{\"old\":true}");
         EXPECT_EQ(folderEntries(folder), QStringList{"settings.json"});
@@ -107,7 +110,7 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
 }
 
 // A folder that its file system cannot sync at all is no failure; an I/O error is, and is
-// told although the new content is in place by then.
+// told as what it is: the new content is in place by then.
 TEST(AtomicFile, AFolderSyncFailsOnlyOnARealError)
 {
     const struct {
@@ -121,8 +124,15 @@ TEST(AtomicFile, AFolderSyncFailsOnlyOnARealError)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
         const QString path = test::makeTempFolder() + "/.tmux.conf";
+        test::writeFile(path, "set -g mouse off\n");
         const AtomicFile::InjectedFailure failure(AtomicFile::Step::syncFolder, c.error);
-        EXPECT_EQ(AtomicFile::write(path, "set -g mouse on\n", {std::nullopt, true}), c.told);
+        const AtomicFile::Outcome outcome = AtomicFile::replace(path, "set -g mouse on\n", {std::nullopt, true});
+        EXPECT_TRUE(outcome.replaced);
+        EXPECT_EQ(outcome.error, c.told);
+        EXPECT_EQ(outcome.replacedButNotSynced(), c.told.has_value());
+        EXPECT_EQ(test::readFile(path), "set -g mouse on\n");
+        EXPECT_EQ(AtomicFile::write(path, "set -g mouse on\n", {std::nullopt, true}), c.told)
+            << "to write() a failed sync is a failure";
         EXPECT_EQ(AtomicFile::write(path, "set -g mouse off\n"), std::nullopt) << "a write that syncs no folder";
         EXPECT_EQ(AtomicFile::folderSyncResult(c.error), c.told ? c.error : 0);
     }

@@ -270,7 +270,7 @@ TEST(HistoryWindowModel, AProjectRecordedBeforeAndAfterItsIdIsOneChoiceShowingAl
     EXPECT_EQ(h->headerCountLine(), "4 focus spans");
 }
 
-TEST(HistoryWindowModel, ReloadReadsTheRetentionPolicy)
+TEST(HistoryWindowModel, ReloadAndRefreshReadTheRetentionPolicy)
 {
     ModelHarness h;
     FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.defaults);
@@ -281,6 +281,17 @@ TEST(HistoryWindowModel, ReloadReadsTheRetentionPolicy)
     EXPECT_EQ(seen.list.size(), 0);
     h->reload(base);
     EXPECT_FALSE(seen.takeAll().testFlag(Field::retentionPolicy));
+
+    // A policy stored anew: only the policy is read again, not the history.
+    const qsizetype queries = h.timeline.limits.size();
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);
+    h->refreshRetentionPolicy();
+    EXPECT_EQ(h->retentionLine(), "Retention 90 Days");
+    EXPECT_EQ(seen.list, QList<Fields>{Field::retentionPolicy});
+    EXPECT_EQ(h.timeline.limits.size(), queries);
+    seen.list.clear();
+    h->refreshRetentionPolicy();
+    EXPECT_EQ(seen.list.size(), 0) << "the same policy announces nothing";
 }
 
 TEST(HistoryWindowModel, LoadsFromTheFocusHistoryByCalendarDays)

@@ -20,8 +20,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 namespace qm {
+
+// A failed comparison shows the flag and the message, not bytes.
+void PrintTo(const TmuxIntegrationActionResult &result, std::ostream *out)
+{
+    *out << '{' << (result.success ? "success" : "failure") << ", \"" << result.message.toStdString() << "\"}";
+}
+
 namespace {
 
 using CheckState = TmuxIntegrationCheck::State;
@@ -344,6 +352,31 @@ TEST(TmuxIntegrationInstall, AFailedWriteFailsTheActionAndKeepsTheFileAsItWas)
     EXPECT_EQ(test::readFile(home(".tmux.conf")), installed);
     // Nothing else is touched when the configuration could not be written.
     EXPECT_EQ(test::readFile(home(".quillmarsh/tmux-integration.conf")), expectedConfiguration);
+}
+
+// An I/O error syncing the folder after ~/.tmux.conf was replaced: the change is in the
+// file by then, so the action goes on to its end and says what happened.
+TEST(TmuxIntegrationInstall, AFolderSyncThatFailsAfterTheConfigurationWasChangedIsToldAndTheActionEnds)
+{
+    test::TmuxTestServer server(test::makeTempFolder());
+    test::writeFile(home(".tmux.conf"), "set -g mouse on\n");
+    const AtomicFile::InjectedFailure failure(AtomicFile::Step::syncFolder, EIO, home(".tmux.conf"));
+    const QString unsynced = " " + home(".tmux.conf") + " was changed but could not be synced to disk: "
+        + qt_error_string(EIO) + ".";
+
+    EXPECT_EQ(installOrMigrate(), (TmuxIntegrationActionResult{true, installedAndReloaded + unsynced}));
+    EXPECT_EQ(installedFiles(), (InstalledFiles{expectedConfiguration, expectedScript,
+                                                "set -g mouse on\n\n" + expectedBlock + '\n'}));
+    EXPECT_TRUE(showGlobalHooks(server).contains(u"update-context.sh")) << "the server reloaded it";
+
+    test::writeFile(home(".quillmarsh/hook-context"), "quillmarsh-v2");
+    EXPECT_EQ(uninstall(), (TmuxIntegrationActionResult{true, removedAndReloaded + unsynced}));
+    EXPECT_EQ(test::readFile(home(".tmux.conf")), "set -g mouse on\n");
+    for (const char *gone : {".quillmarsh/tmux-integration.conf", ".quillmarsh/update-context.sh", ".quillmarsh/hook-context"})
+        EXPECT_FALSE(QFileInfo::exists(home(gone))) << gone;
+    EXPECT_FALSE(showGlobalHooks(server).contains(u"update-context.sh")) << "the server's hooks are cleared";
+
+    EXPECT_EQ(uninstall(runWithoutReload), (TmuxIntegrationActionResult{true, removedWithoutReload + unsynced}));
 }
 
 // A named pipe at ~/.tmux.conf would hold install and removal until a writer came.

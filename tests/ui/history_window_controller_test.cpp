@@ -10,6 +10,9 @@
 #include "ui/history/history_window_controller.h"
 #include "ui/history/history_window_frame.h"
 #include "ui/history/history_window_view.h"
+#include "ui/kit/single_line_label.h"
+#include "ui/settings/history_retention_card.h"
+#include "ui/settings/settings_view_model.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -33,7 +36,8 @@ protected:
         c.folderPath = folder;
         c.legacyFolderPath = folder + QStringLiteral("/legacy");
         c.recording = FocusHistoryStore::Recording::readsOnly;
-        c.userDefaults = UserDefaults(folder + QStringLiteral("/defaults.conf"));
+        // The defaults the window reads, as in the application, where both use the standard ones.
+        c.userDefaults = *modelDependencies().userDefaults;
         m_store = std::make_unique<FocusHistoryStore>(std::move(c));
         history.entries = test::sampleHistory(now);
     }
@@ -49,6 +53,7 @@ protected:
     }
 
     void announceHistoryChange() { emit m_store->focusHistoryDidChange(); }
+    FocusHistoryStore &store() { return *m_store; }
 
     UserDefaults defaults{QDir::homePath() + QStringLiteral("/.config/Quillmarsh/window.conf")};
 
@@ -209,6 +214,33 @@ TEST_F(HistoryWindowControllerTest, AWindowClosedBeforeThePendingReloadDoesNotRe
     EXPECT_EQ(history.queries, queries);
     announceHistoryChange();
     EXPECT_FALSE(view->isHistoryReloadPending()) << "a closed window waits for its showing";
+}
+
+// A longer policy drops nothing, so the history announces no change; the header follows
+// the choice all the same, without reading the history again.
+TEST_F(HistoryWindowControllerTest, TheHeaderFollowsEveryRetentionPolicyChosenInSettings)
+{
+    auto controller = makeController();
+    HistoryWindowController::setShared(controller.get());
+    SettingsViewModel settings(SettingsServices{}, SettingsPage::history);
+    HistoryRetentionCard::choose(FocusHistoryRetentionPolicy::sevenDays, settings, store(), now);
+    controller->showHistory();
+    HistoryWindowView *view = controller->window()->view();
+    auto *retention = view->findChild<SingleLineLabel *>(QStringLiteral("HistoryRetentionLabel"));
+    ASSERT_NE(retention, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return retention->text() == u"Retention 7 Days"; }));
+    const int queries = history.queries;
+
+    for (const auto policy : {FocusHistoryRetentionPolicy::ninetyDays, FocusHistoryRetentionPolicy::forever,
+                              FocusHistoryRetentionPolicy::thirtyDays}) {
+        HistoryRetentionCard::choose(policy, settings, store(), now);
+        const QString expected = "Retention " + displayTitle(policy);
+        EXPECT_TRUE(test::processEventsUntil([&] { return retention->text() == expected; }))
+            << expected.toStdString() << " shown: " << retention->text().toStdString();
+    }
+    EXPECT_EQ(history.queries, queries);
+    EXPECT_FALSE(view->isHistoryReloadPending());
+    HistoryWindowController::setShared(nullptr);
 }
 
 TEST_F(HistoryWindowControllerTest, RangeSourcesAndRefreshReadTheHistoryAtOnceAndTypingNever)

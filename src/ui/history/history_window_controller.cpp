@@ -46,6 +46,12 @@ void HistoryWindowController::showHistory()
         view->reload();
 }
 
+void HistoryWindowController::retentionPolicyChanged()
+{
+    if (m_window)
+        m_window->view()->model().refreshRetentionPolicy();
+}
+
 void HistoryWindowController::createWindow()
 {
     FocusHistoryStore *history = m_dependencies.history ? m_dependencies.history : &FocusHistoryStore::shared();

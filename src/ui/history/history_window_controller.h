@@ -46,6 +46,9 @@ public:
     void showHistory();
     // The window once made; null before the first showHistory().
     HistoryWindow *window() const { return m_window.get(); }
+    // The retention policy was stored anew: the window's header shows it at once. A longer
+    // policy drops no span, so no change of the history brings it there.
+    void retentionPolicyChanged();
 
 private:
     void createWindow();

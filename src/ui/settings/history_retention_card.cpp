@@ -2,6 +2,7 @@
 
 #include "base/date.h"
 #include "history/focus_history_store.h"
+#include "ui/history/history_window_controller.h"
 #include "ui/settings/settings_text.h"
 #include "ui/settings/settings_view_model.h"
 
@@ -49,6 +50,10 @@ void HistoryRetentionCard::choose(FocusHistoryRetentionPolicy policy, SettingsVi
     // Stored first: the pruning reads the policy back from the defaults.
     FocusHistoryStore::persistRetentionPolicy(policy, history.userDefaults());
     history.applyRetentionPolicy(now);
+    // The history announces only spans it dropped, and a longer policy drops none: the
+    // History window's header learns of the policy here.
+    if (HistoryWindowController *historyWindow = HistoryWindowController::shared())
+        historyWindow->retentionPolicyChanged();
 }
 
 void HistoryRetentionCard::refresh()
