@@ -171,6 +171,9 @@ public:
     // file that never removed a span; nothing when they cannot be read.
     static std::optional<QSet<QString>> removedSpanIDs(SqliteDatabase &connection);
     std::optional<QSet<QString>> removedSpanIDs() const;
+    // Remembers `ids` as removed on a connection in a transaction (making the table at
+    // the first of them): for files that carry a history's spans from one file to another.
+    static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -277,7 +280,6 @@ private:
     bool foldsLogOnClose() const;
     void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
-    static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool forgetRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
