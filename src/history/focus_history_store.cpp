@@ -240,6 +240,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
     const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
     const bool repairUnfinished = status.state == State::unwritable;
+    // The repair checked the file as it brought kept spans into it: not again here.
+    const bool checkedByRepair = status.fileChecked;
     // Where only the folder's sync is missing, the new file is in place: it is read as it
     // is, and nothing is written into it until a start has finished.
     const bool mayRead = !repairUnfinished || status.liveFileMayBeRead;
@@ -251,13 +253,14 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     // delete here, it runs beside the read. An unwritable file is left as it is.
     const bool ready = status.state == State::ready;
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
-    if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
+    if (ready && !checkedByRepair && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     FocusHistoryDatabase::ReadReport report;
     bool read = mayRead && status.state != State::locked
         && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
     const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
-    if (ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase)) {
+    const bool replacing = ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase);
+    if (replacing) {
         if (readState)
             readState->close();
         database.closeConnections();
@@ -280,6 +283,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         status.movedAside = finishedRepair;
     if (sources.writerChecksFile)
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
+    status.fileChecked = checkedByRepair && !replacing;
     loaded.databaseStatus = status;
     const bool writes = read && status.state == State::ready;
     // What the history removed stays removed: no copy of it is taken in. While that is
@@ -306,7 +310,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     if (!deleted.isEmpty()) {
         // Nothing is written into a file before its check found it sound; a damaged one,
         // replaced or not, gets the deletions from the writer, after its own check.
-        const bool sound = integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound;
+        const bool sound = status.fileChecked
+            || (integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound);
         if (carryOutPendingDeletions(pending, database, writes && sound, loaded))
             settled += deleted;
     }
@@ -525,7 +530,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
     // writer keeps them, and at quit they go to focus-history.json.
     if (m_writer && writable) {
-        m_writer->start();
+        m_writer->start(status.fileChecked);
         m_writer->forgetRemovals(forgottenRemovalIDs);
     }
     for (const QString &id : unwrittenIDs)
@@ -621,6 +626,12 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     const auto spans = [](qsizetype count) {
         return QString::number(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
     };
+    // Spans kept aside by an earlier replacement that the same start brought in.
+    const qsizetype merged = m_movedAsideDatabase->mergedSpans;
+    const QString mergedNote = merged == 0 ? QString()
+                                           : QStringLiteral(" It also holds %1 brought in from spans kept aside when a "
+                                                            "damaged history was replaced earlier.")
+                                                 .arg(spans(merged));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it.
@@ -628,18 +639,21 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could read none of its spans through its table or indexes, so the new one starts "
-                              "empty and they are all still in %1.")
-            .arg(name);
+                              "%2 and they are all still in %1.")
+                   .arg(name, merged == 0 ? QStringLiteral("empty") : QStringLiteral("without them"))
+            + mergedNote;
     // A row the new table would not take (a span without its text) stays behind.
     if (read && *read != *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could still read %2 of it through its table and indexes, and a new one holds %3 of "
                               "them; any others are only in %1.")
-            .arg(name, spans(*read), QString::number(*carried));
+                   .arg(name, spans(*read), QString::number(*carried))
+            + mergedNote;
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
                           "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
-        .arg(name, spans(*carried));
+               .arg(name, spans(*carried))
+        + mergedNote;
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)

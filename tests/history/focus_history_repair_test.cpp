@@ -339,6 +339,7 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
         QStringList untouched;      // files beside the history that stay as they were
         QStringList named;          // what Settings names among the files left (none: says nothing,
                                     // and no carried file is left)
+        QString told;               // in what is told of the file moved aside
     };
     const QString keptName = QStringLiteral("focus-history.carried-20250101T000000Z.sqlite");
     struct Case {
@@ -482,6 +483,14 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
              EXPECT_TRUE(QFile::remove(carryPathIn(h.folder)));
              return Expected{damaged.readable, QStringLiteral("*"), damaged.file, {}, {}};
          }},
+        {"a swap to finish, and a kept carry it takes in",
+         [&](test::StoreHarness &h, const QString &path) {
+             DamagedHistory damaged;
+             const QString aside = killedAfterTheMove(path, damaged);
+             makeHistory(h.folder + u'/' + keptName, 601, 5);
+             return Expected{damaged.readable + idsOf(numberedSpans(601, 5)), aside, damaged.file, {}, {},
+                             QStringLiteral(" It also holds 5 spans brought in from spans kept aside")};
+         }},
         // A kept carry goes only when every row of it was read and is held: one that SQLite
         // cannot read through is kept and named, whatever the rows it could read.
         {"a kept carry whose table's root page is zeroed",
@@ -545,6 +554,10 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
             if (!expected.movedAsideBytes.isEmpty()) {
                 EXPECT_EQ(test::readFile(told), expected.movedAsideBytes);
             }
+        }
+        if (!expected.told.isEmpty()) {
+            EXPECT_TRUE(store.movedAsideMessage().value_or(QString()).contains(expected.told))
+                << store.movedAsideMessage().value_or(QString()).toStdString();
         }
         const QString named = store.leftOutSpansMessage().value_or(QString());
         for (const QString &name : expected.named)
