@@ -1,6 +1,7 @@
 #include "history/focus_history_store.h"
 
 #include "base/background_work.h"
+#include "base/non_regular_file_text.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
@@ -272,6 +273,12 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
             dropTaken();
             read = status.state != State::locked
                 && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
+        } else if (status.state == State::unwritable && !readState
+                   && (status.spansHeldIn.isEmpty() || status.spansHeldIn == QStringList{database.databasePath()})) {
+            // The damaged file is still in place (something stood in the way of the new
+            // one, or there was no room for it): it is read as far as SQLite still reaches,
+            // and what is not shown is named.
+            read = readDamagedInPlace(database, take, dropTaken, loaded.leftOut);
         }
     } else if (status.state == State::unwritable && !readState
                && report.failure == SqliteDatabase::Failure::notADatabase) {
@@ -459,23 +466,34 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
                           "History files moved aside earlier because they were damaged or could not be read are "
                           "still in %1: %2; any of their spans not shown here are only there."));
 
-    // A log that went aside ahead of its file, which then did not follow.
+    // A log that went aside ahead of its file, which then did not follow. What was carried
+    // of its commits may be in this history already: only the rest is there alone.
     QStringList logs = named(asidePattern + QStringLiteral("-wal"));
     logs.removeIf([&](const QString &log) { return asideFiles.contains(log.chopped(4)); });
     if (!logs.isEmpty())
         notes.append(note(logs,
                           "The log of a history file that was being moved aside is still in %1, without its file: "
-                          "%2; the spans last committed to it are only there.",
+                          "%2; any spans committed to it that are not shown here are only there.",
                           "The logs of history files that were being moved aside are still in %1, without their "
-                          "files: %2; the spans last committed to them are only there."));
+                          "files: %2; any spans committed to them that are not shown here are only there."));
 
-    const QStringList kept = named(FocusHistoryRepair(databasePath).keptCarryPattern());
+    const QString keptPattern = FocusHistoryRepair(databasePath).keptCarryPattern();
+    const QStringList kept = named(keptPattern);
     if (!kept.isEmpty())
         notes.append(note(kept,
                           "Spans carried out of a damaged history that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there.",
                           "Spans carried out of damaged histories that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there."));
+    // Something else under such a name (a link, a named pipe) is never read or followed.
+    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (const std::optional<QString> what = nonRegularFileText(path))
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not read, and any spans it leads to are not shown.")
+                             .arg(path, *what));
+    }
     return notes;
 }
 

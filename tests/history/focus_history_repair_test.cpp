@@ -472,7 +472,13 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
              EXPECT_EQ(::rename(QFile::encodeName(h.folder + QStringLiteral("/backup.sqlite")).constData(),
                                 QFile::encodeName(path).constData()),
                        0);
-             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {QStringLiteral("without its file")}};
+             // The history holds the spans of the log's commits (the same ids): the log is
+             // not named as their only home.
+             const QString log = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite-wal")).value(0);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path},
+                             {QStringLiteral("without its file: %1; any spans committed to it that are not shown "
+                                             "here are only there.")
+                                  .arg(log)}};
          }},
         // The log and its index go back to the damaged file, which is then carried again
         // with the log's commits.
@@ -526,6 +532,22 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
              makeHistory(kept, 1, 300);
              test::writeFile(kept, test::readFile(kept).first(QFileInfo(kept).size() / 2));
              return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {kept}, {keptName}};
+         }},
+        {"a link at a kept carry's name",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             makeHistory(h.folder + QStringLiteral("/elsewhere.sqlite"), 401, 10);
+             EXPECT_TRUE(QFile::link(h.folder + QStringLiteral("/elsewhere.sqlite"), h.folder + u'/' + keptName));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {h.folder + QStringLiteral("/elsewhere.sqlite")},
+                             {keptName + QStringLiteral(" is a symbolic link to ") + h.folder
+                              + QStringLiteral("/elsewhere.sqlite: it has the name of a file of spans carried out of "
+                                               "a damaged history, but is not read")}};
+         }},
+        {"a named pipe at a kept carry's name",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(h.folder + u'/' + keptName).constData(), 0600), 0);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {}, {keptName + QStringLiteral(" is a named pipe")}};
          }},
     };
     for (const Case &c : cases) {
