@@ -25,7 +25,7 @@ namespace qm {
 //
 // One object serves one start: the live file's removals, the pending deletions and the
 // live file's check are taken once for every file it settles, each file is read once, and
-// the live file is looked at only where it holds a row of the same id.
+// the live file is looked into by id, one row at a time, rather than read whole.
 class FocusSpanCarryMerge {
 public:
     FocusSpanCarryMerge(QString databasePath, CancelToken stop = CancelToken());
