@@ -394,7 +394,8 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
     if (outcome.result == Result::replaced) {
         Status status = statusOf(openAndCreateSchema());
         if (!outcome.asidePath.isEmpty())
-            status.movedAside = MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans};
+            status.movedAside =
+                MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans};
         return status;
     }
     QString problem = outcome.result == Result::interrupted
@@ -414,13 +415,13 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
 
 FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() const
 {
-    const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted();
-    if (!finished)
-        return Status{};
-    Status status = statusOfRepair(*finished, QStringLiteral("was damaged"));
+    bool checked = false;
+    const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted(&checked);
+    Status status = finished ? statusOfRepair(*finished, QStringLiteral("was damaged")) : Status{};
     // The file is opened by prepare(), after this.
     if (status.state != Status::State::unwritable)
         status.state = Status::State::ready;
+    status.fileChecked = checked && status.state == Status::State::ready;
     return status;
 }
 

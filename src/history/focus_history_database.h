@@ -45,6 +45,9 @@ public:
         // A damaged history of ours: how many of its rows SQLite could still read for the
         // new file (unknown for a swap an earlier version began).
         std::optional<qsizetype> readSpans;
+        // How many rows the same start then brought into the new file from spans carried
+        // out of a damaged history earlier and kept aside.
+        qsizetype mergedSpans = 0;
         bool operator==(const MovedAside &) const = default;
     };
 
@@ -69,6 +72,9 @@ public:
         // place: that file may be read (it is, leaving it and its folder exactly as they
         // are), though nothing may be written into it yet
         bool liveFileMayBeRead = false;
+        // finishInterruptedRepair: the repair checked the file this start and found it
+        // sound (it may have written into it since): its writer need not check it again
+        bool fileChecked = false;
     };
 
     enum class Preparing { atOnce, later };
@@ -171,6 +177,9 @@ public:
     // file that never removed a span; nothing when they cannot be read.
     static std::optional<QSet<QString>> removedSpanIDs(SqliteDatabase &connection);
     std::optional<QSet<QString>> removedSpanIDs() const;
+    // Remembers `ids` as removed on a connection in a transaction (making the table at
+    // the first of them): for files that carry a history's spans from one file to another.
+    static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -277,7 +286,6 @@ private:
     bool foldsLogOnClose() const;
     void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
-    static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool forgetRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);

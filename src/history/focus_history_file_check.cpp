@@ -6,6 +6,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -16,6 +18,22 @@ using Result = FocusHistoryFileCheck::Result;
 Result unknown(QString problem)
 {
     return {Verdict::unknown, false, std::move(problem)};
+}
+
+// Whether our tables of `tables` hold a span or a removed span's id: the memory of a
+// removal is something a file holds too. Nothing when that cannot be read.
+std::optional<bool> holdsARow(SqliteDatabase &connection, const QStringList &tables)
+{
+    for (const QString &table : {QStringLiteral("focus_spans"), QStringLiteral("focus_span_removals")}) {
+        if (!tables.contains(table))
+            continue;
+        SqliteStatement any = connection.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table));
+        if (any.step() != SqliteStatement::Step::Row)
+            return std::nullopt;
+        if (any.integer(0) != 0)
+            return true;
+    }
+    return false;
 }
 
 // A statement that failed: damage, or something that says nothing about the file.
@@ -61,12 +79,26 @@ FocusHistoryFileCheck::Result FocusHistoryFileCheck::of(const QString &path, con
     if (check.text(0) != QLatin1StringView("ok"))
         return {Verdict::damaged, false, {}};
     check = SqliteStatement();
-    if (tables->size() > 1)
+    // Tables of a newer version may hold anything.
+    const QStringList ours = {QStringLiteral("focus_spans"), QStringLiteral("focus_span_removals")};
+    if (std::any_of(tables->cbegin(), tables->cend(), [&](const QString &table) { return !ours.contains(table); }))
         return {Verdict::whole, false, {}};
-    SqliteStatement any = connection->prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM focus_spans)"));
-    if (any.step() != SqliteStatement::Step::Row)
+    const std::optional<bool> holdsRows = holdsARow(*connection, *tables);
+    if (!holdsRows)
         return failed(*connection);
-    return {Verdict::whole, any.integer(0) == 0, {}};
+    return {Verdict::whole, !*holdsRows, {}};
+}
+
+bool FocusHistoryFileCheck::holdsRows(const QString &path, const CancelToken &stop)
+{
+    if (nonRegularFileText(path))
+        return false;
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection)
+        return false;
+    connection->interruptWhen(stop);
+    const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
+    return tables && tables->contains(QStringLiteral("focus_spans")) && holdsARow(*connection, *tables).value_or(false);
 }
 
 } // namespace qm

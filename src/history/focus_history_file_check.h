@@ -22,8 +22,9 @@ public:
     };
     struct Result {
         Verdict verdict = Verdict::unknown;
-        // whole: our table alone, without a row (what a process that only reads makes
-        // where it finds no file)
+        // whole: our tables, without a span or a removed span's id (what a process that
+        // only reads makes where it finds no file); a file that remembers removed spans
+        // holds that memory, and is a history
         bool isEmptyHistory = false;
         QString problem;      // unknown: why ("Permission denied")
 
@@ -34,6 +35,10 @@ public:
     // `path` should be a regular file; anything else is unknown. A look under way ends
     // soon after `stop` is cancelled (unknown then).
     static Result of(const QString &path, const CancelToken &stop = CancelToken());
+    // Whether the regular file at `path` holds a span or a removed span's id of ours, as a
+    // quick look at the first row of each table finds without the check: such a file is a
+    // history, damaged or not. False also when that could not be looked at.
+    static bool holdsRows(const QString &path, const CancelToken &stop = CancelToken());
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "base/sqlite_database.h"
 #include "history/focus_history_database.h"
 #include "history/focus_history_file_check.h"
+#include "history/focus_span_carry_merge.h"
 #include "history/focus_span_row_salvage.h"
 #include "writable/writable_files.h"
 
@@ -240,12 +241,13 @@ std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::readRecord() const
     return Record::fromJson(contents.bytes, QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-"));
 }
 
-std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted() const
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted(bool *liveFileChecked) const
 {
+    FocusSpanCarryMerge merge(m_databasePath, m_stop);
     std::optional<Outcome> outcome;
     if (std::optional<Record> record = readRecord()) {
         const Survey found = survey(*record);
-        outcome = act(decide(*record, found), *record, found);
+        outcome = act(decide(*record, found), *record, found, merge);
     } else if (exists(recordPath())) {
         // A record that says nothing usable names no file: what lies at the carried
         // file's name is kept as any other carried file is (below).
@@ -255,9 +257,13 @@ std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted
     // cannot be moved out of its way stops only a later replacement, which says so.
     if (!outcome || outcome->result == Outcome::Result::replaced) {
         QString problem;
-        settleStrayCarry({m_databasePath}, &problem);
-        settleKeptCarries();
+        settleStrayCarry(merge, {m_databasePath}, true, &problem);
+        settleKeptCarries(merge);
     }
+    if (outcome)
+        outcome->mergedSpans = merge.mergedSpans();
+    if (liveFileChecked)
+        *liveFileChecked = merge.checkedLiveFile();
     return outcome;
 }
 
@@ -362,8 +368,8 @@ FocusHistoryRepair::Action FocusHistoryRepair::decide(const Record &record, cons
     return found.carried == Carried::atItsName ? Action::putInPlace : Action::dropRecord;
 }
 
-std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::act(Action action, Record &record,
-                                                                   const Survey &found) const
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::act(Action action, Record &record, const Survey &found,
+                                                                   FocusSpanCarryMerge &merge) const
 {
     const QString asideToTell = found.damaged == Survey::Damaged::aside ? asidePath(record) : QString();
     QString problem;
@@ -380,7 +386,7 @@ std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::act(Action action
     // The record is done with; a carried file it named is one like any other now, and
     // goes only where the live history holds all it holds (D aside does not count: it
     // is not going to be carried again).
-    if (!settleStrayCarry({m_databasePath}, &problem))
+    if (!settleStrayCarry(merge, {m_databasePath}, true, &problem))
         return unfinished(record, problem);
     dropRecord();
     return std::nullopt;
@@ -425,7 +431,9 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
 
     const QString carry = carryPath();
     QString problem;
-    if (!settleStrayCarry({damagedPath, m_databasePath}, &problem))
+    // Nothing goes into the live file meanwhile: it is the damaged one, or none.
+    FocusSpanCarryMerge merge(m_databasePath, m_stop);
+    if (!settleStrayCarry(merge, {damagedPath}, false, &problem))
         return failed(problem);
     createWithModeOf(carry, damagedPath);
     auto connection = SqliteDatabase::open(carry, SqliteDatabase::Mode::ReadWriteCreate);
@@ -661,56 +669,13 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::unfinished(const Record &record,
 
 // --- Carried files the swap does not use ---
 
-std::optional<FocusHistoryRepair::RowStates> FocusHistoryRepair::rowsIn(const QStringList &homes) const
-{
-    RowStates held;
-    for (const QString &home : homes) {
-        if (!isRegular(home))
-            continue;
-        const std::optional<RowStates> homeRows = FocusSpanRowSalvage::rowStates(home, m_stop);
-        if (!homeRows)
-            return std::nullopt;
-        for (auto it = homeRows->cbegin(); it != homeRows->cend(); ++it) {
-            // A closed copy anywhere holds what an open one does.
-            auto found = held.find(it.key());
-            if (found == held.end())
-                held.insert(it.key(), it.value());
-            else
-                *found = *found && it.value();
-        }
-    }
-    return held;
-}
-
-bool FocusHistoryRepair::holds(const RowStates &held, const QString &id, bool open)
-{
-    const auto found = held.constFind(id);
-    return found != held.cend() && (!*found || open);
-}
-
-bool FocusHistoryRepair::isHeldIn(const QString &path, const std::optional<RowStates> &held) const
-{
-    const std::optional<RowStates> rows = FocusSpanRowSalvage::rowStates(path, m_stop);
-    // A file that cannot be opened may hold anything.
-    if (!rows)
-        return false;
-    if (rows->isEmpty())
-        return true;
-    if (!held)
-        return false;
-    for (auto it = rows->cbegin(); it != rows->cend(); ++it) {
-        if (!holds(*held, it.key(), it.value()))
-            return false;
-    }
-    return true;
-}
-
-bool FocusHistoryRepair::settleStrayCarry(const QStringList &homes, QString *problem) const
+bool FocusHistoryRepair::settleStrayCarry(FocusSpanCarryMerge &merge, const QStringList &homes, bool mayWrite,
+                                          QString *problem) const
 {
     const QString carry = carryPath();
     if (!exists(carry))
         return true;
-    if (!isRegular(carry) || isHeldIn(carry, rowsIn(homes))) {
+    if (!isRegular(carry) || merge.settle(carry, homes, mayWrite)) {
         if (isRegular(carry) || !QFileInfo(carry).isDir())
             removeWithCompanions(carry);
         if (!exists(carry))
@@ -734,54 +699,70 @@ bool FocusHistoryRepair::settleStrayCarry(const QStringList &homes, QString *pro
     return true;
 }
 
-void FocusHistoryRepair::settleKeptCarries() const
+void FocusHistoryRepair::settleKeptCarries(FocusSpanCarryMerge &merge) const
 {
     const QFileInfo database(m_databasePath);
     const QStringList names = database.absoluteDir().entryList({keptCarryPattern()},
                                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    // A history in the live place (the usual case) is not checked to know it is one.
+    std::optional<bool> placeIsFree;
     for (const QString &name : names) {
         if (m_stop.isCancelled())
             return;
         const QString path = database.absolutePath() + u'/' + name;
         if (!isRegular(path))
             continue;
-        const std::optional<RowStates> live = rowsIn({m_databasePath});
-        if (isHeldIn(path, live)) {
-            removeWithCompanions(path);
+        if (!placeIsFree) {
+            QString what;
+            placeIsFree = !FocusHistoryFileCheck::holdsRows(m_databasePath, m_stop)
+                && livePlace(&what) == Survey::Place::free;
+        }
+        if (*placeIsFree) {
+            placeIsFree = !putKeptInPlace(path);
+            if (!*placeIsFree)
+                merge.wholeFileTookTheLivePlace();
             continue;
         }
-        QString what;
-        if (livePlace(&what) == Survey::Place::free) {
-            if (isWhole(path, m_stop)) {
-                QFile::remove(m_databasePath + logSuffix);
-                QFile::remove(m_databasePath + logIndexSuffix);
-                if (renameOver(path, m_databasePath, Step::inPlace))
-                    syncFolder(Step::folderSynced);
-            }
-            continue;
-        }
-        if (live && mergeIntoLive(path, *live))
+        if (merge.settle(path))
             removeWithCompanions(path);
     }
 }
 
-bool FocusHistoryRepair::mergeIntoLive(const QString &path, const RowStates &live) const
+bool FocusHistoryRepair::putKeptInPlace(const QString &kept) const
 {
-    // Only into a sound history of ours that takes writes: never into one that is to be
-    // checked or replaced itself.
-    if (!isWhole(m_databasePath, m_stop))
+    // Only a whole history goes into place, and with the commits of its log in it: the
+    // log is folded into the file first, where it lies (which SQLite does so that a kill
+    // at any point leaves the file whole), and the file then moves in one rename.
+    if (!isWhole(kept, m_stop) || !foldLog(kept))
         return false;
-    auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
-    if (!connection || connection->isReadOnly())
+    reach(Step::keptLogFolded);
+    // What stands here holds nothing (an empty history a reader made): its log neither.
+    QFile::remove(m_databasePath + logSuffix);
+    QFile::remove(m_databasePath + logIndexSuffix);
+    if (!renameOver(kept, m_databasePath, Step::keptInPlace))
         return false;
-    connection->setBusyTimeout(FocusHistoryDatabase::defaultBusyTimeoutMilliseconds, m_stop);
-    connection->interruptWhen(m_stop);
-    // The file it comes from goes once the commit is back: that must be on disk first.
-    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    const FocusSpanRowSalvage::Result merged =
-        FocusSpanRowSalvage::merge(*connection, path, [&](const QString &id, bool open) { return !holds(live, id, open); },
-                                   m_stop);
-    return !merged.problem && !merged.interrupted;
+    reach(Step::keptInPlace);
+    syncFolder(Step::folderSynced);
+    return true;
+}
+
+bool FocusHistoryRepair::foldLog(const QString &path) const
+{
+    if (logStamp(path)) {
+        auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        if (!connection || connection->isReadOnly())
+            return false;
+        connection->interruptWhen(m_stop);
+        connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The last connection to close removes the emptied log and its index.
+        connection->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    if (logStamp(path))
+        return false;
+    // An empty log, or an index without one, holds nothing.
+    QFile::remove(path + logSuffix);
+    QFile::remove(path + logIndexSuffix);
+    return true;
 }
 
 } // namespace qm

@@ -2,7 +2,6 @@
 
 #include "base/cancel_token.h"
 #include "history/focus_history_repair_record.h"
-#include "history/focus_span_row_salvage.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace qm {
+
+class FocusSpanCarryMerge;
 
 // Puts a new focus history file in the place of a damaged or unusable one, so that a
 // process ending at any moment (killed, out of disk space, quitting, the power cut) never
@@ -54,7 +55,7 @@ namespace qm {
 //   aside         (nothing carried)   free              finishes
 //   gone          at its name         free              renames C into place (all that is
 //                                                       left of D); finishes
-//   gone          missing             any               removes the record
+//   gone          missing             free              removes the record
 //
 // "Free" is a live place with nothing there, an empty file, or an empty history a reading
 // process made meanwhile. A file that cannot be looked at leaves everything as it is, as
@@ -67,12 +68,15 @@ namespace qm {
 // The files a replacement leaves behind are never removed while they may hold the only
 // copy of a span:
 // - A carried file that the start does not put in place (not the recorded one, or the
-//   record was removed) goes only when every row SQLite can read from it is in the live
-//   history or in D (a carry that was cut short holds nothing else). Any other is kept as
+//   record was removed) goes only when SQLite read every row of it and each is in the
+//   live history, in D or among the spans the history removed (FocusSpanCarryMerge; a
+//   carry that was cut short holds nothing else). Any other is kept as
 //   "focus-history.carried-<UTC time>.sqlite"; a kept file is brought into a sound live
 //   history (the rows it lacks, and closed copies of spans it holds open, as
-//   focus-history.json's spans are) and then removed, or, with the place free, put in
-//   place; while neither can be done it stays, and Settings names it.
+//   focus-history.json's spans are, but never a span the history removed) and then
+//   removed, or, with the place free, put in place with its log's commits folded in;
+//   while neither can be done it stays (also one SQLite cannot read through), and
+//   Settings names it.
 // - D's log and index go back to D only when D is the live file; otherwise they stay
 //   under the aside name, and a log there without its file is named in Settings.
 //
@@ -91,6 +95,9 @@ public:
         movedAside,         // the damaged file went aside
         inPlace,            // the carried file is the live one; the record is still there
         folderSynced,       // the renames are on disk; the record is still there
+        // A carried file kept aside going where there is no history:
+        keptLogFolded,      // its log's commits are in it, the log gone; it is still aside
+        keptInPlace,        // it is the live one; the folder is not synced yet
     };
     using StepReached = std::function<void(Step)>;
 
@@ -101,6 +108,8 @@ public:
         QString asidePath;
         // replaced after a carry: the rows the new live file holds, as counted in it
         std::optional<qsizetype> carriedSpans;
+        // replaced: the rows the same start then brought in from carried files kept aside
+        qsizetype mergedSpans = 0;
         // replaced after a carry: the rows SQLite could still read of the damaged file, as
         // the carry counted them (unknown for a swap an earlier version began)
         std::optional<qsizetype> readSpans;
@@ -121,8 +130,9 @@ public:
     // For the start of the process that writes the history, before it opens the file:
     // acts on what an earlier process left (see the table above), then settles the
     // carried files kept aside. What a swap it finished came to; nothing when there was
-    // none to finish.
-    std::optional<Outcome> finishInterrupted() const;
+    // none to finish. `liveFileChecked`: whether the live file was checked and found
+    // sound meanwhile (FocusSpanCarryMerge::checkedLiveFile).
+    std::optional<Outcome> finishInterrupted(bool *liveFileChecked = nullptr) const;
     // Carries the damaged file's readable rows into a new file and swaps the two. The
     // live file is only read unless the result is `replaced`.
     Outcome replace() const;
@@ -168,7 +178,7 @@ private:
     Survey survey(const Record &record) const;
     Survey::Place livePlace(QString *problem) const;
     static Action decide(const Record &record, const Survey &survey);
-    std::optional<Outcome> act(Action action, Record &record, const Survey &survey) const;
+    std::optional<Outcome> act(Action action, Record &record, const Survey &survey, FocusSpanCarryMerge &merge) const;
 
     // Carries the rows of the damaged file at `damagedPath` (the live file, or one moved
     // aside already, which keeps its name) and swaps.
@@ -187,22 +197,19 @@ private:
     bool writeRecord(const Record &record, QString *problem, bool *onDisk) const;
     void dropRecord() const;
 
-    // A carried file at its name that no record puts in place: removed when `homes` (the
-    // files that hold the history now) hold all it holds, else kept aside. False when it
-    // could not be moved out of the way.
-    bool settleStrayCarry(const QStringList &homes, QString *problem) const;
+    // A carried file at its name that no record puts in place: removed when the history
+    // (with `otherHomes`, the files besides the live one that hold it now) holds all it
+    // holds, once what it lacks is brought in (only with `mayWrite`), else kept aside.
+    // False when it could not be moved out of the way.
+    bool settleStrayCarry(FocusSpanCarryMerge &merge, const QStringList &otherHomes, bool mayWrite,
+                          QString *problem) const;
     // Brings each carried file kept aside into the live history, or into its place.
-    void settleKeptCarries() const;
-    using RowStates = FocusSpanRowSalvage::RowStates;
-    // The rows SQLite can read from the files of `homes` together, a span taken as closed
-    // where one of them holds it closed; nothing when one of them cannot be read.
-    std::optional<RowStates> rowsIn(const QStringList &homes) const;
-    // Whether `held` holds the span of a row (a closed copy where the row is closed).
-    static bool holds(const RowStates &held, const QString &id, bool open);
-    // Whether `held` holds every row SQLite can read from `path`.
-    bool isHeldIn(const QString &path, const std::optional<RowStates> &held) const;
-    // Brings the rows of `path` that `live` (the live file's rows) lacks into the live file.
-    bool mergeIntoLive(const QString &path, const RowStates &live) const;
+    void settleKeptCarries(FocusSpanCarryMerge &merge) const;
+    // Puts a whole carried file kept aside, with its log's commits, where there is no
+    // history. False when it did not go (it stays).
+    bool putKeptInPlace(const QString &kept) const;
+    // Folds the log of the file at `path` into it; false when a log with commits stays.
+    bool foldLog(const QString &path) const;
 
     QString asidePath(const Record &record) const;
     // A name beside the history free for the damaged file and its companions.

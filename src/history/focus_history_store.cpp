@@ -1,6 +1,7 @@
 #include "history/focus_history_store.h"
 
 #include "base/background_work.h"
+#include "base/non_regular_file_text.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
@@ -240,6 +241,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
     const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
     const bool repairUnfinished = status.state == State::unwritable;
+    // The repair checked the file as it brought kept spans into it: not again here.
+    const bool checkedByRepair = status.fileChecked;
     // Where only the folder's sync is missing, the new file is in place: it is read as it
     // is, and nothing is written into it until a start has finished.
     const bool mayRead = !repairUnfinished || status.liveFileMayBeRead;
@@ -251,13 +254,14 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     // delete here, it runs beside the read. An unwritable file is left as it is.
     const bool ready = status.state == State::ready;
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
-    if (ready && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
+    if (ready && !checkedByRepair && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     FocusHistoryDatabase::ReadReport report;
     bool read = mayRead && status.state != State::locked
         && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
     const bool damaged = integrity && integrity->result() == FocusHistoryDatabase::Integrity::damaged;
-    if (ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase)) {
+    const bool replacing = ready && (damaged || report.failure == SqliteDatabase::Failure::notADatabase);
+    if (replacing) {
         if (readState)
             readState->close();
         database.closeConnections();
@@ -269,6 +273,12 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
             dropTaken();
             read = status.state != State::locked
                 && readDatabase(database, readState, sources.waitsForLock, loaded, take, dropTaken, report);
+        } else if (status.state == State::unwritable && !readState
+                   && (status.spansHeldIn.isEmpty() || status.spansHeldIn == QStringList{database.databasePath()})) {
+            // The damaged file is still in place (something stood in the way of the new
+            // one, or there was no room for it): it is read as far as SQLite still reaches,
+            // and what is not shown is named.
+            read = readDamagedInPlace(database, take, dropTaken, loaded.leftOut);
         }
     } else if (status.state == State::unwritable && !readState
                && report.failure == SqliteDatabase::Failure::notADatabase) {
@@ -280,6 +290,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         status.movedAside = finishedRepair;
     if (sources.writerChecksFile)
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
+    status.fileChecked = checkedByRepair && !replacing;
     loaded.databaseStatus = status;
     const bool writes = read && status.state == State::ready;
     // What the history removed stays removed: no copy of it is taken in. While that is
@@ -306,7 +317,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     if (!deleted.isEmpty()) {
         // Nothing is written into a file before its check found it sound; a damaged one,
         // replaced or not, gets the deletions from the writer, after its own check.
-        const bool sound = integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound;
+        const bool sound = status.fileChecked
+            || (integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound);
         if (carryOutPendingDeletions(pending, database, writes && sound, loaded))
             settled += deleted;
     }
@@ -454,23 +466,34 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
                           "History files moved aside earlier because they were damaged or could not be read are "
                           "still in %1: %2; any of their spans not shown here are only there."));
 
-    // A log that went aside ahead of its file, which then did not follow.
+    // A log that went aside ahead of its file, which then did not follow. What was carried
+    // of its commits may be in this history already: only the rest is there alone.
     QStringList logs = named(asidePattern + QStringLiteral("-wal"));
     logs.removeIf([&](const QString &log) { return asideFiles.contains(log.chopped(4)); });
     if (!logs.isEmpty())
         notes.append(note(logs,
                           "The log of a history file that was being moved aside is still in %1, without its file: "
-                          "%2; the spans last committed to it are only there.",
+                          "%2; any spans committed to it that are not shown here are only there.",
                           "The logs of history files that were being moved aside are still in %1, without their "
-                          "files: %2; the spans last committed to them are only there."));
+                          "files: %2; any spans committed to them that are not shown here are only there."));
 
-    const QStringList kept = named(FocusHistoryRepair(databasePath).keptCarryPattern());
+    const QString keptPattern = FocusHistoryRepair(databasePath).keptCarryPattern();
+    const QStringList kept = named(keptPattern);
     if (!kept.isEmpty())
         notes.append(note(kept,
                           "Spans carried out of a damaged history that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there.",
                           "Spans carried out of damaged histories that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there."));
+    // Something else under such a name (a link, a named pipe) is never read or followed.
+    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (const std::optional<QString> what = nonRegularFileText(path))
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not read, and any spans it leads to are not shown.")
+                             .arg(path, *what));
+    }
     return notes;
 }
 
@@ -525,7 +548,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
     // writer keeps them, and at quit they go to focus-history.json.
     if (m_writer && writable) {
-        m_writer->start();
+        m_writer->start(status.fileChecked);
         m_writer->forgetRemovals(forgottenRemovalIDs);
     }
     for (const QString &id : unwrittenIDs)
@@ -621,6 +644,12 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     const auto spans = [](qsizetype count) {
         return QString::number(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
     };
+    // Spans kept aside by an earlier replacement that the same start brought in.
+    const qsizetype merged = m_movedAsideDatabase->mergedSpans;
+    const QString mergedNote = merged == 0 ? QString()
+                                           : QStringLiteral(" It also holds %1 brought in from spans kept aside when a "
+                                                            "damaged history was replaced earlier.")
+                                                 .arg(spans(merged));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it.
@@ -628,18 +657,21 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could read none of its spans through its table or indexes, so the new one starts "
-                              "empty and they are all still in %1.")
-            .arg(name);
+                              "%2 and they are all still in %1.")
+                   .arg(name, merged == 0 ? QStringLiteral("empty") : QStringLiteral("without them"))
+            + mergedNote;
     // A row the new table would not take (a span without its text) stays behind.
     if (read && *read != *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could still read %2 of it through its table and indexes, and a new one holds %3 of "
                               "them; any others are only in %1.")
-            .arg(name, spans(*read), QString::number(*carried));
+                   .arg(name, spans(*read), QString::number(*carried))
+            + mergedNote;
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
                           "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
-        .arg(name, spans(*carried));
+               .arg(name, spans(*carried))
+        + mergedNote;
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)

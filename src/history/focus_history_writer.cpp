@@ -30,14 +30,15 @@ FocusHistoryWriter::~FocusHistoryWriter()
     stop();
 }
 
-void FocusHistoryWriter::start()
+void FocusHistoryWriter::start(bool fileChecked)
 {
     {
         std::lock_guard lock(m_mutex);
         m_started = true;
         m_starting = true;
+        m_fileChecked = fileChecked;
         // The first check comes before anything else the thread does.
-        m_checking = true;
+        m_checking = !fileChecked;
     }
     m_wake.notify_one();
 }
@@ -263,7 +264,7 @@ void FocusHistoryWriter::run()
         // before anything is written into it.
         // Opened at once rather than at the first write: opening makes the index that a
         // reading process (the background service) takes the rows' stamps from.
-        if (checkFile() != FileCheck::givenUp) {
+        if (m_fileChecked || checkFile() != FileCheck::givenUp) {
             if (auto connection = m_database.openWriterConnection())
                 m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
         }

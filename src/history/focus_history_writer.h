@@ -59,8 +59,9 @@ public:
     FocusHistoryWriter &operator=(const FocusHistoryWriter &) = delete;
 
     // Checks the file, opens the connection (which makes the index a reading process
-    // takes the rows' stamps from) and writes from now on. Once.
-    void start();
+    // takes the rows' stamps from) and writes from now on. Once. With `fileChecked` (this
+    // start's repair checked the file and found it sound) the file is not checked again.
+    void start(bool fileChecked = false);
     bool isStarted() const;
 
     // Hands over the current copies of changed spans and the ids of deleted rows;
@@ -131,6 +132,7 @@ private:
     Batch m_pending;
     Batch m_writingBatch; // the write under way; changed only under the lock
     bool m_started = false;
+    bool m_fileChecked = false; // the file was checked before start()
     bool m_starting = false; // from start() until the first check has ended and the connection is open
     bool m_gaveUp = false; // on a damaged file that could not be replaced: nothing is written
     bool m_replacing = false; // a damaged file is being replaced

@@ -1,6 +1,7 @@
 #include "history/focus_span_row_salvage.h"
 
 #include "base/sqlite_database.h"
+#include "history/focus_history_database.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -105,13 +106,18 @@ QList<qint64> rowidsListedByIndexes(SqliteDatabase &damaged, const RowCopier &co
 }
 
 // False when the sink failed to take a row (the reading of the damaged file fails
-// wherever it meets damage, and goes on elsewhere).
-bool copyReadableRows(SqliteDatabase &damaged, const RowCopier::Sink &sink, const CancelToken &stop)
+// wherever it meets damage, and goes on elsewhere). `readThrough`: whether the scan of the
+// table came to its end, every row handed over.
+bool copyReadableRows(SqliteDatabase &damaged, const RowCopier::Sink &sink, const CancelToken &stop,
+                      bool *readThrough = nullptr)
 {
     RowCopier copier(damaged, sink, stop);
     const QString scan =
         QStringLiteral("SELECT rowid, %1 FROM focus_spans ORDER BY rowid ").arg(QLatin1StringView(columns));
-    if (copier.copyRows(scan + QStringLiteral("ASC")))
+    const bool whole = copier.copyRows(scan + QStringLiteral("ASC"));
+    if (readThrough)
+        *readThrough = whole;
+    if (whole)
         return true; // the table itself is whole
     if (!copier.hasFailed() && !stop.isCancelled())
         copier.copyRows(scan + QStringLiteral("DESC"));
@@ -144,27 +150,52 @@ namespace {
 constexpr int idColumn = 1;      // after the rowid
 constexpr int endedAtColumn = 3;
 
-// The rows of the file at `fromPath` that `wanted` takes, inserted into `into` with
-// `conflict` ("IGNORE", "REPLACE") in one transaction.
-FocusSpanRowSalvage::Result copyInto(SqliteDatabase &into, const QString &fromPath, const char *conflict,
-                                     const FocusSpanRowSalvage::Wanted &wanted, const CancelToken &stop)
+QString insertStatement(const char *conflict)
 {
-    FocusSpanRowSalvage::Result result;
-    auto from = openDamaged(fromPath, stop, result);
+    return QStringLiteral("INSERT OR %1 INTO focus_spans (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(QLatin1StringView(conflict), QLatin1StringView(columns));
+}
+
+// Inserts the current row of a scan; false when the insert failed.
+bool insertRow(SqliteStatement &insert, const SqliteStatement &row)
+{
+    insert.reset();
+    for (int column = 1; column <= columnCount; ++column)
+        insert.bindColumn(column, row, column);
+    return insert.step() != SqliteStatement::Step::Error;
+}
+
+// The ids the damaged file's history removed, as far as they can be read; false when they
+// could not be written into `into`.
+bool carryRemovals(SqliteDatabase &damaged, SqliteDatabase &into)
+{
+    const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(damaged);
+    if (!tables || !tables->contains(QStringLiteral("focus_span_removals")))
+        return true;
+    QStringList ids;
+    SqliteStatement select = damaged.prepare(QStringLiteral("SELECT id FROM focus_span_removals"));
+    while (select.step() == SqliteStatement::Step::Row) {
+        if (!select.isNull(0))
+            ids.append(select.text(0));
+    }
+    return FocusHistoryDatabase::rememberRemovals(into, ids);
+}
+
+} // namespace
+
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath,
+                                                       const CancelToken &stop)
+{
+    Result result;
+    auto from = openDamaged(damagedPath, stop, result);
     if (!from)
         return result;
-    SqliteStatement insert = into.prepare(QStringLiteral("INSERT OR %1 INTO focus_spans (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                              .arg(QLatin1StringView(conflict), QLatin1StringView(columns)));
+    SqliteStatement insert = into.prepare(insertStatement("IGNORE"));
     const RowCopier::Sink sink = [&](const SqliteStatement &row) {
         ++result.read;
-        if (wanted && !wanted(row.text(idColumn), row.isNull(endedAtColumn)))
-            return true;
-        insert.reset();
-        for (int column = 1; column <= columnCount; ++column)
-            insert.bindColumn(column, row, column);
         // A row the table does not take (a NULL where it needs a value) stays behind;
         // any other failure ends the copy.
-        return insert.step() != SqliteStatement::Step::Error || into.lastFailure() == SqliteDatabase::Failure::constraint;
+        return insertRow(insert, row) || into.lastFailure() == SqliteDatabase::Failure::constraint;
     };
     const auto fail = [&] {
         if (stop.isCancelled())
@@ -176,12 +207,15 @@ FocusSpanRowSalvage::Result copyInto(SqliteDatabase &into, const QString &fromPa
         fail();
         return result;
     }
-    if (!copyReadableRows(*from, sink, stop) || stop.isCancelled() || !into.exec(QStringLiteral("COMMIT"))) {
+    bool readThrough = false;
+    if (!copyReadableRows(*from, sink, stop, &readThrough) || stop.isCancelled() || !carryRemovals(*from, into)
+        || !into.exec(QStringLiteral("COMMIT"))) {
         fail();
         insert = SqliteStatement();
         into.exec(QStringLiteral("ROLLBACK"));
         return result;
     }
+    result.readThrough = readThrough && !from->logLeftOut();
     insert = SqliteStatement();
     from->close();
     // Counted in the table rather than insert by insert: what it holds is what came
@@ -191,37 +225,112 @@ FocusSpanRowSalvage::Result copyInto(SqliteDatabase &into, const QString &fromPa
     return result;
 }
 
+namespace {
+
+// One merge's writes: a transaction on the target, begun at the first of them.
+class MergeWrites {
+public:
+    explicit MergeWrites(const FocusSpanRowSalvage::Target &target) : m_target(target) {}
+    ~MergeWrites() { rollBack(); }
+    MergeWrites(const MergeWrites &) = delete;
+    MergeWrites &operator=(const MergeWrites &) = delete;
+
+    // False when there is no target to write into (nothing failed), or it failed.
+    bool begin()
+    {
+        if (m_into || m_failed)
+            return m_inTransaction;
+        m_into = m_target ? m_target() : nullptr;
+        if (!m_into)
+            return false;
+        m_insert = m_into->prepare(insertStatement("REPLACE"));
+        m_inTransaction = m_insert.isValid() && m_into->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        m_failed = !m_inTransaction;
+        return m_inTransaction;
+    }
+    bool insert(const SqliteStatement &row)
+    {
+        if (insertRow(m_insert, row))
+            return true;
+        m_failed = m_into->lastFailure() != SqliteDatabase::Failure::constraint;
+        return false;
+    }
+    bool remember(const QStringList &ids)
+    {
+        m_failed = !FocusHistoryDatabase::rememberRemovals(*m_into, ids);
+        return !m_failed;
+    }
+    bool commit()
+    {
+        m_insert = SqliteStatement();
+        if (!m_inTransaction)
+            return true;
+        m_failed = !m_into->exec(QStringLiteral("COMMIT"));
+        m_inTransaction = m_failed;
+        return !m_failed;
+    }
+    void rollBack()
+    {
+        m_insert = SqliteStatement();
+        if (m_inTransaction)
+            m_into->exec(QStringLiteral("ROLLBACK"));
+        m_inTransaction = false;
+    }
+    bool hasFailed() const { return m_failed; }
+    QString failureReason() const { return m_into ? m_into->lastFailureReason() : QString(); }
+
+private:
+    const FocusSpanRowSalvage::Target &m_target;
+    SqliteDatabase *m_into = nullptr;
+    SqliteStatement m_insert;
+    bool m_inTransaction = false;
+    bool m_failed = false;
+};
+
 } // namespace
 
-FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, const QString &damagedPath,
+FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(const QString &fromPath, const Wanted &wanted,
+                                                       const Target &target, const QStringList &removedIDs,
                                                        const CancelToken &stop)
 {
-    return copyInto(into, damagedPath, "IGNORE", {}, stop);
-}
-
-FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(SqliteDatabase &into, const QString &fromPath,
-                                                       const Wanted &wanted, const CancelToken &stop)
-{
-    return copyInto(into, fromPath, "REPLACE", wanted, stop);
-}
-
-std::optional<FocusSpanRowSalvage::RowStates> FocusSpanRowSalvage::rowStates(const QString &path,
-                                                                             const CancelToken &stop)
-{
     Result result;
-    auto file = openDamaged(path, stop, result);
-    if (!file)
-        return std::nullopt;
-    RowStates states;
+    auto from = openDamaged(fromPath, stop, result);
+    if (!from)
+        return result;
+    MergeWrites writes(target);
+    bool everyRowHeld = true;
     const RowCopier::Sink sink = [&](const SqliteStatement &row) {
-        if (!row.isNull(idColumn))
-            states.insert(row.text(idColumn), row.isNull(endedAtColumn));
-        return true;
+        ++result.read;
+        const QString id = row.isNull(idColumn) ? QString() : row.text(idColumn);
+        switch (wanted(id, row.isNull(endedAtColumn))) {
+        case Take::held: return true;
+        case Take::stop: everyRowHeld = false; return false;
+        case Take::row: break;
+        }
+        if (writes.begin() && writes.insert(row)) {
+            ++result.rows;
+            return true;
+        }
+        // A row the table does not take stays behind; nothing to write into ends the merge.
+        everyRowHeld = false;
+        return !writes.hasFailed() && writes.begin();
     };
-    copyReadableRows(*file, sink, stop);
-    if (stop.isCancelled())
-        return std::nullopt;
-    return states;
+    bool readThrough = false;
+    copyReadableRows(*from, sink, stop, &readThrough);
+    result.readThrough = readThrough && !from->logLeftOut();
+    from->close();
+    const bool removalsKept =
+        removedIDs.isEmpty() || (!writes.hasFailed() && writes.begin() && writes.remember(removedIDs));
+    if (stop.isCancelled() || writes.hasFailed() || !writes.commit()) {
+        result.interrupted = stop.isCancelled();
+        if (!result.interrupted)
+            result.problem = writes.failureReason();
+        result.rows = 0;
+        result.readThrough = false;
+        return result;
+    }
+    result.settled = result.readThrough && everyRowHeld && removalsKept;
+    return result;
 }
 
 FocusSpanRowSalvage::Result FocusSpanRowSalvage::read(const QString &damagedPath,
@@ -240,7 +349,7 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::read(const QString &damagedPath
         }
         return true;
     };
-    copyReadableRows(*damaged, sink, stop);
+    copyReadableRows(*damaged, sink, stop, &result.readThrough);
     result.interrupted = stop.isCancelled();
     return result;
 }

@@ -3,8 +3,8 @@
 #include "base/cancel_token.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,26 +27,44 @@ public:
         std::optional<QString> problem; // the damaged file could not be opened, or the copy not be
                                         // written ("No space left on device")
         bool interrupted = false;       // `stop` was cancelled before the copy was whole
+        // Every row of the file was read: the scan of its table came to its end, nothing
+        // failed or was turned down part way, and its log's commits were read with it. Only
+        // then is what was read all the file holds.
+        bool readThrough = false;
+        // merge: the file was read through, and the history holds every row and removal of
+        // it now (what it took is committed)
+        bool settled = false;
     };
-    // Copies into the focus_spans table of `into` (a new, empty one) in one transaction;
-    // the file at `damagedPath` is only read, and nothing is made beside it. Unless the
-    // result is complete, what was copied is rolled back.
+    // Copies into the focus_spans table of `into` (a new, empty one) in one transaction,
+    // with the ids of the spans the damaged file's history removed that can be read; the
+    // file at `damagedPath` is only read, and nothing is made beside it. Unless the result
+    // is complete, what was copied is rolled back.
     static Result carry(SqliteDatabase &into, const QString &damagedPath, const CancelToken &stop = CancelToken());
     // For a damaged file that may not be replaced (read-only): hands over the stored span
     // text of every row that can be read, each once, in no particular order.
     static Result read(const QString &damagedPath, const std::function<void(QByteArray &&spanJSON)> &take,
                        const CancelToken &stop = CancelToken());
 
-    // The id of every row that can be read, and whether that span is still open (it has
-    // no end). Nothing when the file cannot be opened or `stop` was cancelled.
-    using RowStates = QHash<QString, bool>;
-    static std::optional<RowStates> rowStates(const QString &path, const CancelToken &stop = CancelToken());
-    // Copies into the focus_spans table of `into` (a history of its own) the rows of the
-    // file at `fromPath` that `wanted` takes, by id and whether the span is open, in place
-    // of any row of the same id; in one transaction, rolled back unless complete.
-    using Wanted = std::function<bool(const QString &id, bool open)>;
-    static Result merge(SqliteDatabase &into, const QString &fromPath, const Wanted &wanted,
-                        const CancelToken &stop = CancelToken());
+    // What becomes of one row of a merge, known by its id (null when the row has none) and
+    // whether its span is open (it has no end).
+    enum class Take {
+        row,   // it goes into the history, in place of any row of that id
+        held,  // the history holds it already (or removed it): it is passed over
+        stop,  // it cannot be taken, nor passed over: the merge ends here, not read through
+    };
+    using Wanted = std::function<Take(const QString &id, bool open)>;
+    // Where a merge writes: asked for at the first row to take (and at the end, for
+    // `removedIDs`), it may first look whether the history may be written; nothing when
+    // it may not (the merge then ends).
+    using Target = std::function<SqliteDatabase *()>;
+    // Copies the rows of the file at `fromPath` that `wanted` takes into the focus_spans
+    // table of the target, and remembers `removedIDs` there as removed, in one
+    // transaction. Reads the file once, and asks for the target only when there is
+    // something to write. What was copied is committed also when the file could not be
+    // read through or a row could not be taken (each row copied is whole); a failed
+    // write or a quit leaves the target as it was. `rows` is how many rows it wrote.
+    static Result merge(const QString &fromPath, const Wanted &wanted, const Target &target,
+                        const QStringList &removedIDs, const CancelToken &stop = CancelToken());
 };
 
 } // namespace qm

@@ -94,12 +94,13 @@ DamagedHistory makeDamagedHistory(const QString &path, int damagedSpan = 150)
 // QProcess starts its child in the parent's memory until the exec, which the thread
 // sanitizer does not follow, and it then reports races between the parent's threads
 // that are not there.
-void killReplacementAt(const QString &path, const char *step)
+// With `finish`, the process does what a start does with what an earlier run left instead.
+void killReplacementAt(const QString &path, const char *step, bool finish = false)
 {
     const QByteArray program = QM_HISTORY_REPAIR_PROGRAM;
     const QByteArray file = QFile::encodeName(path);
     char *const arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()),
-                               const_cast<char *>(step), nullptr};
+                               const_cast<char *>(step), finish ? const_cast<char *>("finish") : nullptr, nullptr};
     pid_t child = 0;
     ASSERT_EQ(::posix_spawn(&child, program.constData(), nullptr, nullptr, arguments, environ), 0);
     int status = 0;
@@ -336,8 +337,11 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
         QString movedAside;         // the aside file told of, if any ("*": whichever it is)
         QByteArray movedAsideBytes; // what it holds
         QStringList untouched;      // files beside the history that stay as they were
-        QStringList named;          // what Settings names among the files left (none: says nothing)
+        QStringList named;          // what Settings names among the files left (none: says nothing,
+                                    // and no carried file is left)
+        QString told;               // in what is told of the file moved aside
     };
+    const QString keptName = QStringLiteral("focus-history.carried-20250101T000000Z.sqlite");
     struct Case {
         const char *name;
         std::function<Expected(test::StoreHarness &h, const QString &path)> make;
@@ -388,13 +392,14 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
              test::writeFile(recordPathIn(h.folder), earlierRecord(aside, "-7e300"));
              return Expected{damaged.readable, aside, damaged.file, {}, {}};
          }},
+        // SQLite reads nothing of it: a history with a damaged header would look the same.
         {"an earlier record and a carry that is not a database",
          [&](test::StoreHarness &h, const QString &path) {
              DamagedHistory damaged;
              const QString aside = killedAfterTheMove(path, damaged);
              test::writeFile(carryPathIn(h.folder), QByteArray("not a database").repeated(100));
              test::writeFile(recordPathIn(h.folder), earlierRecord(aside, "5"));
-             return Expected{damaged.readable, aside, damaged.file, {}, {}};
+             return Expected{damaged.readable, aside, damaged.file, {}, {QStringLiteral("focus-history.carried-")}};
          }},
         {"this version's record and a carry that is not the recorded one",
          [&](test::StoreHarness &h, const QString &path) {
@@ -467,7 +472,82 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
              EXPECT_EQ(::rename(QFile::encodeName(h.folder + QStringLiteral("/backup.sqlite")).constData(),
                                 QFile::encodeName(path).constData()),
                        0);
-             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path}, {QStringLiteral("without its file")}};
+             // The history holds the spans of the log's commits (the same ids): the log is
+             // not named as their only home.
+             const QString log = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite-wal")).value(0);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {path},
+                             {QStringLiteral("without its file: %1; any spans committed to it that are not shown "
+                                             "here are only there.")
+                                  .arg(log)}};
+         }},
+        // The log and its index go back to the damaged file, which is then carried again
+        // with the log's commits.
+        {"the damaged file's log went aside, and its carry is gone",
+         [&](test::StoreHarness &h, const QString &path) {
+             const DamagedHistory damaged = makeDamagedHistory(path);
+             killReplacementAt(path, "logIndexMovedAside");
+             EXPECT_TRUE(QFile::remove(carryPathIn(h.folder)));
+             return Expected{damaged.readable, QStringLiteral("*"), damaged.file, {}, {}};
+         }},
+        {"a swap to finish, and a kept carry it takes in",
+         [&](test::StoreHarness &h, const QString &path) {
+             DamagedHistory damaged;
+             const QString aside = killedAfterTheMove(path, damaged);
+             makeHistory(h.folder + u'/' + keptName, 601, 5);
+             return Expected{damaged.readable + idsOf(numberedSpans(601, 5)), aside, damaged.file, {}, {},
+                             QStringLiteral(" It also holds 5 spans brought in from spans kept aside")};
+         }},
+        // A kept carry goes only when every row of it was read and is held: one that SQLite
+        // cannot read through is kept and named, whatever the rows it could read.
+        {"a kept carry whose table's root page is zeroed",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             const QString kept = h.folder + u'/' + keptName;
+             makeHistory(kept, 401, 100);
+             test::zeroSqlitePage(kept, test::sqliteRootPage(kept, QStringLiteral("focus_spans")));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {kept}, {keptName}};
+         }},
+        {"a kept carry with a damaged leaf, whose readable rows the history holds",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             const QString kept = h.folder + u'/' + keptName;
+             makeHistory(kept, 1, 300);
+             test::zeroSqlitePage(kept, test::sqliteTableLeafPageHolding(kept, test::uuid(150).toUtf8()));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {kept}, {keptName}};
+         }},
+        {"a kept carry with a bad header",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             const QString kept = h.folder + u'/' + keptName;
+             makeHistory(kept, 401, 100);
+             QByteArray bytes = test::readFile(kept);
+             bytes.replace(0, 16, QByteArray(16, 'x'));
+             test::writeFile(kept, bytes);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {kept}, {keptName}};
+         }},
+        {"a kept carry cut short",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             const QString kept = h.folder + u'/' + keptName;
+             makeHistory(kept, 1, 300);
+             test::writeFile(kept, test::readFile(kept).first(QFileInfo(kept).size() / 2));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {kept}, {keptName}};
+         }},
+        {"a link at a kept carry's name",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             makeHistory(h.folder + QStringLiteral("/elsewhere.sqlite"), 401, 10);
+             EXPECT_TRUE(QFile::link(h.folder + QStringLiteral("/elsewhere.sqlite"), h.folder + u'/' + keptName));
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {h.folder + QStringLiteral("/elsewhere.sqlite")},
+                             {keptName + QStringLiteral(" is a symbolic link to ") + h.folder
+                              + QStringLiteral("/elsewhere.sqlite: it has the name of a file of spans carried out of "
+                                               "a damaged history, but is not read")}};
+         }},
+        {"a named pipe at a kept carry's name",
+         [&](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 320);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(h.folder + u'/' + keptName).constData(), 0600), 0);
+             return Expected{idsOf(numberedSpans(1, 320)), {}, {}, {}, {keptName + QStringLiteral(" is a named pipe")}};
          }},
     };
     for (const Case &c : cases) {
@@ -497,11 +577,16 @@ TEST(FocusHistoryRepair, ALeftoverRecordIsActedOnOnlyWhileTheFilesAreTheOnesItNa
                 EXPECT_EQ(test::readFile(told), expected.movedAsideBytes);
             }
         }
+        if (!expected.told.isEmpty()) {
+            EXPECT_TRUE(store.movedAsideMessage().value_or(QString()).contains(expected.told))
+                << store.movedAsideMessage().value_or(QString()).toStdString();
+        }
         const QString named = store.leftOutSpansMessage().value_or(QString());
         for (const QString &name : expected.named)
             EXPECT_TRUE(named.contains(name)) << named.toStdString();
         if (expected.named.isEmpty()) {
             EXPECT_EQ(named, QString());
+            EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carried-*")), QStringList());
         }
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(test::readFile(it.key()), it.value()) << it.key().toStdString();
@@ -628,6 +713,7 @@ TEST(FocusHistoryRepair, WhatStandsInTheLivePlaceDecidesWhetherASwapGoesOn)
         QStringList extra;     // spans the live place held that the history keeps
         bool stops = false;    // the swap waits until what is there is gone
         QString told;          // stopping: why
+        QStringList removed;   // spans the history there removed, which none of the carried ones brings back
     };
     const Case cases[] = {
         {"an empty history a reading process made",
@@ -637,6 +723,10 @@ TEST(FocusHistoryRepair, WhatStandsInTheLivePlaceDecidesWhetherASwapGoesOn)
          },
          {}},
         {"a history written since", [](const QString &path) { makeHistory(path, 601, 10); }, idsOf(numberedSpans(601, 10))},
+        // Without a span, it still holds the memory of what was removed.
+        {"a history that only remembers removed spans",
+         [](const QString &path) { ASSERT_TRUE(FocusHistoryDatabase(path).applyChanges({}, {test::uuid(5)})); },
+         {}, false, {}, {test::uuid(5)}},
         {"a folder", [](const QString &path) { QDir().mkpath(path + QStringLiteral("/inside")); }, {}, true,
          QStringLiteral(" is a folder")},
         {"a named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
@@ -667,12 +757,146 @@ TEST(FocusHistoryRepair, WhatStandsInTheLivePlaceDecidesWhetherASwapGoesOn)
         }
         auto &store = h.open();
         ASSERT_TRUE(store.flushDatabaseWrites());
-        EXPECT_EQ(sorted(idsOf(h.database().loadSpans())), sorted(damaged.readable + c.extra))
+        QStringList kept = damaged.readable + c.extra;
+        kept.removeIf([&](const QString &id) { return c.removed.contains(id); });
+        EXPECT_EQ(sorted(idsOf(h.database().loadSpans())), sorted(kept))
             << entries(h.folder, QStringLiteral("*")).join(u' ').toStdString();
-        EXPECT_EQ(store.movedAsideDatabase().has_value(), c.extra.isEmpty()) << "told only when this start swapped";
+        EXPECT_EQ(store.movedAsideDatabase().has_value(), c.extra.isEmpty() && c.removed.isEmpty())
+            << "told only when this start swapped";
         EXPECT_EQ(test::readFile(h.folder + u'/' + aside), damaged.file);
         EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carr*")), QStringList());
         EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.replacing*")), QStringList());
+        store.close();
+    }
+}
+
+QString keptCarryPathIn(const QString &folder)
+{
+    return folder + QStringLiteral("/focus-history.carried-20250101T000000Z.sqlite");
+}
+
+// A kept carry is brought into a sound history, and then goes: every row of it is then
+// held. Never a span the history removed (its retention, its cap, a deletion an earlier
+// session left pending, or the kept file's own history): that stays removed. Never while
+// what the history removed is not known. A closed copy replaces a span the history holds
+// open; an open one never replaces a closed one.
+TEST(FocusHistoryRepair, AKeptCarryBringsBackNoSpanTheHistoryRemoved)
+{
+    const QList<FocusSpan> live = numberedSpans(1, 20);
+    const QList<FocusSpan> kept = numberedSpans(21, 5);
+    const auto openSpan = [](int n) { return test::span(test::uuid(n), 790000000 + n * 60.0, std::nullopt, paneA()); };
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path, const QString &kept)> make;
+        QStringList taken;      // the kept spans the history holds afterwards
+        QStringList removed;    // what the history remembers removed afterwards (among others)
+        bool keptStays = false; // the kept carry is not brought in, and stays as it was
+        QStringList open;       // the spans the history holds open afterwards
+    };
+    const Case cases[] = {
+        {"nothing removed", [](const QString &, const QString &) {}, idsOf(kept)},
+        {"a span the history removed",
+         [](const QString &path, const QString &) {
+             ASSERT_TRUE(FocusHistoryDatabase(path).applyChanges({}, {test::uuid(21)}));
+         },
+         idsOf(kept.mid(1)), {test::uuid(21)}},
+        {"a span whose deletion an earlier session left pending",
+         [](const QString &path, const QString &) {
+             test::writeFile(QFileInfo(path).absolutePath() + QStringLiteral("/focus-history.pending-deletions.json"),
+                             QByteArray("[\"") + test::uuid(22).toUtf8() + "\"]");
+         },
+         {test::uuid(21), test::uuid(23), test::uuid(24), test::uuid(25)}},
+        // This version cannot know what it holds.
+        {"a pending-deletions file that does not decode",
+         [](const QString &path, const QString &) {
+             test::writeFile(QFileInfo(path).absolutePath() + QStringLiteral("/focus-history.pending-deletions.json"),
+                             QByteArray("{\"not\": \"an array\"}"));
+         },
+         idsOf(kept)},
+        {"spans the kept file's own history removed",
+         [](const QString &, const QString &keptPath) {
+             ASSERT_TRUE(FocusHistoryDatabase(keptPath).applyChanges({}, {test::uuid(25), test::uuid(30)}));
+             ASSERT_TRUE(FocusHistoryDatabase(keptPath).upsertSpans(numberedSpans(25, 1)));
+         },
+         idsOf(kept.mid(0, 4)), {test::uuid(25), test::uuid(30)}},
+        {"what the history removed cannot be read",
+         [](const QString &path, const QString &) {
+             auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(connection
+                         && connection->exec(QStringLiteral("CREATE TABLE focus_span_removals (span TEXT)")));
+         },
+         {}, {}, true},
+        {"a span the history holds open, closed in the kept file",
+         [&](const QString &path, const QString &) {
+             ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans({openSpan(21)}));
+         },
+         idsOf(kept)},
+        {"a span the history holds closed, open in the kept file",
+         [&](const QString &path, const QString &keptPath) {
+             ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(numberedSpans(21, 1)));
+             ASSERT_TRUE(FocusHistoryDatabase(keptPath).upsertSpans({openSpan(21)}));
+         },
+         idsOf(kept)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::makeTempFolder(QStringLiteral("kept"));
+        const QString path = folder + QStringLiteral("/focus-history.sqlite");
+        const QString keptPath = keptCarryPathIn(folder);
+        ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(live));
+        ASSERT_TRUE(FocusHistoryDatabase(keptPath).upsertSpans(kept));
+        c.make(path, keptPath);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const QByteArray keptBytes = test::readFile(keptPath);
+
+        FocusHistoryRepair(path).finishInterrupted();
+        const QList<FocusSpan> after = FocusHistoryDatabase(path).loadSpans();
+        EXPECT_EQ(sorted(idsOf(after)), sorted(idsOf(live) + c.taken));
+        QStringList open;
+        for (const FocusSpan &span : after) {
+            if (!span.endedAt)
+                open.append(span.id);
+        }
+        EXPECT_EQ(open, c.open);
+        const QSet<QString> removed = FocusHistoryDatabase(path).removedSpanIDs().value_or(QSet<QString>());
+        for (const QString &id : c.removed)
+            EXPECT_TRUE(removed.contains(id)) << id.toStdString();
+        EXPECT_EQ(QFileInfo::exists(keptPath), c.keptStays);
+        if (c.keptStays) {
+            EXPECT_EQ(test::readFile(keptPath), keptBytes);
+        }
+    }
+}
+
+// A kept carry goes where there is no history with the commits its log holds, whatever
+// point a kill comes at: nothing stays under the kept name.
+TEST(FocusHistoryRepair, AKeptCarryGoesIntoAnEmptyPlaceWithItsLog)
+{
+    for (const char *step : {"", "keptLogFolded", "keptInPlace"}) {
+        SCOPED_TRACE(*step ? step : "no kill");
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        const QString kept = keptCarryPathIn(h.folder);
+        ASSERT_TRUE(FocusHistoryDatabase(kept).upsertSpans(numberedSpans(1, 20)));
+        {
+            // Commits a killed process left in the log alone.
+            auto holder = SqliteDatabase::open(kept, SqliteDatabase::Mode::ReadWriteCreate);
+            ASSERT_TRUE(holder && holder->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+            ASSERT_TRUE(FocusHistoryDatabase(kept, 1000, FocusHistoryDatabase::Preparing::later)
+                            .upsertSpans(numberedSpans(21, 3)));
+            holder->setCheckpointOnClose(false);
+        }
+        ASSERT_GT(QFileInfo(kept + QStringLiteral("-wal")).size(), 0);
+        if (*step)
+            killReplacementAt(path, step, true);
+
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(idsOf(store.spans().toList()), idsOf(numberedSpans(1, 23)));
+        EXPECT_EQ(idsOf(h.database().loadSpans()), idsOf(numberedSpans(1, 23)));
+        EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carried-*")), QStringList());
+        EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt);
         store.close();
     }
 }

@@ -345,7 +345,8 @@ TEST(FocusHistoryUnusableFile, ReadOnlyIsReadAndLeavesNothingBesideIt)
 // Spans of a read-only history that the application cannot show are named in Settings >
 // History, with where they are and why: a log whose commits could only be read from a
 // copy that could not be made, and the rows of a damaged file that SQLite no longer
-// reaches (the rest are read, as a replacement would carry them).
+// reaches (the rest are read, as a replacement would carry them). So are those of a
+// damaged history whose replacement something stands in the way of.
 TEST(FocusHistoryUnusableFile, ReadOnlyTellsWhichSpansItCannotShowAndWhere)
 {
     struct Case {
@@ -353,6 +354,7 @@ TEST(FocusHistoryUnusableFile, ReadOnlyTellsWhichSpansItCannotShowAndWhere)
         std::optional<QByteArray> temporaryFolder; // for the log's copy, when the file has one
         bool damaged;
         QFileDevice::Permissions folder;
+        bool inTheWay = false; // the file may be written, but a folder stands where its new one is made
     };
     const auto folderReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     const auto folderReadWrite = folderReadOnly | QFileDevice::WriteOwner;
@@ -362,6 +364,7 @@ TEST(FocusHistoryUnusableFile, ReadOnlyTellsWhichSpansItCannotShowAndWhere)
         {"commits in its log, a temporary folder it cannot write", rootsOwn.toLocal8Bit(), false, folderReadWrite},
         {"damaged", std::nullopt, true, folderReadWrite},
         {"damaged, in a read-only folder", std::nullopt, true, folderReadOnly},
+        {"damaged, a folder where its new file goes", std::nullopt, true, folderReadWrite, true},
     };
     QList<FocusSpan> earlier;
     for (int i = 1; i <= 300; ++i)
@@ -393,7 +396,10 @@ TEST(FocusHistoryUnusableFile, ReadOnlyTellsWhichSpansItCannotShowAndWhere)
             leaveInTheLogWithoutItsIndex(path, logged);
             expected = QStringLiteral("The spans last committed to %1-wal are not shown").arg(path);
         }
-        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        if (c.inTheWay)
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/focus-history.carrying.sqlite")));
+        else
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
         ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
         const QStringList before = folderListing(folder);
         const QByteArray bytes = test::readFile(path);

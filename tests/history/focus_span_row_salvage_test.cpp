@@ -8,6 +8,8 @@
 #include "support/damaged_sqlite_file.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -95,6 +97,82 @@ TEST(FocusSpanRowSalvage, ACancelDuringTheCopyEndsItWellBeforeTheCopyWould)
         // SQLite looks at the token every thousand steps of its program: a few rows on.
         EXPECT_LT(watch.inserted, 1000) << "the copy went on to row " << watch.inserted;
         EXPECT_EQ(carried.rows, 0);
+    }
+}
+
+// The first index leaf page (a WITHOUT ROWID table's leaves are those) whose bytes hold `text`.
+int indexLeafPageHolding(const QString &path, const QByteArray &text)
+{
+    for (int page = 2; page * 4096 <= QFileInfo(path).size(); ++page) {
+        const QByteArray bytes = test::sqlitePage(path, page);
+        if (bytes.startsWith('\x0a') && bytes.contains(text))
+            return page;
+    }
+    return 0;
+}
+
+// The ids the history of a damaged file removed come across with its rows, as far as
+// SQLite reads them: a copy of a span the user removed never comes back from the carry.
+TEST(FocusSpanRowSalvage, ACarryTakesWhatTheHistoryRemovedAsFarAsItCanBeRead)
+{
+    struct Case {
+        const char *name;
+        int removals;         // ids removed, numbered from 1001
+        bool damagedRemovals; // a leaf of their table is zeroed
+    };
+    const Case cases[] = {
+        {"no removals", 0, false},
+        {"removals", 2000, false},
+        {"removals with a damaged leaf", 2000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::makeTempFolder(QStringLiteral("salvage"));
+        const QString damaged = folder + QStringLiteral("/focus-history.sqlite");
+        QList<FocusSpan> spans;
+        for (int i = 1; i <= 300; ++i)
+            spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+        ASSERT_TRUE(FocusHistoryDatabase(damaged).upsertSpans(spans));
+        QSet<QString> removed;
+        for (int i = 1001; i <= 1000 + c.removals; ++i)
+            removed.insert(test::uuid(i));
+        ASSERT_TRUE(FocusHistoryDatabase(damaged).applyChanges({}, removed.values()));
+        {
+            // The damage goes into the file itself: nothing of it may stay in the log.
+            auto connection = SqliteDatabase::open(damaged, SqliteDatabase::Mode::ReadWriteCreate);
+            ASSERT_TRUE(connection && connection->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        test::zeroSqlitePage(damaged, test::sqliteTableLeafPageHolding(damaged, test::uuid(150).toUtf8()));
+        if (c.damagedRemovals) {
+            // A leaf of their table past the middle (an id in an upper page is in no leaf).
+            int leaf = 0;
+            for (int n = 1800; leaf == 0 && n <= 1000 + c.removals; ++n)
+                leaf = indexLeafPageHolding(damaged, test::uuid(n).toUtf8());
+            ASSERT_GT(leaf, 0);
+            const QByteArray bytes = test::sqlitePage(damaged, leaf);
+            // The scan reads them in order up to the damage.
+            QString firstLost;
+            for (const QString &id : std::as_const(removed)) {
+                if (bytes.contains(id.toUtf8()) && (firstLost.isNull() || id < firstLost))
+                    firstLost = id;
+            }
+            removed.removeIf([&](const QString &id) { return id >= firstLost; });
+            test::zeroSqlitePage(damaged, leaf);
+        }
+
+        auto into = emptyHistory(folder + QStringLiteral("/into.sqlite"));
+        ASSERT_TRUE(into);
+        const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*into, damaged);
+        EXPECT_EQ(carried.problem, std::nullopt);
+        EXPECT_GT(carried.rows, 200);
+        EXPECT_EQ(FocusHistoryDatabase::tableNames(*into).value_or(QStringList()).contains(
+                      QStringLiteral("focus_span_removals")),
+                  c.removals > 0)
+            << "made only for a history that removed spans";
+        EXPECT_EQ(FocusHistoryDatabase::removedSpanIDs(*into), std::optional(removed));
+        if (c.damagedRemovals) {
+            EXPECT_GT(removed.size(), 0);
+        }
     }
 }
 

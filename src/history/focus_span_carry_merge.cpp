@@ -1,0 +1,196 @@
+#include "history/focus_span_carry_merge.h"
+
+#include "base/non_regular_file_text.h"
+#include "history/focus_history_database.h"
+#include "history/focus_history_file_check.h"
+#include "history/focus_span_deletions_file.h"
+#include "history/focus_span_row_salvage.h"
+
+#include <QtCore/QFileInfo>
+
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id = ?";
+
+QString pendingDeletionsPath(const QString &databasePath)
+{
+    const QFileInfo info(databasePath);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pending-deletions.json");
+}
+
+// The ids the history of the file at `path` removed; nothing when they cannot be read.
+std::optional<QSet<QString>> removalsOf(const QString &path)
+{
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection)
+        return std::nullopt;
+    return FocusHistoryDatabase::removedSpanIDs(*connection);
+}
+
+// What a carried file holds besides its rows.
+struct CarriedFile {
+    // Not a byte, or a database without a table (a carry cut short as it began): nothing.
+    bool holdsNothing = false;
+    // The ids its history removed; nothing when they cannot be read.
+    std::optional<QSet<QString>> removals;
+
+    static CarriedFile at(const QString &path)
+    {
+        CarriedFile carried;
+        if (QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0) {
+            carried.holdsNothing = true;
+            return carried;
+        }
+        auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+        if (!connection)
+            return carried;
+        const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
+        carried.holdsNothing = tables && tables->isEmpty();
+        if (tables)
+            carried.removals = FocusHistoryDatabase::removedSpanIDs(*connection);
+        return carried;
+    }
+};
+
+} // namespace
+
+// A file that holds the history's spans, looked into one id at a time.
+struct FocusSpanCarryMerge::Home {
+    std::optional<SqliteDatabase> connection; // empty where the lookups go through the writable live file
+    SqliteStatement lookUp;
+
+    static Home open(const QString &path)
+    {
+        Home home;
+        if (!nonRegularFileText(path))
+            home.connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+        if (home.connection)
+            home.lookUp = home.connection->prepare(QString::fromLatin1(lookUpRow));
+        return home;
+    }
+    void lookThrough(SqliteDatabase &writable)
+    {
+        lookUp = writable.prepare(QString::fromLatin1(lookUpRow));
+        connection.reset();
+    }
+    // Whether the span of `id` is open here; nothing where it holds no row of it, or that
+    // cannot be read (a damaged file answers what it can).
+    std::optional<bool> find(const QString &id)
+    {
+        lookUp.reset();
+        lookUp.bind(1, id);
+        if (lookUp.step() != SqliteStatement::Step::Row)
+            return std::nullopt;
+        return lookUp.integer(0) != 0;
+    }
+};
+
+FocusSpanCarryMerge::FocusSpanCarryMerge(QString databasePath, CancelToken stop)
+    : m_databasePath(std::move(databasePath)), m_stop(std::move(stop))
+{
+}
+
+FocusSpanCarryMerge::~FocusSpanCarryMerge() = default;
+
+const QSet<QString> &FocusSpanCarryMerge::removedIDs()
+{
+    if (m_removed)
+        return *m_removed;
+    // Without a live file there is nothing it removed.
+    std::optional<QSet<QString>> live = QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : QSet<QString>();
+    m_removalsKnown = live.has_value();
+    m_removed = live.value_or(QSet<QString>());
+    const PendingFocusSpanDeletions pending = PendingFocusSpanDeletions::read(pendingDeletionsPath(m_databasePath));
+    for (const QString &id : pending.ids)
+        m_removed->insert(id);
+    return *m_removed;
+}
+
+SqliteDatabase *FocusSpanCarryMerge::writableLive()
+{
+    if (m_live)
+        return &*m_live;
+    // Only into a sound history of ours: never into one that is to be checked or replaced
+    // itself. Checked once per start; a quit ends the check.
+    if (!m_liveIsWhole)
+        m_liveIsWhole = FocusHistoryFileCheck::of(m_databasePath, m_stop).verdict == FocusHistoryFileCheck::Verdict::whole;
+    if (!*m_liveIsWhole)
+        return nullptr;
+    auto connection = SqliteDatabase::open(m_databasePath, SqliteDatabase::Mode::ReadWriteCreate);
+    if (!connection || connection->isReadOnly())
+        return nullptr;
+    connection->setBusyTimeout(FocusHistoryDatabase::defaultBusyTimeoutMilliseconds, m_stop);
+    connection->interruptWhen(m_stop);
+    // The file the rows come from goes once the commit is back: that must be on disk first.
+    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    m_live = std::move(connection);
+    return &*m_live;
+}
+
+void FocusSpanCarryMerge::wholeFileTookTheLivePlace()
+{
+    m_live.reset();
+    m_removed.reset();
+    m_liveIsWhole = true;
+}
+
+bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHomes, bool mayWrite)
+{
+    using Take = FocusSpanRowSalvage::Take;
+    // What the carried file's own history removed is never taken, and goes into the live
+    // history's memory with its rows; while it cannot be read, the file may hold anything.
+    const CarriedFile carried = CarriedFile::at(path);
+    if (carried.holdsNothing)
+        return true;
+    const std::optional<QSet<QString>> &carriedRemovals = carried.removals;
+    if (!carriedRemovals)
+        return false;
+    const QSet<QString> &removed = removedIDs();
+    QStringList newRemovals;
+    for (const QString &id : *carriedRemovals) {
+        if (!removed.contains(id))
+            newRemovals.append(id);
+    }
+
+    std::vector<Home> homes;
+    homes.push_back(m_live ? Home() : Home::open(m_databasePath));
+    if (m_live)
+        homes.front().lookThrough(*m_live);
+    for (const QString &home : otherHomes) {
+        if (home != m_databasePath)
+            homes.push_back(Home::open(home));
+    }
+    const auto wanted = [&](const QString &id, bool open) {
+        if (id.isNull())
+            return Take::stop;
+        if (removed.contains(id) || carriedRemovals->contains(id))
+            return Take::held;
+        for (Home &home : homes) {
+            const std::optional<bool> homeOpen = home.find(id);
+            // A closed copy holds what an open one does; the live history takes a closed
+            // copy in place of its open row.
+            if (homeOpen && (!*homeOpen || open))
+                return Take::held;
+        }
+        return Take::row;
+    };
+    const auto target = [&]() -> SqliteDatabase * {
+        SqliteDatabase *live = mayWrite && m_removalsKnown ? writableLive() : nullptr;
+        if (live && homes.front().connection)
+            homes.front().lookThrough(*live);
+        return live;
+    };
+    const FocusSpanRowSalvage::Result merged = FocusSpanRowSalvage::merge(path, wanted, target, newRemovals, m_stop);
+    m_merged += merged.rows;
+    if (merged.settled) {
+        for (const QString &id : std::as_const(newRemovals))
+            m_removed->insert(id);
+    }
+    return merged.settled;
+}
+
+} // namespace qm

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/cancel_token.h"
+#include "base/sqlite_database.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <optional>
+
+namespace qm {
+
+// Settles a file of spans carried out of a damaged focus history (one a replacement left
+// at the carried file's name, or kept aside) against the live history: tells whether the
+// history holds every row of it, and brings in the ones it lacks. A row is held where the
+// live history holds its span (a closed copy where the row is closed), where another file
+// that holds the history for now does, or where the history removed it (its retention,
+// its cap, a deletion an earlier session left pending, or the carried file's own history):
+// a span the user removed never comes back from a carried file. A file is held only when
+// every row of it was read (a file SQLite cannot read through may hold anything).
+//
+// What the live history lacks goes into it, with the carried file's removals, only while
+// it is a sound history of ours that takes writes and its own removals can be read; a
+// closed copy of a span it holds open replaces its row.
+//
+// One object serves one start: the live file's removals, the pending deletions and the
+// live file's check are taken once for every file it settles, each file is read once, and
+// the live file is looked into by id, one row at a time, rather than read whole.
+class FocusSpanCarryMerge {
+public:
+    FocusSpanCarryMerge(QString databasePath, CancelToken stop = CancelToken());
+    ~FocusSpanCarryMerge();
+    FocusSpanCarryMerge(const FocusSpanCarryMerge &) = delete;
+    FocusSpanCarryMerge &operator=(const FocusSpanCarryMerge &) = delete;
+
+    // Whether the history holds all the carried file at `path` holds, once its missing
+    // rows are brought in (only with `mayWrite`). `otherHomes`: files besides the live one
+    // that hold the history's spans for now (a damaged file about to be carried again).
+    bool settle(const QString &path, const QStringList &otherHomes = {}, bool mayWrite = true);
+
+    // A file this start found whole has gone into the live place: what the history
+    // removed is read again, from it, and it is not checked again.
+    void wholeFileTookTheLivePlace();
+
+    // The spans brought into the live history so far.
+    qsizetype mergedSpans() const { return m_merged; }
+    // Whether the live file was checked this start and found sound before anything went
+    // into it: its writer need not check it again.
+    bool checkedLiveFile() const { return m_liveIsWhole.value_or(false); }
+
+private:
+    struct Home;
+    // The ids no carried row is taken for: what the live history removed, and the pending
+    // deletions. `m_removalsKnown` is false when the live file's could not be read.
+    const QSet<QString> &removedIDs();
+    // The live file open for writing, when it is a sound history of ours that takes
+    // writes; checked and opened once.
+    SqliteDatabase *writableLive();
+
+    QString m_databasePath;
+    CancelToken m_stop;
+    std::optional<QSet<QString>> m_removed;
+    bool m_removalsKnown = false;
+    std::optional<bool> m_liveIsWhole;
+    std::optional<SqliteDatabase> m_live;
+    qsizetype m_merged = 0;
+};
+
+} // namespace qm
