@@ -199,18 +199,23 @@ private:
         m_activityLists;
 };
 
+// The HandOverWatch alive, if any.
+std::atomic<const std::function<void()> *> g_handOverWatch = nullptr;
+
 // Decoding the JSON is most of the work of reading a long history, so texts read in
 // order on the calling thread are decoded in chunks on a pool of the decoder's own and
 // handed back in the same order, on the calling thread. Only a few chunks are in flight
 // at a time: the raw texts of a long history are never all in memory together. The
 // pool's threads are scheduled as bulk work: at start they take every core while the
 // panel paints for the first time, and give way to it.
+// A quit (`stop`) ends the decoding at the next span: what is left is dropped, nothing
+// more is handed over, and interrupted() says that the spans handed over are not all.
 class ChunkedSpanDecoder {
 public:
     using Sink = std::function<void(std::optional<FocusSpan> &&)>;
 
-    explicit ChunkedSpanDecoder(const Sink &sink)
-        : m_sink(sink), m_maxInFlight(2 * std::max(1, m_pool.maxThreadCount()))
+    ChunkedSpanDecoder(const Sink &sink, const CancelToken &stop)
+        : m_sink(sink), m_stop(stop), m_maxInFlight(2 * std::max(1, m_pool.maxThreadCount()))
     {
         m_texts.reserve(chunkSize);
     }
@@ -218,6 +223,8 @@ public:
     // A null text comes back as no span.
     void add(QByteArray text)
     {
+        if (stopped())
+            return;
         m_texts.append(std::move(text));
         if (m_texts.size() == chunkSize)
             dispatch();
@@ -226,26 +233,38 @@ public:
     // Hands over the rest; a short history is decoded right here.
     void finish()
     {
-        if (m_inFlight.isEmpty()) {
-            for (auto &span : decode(std::exchange(m_texts, {})))
-                m_sink(std::move(span));
+        if (stopped()) {
+            m_texts.clear();
+        } else if (m_inFlight.isEmpty()) {
+            hand(decode(std::exchange(m_texts, {}), m_stop));
             return;
-        }
-        if (!m_texts.isEmpty())
+        } else if (!m_texts.isEmpty()) {
             dispatch();
+        }
         while (!m_inFlight.isEmpty())
             takeOldest();
     }
 
+    bool interrupted() const { return m_interrupted; }
+
 private:
     static constexpr qsizetype chunkSize = 256;
 
-    static QList<std::optional<FocusSpan>> decode(QList<QByteArray> texts)
+    // Once stopped, stays so: the texts still to come are not decoded.
+    bool stopped()
+    {
+        m_interrupted = m_interrupted || m_stop.isCancelled();
+        return m_interrupted;
+    }
+
+    static QList<std::optional<FocusSpan>> decode(QList<QByteArray> texts, const CancelToken &stop)
     {
         QList<std::optional<FocusSpan>> spans;
         spans.reserve(texts.size());
         SharedTexts shared;
         for (const QByteArray &text : std::as_const(texts)) {
+            if (stop.isCancelled())
+                break;
             std::optional<FocusSpan> span;
             if (!text.isNull()) {
                 span = FocusSpan::fromJsonText(text);
@@ -257,30 +276,42 @@ private:
         return spans;
     }
 
-    static QList<std::optional<FocusSpan>> decodeInPool(QList<QByteArray> texts)
+    static QList<std::optional<FocusSpan>> decodeInPool(QList<QByteArray> texts, const CancelToken &stop)
     {
         thread_local bool scheduled = false;
         if (!std::exchange(scheduled, true))
             scheduleCurrentThreadAsBatchWork();
-        return decode(std::move(texts));
+        return decode(std::move(texts), stop);
     }
 
     void dispatch()
     {
         if (m_inFlight.size() >= m_maxInFlight)
             takeOldest();
-        m_inFlight.append(QtConcurrent::run(&m_pool, &ChunkedSpanDecoder::decodeInPool, std::exchange(m_texts, {})));
+        m_inFlight.append(
+            QtConcurrent::run(&m_pool, &ChunkedSpanDecoder::decodeInPool, std::exchange(m_texts, {}), m_stop));
         m_texts.reserve(chunkSize);
     }
 
-    void takeOldest()
+    void takeOldest() { hand(m_inFlight.takeFirst().takeResult()); }
+
+    // A chunk the stop cut short is dropped with the rest; a quit that comes while the
+    // sink takes a chunk ends it there.
+    void hand(QList<std::optional<FocusSpan>> spans)
     {
-        for (auto &span : m_inFlight.takeFirst().takeResult())
+        for (auto &span : spans) {
+            if (stopped())
+                return;
+            if (const auto *watch = g_handOverWatch.load(std::memory_order_acquire))
+                (*watch)();
             m_sink(std::move(span));
+        }
     }
 
     QThreadPool m_pool; // before m_maxInFlight, which is taken from its size
     const Sink &m_sink;
+    const CancelToken m_stop;
+    bool m_interrupted = false;
     qsizetype m_maxInFlight;
     QList<QByteArray> m_texts;
     QList<QFuture<QList<std::optional<FocusSpan>>>> m_inFlight;
@@ -608,13 +639,25 @@ void FocusHistoryDatabase::loadSpans(const std::function<void(FocusSpan &&)> &ap
         if (span)
             append(std::move(*span));
     };
-    ChunkedSpanDecoder decoder(sink);
+    ChunkedSpanDecoder decoder(sink, m_lockWaits);
     for (; step == SqliteStatement::Step::Row; step = select.step()) {
         if (!select.isNull(0))
             decoder.add(select.blob(0));
     }
     decoder.finish();
+    if (decoder.interrupted())
+        return fail(SqliteDatabase::Failure::interrupted);
     fail(step == SqliteStatement::Step::Done ? SqliteDatabase::Failure::none : connection->lastFailure());
+}
+
+FocusHistoryDatabase::HandOverWatch::HandOverWatch(std::function<void()> handing) : m_handing(std::move(handing))
+{
+    g_handOverWatch.store(&m_handing, std::memory_order_release);
+}
+
+FocusHistoryDatabase::HandOverWatch::~HandOverWatch()
+{
+    g_handOverWatch.store(nullptr, std::memory_order_release);
 }
 
 QList<FocusSpan> FocusHistoryDatabase::salvageSpans(bool *interrupted) const
@@ -625,12 +668,12 @@ QList<FocusSpan> FocusHistoryDatabase::salvageSpans(bool *interrupted) const
             if (span)
                 spans.append(std::move(*span));
         };
-        ChunkedSpanDecoder decoder(sink);
+        ChunkedSpanDecoder decoder(sink, m_lockWaits);
         const FocusSpanRowSalvage::Result read = FocusSpanRowSalvage::read(
             m_databasePath, [&](QByteArray &&spanJSON) { decoder.add(std::move(spanJSON)); }, m_lockWaits);
         decoder.finish();
         if (interrupted)
-            *interrupted = read.interrupted;
+            *interrupted = read.interrupted || decoder.interrupted();
     }
     std::sort(spans.begin(), spans.end(), [](const FocusSpan &a, const FocusSpan &b) { return rowOrderLess(a, b); });
     return spans;
@@ -941,6 +984,7 @@ bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(F
         return false;
     }
     bool read = false;
+    bool interrupted = false;
     {
         SqliteStatement select = connection.prepare(QStringLiteral(
             "SELECT rowid, id, started_at, updated_at, span_json FROM focus_spans ORDER BY started_at ASC, id ASC"));
@@ -948,18 +992,19 @@ bool FocusHistoryDatabase::loadRows(ReadState &state, const std::function<void(F
             if (span)
                 append(std::move(*span));
         };
-        ChunkedSpanDecoder decoder(sink);
+        ChunkedSpanDecoder decoder(sink, m_lockWaits);
         SqliteStatement::Step step = SqliteStatement::Step::Error;
         while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row) {
             state.m_rows.push_back({select.integer(0), select.real(2), select.real(3), select.textView(1).toByteArray()});
             decoder.add(select.isNull(4) ? QByteArray() : select.blob(4));
         }
         decoder.finish();
-        read = step == SqliteStatement::Step::Done;
+        interrupted = decoder.interrupted();
+        read = step == SqliteStatement::Step::Done && !interrupted;
     }
     if (!read || !connection.exec(QStringLiteral("COMMIT"))) {
         if (failure)
-            *failure = connection.lastFailure();
+            *failure = interrupted ? SqliteDatabase::Failure::interrupted : connection.lastFailure();
         // Closing also ends the read transaction.
         state.m_connection.reset();
         state.m_rows.clear();
@@ -1045,7 +1090,7 @@ std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(R
             if (span)
                 changes.upserted.append(std::move(*span));
         };
-        ChunkedSpanDecoder decoder(sink);
+        ChunkedSpanDecoder decoder(sink, m_lockWaits);
         for (const Rewritten &row : std::as_const(toDecode)) {
             select.reset();
             select.bind(1, row.rowid);
@@ -1056,6 +1101,8 @@ std::optional<FocusHistoryDatabase::Changes> FocusHistoryDatabase::readChanges(R
             decoder.add(select.isNull(0) ? QByteArray() : select.blob(0));
         }
         decoder.finish();
+        if (decoder.interrupted())
+            return fail();
     }
     if (!connection.exec(QStringLiteral("COMMIT")))
         return fail();

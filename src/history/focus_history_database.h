@@ -132,7 +132,7 @@ public:
     Status replaceDamaged() const;
 
     // From any thread: lock waits of every connection end now, and no new one begins; a
-    // check or a replacement under way ends soon after.
+    // check, a read (with its decoding) or a replacement under way ends soon after.
     void interruptLockWaits() const { m_lockWaits.cancel(); }
     bool lockWaitsInterrupted() const { return m_lockWaits.isCancelled(); }
 
@@ -152,6 +152,19 @@ public:
     // `expect` how many rows there are. The JSON is decoded on the thread pool.
     void loadSpans(const std::function<void(FocusSpan &&)> &append, const std::function<void(qsizetype)> &expect = {},
                    ReadReport *report = nullptr) const;
+    // Test seam: while one is alive, every read of the spans here calls `handing()` on the
+    // reading thread before it hands over each decoded span, so that a test can hold a
+    // read at a known point (as a quit may find it). The span in hand still goes.
+    class HandOverWatch {
+    public:
+        explicit HandOverWatch(std::function<void()> handing);
+        ~HandOverWatch();
+        HandOverWatch(const HandOverWatch &) = delete;
+        HandOverWatch &operator=(const HandOverWatch &) = delete;
+
+    private:
+        std::function<void()> m_handing;
+    };
     // For a damaged file that is not replaced (it may only be read): every span SQLite
     // can still read through the table and its indexes (FocusSpanRowSalvage), in table
     // order. A quit ends it early (interruptLockWaits): then `interrupted` is set.

@@ -165,6 +165,52 @@ TEST(FocusHistoryDatabase, ALongHistoryDecodesInOrderOnThePool)
     EXPECT_TRUE(everything->removed.isEmpty());
 }
 
+// A quit (interruptLockWaits) while a long history is read ends the read and its
+// decoding on the pool: not one span more is handed over, and the read says that it is
+// not whole, so that what it handed over is not taken for the history.
+TEST(FocusHistoryDatabase, AQuitEndsAReadAndItsDecodingAtTheNextSpan)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    QList<FocusSpan> spans;
+    for (int i = 1; i <= 6000; ++i)
+        spans.append(span(uuid(i), i, i + 0.5, test::paneSnapshot(QStringLiteral("%%1").arg(i % 9), QStringLiteral("/p"))));
+    ASSERT_TRUE(FocusHistoryDatabase(path).upsertSpans(spans));
+
+    using Take = std::function<void(FocusSpan &&)>;
+    struct Read {
+        const char *name;
+        // The failure the read reports.
+        std::function<SqliteDatabase::Failure(FocusHistoryDatabase &, const Take &)> run;
+    };
+    const Read reads[] = {
+        {"the application's read",
+         [](FocusHistoryDatabase &database, const Take &take) {
+             FocusHistoryDatabase::ReadReport report;
+             database.loadSpans(take, {}, &report);
+             return report.failure;
+         }},
+        {"a following process's first read",
+         [](FocusHistoryDatabase &database, const Take &take) {
+             FocusHistoryDatabase::ReadState state;
+             SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
+             EXPECT_FALSE(database.loadRows(state, take, &failure));
+             EXPECT_EQ(state.rowCount(), 0);
+             return failure;
+         }},
+    };
+    for (const Read &read : reads) {
+        SCOPED_TRACE(read.name);
+        FocusHistoryDatabase database(path);
+        qsizetype handed = 0;
+        const SqliteDatabase::Failure failure = read.run(database, [&](FocusSpan &&) {
+            if (++handed == 1)
+                database.interruptLockWaits();
+        });
+        EXPECT_EQ(failure, SqliteDatabase::Failure::interrupted);
+        EXPECT_EQ(handed, 1) << "spans were handed over after the quit";
+    }
+}
+
 TEST(FocusHistoryDatabase, AFileThatCannotBeOpenedChangesNothing)
 {
     // A folder where the file should be: SQLite cannot open it.

@@ -104,7 +104,8 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     ASSERT_EQ(writer.unwrittenSpans().size(), 1);
     EXPECT_EQ(writer.unwrittenSpans().first().id, uuid(2));
     EXPECT_EQ(writer.unwrittenDeletions(), QStringList{uuid(1)});
-    EXPECT_EQ(database.loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
+    // Read through another object: the quit ends every read of this one.
+    EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
 }
 
 } // namespace
