@@ -84,13 +84,23 @@ QByteArray DailyProjectActivityStore::encodedState(const QHash<QString, DailyPro
 
 DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const QString &filePath)
 {
+    return *read(filePath, CancelToken());
+}
+
+std::optional<DailyProjectActivityStore::Counts> DailyProjectActivityStore::Counts::read(const QString &filePath,
+                                                                                        const CancelToken &stop)
+{
     Counts counts;
     std::optional<PersistedState> state;
-    const FileContents contents = readDataFile(filePath, [&state](const QByteArray &bytes) {
-        const auto object = parseJsonObject(bytes);
-        state = object ? PersistedState::fromJson(*object) : std::nullopt;
+    // Looked at between the steps that each take a good part of a second over a long
+    // history (under load): the parse, the decoding, the sets built from it.
+    const FileContents contents = readDataFile(filePath, [&state, &stop](const QByteArray &bytes) {
+        const auto object = stop.isCancelled() ? std::nullopt : parseJsonObject(bytes);
+        state = object && !stop.isCancelled() ? PersistedState::fromJson(*object) : std::nullopt;
         return state.has_value();
     });
+    if (stop.isCancelled())
+        return std::nullopt;
     if (contents.status == FileContents::Status::missing)
         return counts;
     if (!state) {
@@ -102,8 +112,10 @@ DailyProjectActivityStore::Counts DailyProjectActivityStore::Counts::read(const 
     for (const DailyProjectActivityRecord &record : state->records)
         counts.recordsByID.insert(record.id(), record);
     counts.ingestedSpanIDs.reserve(state->ingestedSpanIDs.size());
-    for (const QString &id : state->ingestedSpanIDs) {
-        if (const auto uuid = normalizedUuidString(id))
+    for (qsizetype i = 0; i < state->ingestedSpanIDs.size(); ++i) {
+        if (i % 4096 == 0 && stop.isCancelled())
+            return std::nullopt;
+        if (const auto uuid = normalizedUuidString(state->ingestedSpanIDs[i]))
             counts.ingestedSpanIDs.insert(*uuid);
     }
     return counts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/cancel_token.h"
 #include "models/daily_project_activity_record.h"
 #include "models/focus_span.h"
 
@@ -44,6 +45,9 @@ public:
 
         // The file's counts; none when it is missing or unreadable.
         static Counts read(const QString &filePath);
+        // The same, ended soon after `stop` is cancelled (a quit during the start's load,
+        // where the file is megabytes): nothing then, as the counts are not all in.
+        static std::optional<Counts> read(const QString &filePath, const CancelToken &stop);
         // Counts one closed span; true when it was counted now.
         bool count(const FocusSpan &span);
     };

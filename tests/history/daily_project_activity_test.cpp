@@ -175,6 +175,25 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
     EXPECT_FALSE(QFileInfo::exists(quiet));
 }
 
+// The start's read of the file gives way to a quit: what it then gives is no counts at
+// all, never counts that pass for an empty or missing file, which a write would put over
+// the file's days.
+TEST(DailyProjectActivity, AReadThatAQuitEndsGivesNoCounts)
+{
+    test::ScopedTimeZone zone("UTC");
+    DailyHarness h;
+    const Date nine = localDate(2026, 3, 14, 9);
+    ASSERT_TRUE(h.store.ingestClosedSpan(closedSpan(1, nine, nine.addingSeconds(60), QStringLiteral("/p"))));
+    h.store.flush();
+
+    CancelToken quit;
+    const auto read = DailyProjectActivityStore::Counts::read(h.path, quit);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ingestedSpanIDs, h.store.ingestedSpanIDs());
+    quit.cancel();
+    EXPECT_FALSE(DailyProjectActivityStore::Counts::read(h.path, quit).has_value());
+}
+
 // The file is written as text rather than through a QJsonDocument; it must be the text
 // the document would have been, and read back as the counts it was written from.
 TEST(DailyProjectActivity, TheFileIsTheCompactJsonOfTheCounts)
