@@ -90,6 +90,8 @@ struct FocusHistoryStore::LoadedSpans {
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
+    // A quit ended the load: nothing of it is here (see finishLoading).
+    bool endedByQuit = false;
 
     void append(FocusSpan span)
     {
@@ -174,17 +176,30 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
             dailyFilePath = m_dailyProjectActivityStore->filePath();
         m_loading->run(
             [sources = std::move(sources), database = m_database.get(), retention, dailyFilePath,
-             readState = m_reading ? &m_reading->state : nullptr] {
+             readState = m_reading ? &m_reading->state : nullptr, stop = m_loadStop] {
+                // A quit ends every part of the load soon after (the database's reads
+                // through its lock waits); the JSON copies' read looks at this token.
+                const CancelToken::Scope quitting(stop);
+                const auto endedByQuit = [&] { return stop.isCancelled() || database->lockWaitsInterrupted(); };
+                LoadedSpans ended;
+                ended.endedByQuit = true;
+                if (endedByQuit())
+                    return ended;
                 // The daily file is read beside the spans, not after them: with a long
                 // history each takes a good part of a second.
-                QFuture<DailyProjectActivityStore::Counts> daily;
+                QFuture<std::optional<DailyProjectActivityStore::Counts>> daily;
                 if (dailyFilePath)
-                    daily = QtConcurrent::run(&DailyProjectActivityStore::Counts::read, *dailyFilePath);
+                    daily = QtConcurrent::run([path = *dailyFilePath, stop] {
+                        return DailyProjectActivityStore::Counts::read(path, stop);
+                    });
                 LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
-                if (dailyFilePath) {
+                if (dailyFilePath)
                     loaded.daily = daily.takeResult();
+                // What a quit cut short is no history: it is neither shown nor written from.
+                if (endedByQuit())
+                    return ended;
+                if (loaded.daily)
                     countDailyActivity(loaded, retention);
-                }
                 // The decoding's temporaries are freed by now, in pages scattered between
                 // the spans kept: hand those pages back, or a long history leaves the
                 // process tens of megabytes larger than what it holds.
@@ -532,6 +547,7 @@ void FocusHistoryStore::adoptSpans(LoadedSpans loaded)
 void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
 {
     const bool inBackground = !m_loaded;
+    const bool endedByQuit = loaded.endedByQuit;
     if (m_reading)
         m_dataVersion = loaded.dataVersion;
     std::optional<DailyProjectActivityStore::Counts> daily = std::move(loaded.daily);
@@ -546,11 +562,14 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const bool writable = status.state != FocusHistoryDatabase::Status::State::unwritable
         && status.state != FocusHistoryDatabase::Status::State::leftDamaged;
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
-    // writer keeps them, and at quit they go to focus-history.json.
-    if (m_writer && writable) {
+    // writer keeps them, and at quit they go to focus-history.json. So does a file whose
+    // read a quit ended. Its daily file, maybe not read either, is left to the next start.
+    if (m_writer && writable && !endedByQuit) {
         m_writer->start(status.fileChecked);
         m_writer->forgetRemovals(forgottenRemovalIDs);
     }
+    if (endedByQuit)
+        m_dailyProjectActivityStore = nullptr;
     for (const QString &id : unwrittenIDs)
         markChanged(id);
     // Their spans were left out of the history; their rows wait for the writer.
@@ -566,7 +585,7 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     }
     for (const std::function<void()> &operation : std::exchange(m_deferredOperations, {}))
         operation();
-    if (inBackground) {
+    if (inBackground && !endedByQuit) {
         emit focusHistoryDidChange();
         emit historyLoaded();
     }
@@ -714,7 +733,13 @@ void FocusHistoryStore::waitUntilLoaded()
 
 FocusHistoryStore::~FocusHistoryStore()
 {
-    // A load waiting for a locked file gives up, so that it can be waited for.
+    // A load under way (or waiting for a locked file) ends, so that it can be waited for.
+    stopLoading();
+}
+
+void FocusHistoryStore::stopLoading()
+{
+    m_loadStop.cancel();
     m_database->interruptLockWaits();
 }
 
@@ -1124,9 +1149,9 @@ std::optional<SinceLastFocusSummary> FocusHistoryStore::resumeActiveFocus(const 
 void FocusHistoryStore::closeActiveSpan(const QString &reason, Date now)
 {
     const auto deadline = quitDeadline();
-    // Quitting does not wait for a locked file: the load takes what it has.
+    // Quitting does not wait for the load, nor for a locked file.
     if (!m_loaded)
-        m_database->interruptLockWaits();
+        stopLoading();
     waitUntilLoaded();
     suspendActiveFocus(now, reason);
     if (m_writer && !m_closed) {
@@ -1144,7 +1169,7 @@ void FocusHistoryStore::close()
         return;
     const auto deadline = quitDeadline();
     if (!m_loaded)
-        m_database->interruptLockWaits();
+        stopLoading();
     waitUntilLoaded();
     if (m_writer) {
         persist();

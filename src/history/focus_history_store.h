@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/cancel_token.h"
 #include "base/date_interval.h"
 #include "history/focus_history_database.h"
 #include "history/focus_history_writer.h"
@@ -51,7 +52,11 @@ struct PendingFocusSpanDeletions;
 // empty history, answers from it, and keeps the operations called meanwhile;
 // when the history is loaded it takes it in, runs those operations on it in order and
 // announces focusHistoryDidChange and historyLoaded. From then on it is as if it had
-// loaded at once.
+// loaded at once. A quit during the load ends it (reads, decoding, check, the daily
+// file's read): what it read is dropped, not a row is written into the table, and the
+// operations kept meanwhile run on an empty history, so that what the session recorded
+// goes to focus-history.json at close; the daily file is left as it is, and the next
+// start counts those spans.
 //
 // The file is opened, checked and its schema made off the main thread.
 // A load that finds the file locked by another process waits for it (the store answers
@@ -149,7 +154,7 @@ public:
     // For shutdown: closes the open span with `reason`, so the hours the program is not
     // running are not counted as focus, waits until it and every earlier change are in
     // the database (no longer than quitWriteWait, shared with close()), and writes the
-    // daily activity. A load still waiting for a locked file gives up waiting first.
+    // daily activity. A load still under way (or waiting for a locked file) ends first.
     void closeActiveSpan(const QString &reason, Date now);
     // For the end of the process, after the last change: writes what is pending (no
     // longer than what is left of quitWriteWait), keeps what could not be written for the
@@ -385,6 +390,8 @@ private:
     void adoptSpans(LoadedSpans loaded);
     // While a background load runs, keeps `operation` for later and returns true.
     bool deferUntilLoaded(std::function<void()> operation);
+    // For quitting: the load under way ends soon after, and what it read is dropped.
+    void stopLoading();
 
     // Every change of the span list goes through these, which keep the key list, the
     // project counts and the retention bound in step with it.
@@ -481,6 +488,7 @@ private:
     bool m_loaded = true;
     bool m_closed = false;
     QList<std::function<void()>> m_deferredOperations;
+    CancelToken m_loadStop; // cancelled as quitting begins
     std::unique_ptr<BackgroundWork> m_loading; // ends first: its work reads m_database
 };
 

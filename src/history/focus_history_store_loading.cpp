@@ -58,6 +58,12 @@ QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJS
     if (everyFileRead)
         *everyFileRead = true;
     for (const QString &candidate : std::as_const(candidates)) {
+        // A quit during the load leaves the rest unread: such a load is dropped whole.
+        if (CancelToken::current().isCancelled()) {
+            if (everyFileRead)
+                *everyFileRead = false;
+            break;
+        }
         const QString path = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
         if (seen.contains(path))
             continue;

@@ -2,6 +2,7 @@
 
 #include "history/focus_span_json_file.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -280,6 +283,78 @@ TEST(FocusHistoryLoading, AQuitDuringTheReadWritesNoOlderCopyOverTheTable)
     EXPECT_EQ(table.last(), spans.last()) << "the older copy was written over the row";
     EXPECT_TRUE(readFocusSpanJSONFile(h.folder + QStringLiteral("/focus-history.json")).has_value())
         << "the copy waits for a start that reads the table";
+}
+
+// A quit while the start's load decodes the history ends the load where it is: close()
+// returns without it going on. The load read the table part way only, so nothing is
+// written into it: the session's focus, kept until the history was in, does not close the
+// span an earlier session left open there. The session's span waits in
+// focus-history.json and the daily file is left as it is, for the next start, which takes
+// both in.
+TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionForTheNextStart)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const double t = h.clock.referenceSeconds();
+    QList<FocusSpan> table;
+    for (int i = 1; i < 3000; ++i)
+        table.append(span(uuid(i), t - 90000 + i * 20.0, t - 90000 + i * 20.0 + 15, snapshotA()));
+    table.append(span(uuid(3000), t - 1000, std::nullopt, snapshotA()));
+    ASSERT_TRUE(h.database().upsertSpans(table));
+    const QString dailyPath = h.folder + QStringLiteral("/daily-project-activity.json");
+    const QByteArray dailyFile = R"({"ingestedSpanIDs":[],"records":[]})";
+    test::writeFile(dailyPath, dailyFile);
+    DailyProjectActivityStore daily(dailyPath, DailyProjectActivityStore::Writes::duringRun,
+                                    DailyProjectActivityStore::defaultWriteDelayMilliseconds, nullptr,
+                                    DailyProjectActivityStore::Reading::later);
+
+    // The load is held at the first span it hands over until the quit has begun.
+    std::atomic<FocusHistoryStore *> quitting = nullptr;
+    const auto quitBegan = [&quitting] { return quitting.load() && quitting.load()->database()->lockWaitsInterrupted(); };
+    QSemaphore reached;
+    std::atomic<bool> quitNeverCame = false;
+    std::atomic<int> handedAfterQuit = 0;
+    std::optional<FocusHistoryDatabase::HandOverWatch> watch;
+    watch.emplace([&, first = true]() mutable {
+        if (!std::exchange(first, false)) {
+            handedAfterQuit += quitBegan() ? 1 : 0;
+            return;
+        }
+        reached.release();
+        QDeadlineTimer giveUp(30000);
+        while (!quitBegan() && !giveUp.hasExpired())
+            QThread::msleep(1);
+        quitNeverCame = !quitBegan();
+    });
+    FocusHistoryStore::Configuration configuration = h.configuration();
+    configuration.loading = FocusHistoryStore::Loading::inBackground;
+    configuration.dailyProjectActivityStore = &daily;
+    FocusHistoryStore store(std::move(configuration));
+    quitting = &store;
+    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+    store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
+    ASSERT_TRUE(reached.tryAcquire(1, 30000)) << "the load handed no span over";
+
+    store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
+    store.close();
+    watch.reset();
+    EXPECT_FALSE(quitNeverCame);
+    EXPECT_EQ(handedAfterQuit, 0) << "the load went on after the quit";
+    EXPECT_EQ(h.database().loadSpans(), table);
+    EXPECT_EQ(QString::fromUtf8(test::readFile(dailyPath)), QString::fromUtf8(dailyFile));
+    const auto kept = readFocusSpanJSONFile(h.jsonPath());
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1);
+    const FocusSpan session = kept->first();
+    EXPECT_EQ(session.startSnapshot, b);
+    EXPECT_EQ(session.endedAt, h.clock.addingSeconds(30));
+    EXPECT_EQ(session.endedBecause, QStringLiteral("app_quit"));
+
+    FocusHistoryStore &next = h.open();
+    ASSERT_EQ(next.spans().size(), table.size() + 1);
+    EXPECT_EQ(next.spans().last(), session);
+    EXPECT_EQ(h.database().loadSpans().last(), session);
+    EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(session.id));
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)
