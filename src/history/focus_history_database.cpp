@@ -71,6 +71,19 @@ const char *const rowStampIndex =
 const char *const createRemovalsTable =
     "CREATE TABLE IF NOT EXISTS focus_span_removals (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
 
+// Runs `sql`, which takes one id, for each of `ids`; false at the first that fails.
+bool runForEachID(SqliteDatabase &connection, const QString &sql, const QStringList &ids)
+{
+    SqliteStatement statement = connection.prepare(sql);
+    for (const QString &id : ids) {
+        statement.reset();
+        statement.bind(1, id);
+        if (statement.step() != SqliteStatement::Step::Done)
+            return false;
+    }
+    return true;
+}
+
 // The order of the table and of the index above: start, then the id's bytes (SQLite's
 // binary collation).
 int rowKeyCompare(double startedAt, QByteArrayView id, double otherStartedAt, QByteArrayView otherID)
@@ -775,15 +788,7 @@ bool FocusHistoryDatabase::rememberRemovals(SqliteDatabase &connection, const QS
         return true;
     if (!connection.exec(QString::fromLatin1(createRemovalsTable)))
         return false;
-    SqliteStatement remember =
-        connection.prepare(QStringLiteral("INSERT OR IGNORE INTO focus_span_removals (id) VALUES (?)"));
-    for (const QString &id : ids) {
-        remember.reset();
-        remember.bind(1, id);
-        if (remember.step() != SqliteStatement::Step::Done)
-            return false;
-    }
-    return true;
+    return runForEachID(connection, QStringLiteral("INSERT OR IGNORE INTO focus_span_removals (id) VALUES (?)"), ids);
 }
 
 bool FocusHistoryDatabase::replaceAllSpans(const QList<FocusSpan> &spans) const
@@ -812,15 +817,8 @@ bool deleteMostRows(SqliteDatabase &db, const QStringList &deletedIDs)
 {
     if (!db.exec(QStringLiteral("CREATE TEMP TABLE qm_deleted_ids (id TEXT PRIMARY KEY) WITHOUT ROWID")))
         return false;
-    SqliteStatement add = db.prepare(QStringLiteral("INSERT OR IGNORE INTO qm_deleted_ids VALUES (?)"));
-    for (const QString &id : deletedIDs) {
-        add.reset();
-        add.bind(1, id);
-        if (add.step() != SqliteStatement::Step::Done)
-            return false;
-    }
-    add = SqliteStatement();
-    return db.exec(QStringLiteral("CREATE TEMP TABLE qm_kept_rows AS SELECT * FROM focus_spans WHERE rowid IN "
+    return runForEachID(db, QStringLiteral("INSERT OR IGNORE INTO qm_deleted_ids VALUES (?)"), deletedIDs)
+        && db.exec(QStringLiteral("CREATE TEMP TABLE qm_kept_rows AS SELECT * FROM focus_spans WHERE rowid IN "
                                   "(SELECT rowid FROM focus_spans WHERE id NOT IN (SELECT id FROM qm_deleted_ids))"))
         && db.exec(QStringLiteral("DELETE FROM focus_spans"))
         && db.exec(QStringLiteral("INSERT INTO focus_spans SELECT * FROM qm_kept_rows"))
@@ -872,14 +870,9 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
             bulkDeletion.emplace(db);
             if (!deleteMostRows(db, deletedIDs))
                 return false;
-        } else if (!deletedIDs.isEmpty()) {
-            SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM focus_spans WHERE id = ?"));
-            for (const QString &id : deletedIDs) {
-                remove.reset();
-                remove.bind(1, id);
-                if (remove.step() != SqliteStatement::Step::Done)
-                    return false;
-            }
+        } else if (!deletedIDs.isEmpty()
+                   && !runForEachID(db, QStringLiteral("DELETE FROM focus_spans WHERE id = ?"), deletedIDs)) {
+            return false;
         }
         // The deleted ids are remembered with their deletion: a copy of one never comes back.
         return rememberRemovals(db, deletedIDs) && forgetRemovals(db, forgottenRemovalIDs) && insert(spans, db);
@@ -903,14 +896,7 @@ bool FocusHistoryDatabase::forgetRemovals(SqliteDatabase &connection, const QStr
     // Without the table there is nothing to forget.
     if (!tables->contains(QStringLiteral("focus_span_removals")))
         return true;
-    SqliteStatement forget = connection.prepare(QStringLiteral("DELETE FROM focus_span_removals WHERE id = ?"));
-    for (const QString &id : ids) {
-        forget.reset();
-        forget.bind(1, id);
-        if (forget.step() != SqliteStatement::Step::Done)
-            return false;
-    }
-    return true;
+    return runForEachID(connection, QStringLiteral("DELETE FROM focus_span_removals WHERE id = ?"), ids);
 }
 
 std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs(SqliteDatabase &connection)

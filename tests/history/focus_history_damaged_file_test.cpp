@@ -21,6 +21,8 @@ namespace qm {
 
 namespace {
 
+using test::idsOf;
+
 FocusSnapshot paneA()
 {
     return test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
@@ -34,14 +36,6 @@ FocusSnapshot paneB()
 QStringList movedAside(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("focus-history.unreadable-*.sqlite")}, QDir::Files);
-}
-
-QStringList idsOf(const QList<FocusSpan> &spans)
-{
-    QStringList ids;
-    for (const FocusSpan &span : spans)
-        ids.append(span.id);
-    return ids;
 }
 
 // Enough closed spans for the table and its indexes to take many pages.

@@ -17,6 +17,7 @@
 namespace qm {
 namespace {
 
+using test::idsOf;
 using test::span;
 using test::uuid;
 
@@ -32,14 +33,6 @@ void writeSpans(const QString &path, const QList<FocusSpan> &spans)
     for (const FocusSpan &s : spans)
         array.append(s.toJson());
     test::writeFile(path, QJsonDocument(array).toJson());
-}
-
-QStringList idsOf(const QList<FocusSpan> &spans)
-{
-    QStringList ids;
-    for (const FocusSpan &s : spans)
-        ids.append(s.id);
-    return ids;
 }
 
 TEST(FocusHistoryLoading, RecoveryFilesComeInTheirOrderAndThePrimaryCopyWins)

@@ -17,15 +17,8 @@
 namespace qm {
 namespace {
 
+using test::idsOf;
 using namespace std::chrono_literals;
-
-QStringList idsOf(const QList<FocusSpan> &spans)
-{
-    QStringList ids;
-    for (const FocusSpan &span : spans)
-        ids.append(span.id);
-    return ids;
-}
 
 // Four closed spans of this week, and the ids of the middle two as a quit left them.
 struct PendingHarness {

@@ -14,13 +14,7 @@
 namespace qm {
 namespace {
 
-QStringList idsOf(const QList<FocusSpan> &spans)
-{
-    QStringList ids;
-    for (const FocusSpan &span : spans)
-        ids.append(span.id);
-    return ids;
-}
+using test::idsOf;
 
 // 300 closed spans, one a day, the newest ending an hour before `now`.
 struct DailyHistory {

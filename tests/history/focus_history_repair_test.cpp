@@ -26,6 +26,8 @@
 namespace qm {
 namespace {
 
+using test::idsOf;
+
 FocusSnapshot paneA()
 {
     return test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
@@ -34,14 +36,6 @@ FocusSnapshot paneA()
 FocusSnapshot paneB()
 {
     return test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
-}
-
-QStringList idsOf(const QList<FocusSpan> &spans)
-{
-    QStringList ids;
-    for (const FocusSpan &span : spans)
-        ids.append(span.id);
-    return ids;
 }
 
 QStringList entries(const QString &folder, const QString &pattern)

@@ -75,6 +75,15 @@ inline FocusSpan span(const QString &id, double start, std::optional<double> end
     return s;
 }
 
+// The ids of spans, in their order.
+inline QStringList idsOf(const QList<FocusSpan> &spans)
+{
+    QStringList ids;
+    for (const FocusSpan &span : spans)
+        ids.append(span.id);
+    return ids;
+}
+
 // A numbered UUID, so that tests can read the order of ids: uuid(1) < uuid(2).
 inline QString uuid(int n)
 {
