@@ -105,8 +105,9 @@ bool FocusHistoryWriter::flush()
         return !m_writing && m_pending.isEmpty();
     const quint64 target = ++m_demand;
     m_wake.notify_one();
+    // A stop writes nothing more: what the thread was doing is all there is to wait for.
     m_done.wait(lock, [&] {
-        return !m_starting && !m_writing && (m_pending.isEmpty() || m_served >= target || m_gaveUp);
+        return !m_starting && !m_writing && (m_pending.isEmpty() || m_served >= target || m_gaveUp || m_stopping);
     });
     return m_pending.isEmpty();
 }
@@ -304,7 +305,12 @@ void FocusHistoryWriter::run()
         m_writingBatch = Batch();
         m_done.notify_all();
     }
+    // A stop that came before the thread woke for the start leaves the start undone: a
+    // flush waiting for it must not wait on.
+    m_starting = false;
+    m_checking = false;
     lock.unlock();
+    m_done.notify_all();
     if (m_connection)
         FocusHistoryDatabase::closeConnection(*m_connection);
     m_connection.reset();

@@ -73,9 +73,9 @@ public:
     void forgetRemovals(const QStringList &ids);
     // Waits until the start under way has ended (the file checked, the connection open)
     // and everything handed over is written, or until a write started after this call has
-    // failed (a write that failed before is retried). True when nothing is left
-    // unwritten. For tests and benchmarks; before start(), and once the writer gave up on
-    // a damaged file, it returns at once.
+    // failed (a write that failed before is retried), or until stop() ends the thread.
+    // True when nothing is left unwritten. For tests and benchmarks; before start(), after
+    // stop(), and once the writer gave up on a damaged file, it returns at once.
     bool flush();
     // Waits until everything handed over is written, trying again every tenth of a
     // second, but not past `deadline`. True when nothing is left unwritten. For quitting:

@@ -4,7 +4,6 @@
 #include "support/test_files.h"
 #include "support/wait_until.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
@@ -44,7 +43,7 @@ TEST(RunningInstanceLock, OneHolderAtATimeUntilItGoesAndNoChildKeepsIt)
     EXPECT_FALSE(unavailable.failure().isEmpty());
 }
 
-// Launches at the same instant (each claims within the same millisecond): one runs, and
+// Launches at the same instant (each claims as soon as all are ready): one runs, and
 // every other hands over to it and ends with status 0. Then the lock is free again.
 TEST(SidebarInstanceClaim, OfLaunchesAtTheSameInstantExactlyOneRuns)
 {
@@ -53,12 +52,22 @@ TEST(SidebarInstanceClaim, OfLaunchesAtTheSameInstantExactlyOneRuns)
     for (int trial = 0; trial < trials; ++trial) {
         const QString lock = test::makeTempFolder(QStringLiteral("claim")) + QStringLiteral("/.quillmarsh/sidebar.lock");
         const QString channel = QStringLiteral("quillmarsh-test-") + QUuid::createUuid().toString(QUuid::Id128);
-        const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 150);
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int i = 0; i < launches; ++i) {
             processes.push_back(std::make_unique<QProcess>());
-            processes.back()->start(QStringLiteral(QM_INSTANCE_CLAIM_PROGRAM), {lock, channel, startAt});
+            processes.back()->start(QStringLiteral(QM_INSTANCE_CLAIM_PROGRAM), {lock, channel});
         }
+        for (const auto &process : processes) {
+            ASSERT_TRUE(test::waitUntil([&] {
+                process->waitForReadyRead(0);
+                return process->canReadLine();
+            })) << "trial " << trial;
+            ASSERT_EQ(process->readLine(), "ready\n") << "trial " << trial;
+        }
+        for (const auto &process : processes)
+            process->write("g", 1);
+        for (const auto &process : processes)
+            ASSERT_TRUE(process->bytesToWrite() == 0 || process->waitForBytesWritten(30000)) << "trial " << trial;
         const auto running = [&] {
             std::vector<QProcess *> left;
             for (const auto &process : processes) {

@@ -1,10 +1,18 @@
 #include "history_test_support.h"
 
 #include "history/focus_history_writer.h"
+#include "support/damaged_sqlite_file.h"
+
+#include <QtCore/QFile>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace qm {
@@ -106,6 +114,100 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     EXPECT_EQ(writer.unwrittenDeletions(), QStringList{uuid(1)});
     // Read through another object: the quit ends every read of this one.
     EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
+}
+
+// Whether the thread `tid` of this process sleeps, as the kernel tells: a thread that
+// touches nothing else the test holds then waits where the test wants it.
+bool sleeps(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "S";
+}
+
+// A thread that runs `work` and tells its id, so that the test can see it wait.
+class WaitingThread {
+public:
+    explicit WaitingThread(std::function<bool()> work)
+        : m_task(std::move(work)), m_result(m_task.get_future()), m_thread([this] {
+              m_id.set_value(gettid());
+              m_task();
+          })
+    {
+    }
+    ~WaitingThread()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Waits until the thread sleeps.
+    bool waits()
+    {
+        return test::waitUntil([tid = m_id.get_future().share()] { return sleeps(tid.get()); });
+    }
+    // The work's result, or nothing when it has not ended within ten seconds: the thread is
+    // then left to itself, as it would never end.
+    static std::optional<bool> result(std::unique_ptr<WaitingThread> &thread)
+    {
+        if (thread->m_result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            thread->m_thread.detach();
+            thread.release();
+            return std::nullopt;
+        }
+        thread->m_thread.join();
+        return thread->m_result.get();
+    }
+
+private:
+    std::packaged_task<bool()> m_task;
+    std::future<bool> m_result;
+    std::promise<pid_t> m_id;
+    std::thread m_thread;
+};
+
+// A flush under way when the writer is stopped ends, with what stays unwritten. The stop
+// comes here while the writer's start is still busy (replacing a damaged file, held up
+// by the test), so no write will serve the flush.
+TEST(FocusHistoryWriter, AStopEndsAFlushUnderWay)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
+    test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
+
+    std::promise<void> replacing;
+    std::promise<void> goOn;
+    // Left behind, with the flush's thread, when the flush never ends.
+    auto writer = std::make_unique<FocusHistoryWriter>(
+        database, FocusHistoryWriter::defaultRetryDelay,
+        [&, goingOn = goOn.get_future().share()](const FocusHistoryDatabase::Status &) {
+            replacing.set_value();
+            goingOn.wait();
+        });
+    writer->submit({span(uuid(2), 3, 4, s)}, {});
+    writer->start();
+    replacing.get_future().wait();
+
+    auto flushing = std::make_unique<WaitingThread>([&writer] { return writer->flush(); });
+    const bool flushWaits = flushing->waits();
+    WaitingThread stopping([&writer] {
+        writer->stop();
+        return true;
+    });
+    const bool stopWaits = stopping.waits();
+    goOn.set_value();
+    const std::optional<bool> flushed = WaitingThread::result(flushing);
+    if (!flushed)
+        writer.release();
+    ASSERT_TRUE(flushWaits && stopWaits) << "both wait for the start";
+    ASSERT_TRUE(flushed) << "the flush waits on after the stop";
+    EXPECT_FALSE(*flushed);
+    ASSERT_EQ(writer->unwrittenSpans().size(), 1);
+    EXPECT_EQ(writer->unwrittenSpans().first().id, uuid(2));
 }
 
 } // namespace

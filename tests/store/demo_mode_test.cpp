@@ -8,6 +8,7 @@
 #include "store/sidebar_store_state.h"
 #include "store/status_texts.h"
 #include "support/git_test_repository.h"
+#include "support/scoped_time_zone.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
 #include "writable/project_local_state.h"
@@ -97,6 +98,9 @@ protected:
         return store;
     }
 
+    // The fixture's clock reads 06:13 here: two hours later is still the same day, as it
+    // is not where that moment is late in the evening (22:13 at UTC-8).
+    test::ScopedTimeZone zone{"UTC"};
     QString project = test::makeTempFolder(QStringLiteral("project"));
     test::StoreFixture fixture;
 };

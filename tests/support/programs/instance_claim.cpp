@@ -1,16 +1,15 @@
 // A stand-in for the sidebar application's launch, for the tests of launches at the
-// same instant: it waits for the given start time (so that several claim within the
-// same millisecond), claims the instance as the application does and, as the primary,
-// prints "primary" and then "reopen" for every hand-over it receives, until its
-// standard input closes. Any other launch ends with status 0 once it handed over.
-// Arguments: lock path, channel name, start time in milliseconds since 1970.
+// same instant: it prints "ready" and waits for a byte on its standard input (the test
+// sends it to all launches once all are ready, so that they claim together), claims the
+// instance as the application does and, as the primary, prints "primary" and then
+// "reopen" for every hand-over it receives, until its standard input closes. Any other
+// launch ends with status 0 once it handed over.
+// Arguments: lock path, channel name.
 
 #include "app/sidebar_instance_claim.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDateTime>
 #include <QtCore/QSocketNotifier>
-#include <QtCore/QThread>
 
 #include <cstdio>
 #include <unistd.h>
@@ -29,11 +28,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4)
+    if (arguments.size() != 3)
         return 2;
-    const qint64 startAt = arguments.at(3).toLongLong();
-    while (QDateTime::currentMSecsSinceEpoch() < startAt)
-        QThread::usleep(100);
+    say("ready\n");
+    char go = 0;
+    if (::read(STDIN_FILENO, &go, 1) != 1)
+        return 2;
 
     qm::SidebarInstanceClaim claim(arguments.at(1), arguments.at(2));
     if (!claim.isPrimary())

@@ -18,8 +18,8 @@
 namespace qm {
 
 GitHistoryBody::GitHistoryBody(SidebarRootState &root, const QString &heightKey, CommitHoverController &hover,
-                               QWidget *parent)
-    : QWidget(parent), m_root(root), m_hover(hover)
+                               std::function<Date()> now, QWidget *parent)
+    : QWidget(parent), m_root(root), m_hover(hover), m_now(std::move(now))
 {
     setObjectName(QStringLiteral("gitHistoryBody"));
     auto *layout = new QVBoxLayout(this);
@@ -71,7 +71,8 @@ void GitHistoryBody::refresh()
     const bool awaiting = store.gitDataReadiness() != ProjectDataReadiness::ready;
     static const QStringList none;
     const QStringList &history = awaiting ? none : store.tmuxProject().tmuxGitHistory;
-    m_model = gitHistoryModel(history, QDate::currentDate().year());
+    const Date now = m_now ? m_now() : Date::now();
+    m_model = gitHistoryModel(history, now.toDateTime().toLocalTime().date().year());
     m_empty->setVisible(m_model.isEmpty() && !awaiting);
     m_list->setVisible(!m_model.isEmpty());
     m_itemsLayout->setSpacing(int(m_root.theme().settings().lineSpacing + 1));

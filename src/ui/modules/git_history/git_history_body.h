@@ -5,9 +5,12 @@
 // kind are updated in place when the history changes; the row under the pointer shows
 // its hover fill.
 
+#include "base/date.h"
 #include "ui/modules/git_history/git_history_model.h"
 
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -28,8 +31,9 @@ public:
     static constexpr double minHeight = 120;
     static constexpr double maxHeight = 520;
 
+    // `now` tells the current year (the real clock when empty).
     GitHistoryBody(SidebarRootState &root, const QString &heightKey, CommitHoverController &hover,
-                   QWidget *parent = nullptr);
+                   std::function<Date()> now = {}, QWidget *parent = nullptr);
 
     // The row of line `index`, when it is drawn.
     GitHistoryCommitRow *row(qint64 index) const;
@@ -47,6 +51,7 @@ private:
 
     SidebarRootState &m_root;
     CommitHoverController &m_hover;
+    std::function<Date()> m_now;
     GitHistoryModel m_model;
     QLabel *m_empty;
     ResizableSidebarModuleContent *m_list;

@@ -29,8 +29,8 @@ QWidget *makeEmptyPopoverContent()
 } // namespace
 
 GitHistoryModuleView::GitHistoryModuleView(const SidebarModuleContext &context, ModuleCardServices services,
-                                           CommitHoverController::Loader loader)
-    : SidebarModuleView(context)
+                                           CommitHoverController::Loader loader, std::function<Date()> now)
+    : SidebarModuleView(context), m_now(std::move(now))
 {
     m_hover = new CommitHoverController(root(), std::move(services), std::move(loader), this);
     // A window of its own, beside the panel; this view deletes it.
@@ -65,7 +65,7 @@ GitHistoryModuleView::~GitHistoryModuleView()
 
 QWidget *GitHistoryModuleView::buildBody()
 {
-    auto *body = new GitHistoryBody(root(), heightKey().value_or(rawValue(module())), *m_hover);
+    auto *body = new GitHistoryBody(root(), heightKey().value_or(rawValue(module())), *m_hover, m_now);
     m_body = body;
     connect(body, &GitHistoryBody::rowsChanged, this, [this] { refreshPopover(); });
     return body;

@@ -6,10 +6,13 @@
 // row (CommitHoverController loads the summary off the main thread); a click on any row
 // opens the line's commit in the viewer. The subtitle names the repository's folder.
 
+#include "base/date.h"
 #include "ui/modules/git_history/commit_hover_controller.h"
 #include "ui/sidebar/sidebar_module_view.h"
 
 #include <QtCore/QPointer>
+
+#include <functional>
 
 namespace qm {
 
@@ -19,8 +22,9 @@ class SidebarPopover;
 class GitHistoryModuleView : public SidebarModuleView {
     Q_OBJECT
 public:
+    // `now` is the clock the dates are told against (the real one when empty).
     GitHistoryModuleView(const SidebarModuleContext &context, ModuleCardServices services,
-                         CommitHoverController::Loader loader = {});
+                         CommitHoverController::Loader loader = {}, std::function<Date()> now = {});
     ~GitHistoryModuleView() override;
 
     QWidget *buildBody() override;
@@ -32,6 +36,7 @@ private:
     // Shows the popover at its row with the held summary, or hides it.
     void refreshPopover();
 
+    std::function<Date()> m_now;
     CommitHoverController *m_hover;
     SidebarPopover *m_popover;
     QPointer<GitHistoryBody> m_body;

@@ -5,6 +5,7 @@
 #include "support/event_loop_wait.h"
 #include "support/git_test_repository.h"
 #include "support/recording_git.h"
+#include "support/scoped_time_zone.h"
 #include "ui/kit/resizable_sidebar_module_content.h"
 #include "ui/kit/sidebar_popover.h"
 #include "ui/kit/text_run_line.h"
@@ -173,7 +174,7 @@ protected:
         show(M::gitHistory, [this, loader](const SidebarModuleContext &context) {
             view = new GitHistoryModuleView(
                 context, ModuleCardServices{&actions, [this](const ViewerContent &content) { viewed.append(content); }},
-                loader);
+                loader, [] { return test::localDate(today.year(), today.month(), today.day(), 12); });
             return view;
         });
     }
@@ -197,6 +198,8 @@ protected:
     }
     std::optional<qint64> popoverIndex() const { return state->values().commitPopoverIndex; }
 
+    // The card's day, on its own clock: its year is the one the card's dates leave out.
+    static inline const QDate today{thisYear, 6, 14};
     test::RecordingDesktopActions actions;
     QList<ViewerContent> viewed;
     GitHistoryModuleView *view = nullptr;
@@ -215,7 +218,6 @@ TEST_F(GitHistoryCardTest, DrawsDaysOrAGraphAndSaysWhenThereIsNoHistory)
     EXPECT_TRUE(shown(part(M::gitHistory, QStringLiteral("emptyText"))));
     EXPECT_FALSE(shown(part(M::gitHistory, QStringLiteral("gitHistoryList"))));
 
-    const QDate today = QDate::currentDate();
     const QDate lastYear(today.year() - 1, 12, 31);
     setHistory({line("aaaaaaa111", today, "one"), line("bbbbbbb222", today, "two"), line("ccccccc333", today, "three"),
                 line("ddddddd444", lastYear, "old")},
@@ -252,7 +254,7 @@ TEST_F(GitHistoryCardTest, DrawsDaysOrAGraphAndSaysWhenThereIsNoHistory)
 TEST_F(GitHistoryCardTest, ClickingARowClosesThePopoverAndOpensTheLineInTheViewer)
 {
     showCard([](const QString &, const QString &) { return std::optional<CommitSummary>(summary(1, 1, 0)); });
-    const QStringList lines{line("aaaaaaa111", QDate::currentDate(), "one"), QStringLiteral("|/")};
+    const QStringList lines{line("aaaaaaa111", today, "one"), QStringLiteral("|/")};
     setHistory(lines);
     state->set<SidebarRootField::CommitPopoverIndex>(qint64(0));
     row(1)->click();
@@ -269,8 +271,8 @@ TEST_F(GitHistoryCardTest, RestingOnACommitLoadsItWithGitAndOpensThePopoverBesid
     const QString second = repo.commitFile(QStringLiteral("b.txt"), "b\nc\n", QStringLiteral("Second"));
     test::RecordingGit git;
     showCard();
-    setHistory({line(second.left(7).toLatin1(), QDate::currentDate(), "Second"),
-                line(first.left(7).toLatin1(), QDate::currentDate(), "First")},
+    setHistory({line(second.left(7).toLatin1(), today, "Second"),
+                line(first.left(7).toLatin1(), today, "First")},
                repo.path());
 
     // Leaving before the delay loads nothing; resting on the other row loads only that one.
@@ -312,7 +314,7 @@ TEST_F(GitHistoryCardTest, TheShownPopoverIs320WideAndWrapsItsMessageAndRefsInsi
                  QStringLiteral("tag: v1.2.3"), QStringLiteral("tag: release-candidate"),
                  QStringLiteral("refs/remotes/origin/a-branch-name-far-too-long-for-one-line-of-the-popover")};
     showCard([&](const QString &, const QString &) { return std::optional<CommitSummary>(rich); });
-    setHistory({line("aaaaaaa111", QDate::currentDate(), "one")});
+    setHistory({line("aaaaaaa111", today, "one")});
     view->hover().pointerEntered(0);
     ASSERT_TRUE(test::processEventsUntil([&] { return view->popover().isVisible(); }));
     settle();
@@ -366,7 +368,6 @@ TEST_F(GitHistoryCardTest, AnOpenPopoverFollowsItsCommitAndALoadForAnotherReposi
         s.fullHash = hash;
         return std::optional<CommitSummary>(s);
     });
-    const QDate today = QDate::currentDate();
     const QString a = line("aaaaaaa", today, "a");
     const QString b = line("bbbbbbb", today, "b");
     const QString c = line("ccccccc", today, "c");
