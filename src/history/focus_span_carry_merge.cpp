@@ -127,6 +127,10 @@ SqliteDatabase *FocusSpanCarryMerge::writableLive()
     connection->interruptWhen(m_stop);
     // The file the rows come from goes once the commit is back: that must be on disk first.
     connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The commit in the log is on disk; folding it into the file is left to the writer,
+    // off the start's way (its commits fold the log in as usual).
+    connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    connection->setCheckpointOnClose(false);
     m_live = std::move(connection);
     return &*m_live;
 }
