@@ -16,6 +16,12 @@ namespace {
 
 const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id = ?";
 
+// Looking up every row of a carried file in the live history visits pages all over it:
+// mapped, they are read where they lie rather than by a system call each (as the
+// background service reads the live history). Only the live file is mapped; a carried
+// or damaged file is read by calls, which report an I/O error rather than fault on it.
+constexpr qint64 mappedLiveBytes = 2147418112;
+
 QString pendingDeletionsPath(const QString &databasePath)
 {
     const QFileInfo info(databasePath);
@@ -63,17 +69,21 @@ struct FocusSpanCarryMerge::Home {
     std::optional<SqliteDatabase> connection; // empty where the lookups go through the writable live file
     SqliteStatement lookUp;
 
-    static Home open(const QString &path)
+    static Home open(const QString &path, bool isLive)
     {
         Home home;
         if (!nonRegularFileText(path))
             home.connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
-        if (home.connection)
-            home.lookUp = home.connection->prepare(QString::fromLatin1(lookUpRow));
+        if (!home.connection)
+            return home;
+        if (isLive)
+            home.connection->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
+        home.lookUp = home.connection->prepare(QString::fromLatin1(lookUpRow));
         return home;
     }
     void lookThrough(SqliteDatabase &writable)
     {
+        writable.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
         lookUp = writable.prepare(QString::fromLatin1(lookUpRow));
         connection.reset();
     }
@@ -161,12 +171,12 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
     }
 
     std::vector<Home> homes;
-    homes.push_back(m_live ? Home() : Home::open(m_databasePath));
+    homes.push_back(m_live ? Home() : Home::open(m_databasePath, true));
     if (m_live)
         homes.front().lookThrough(*m_live);
     for (const QString &home : otherHomes) {
         if (home != m_databasePath)
-            homes.push_back(Home::open(home));
+            homes.push_back(Home::open(home, false));
     }
     const auto wanted = [&](const QString &id, bool open) {
         if (id.isNull())
