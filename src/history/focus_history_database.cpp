@@ -71,6 +71,19 @@ const char *const rowStampIndex =
 const char *const createRemovalsTable =
     "CREATE TABLE IF NOT EXISTS focus_span_removals (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
 
+// The first column of every row `sql` selects, as text; nothing when the select fails.
+std::optional<QStringList> firstColumnTexts(SqliteDatabase &connection, const QString &sql)
+{
+    SqliteStatement select = connection.prepare(sql);
+    QStringList texts;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
+        texts.append(select.text(0));
+    if (step != SqliteStatement::Step::Done)
+        return std::nullopt;
+    return texts;
+}
+
 // Runs `sql`, which takes one id, for each of `ids`; false at the first that fails.
 bool runForEachID(SqliteDatabase &connection, const QString &sql, const QStringList &ids)
 {
@@ -354,15 +367,8 @@ const char *const ourColumns[] = {"id",           "started_at",       "ended_at"
 
 std::optional<QStringList> FocusHistoryDatabase::tableNames(SqliteDatabase &connection)
 {
-    SqliteStatement select = connection.prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-    QStringList tables;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
-        tables.append(select.text(0));
-    if (step != SqliteStatement::Step::Done)
-        return std::nullopt;
-    return tables;
+    return firstColumnTexts(connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
 }
 
 bool FocusHistoryDatabase::hasOurColumns(const QStringList &columns)
@@ -904,16 +910,12 @@ std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs(SqliteDatabase
     const std::optional<QStringList> tables = tableNames(connection);
     if (!tables)
         return std::nullopt;
-    QSet<QString> ids;
     if (!tables->contains(QStringLiteral("focus_span_removals")))
-        return ids;
-    SqliteStatement select = connection.prepare(QStringLiteral("SELECT id FROM focus_span_removals"));
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row)
-        ids.insert(select.text(0));
-    if (step != SqliteStatement::Step::Done)
+        return QSet<QString>();
+    const std::optional<QStringList> ids = firstColumnTexts(connection, QStringLiteral("SELECT id FROM focus_span_removals"));
+    if (!ids)
         return std::nullopt;
-    return ids;
+    return QSet<QString>(ids->cbegin(), ids->cend());
 }
 
 std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs() const

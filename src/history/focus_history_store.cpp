@@ -141,7 +141,6 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_clock(configuration.clock ? std::move(configuration.clock) : std::function<Date()>(&Date::now)),
       m_hardMaxCount(configuration.hardMaxCount),
       m_jsonPath(configuration.folderPath + QStringLiteral("/focus-history.json")),
-      m_pendingDeletionsPath(configuration.folderPath + QStringLiteral("/focus-history.pending-deletions.json")),
       m_quitWriteWait(configuration.quitWriteWait),
       // Opened and checked by the load, off the main thread. Only the process that writes
       // the history moves a damaged file aside: the other may have it open.
@@ -162,6 +161,7 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_reading(configuration.recording == Recording::readsOnly ? std::make_unique<DatabaseReading>() : nullptr),
       m_retiring(std::make_unique<Retiring>())
 {
+    m_pendingDeletionsPath = PendingFocusSpanDeletions::pathBeside(m_database->databasePath());
     const Date now = currentTime();
     // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
@@ -1183,7 +1183,7 @@ void FocusHistoryStore::close()
         // Carried out at the next start: the spans go into the database and the deleted
         // rows out of it, whatever retention that start has (a longer one would keep them).
         keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
-        keepPendingDeletions(m_pendingDeletionsPath, m_writer->unwrittenDeletions());
+        PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, m_writer->unwrittenDeletions());
     }
     if (m_reading) {
         m_reading->finishLook();

@@ -259,10 +259,6 @@ public:
     // writes it, so that the next start takes them into the database. For the spans a
     // session could not write before it quit. False when the file could not be written.
     static bool keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
-    // Adds `ids` to those of the pending-deletions file at `path` and writes it, so that
-    // the next start deletes their rows. For the rows a session dropped but could not
-    // delete before it quit. False when the file could not be written.
-    static bool keepPendingDeletions(const QString &path, const QStringList &ids);
     static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
                                          int hardMaxCount, Date now);
     // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.

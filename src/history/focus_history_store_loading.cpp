@@ -174,11 +174,6 @@ bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<Focu
                 .has_value();
 }
 
-bool FocusHistoryStore::keepPendingDeletions(const QString &path, const QStringList &ids)
-{
-    return PendingFocusSpanDeletions::keep(path, ids);
-}
-
 bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids)
 {
     const std::optional<QList<FocusSpan>> spans = readFocusSpanJSONFile(jsonPath);

@@ -22,12 +22,6 @@ const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id
 // or damaged file is read by calls, which report an I/O error rather than fault on it.
 constexpr qint64 mappedLiveBytes = 2147418112;
 
-QString pendingDeletionsPath(const QString &databasePath)
-{
-    const QFileInfo info(databasePath);
-    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pending-deletions.json");
-}
-
 // The ids the history of the file at `path` removed; nothing when they cannot be read.
 std::optional<QSet<QString>> removalsOf(const QString &path)
 {
@@ -114,7 +108,7 @@ const QSet<QString> &FocusSpanCarryMerge::removedIDs()
     std::optional<QSet<QString>> live = QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : QSet<QString>();
     m_removalsKnown = live.has_value();
     m_removed = live.value_or(QSet<QString>());
-    const PendingFocusSpanDeletions pending = PendingFocusSpanDeletions::read(pendingDeletionsPath(m_databasePath));
+    const PendingFocusSpanDeletions pending = PendingFocusSpanDeletions::read(PendingFocusSpanDeletions::pathBeside(m_databasePath));
     for (const QString &id : pending.ids)
         m_removed->insert(id);
     return *m_removed;

@@ -52,6 +52,17 @@ namespace {
 
 const QString moreLabel = QStringLiteral("more");
 
+// Adds the ids of `ids` that `known` lacks to `list`, in their order.
+void appendNew(QStringList &list, QSet<QString> &known, const QStringList &ids)
+{
+    for (const QString &id : ids) {
+        if (!known.contains(id)) {
+            known.insert(id);
+            list.append(id);
+        }
+    }
+}
+
 // The files a quit wrote beside `path` while it did not decode, oldest first.
 QStringList moreFilesBeside(const QString &path)
 {
@@ -66,6 +77,12 @@ QStringList moreFilesBeside(const QString &path)
 
 } // namespace
 
+QString PendingFocusSpanDeletions::pathBeside(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    return database.absolutePath() + u'/' + database.completeBaseName() + QStringLiteral(".pending-deletions.json");
+}
+
 PendingFocusSpanDeletions PendingFocusSpanDeletions::read(const QString &path)
 {
     PendingFocusSpanDeletions pending;
@@ -77,12 +94,7 @@ PendingFocusSpanDeletions PendingFocusSpanDeletions::read(const QString &path)
         if (!ids)
             continue;
         pending.readPaths.append(candidate);
-        for (const QString &id : *ids) {
-            if (!known.contains(id)) {
-                known.insert(id);
-                pending.ids.append(id);
-            }
-        }
+        appendNew(pending.ids, known, *ids);
     }
     return pending;
 }
@@ -106,12 +118,7 @@ bool PendingFocusSpanDeletions::keep(const QString &path, const QStringList &ids
         target = *beside;
     }
     QSet<QString> known(kept.cbegin(), kept.cend());
-    for (const QString &id : ids) {
-        if (!known.contains(id)) {
-            known.insert(id);
-            kept.append(id);
-        }
-    }
+    appendNew(kept, known, ids);
     return !writeDataFileKeepingUnreadable(
                 target, focusSpanDeletionsFileBytes(kept),
                 [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now())

@@ -23,6 +23,8 @@ struct PendingFocusSpanDeletions {
     QStringList ids;       // of every file that decoded, each once
     QStringList readPaths; // the files that decoded: done with once their ids are deleted
 
+    // The pending-deletions file of the history file at `databasePath`.
+    static QString pathBeside(const QString &databasePath);
     static PendingFocusSpanDeletions read(const QString &path);
     // Adds `ids` to the file at `path` and writes it, or, when that file is there but does
     // not decode, writes them to a new file beside it. False when nothing was written.
