@@ -867,8 +867,7 @@ private:
 } // namespace
 
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
-                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure,
-                                        const QStringList &forgottenRemovalIDs)
+                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
 {
     std::optional<SecureDeleteOff> bulkDeletion;
     const auto body = [&](SqliteDatabase &db) {
@@ -881,7 +880,7 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
             return false;
         }
         // The deleted ids are remembered with their deletion: a copy of one never comes back.
-        return rememberRemovals(db, deletedIDs) && forgetRemovals(db, forgottenRemovalIDs) && insert(spans, db);
+        return rememberRemovals(db, deletedIDs) && insert(spans, db);
     };
     const bool written = writeTransaction(connection, body, failure);
     // The pages the deleted rows lay in still hold them: rebuilt from the rows that
@@ -892,40 +891,103 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
     return written;
 }
 
-bool FocusHistoryDatabase::forgetRemovals(SqliteDatabase &connection, const QStringList &ids)
+namespace {
+
+// The moment before which removals may be unknown; nothing inside when none is; nothing
+// at all when it cannot be read.
+std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &connection, const QStringList &tables)
 {
-    if (ids.isEmpty())
-        return true;
-    const std::optional<QStringList> tables = tableNames(connection);
-    if (!tables)
-        return false;
-    // Without the table there is nothing to forget.
-    if (!tables->contains(QStringLiteral("focus_span_removals")))
-        return true;
-    return runForEachID(connection, QStringLiteral("DELETE FROM focus_span_removals WHERE id = ?"), ids);
+    if (!tables.contains(QStringLiteral("focus_span_removals_unread")))
+        return std::optional<double>();
+    SqliteStatement select = connection.prepare(QStringLiteral("SELECT max(before) FROM focus_span_removals_unread"));
+    if (!select.isValid() || select.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    return select.isNull(0) ? std::optional<double>() : std::optional<double>(select.real(0));
 }
 
-std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs(SqliteDatabase &connection)
+} // namespace
+
+std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals(SqliteDatabase &connection)
 {
     const std::optional<QStringList> tables = tableNames(connection);
     if (!tables)
         return std::nullopt;
+    const auto unreadBefore = removalsUnreadBefore(connection, *tables);
+    if (!unreadBefore)
+        return std::nullopt;
+    Removals removals{{}, *unreadBefore};
     if (!tables->contains(QStringLiteral("focus_span_removals")))
-        return QSet<QString>();
+        return removals;
     const std::optional<QStringList> ids = firstColumnTexts(connection, QStringLiteral("SELECT id FROM focus_span_removals"));
     if (!ids)
         return std::nullopt;
-    return QSet<QString>(ids->cbegin(), ids->cend());
+    removals.ids = QSet<QString>(ids->cbegin(), ids->cend());
+    return removals;
 }
 
-std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs() const
+std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removalsAmong(SqliteDatabase &connection,
+                                                                                const QStringList &ids)
+{
+    const std::optional<QStringList> tables = tableNames(connection);
+    if (!tables)
+        return std::nullopt;
+    const auto unreadBefore = removalsUnreadBefore(connection, *tables);
+    if (!unreadBefore)
+        return std::nullopt;
+    Removals removals{{}, *unreadBefore};
+    if (!tables->contains(QStringLiteral("focus_span_removals")))
+        return removals;
+    SqliteStatement lookUp = connection.prepare(QStringLiteral("SELECT 1 FROM focus_span_removals WHERE id = ?"));
+    if (!lookUp.isValid())
+        return std::nullopt;
+    for (const QString &id : ids) {
+        lookUp.reset();
+        lookUp.bind(1, id);
+        const SqliteStatement::Step step = lookUp.step();
+        if (step == SqliteStatement::Step::Error)
+            return std::nullopt;
+        if (step == SqliteStatement::Step::Row)
+            removals.ids.insert(id);
+    }
+    return removals;
+}
+
+std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals() const
 {
     auto connection = openForLooking();
     if (!connection)
         return std::nullopt;
-    std::optional<QSet<QString>> ids = removedSpanIDs(*connection);
+    std::optional<Removals> read = removals(*connection);
     closeLooking(*connection);
-    return ids;
+    return read;
+}
+
+std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removalsAmong(const QStringList &ids) const
+{
+    auto connection = openForLooking();
+    if (!connection)
+        return std::nullopt;
+    std::optional<Removals> read = removalsAmong(*connection, ids);
+    closeLooking(*connection);
+    return read;
+}
+
+std::optional<QSet<QString>> FocusHistoryDatabase::removedSpanIDs() const
+{
+    const std::optional<Removals> read = removals();
+    if (!read)
+        return std::nullopt;
+    return read->ids;
+}
+
+bool FocusHistoryDatabase::rememberRemovalsUnreadBefore(SqliteDatabase &connection, double before)
+{
+    if (!connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS focus_span_removals_unread (before REAL NOT NULL)")))
+        return false;
+    SqliteStatement insert =
+        connection.prepare(QStringLiteral("INSERT INTO focus_span_removals_unread (before) VALUES (?)"));
+    insert.bind(1, before);
+    return insert.isValid() && insert.step() == SqliteStatement::Step::Done;
 }
 
 bool FocusHistoryDatabase::rowOrderLess(const FocusSpan &a, const FocusSpan &b)

@@ -174,25 +174,48 @@ public:
     // Empties the table and writes the spans.
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
     // Upserts the copies of `spans` taken from JSON files and remembers `removedIDs` as
-    // removed (removedSpanIDs), in one transaction on disk when this returns true.
+    // removed (removals), in one transaction on disk when this returns true.
     bool importCopies(const QList<FocusSpan> &spans, const QStringList &removedIDs) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
     // The same on a connection the caller keeps open; what a failed write met goes to
-    // `failure`. The ids of deleted rows are remembered as removed (removedSpanIDs), in
-    // the same transaction; the removals of `forgottenRemovalIDs`, which no copy holds
-    // any more, are forgotten.
+    // `failure`. The ids of deleted rows are remembered as removed (removals), in the
+    // same transaction.
     static bool applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans, const QStringList &deletedIDs,
-                             SqliteDatabase::Failure *failure = nullptr,
-                             const QStringList &forgottenRemovalIDs = {});
-    // The ids of the spans the history removed (its retention, its cap) whose copies a
-    // JSON file or a carried file may still hold: no import takes them. Empty for a
-    // file that never removed a span; nothing when they cannot be read.
-    static std::optional<QSet<QString>> removedSpanIDs(SqliteDatabase &connection);
+                             SqliteDatabase::Failure *failure = nullptr);
+    // What the history removed (its retention, its cap), so that no copy of a span a JSON
+    // file or a carried file may still hold brings it back. The ids are kept for good: a
+    // copy out of sight at one start (a folder that cannot be searched, a disk not
+    // mounted) may be back at the next.
+    struct Removals {
+        QSet<QString> ids;
+        // A history carried out of a damaged file whose removals could not all be read:
+        // any span that started before this moment (seconds since 1970, as started_at)
+        // and that the history does not hold may have been removed.
+        std::optional<double> unreadBefore;
+        bool mayHaveRemoved(const QString &id, double startedAt) const
+        {
+            return ids.contains(id) || (unreadBefore && startedAt < *unreadBefore);
+        }
+        bool operator==(const Removals &) const = default;
+    };
+    // Every removal; nothing when they cannot be read (which is not "none removed").
+    static std::optional<Removals> removals(SqliteDatabase &connection);
+    std::optional<Removals> removals() const;
+    // The removals among `ids` only (and the moment before which they may be unknown),
+    // looked up one by one: what a start needs for the copies it found, however many
+    // removals the history has gathered.
+    static std::optional<Removals> removalsAmong(SqliteDatabase &connection, const QStringList &ids);
+    std::optional<Removals> removalsAmong(const QStringList &ids) const;
+    // Just the ids of every removal (nothing when they cannot be read).
     std::optional<QSet<QString>> removedSpanIDs() const;
     // Remembers `ids` as removed on a connection in a transaction (making the table at
     // the first of them): for files that carry a history's spans from one file to another.
     static bool rememberRemovals(SqliteDatabase &connection, const QStringList &ids);
+    // Remembers on a connection in a transaction that removals of spans started before
+    // `before` (seconds since 1970) may be missing: they could not all be read from the
+    // damaged file the history was carried out of. An earlier, later moment stays.
+    static bool rememberRemovalsUnreadBefore(SqliteDatabase &connection, double before);
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -299,7 +322,6 @@ private:
     bool foldsLogOnClose() const;
     void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
-    static bool forgetRemovals(SqliteDatabase &connection, const QStringList &ids);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
     bool openReadConnection(ReadState &state) const;

@@ -86,7 +86,6 @@ struct FocusHistoryStore::LoadedSpans {
     FocusHistoryDatabase::Status databaseStatus;
     QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
     QStringList pendingDeletionIDs; // rows of the pending-deletions file the load did not delete
-    QStringList forgottenRemovalIDs; // removals no copy holds any more, for the writer to forget
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
     bool dailyCounted = false; // spans were counted into `daily` since its file was read
@@ -311,7 +310,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     // What the history removed stays removed: no copy of it is taken in. While that is
     // not known (the table could not be read), no copy is: they wait in their files.
     std::optional<QSet<QString>> removed;
-    if (read && (!jsonSpans.isEmpty() || (writes && sources.writerChecksFile)))
+    if (read && !jsonSpans.isEmpty())
         removed = database.removedSpanIDs();
     if (!removed)
         jsonSpans.clear();
@@ -337,24 +336,9 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         if (carryOutPendingDeletions(pending, database, writes && sound, loaded))
             settled += deleted;
     }
-    if (sources.writerChecksFile) {
-        if (removed && !settled.isEmpty())
-            dropFromJSONFile(sources.jsonPath, settled);
-        if (removed && writes && everyCopyRead && !mayHoldCopies(database.databasePath()))
-            loaded.forgottenRemovalIDs = QStringList((*removed - copiedIDs).values());
-    }
+    if (sources.writerChecksFile && removed && !settled.isEmpty())
+        dropFromJSONFile(sources.jsonPath, settled);
     return loaded;
-}
-
-bool FocusHistoryStore::mayHoldCopies(const QString &databasePath)
-{
-    // A carried file a replacement left may hold any span, a removed one too.
-    const FocusHistoryRepair repair(databasePath);
-    const QFileInfo database(databasePath);
-    return QFileInfo::exists(repair.carryPath()) || QFileInfo::exists(repair.recordPath())
-        || !database.absoluteDir()
-                .entryList({repair.keptCarryPattern() + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden)
-                .isEmpty();
 }
 
 bool FocusHistoryStore::carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
@@ -555,7 +539,6 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     const FocusHistoryDatabase::Status status = loaded.databaseStatus;
     const QStringList unwrittenIDs = std::move(loaded.unwrittenIDs);
     const QStringList pendingDeletionIDs = std::move(loaded.pendingDeletionIDs);
-    const QStringList forgottenRemovalIDs = std::move(loaded.forgottenRemovalIDs);
     QStringList leftOut = std::move(loaded.leftOut);
     adoptSpans(std::move(loaded));
     m_loaded = true;
@@ -564,10 +547,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     // A locked file gets the rows once the lock is gone; an unwritable one never: the
     // writer keeps them, and at quit they go to focus-history.json. So does a file whose
     // read a quit ended. Its daily file, maybe not read either, is left to the next start.
-    if (m_writer && writable && !endedByQuit) {
+    if (m_writer && writable && !endedByQuit)
         m_writer->start(status.fileChecked);
-        m_writer->forgetRemovals(forgottenRemovalIDs);
-    }
     if (endedByQuit)
         m_dailyProjectActivityStore = nullptr;
     for (const QString &id : unwrittenIDs)

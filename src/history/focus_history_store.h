@@ -352,9 +352,6 @@ private:
     // left to the writer (`loaded.pendingDeletionIDs`) and the files kept.
     static bool carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
                                          const FocusHistoryDatabase &database, bool writes, LoadedSpans &loaded);
-    // Whether a file a replacement of a damaged history left beside it (a carried file,
-    // kept or not, or its record) may hold copies of spans.
-    static bool mayHoldCopies(const QString &databasePath);
     // Writes focus-history.json without its copies of the spans `ids` names (removing it
     // when none is left), so that they are not taken in again. True when it holds none of
     // them (also when it cannot be read: its spans are not taken in either).

@@ -76,22 +76,6 @@ void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &delet
         for (const QString &id : deletedIDs) {
             m_pending.spans.remove(id);
             m_pending.deletedIDs.insert(id);
-            m_pending.forgottenRemovalIDs.remove(id);
-        }
-        ++m_demand;
-    }
-    m_wake.notify_one();
-}
-
-void FocusHistoryWriter::forgetRemovals(const QStringList &ids)
-{
-    if (ids.isEmpty())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const QString &id : ids) {
-            if (!m_pending.deletedIDs.contains(id))
-                m_pending.forgottenRemovalIDs.insert(id);
         }
         ++m_demand;
     }
@@ -171,10 +155,6 @@ void FocusHistoryWriter::mergeOlder(Batch &newer, Batch older)
         if (!newer.spans.contains(id))
             newer.deletedIDs.insert(id);
     }
-    for (const QString &id : std::as_const(older.forgottenRemovalIDs)) {
-        if (!newer.deletedIDs.contains(id))
-            newer.forgottenRemovalIDs.insert(id);
-    }
 }
 
 bool FocusHistoryWriter::write(const Batch &batch)
@@ -184,16 +164,15 @@ bool FocusHistoryWriter::write(const Batch &batch)
     for (const FocusSpan &span : batch.spans)
         spans.append(span);
     const QStringList deleted(batch.deletedIDs.cbegin(), batch.deletedIDs.cend());
-    const QStringList forgotten(batch.forgottenRemovalIDs.cbegin(), batch.forgottenRemovalIDs.cend());
     SqliteDatabase::Failure failure = SqliteDatabase::Failure::none;
-    if (applyOnce(spans, deleted, forgotten, failure))
+    if (applyOnce(spans, deleted, failure))
         return true;
     return failure == SqliteDatabase::Failure::notADatabase && checkFile() == FileCheck::replaced
-        && applyOnce(spans, deleted, forgotten, failure);
+        && applyOnce(spans, deleted, failure);
 }
 
 bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs,
-                                   const QStringList &forgottenRemovalIDs, SqliteDatabase::Failure &failure)
+                                   SqliteDatabase::Failure &failure)
 {
     if (!m_connection) {
         auto connection = m_database.openWriterConnection();
@@ -201,7 +180,7 @@ bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringL
             return false;
         m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
     }
-    if (FocusHistoryDatabase::applyChanges(*m_connection, spans, deletedIDs, &failure, forgottenRemovalIDs))
+    if (FocusHistoryDatabase::applyChanges(*m_connection, spans, deletedIDs, &failure))
         return true;
     // Closing also ends a transaction that a failed ROLLBACK may have left open.
     m_connection.reset();

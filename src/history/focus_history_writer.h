@@ -67,10 +67,6 @@ public:
     // Hands over the current copies of changed spans and the ids of deleted rows;
     // returns at once.
     void submit(QList<FocusSpan> spans, const QStringList &deletedIDs);
-    // Hands over ids whose removal no copy of a span holds any more (see
-    // FocusHistoryDatabase::removedSpanIDs), to be forgotten with the next write; what a
-    // quit leaves unwritten of them is only forgotten at a later start.
-    void forgetRemovals(const QStringList &ids);
     // Waits until the start under way has ended (the file checked, the connection open)
     // and everything handed over is written, or until a write started after this call has
     // failed (a write that failed before is retried), or until stop() ends the thread.
@@ -104,15 +100,13 @@ private:
     struct Batch {
         QHash<QString, FocusSpan> spans; // by id
         QSet<QString> deletedIDs;
-        QSet<QString> forgottenRemovalIDs;
-        bool isEmpty() const { return spans.isEmpty() && deletedIDs.isEmpty() && forgottenRemovalIDs.isEmpty(); }
+        bool isEmpty() const { return spans.isEmpty() && deletedIDs.isEmpty(); }
     };
     static void mergeOlder(Batch &newer, Batch older);
     // What is handed over and not written yet: pending, and the write under way.
     Batch unwritten() const;
     bool write(const Batch &batch);
-    bool applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs, const QStringList &forgottenRemovalIDs,
-                   SqliteDatabase::Failure &failure);
+    bool applyOnce(const QList<FocusSpan> &spans, const QStringList &deletedIDs, SqliteDatabase::Failure &failure);
     enum class FileCheck { sound, replaced, givenUp };
     // Checks the file and replaces it when it is damaged; a file that could not be
     // replaced makes the writer give up.

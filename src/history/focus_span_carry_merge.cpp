@@ -28,7 +28,8 @@ std::optional<QSet<QString>> removalsOf(const QString &path)
     auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
     if (!connection)
         return std::nullopt;
-    return FocusHistoryDatabase::removedSpanIDs(*connection);
+    const auto removals = FocusHistoryDatabase::removals(*connection);
+    return removals ? std::optional(removals->ids) : std::nullopt;
 }
 
 // What a carried file holds besides its rows.
@@ -50,8 +51,10 @@ struct CarriedFile {
             return carried;
         const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
         carried.holdsNothing = tables && tables->isEmpty();
-        if (tables)
-            carried.removals = FocusHistoryDatabase::removedSpanIDs(*connection);
+        if (tables) {
+            if (const auto removals = FocusHistoryDatabase::removals(*connection))
+                carried.removals = removals->ids;
+        }
         return carried;
     }
 };

@@ -297,8 +297,8 @@ TEST(FocusHistoryDatabase, DeletingMostRowsKeepsEveryRowNotNamed)
 
 // Every deleted row's id is remembered with its deletion, row by row and in bulk alike,
 // so that no copy of the span is taken in again; a file that never deleted has no memory
-// to read, and forgetting works on the ids named only.
-TEST(FocusHistoryDatabase, RemembersTheIdsOfDeletedRowsUntilTheyAreForgotten)
+// to read. A lookup among some ids finds the same ones.
+TEST(FocusHistoryDatabase, RemembersTheIdsOfDeletedRows)
 {
     const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
     FocusHistoryDatabase database(path);
@@ -319,12 +319,8 @@ TEST(FocusHistoryDatabase, RemembersTheIdsOfDeletedRowsUntilTheyAreForgotten)
     EXPECT_EQ(database.removedSpanIDs(), expected);
     EXPECT_EQ(rowCount(path), 500);
 
-    auto connection = database.openDatabase();
-    ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*connection, {}, {}, nullptr, {uuid(1), uuid(3), uuid(1999)}));
-    expected.remove(uuid(1));
-    expected.remove(uuid(3));
-    EXPECT_EQ(database.removedSpanIDs(), expected);
-    EXPECT_EQ(rowCount(path), 500) << "forgetting a removal deletes no row";
+    const auto among = database.removalsAmong({uuid(1), uuid(1600), uuid(1200), QStringLiteral("other")});
+    EXPECT_EQ(among, std::optional(FocusHistoryDatabase::Removals{{uuid(1), uuid(1200)}, {}}));
 }
 
 TEST(FocusHistoryDatabase, DataVersionMovesWhenAnotherConnectionCommits)

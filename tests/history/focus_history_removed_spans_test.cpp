@@ -1,13 +1,16 @@
 // Spans the retention or the cap removed stay removed: no copy the history reads or keeps
 // brings one back at a later start, whatever retention that start has. The table
-// remembers the ids it deleted for as long as a copy may hold them; focus-history.json
-// loses what the table holds; the older copies are left as they are.
+// remembers the ids it deleted for good; focus-history.json loses what the table holds;
+// the older copies are left as they are.
 
 #include "history_test_support.h"
 
 #include "history/focus_span_json_file.h"
 
 #include <QtCore/QDir>
+
+#include <functional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -91,32 +94,57 @@ TEST(FocusHistoryRemovedSpans, NoCopyBringsBackWhatTheRetentionRemoved)
     }
 }
 
-// The table remembers a removal only while a copy may hold the span: once the last copy
-// is gone, a start forgets it; a copy that cannot be read may hold any of them.
-TEST(FocusHistoryRemovedSpans, RemovalsAreForgottenOnlyOnceNoCopyMayHoldThem)
+// A removal is kept for good: a copy that was out of sight at one start (its folder a
+// link to a disk not mounted then, a folder that cannot be searched, a backup put back
+// later) brings nothing back when it is there again.
+TEST(FocusHistoryRemovedSpans, ACopyOutOfSightForAStartBringsNothingBackLater)
 {
-    test::ScopedTimeZone zone("UTC");
-    test::StoreHarness h;
-    h.clock = Date::fromReferenceSeconds(DailyHistory::now);
-    const DailyHistory history;
-    ASSERT_TRUE(h.database().upsertSpans(history.spans));
-    const QString older = h.folder + QStringLiteral("/focus-history.json.bak");
-    writeSpans(older, history.spans.mid(0, 10));
-    startWith(h, FocusHistoryRetentionPolicy::sevenDays);
-    ASSERT_EQ(h.database().removedSpanIDs().value_or(QSet<QString>()).size(), 293);
+    struct Case {
+        const char *name;
+        std::function<void(const QString &legacy)> hide;
+        std::function<void(const QString &legacy)> showAgain;
+        bool needsNonRoot = false;
+    };
+    const QString elsewhere = test::makeTempFolder(QStringLiteral("disk"));
+    const Case cases[] = {
+        {"the legacy folder is a link to a disk not mounted",
+         [&](const QString &legacy) {
+             QDir(elsewhere).removeRecursively();
+             QDir().rename(legacy, elsewhere);
+             QFile::link(elsewhere, legacy);
+             QDir().rename(elsewhere, elsewhere + QStringLiteral(".unmounted"));
+         },
+         [&](const QString &) { QDir().rename(elsewhere + QStringLiteral(".unmounted"), elsewhere); }},
+        {"the legacy folder cannot be searched",
+         [](const QString &legacy) { QFile::setPermissions(legacy, QFileDevice::Permissions()); },
+         [](const QString &legacy) {
+             QFile::setPermissions(legacy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+         },
+         true},
+        {"every copy is gone, then a backup is put back",
+         [](const QString &legacy) { QDir().rename(legacy, legacy + QStringLiteral(".away")); },
+         [](const QString &legacy) { QDir().rename(legacy + QStringLiteral(".away"), legacy); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0)
+            continue; // root searches any folder
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(DailyHistory::now);
+        const DailyHistory history;
+        ASSERT_TRUE(h.database().upsertSpans(history.spans));
+        const QString legacy = h.folder + QStringLiteral("/legacy");
+        writeSpans(legacy + QStringLiteral("/focus-history.json"), history.spans);
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::sevenDays), history.lastWeek);
 
-    startWith(h, FocusHistoryRetentionPolicy::sevenDays);
-    const QStringList oldest = idsOf(history.spans.mid(0, 10));
-    const QSet<QString> copied(oldest.cbegin(), oldest.cend());
-    EXPECT_EQ(h.database().removedSpanIDs(), copied) << "what the older copy holds is remembered";
-
-    test::writeFile(older, QByteArrayLiteral("[{\"id\":"));
-    startWith(h, FocusHistoryRetentionPolicy::sevenDays);
-    EXPECT_EQ(h.database().removedSpanIDs(), copied) << "a copy that cannot be read may hold them";
-
-    QFile::remove(older);
-    EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever), history.lastWeek);
-    EXPECT_EQ(h.database().removedSpanIDs(), QSet<QString>());
+        c.hide(legacy);
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::sevenDays), history.lastWeek);
+        c.showAgain(legacy);
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::ninetyDays), history.lastWeek);
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever), history.lastWeek);
+        EXPECT_EQ(h.database().removedSpanIDs().value_or(QSet<QString>()).size(), 293);
+    }
 }
 
 } // namespace

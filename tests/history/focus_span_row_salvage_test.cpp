@@ -169,7 +169,7 @@ TEST(FocusSpanRowSalvage, ACarryTakesWhatTheHistoryRemovedAsFarAsItCanBeRead)
                       QStringLiteral("focus_span_removals")),
                   c.removals > 0)
             << "made only for a history that removed spans";
-        EXPECT_EQ(FocusHistoryDatabase::removedSpanIDs(*into), std::optional(removed));
+        EXPECT_EQ(FocusHistoryDatabase::removals(*into), std::optional(FocusHistoryDatabase::Removals{removed, {}}));
         if (c.damagedRemovals) {
             EXPECT_GT(removed.size(), 0);
         }
