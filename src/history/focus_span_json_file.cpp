@@ -2,8 +2,12 @@
 
 #include "writable/writable_files.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -43,6 +47,24 @@ QByteArray focusSpanJSONFileBytes(const QList<FocusSpan> &spans)
     for (const FocusSpan &span : spans)
         array.append(span.toJson());
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QString> writeFocusSpanJSONFile(const QString &path, const QList<FocusSpan> &spans)
+{
+    const bool link = QFileInfo(path).isSymLink();
+    if (spans.isEmpty() && !link) {
+        if (QFile::remove(path) || !QFileInfo::exists(path))
+            return std::nullopt;
+        return path + QStringLiteral(" could not be removed.");
+    }
+    // A file the user linked there keeps the mode they gave it (a file of ours is private).
+    AtomicFileOptions options;
+    struct stat target {};
+    if (link && ::stat(QFile::encodeName(path).constData(), &target) == 0 && S_ISREG(target.st_mode))
+        options.mode = unsigned(target.st_mode & 0777);
+    return writeDataFileKeepingUnreadable(
+        path, focusSpanJSONFileBytes(spans),
+        [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now(), options);
 }
 
 } // namespace qm

@@ -18,4 +18,10 @@ std::optional<QList<FocusSpan>> readFocusSpanJSONFile(const QString &path);
 std::optional<QList<FocusSpan>> decodeFocusSpanJSON(const QByteArray &bytes);
 QByteArray focusSpanJSONFileBytes(const QList<FocusSpan> &spans);
 
+// Replaces the file at `path` with `spans` (a file it cannot read is moved aside first).
+// A file left without a span is removed, but a symbolic link there is the user's: it is
+// written through, its target keeping its mode, and never removed (an empty list is
+// written to its target then). Nothing when written, else the reason.
+std::optional<QString> writeFocusSpanJSONFile(const QString &path, const QList<FocusSpan> &spans);
+
 } // namespace qm

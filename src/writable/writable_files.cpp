@@ -93,12 +93,13 @@ QString fileFingerprintComponent(const QString &path, const QString &label)
         + shortestNumberText(modified) + u':' + QString::number(size);
 }
 
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                           const AtomicFileOptions &options)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!PrivateDataFolder::makeFolder(folder))
         return folder + QStringLiteral(": ") + qt_error_string(errno);
-    return AtomicFile::write(path, bytes);
+    return AtomicFile::write(path, bytes, options);
 }
 
 namespace {
@@ -167,7 +168,7 @@ FileContents readDataFile(const QString &path, const std::function<bool(const QB
 
 std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
                                                       const std::function<bool(const QByteArray &)> &isDecodable,
-                                                      Date now)
+                                                      Date now, const AtomicFileOptions &options)
 {
     DataFileIdentities &known = DataFileIdentities::shared();
     // Our own file decodes as it did: with a long history the daily-activity file is
@@ -179,7 +180,7 @@ std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const
         if (keep && !moveUnreadableFileAside(path, now))
             return path + QStringLiteral(" could not be read nor moved aside; it was left unchanged.");
     }
-    if (std::optional<QString> error = writeFileAtomically(path, bytes))
+    if (std::optional<QString> error = writeFileAtomically(path, bytes, options))
         return error;
     // Looked at right after the rename: a file that another process renamed into place
     // within that instant (of its size) would pass for ours once.

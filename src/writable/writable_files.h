@@ -4,6 +4,7 @@
 // that are never written over when we could not read them, and guarded replacement
 // of files that other programs (coding agents) edit while we run.
 
+#include "base/atomic_file.h"
 #include "base/date.h"
 #include "base/regular_file_reading.h"
 
@@ -29,7 +30,8 @@ QString fileFingerprintComponent(const QString &path, const QString &label);
 
 // Writes the file whole through AtomicFile after creating its folder: nothing on
 // success, else the reason ("No space left on device"), and the old file stays.
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                           const AtomicFileOptions &options = {});
 
 // Moves a file we could not read out of the way, within its folder, as
 // "<base>.unreadable-<UTC time><.suffix>" (a number is added when that is taken).
@@ -57,7 +59,7 @@ FileContents readDataFile(const QString &path, const std::function<bool(const QB
 // written, else the reason it was not.
 std::optional<QString> writeDataFileKeepingUnreadable(const QString &path, const QByteArray &bytes,
                                                       const std::function<bool(const QByteArray &)> &isDecodable,
-                                                      Date now);
+                                                      Date now, const AtomicFileOptions &options = {});
 
 enum class GuardedWriteResult { written, removed, unchanged, conflict, failed };
 
