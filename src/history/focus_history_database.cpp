@@ -40,19 +40,33 @@ const char *const createIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_focus_spans_source_time ON focus_spans(focus_source, started_at DESC)",
 };
 
-const char *const upsertStatement = "INSERT INTO focus_spans (\n"
-                                    "    id, started_at, ended_at, project_id, project_path,\n"
-                                    "    focus_source, focus_identifier, span_json, updated_at\n"
-                                    ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
-                                    "ON CONFLICT(id) DO UPDATE SET\n"
-                                    "    started_at = excluded.started_at,\n"
-                                    "    ended_at = excluded.ended_at,\n"
-                                    "    project_id = excluded.project_id,\n"
-                                    "    project_path = excluded.project_path,\n"
-                                    "    focus_source = excluded.focus_source,\n"
-                                    "    focus_identifier = excluded.focus_identifier,\n"
-                                    "    span_json = excluded.span_json,\n"
-                                    "    updated_at = excluded.updated_at";
+// The insert of a span's row, and what becomes of a row of that id already there.
+QString insertSpanRow(QLatin1StringView onConflict)
+{
+    return QStringLiteral("INSERT INTO focus_spans (\n"
+                          "    id, started_at, ended_at, project_id, project_path,\n"
+                          "    focus_source, focus_identifier, span_json, updated_at\n"
+                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)\n")
+        + onConflict;
+}
+
+const QLatin1StringView replacingRow("ON CONFLICT(id) DO UPDATE SET\n"
+                                     "    started_at = excluded.started_at,\n"
+                                     "    ended_at = excluded.ended_at,\n"
+                                     "    project_id = excluded.project_id,\n"
+                                     "    project_path = excluded.project_path,\n"
+                                     "    focus_source = excluded.focus_source,\n"
+                                     "    focus_identifier = excluded.focus_identifier,\n"
+                                     "    span_json = excluded.span_json,\n"
+                                     "    updated_at = excluded.updated_at");
+
+// A copy of a span the table lacks: a row of that id already there (one this version
+// cannot decode) stays as it is.
+const QLatin1StringView keepingRow("ON CONFLICT(id) DO NOTHING");
+
+// A closed copy of a span the table holds open closes that row (the copy is the later
+// state of it), and no other.
+const QLatin1StringView onlyOpenRow("\nWHERE focus_spans.ended_at IS NULL");
 
 const char *const selectSpans = "SELECT span_json\nFROM focus_spans\nORDER BY started_at ASC, id ASC";
 
@@ -720,30 +734,35 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
     return connection;
 }
 
+bool FocusHistoryDatabase::bindSpan(SqliteStatement &statement, const FocusSpan &span)
+{
+    if (!statement.isValid())
+        return false;
+    statement.reset();
+    const FocusSnapshot &start = *span.startSnapshot;
+    statement.bind(1, span.id);
+    statement.bind(2, span.startedAt.secondsSince1970());
+    if (span.endedAt)
+        statement.bind(3, span.endedAt->secondsSince1970());
+    else
+        statement.bindNull(3);
+    statement.bind(4, start.projectID);
+    statement.bind(5, start.projectPath);
+    statement.bind(6, rawValue(start.focusSource));
+    statement.bind(7, start.focusIdentifier);
+    statement.bind(8, QString::fromUtf8(span.toJsonText()));
+    statement.bind(9, Date::now().secondsSince1970());
+    return true;
+}
+
 bool FocusHistoryDatabase::insert(const QList<FocusSpan> &spans, SqliteDatabase &connection)
 {
-    SqliteStatement upsert = connection.prepare(QString::fromLatin1(upsertStatement));
-    if (!upsert.isValid())
-        return false;
+    SqliteStatement upsert = connection.prepare(insertSpanRow(replacingRow));
     for (const FocusSpan &span : spans) {
-        upsert.reset();
-        const FocusSnapshot &start = *span.startSnapshot;
-        upsert.bind(1, span.id);
-        upsert.bind(2, span.startedAt.secondsSince1970());
-        if (span.endedAt)
-            upsert.bind(3, span.endedAt->secondsSince1970());
-        else
-            upsert.bindNull(3);
-        upsert.bind(4, start.projectID);
-        upsert.bind(5, start.projectPath);
-        upsert.bind(6, rawValue(start.focusSource));
-        upsert.bind(7, start.focusIdentifier);
-        upsert.bind(8, QString::fromUtf8(span.toJsonText()));
-        upsert.bind(9, Date::now().secondsSince1970());
-        if (upsert.step() != SqliteStatement::Step::Done)
+        if (!bindSpan(upsert, span) || upsert.step() != SqliteStatement::Step::Done)
             return false;
     }
-    return true;
+    return upsert.isValid() || spans.isEmpty();
 }
 
 bool FocusHistoryDatabase::writeTransaction(SqliteDatabase &connection,
@@ -774,18 +793,6 @@ bool FocusHistoryDatabase::writeTransaction(const std::function<bool(SqliteDatab
 bool FocusHistoryDatabase::upsertSpans(const QList<FocusSpan> &spans) const
 {
     return writeTransaction([&](SqliteDatabase &connection) { return insert(spans, connection); });
-}
-
-bool FocusHistoryDatabase::importCopies(const QList<FocusSpan> &spans, const QStringList &removedIDs) const
-{
-    auto connection = openDatabase();
-    if (!connection)
-        return false;
-    // The copies' files lose what they gave once this returns: the commit reaches the disk first.
-    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    return writeTransaction(*connection, [&](SqliteDatabase &db) {
-        return insert(spans, db) && rememberRemovals(db, removedIDs);
-    });
 }
 
 bool FocusHistoryDatabase::rememberRemovals(SqliteDatabase &connection, const QStringList &ids)
@@ -866,21 +873,27 @@ private:
 
 } // namespace
 
+bool FocusHistoryDatabase::deleteRows(SqliteDatabase &db, const QStringList &deletedIDs)
+{
+    if (deletesMostRows(db, deletedIDs)) {
+        if (!deleteMostRows(db, deletedIDs))
+            return false;
+    } else if (!deletedIDs.isEmpty()
+               && !runForEachID(db, QStringLiteral("DELETE FROM focus_spans WHERE id = ?"), deletedIDs)) {
+        return false;
+    }
+    // The deleted ids are remembered with their deletion: a copy of one never comes back.
+    return rememberRemovals(db, deletedIDs);
+}
+
 bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
                                         const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
 {
     std::optional<SecureDeleteOff> bulkDeletion;
     const auto body = [&](SqliteDatabase &db) {
-        if (deletesMostRows(db, deletedIDs)) {
+        if (deletesMostRows(db, deletedIDs))
             bulkDeletion.emplace(db);
-            if (!deleteMostRows(db, deletedIDs))
-                return false;
-        } else if (!deletedIDs.isEmpty()
-                   && !runForEachID(db, QStringLiteral("DELETE FROM focus_spans WHERE id = ?"), deletedIDs)) {
-            return false;
-        }
-        // The deleted ids are remembered with their deletion: a copy of one never comes back.
-        return rememberRemovals(db, deletedIDs) && insert(spans, db);
+        return deleteRows(db, deletedIDs) && insert(spans, db);
     };
     const bool written = writeTransaction(connection, body, failure);
     // The pages the deleted rows lay in still hold them: rebuilt from the rows that
@@ -889,6 +902,42 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
     if (written && bulkDeletion)
         connection.exec(QStringLiteral("VACUUM"));
     return written;
+}
+
+std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport &import) const
+{
+    auto connection = openDatabase();
+    if (!connection)
+        return std::nullopt;
+    // A quit ends the import; what it wrote is rolled back and the copies stay in their files.
+    connection->interruptWhen(m_lockWaits);
+    // The copies' files lose what they gave once this returns: the commit reaches the disk first.
+    connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    QSet<QString> metRows;
+    const auto body = [&](SqliteDatabase &db) {
+        SqliteStatement add = db.prepare(insertSpanRow(keepingRow));
+        for (const FocusSpan &span : import.added) {
+            if (!bindSpan(add, span) || add.step() != SqliteStatement::Step::Done)
+                return false;
+            if (db.changes() == 0)
+                metRows.insert(span.id);
+        }
+        SqliteStatement close = db.prepare(insertSpanRow(replacingRow) + onlyOpenRow);
+        for (const FocusSpan &span : import.closing) {
+            if (!bindSpan(close, span) || close.step() != SqliteStatement::Step::Done)
+                return false;
+        }
+        return deleteRows(db, import.deletedIDs) && rememberRemovals(db, import.removedIDs);
+    };
+    const bool bulk = deletesMostRows(*connection, import.deletedIDs);
+    std::optional<SecureDeleteOff> bulkDeletion;
+    if (bulk)
+        bulkDeletion.emplace(*connection);
+    if (!writeTransaction(*connection, body))
+        return std::nullopt;
+    if (bulk)
+        connection->exec(QStringLiteral("VACUUM"));
+    return metRows;
 }
 
 namespace {

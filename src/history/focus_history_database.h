@@ -173,9 +173,23 @@ public:
     bool upsertSpans(const QList<FocusSpan> &spans) const;
     // Empties the table and writes the spans.
     bool replaceAllSpans(const QList<FocusSpan> &spans) const;
-    // Upserts the copies of `spans` taken from JSON files and remembers `removedIDs` as
-    // removed (removals), in one transaction on disk when this returns true.
-    bool importCopies(const QList<FocusSpan> &spans, const QStringList &removedIDs) const;
+    // What a start writes from the copies of spans it found in JSON files, and from the
+    // deletions an earlier session left pending.
+    struct CopyImport {
+        QList<FocusSpan> added;   // copies of spans the table lacks; never written over a row
+        QList<FocusSpan> closing; // closed copies of spans the table holds open: over the open row only
+        QStringList removedIDs;   // remembered as removed
+        QStringList deletedIDs;   // rows deleted, and remembered as removed
+        bool isEmpty() const
+        {
+            return added.isEmpty() && closing.isEmpty() && removedIDs.isEmpty() && deletedIDs.isEmpty();
+        }
+    };
+    // Writes it in one transaction, on disk when this returns (the files the copies and ids
+    // came from may go then). Returns the ids of `added` that met a row of that id already
+    // there (one this version could not decode, which stays as it is); nothing when it
+    // failed or was interrupted (interruptLockWaits), and then nothing was written.
+    std::optional<QSet<QString>> importCopies(const CopyImport &import) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
     // The same on a connection the caller keeps open; what a failed write met goes to
@@ -322,6 +336,10 @@ private:
     bool foldsLogOnClose() const;
     void closeLooking(SqliteDatabase &connection) const;
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
+    // Binds the columns of a span's row (id ... updated_at) to a statement's nine parameters.
+    static bool bindSpan(SqliteStatement &statement, const FocusSpan &span);
+    // Deletes the rows of `deletedIDs` and remembers them removed, inside a transaction.
+    static bool deleteRows(SqliteDatabase &db, const QStringList &deletedIDs);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
     bool openReadConnection(ReadState &state) const;

@@ -7,6 +7,7 @@
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_repair.h"
 #include "history/focus_history_writer.h"
+#include "history/focus_span_copy_rules.h"
 #include "history/focus_span_deletions_file.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -84,7 +85,7 @@ struct FocusHistoryStore::LoadedSpans {
     std::optional<Date> oldestClosedEndBound;
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
     FocusHistoryDatabase::Status databaseStatus;
-    QStringList unwrittenIDs; // spans of the JSON copies the database did not take yet
+    QStringList unwrittenIDs; // spans the load closed that the table holds open
     QStringList pendingDeletionIDs; // rows of the pending-deletions file the load did not delete
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
@@ -103,6 +104,19 @@ struct FocusHistoryStore::LoadedSpans {
             oldestClosedEndBound = span.endedAt;
         spans.append(std::move(span));
         keys.append(std::move(spanKeys));
+    }
+    // Closes the spans a session left open behind later ones (see FocusSpanCopyRules), for
+    // the writer to write.
+    void closeSpansLeftOpen()
+    {
+        for (qsizetype i = 0; i + 1 < spans.size(); ++i) {
+            if (!spans[i].isOpen())
+                continue;
+            FocusSpanCopyRules::closeLeftOpen(spans[i], spans[i + 1]);
+            if (!oldestClosedEndBound || *spans[i].endedAt < *oldestClosedEndBound)
+                oldestClosedEndBound = spans[i].endedAt;
+            unwrittenIDs.append(spans[i].id);
+        }
     }
 };
 
@@ -224,29 +238,35 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         ? PendingFocusSpanDeletions()
         : PendingFocusSpanDeletions::read(sources.pendingDeletionsPath);
     const QSet<QString> deleted(pending.ids.cbegin(), pending.ids.cend());
-    // Without JSON copies to merge, as at nearly every start, the spans go from the
+    const QList<FocusSpan> copies = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths);
+    // Without JSON copies to settle, as at nearly every start, the spans go from the
     // decoder straight into the list instead of through a list of their own.
-    bool everyCopyRead = true;
-    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(sources.jsonPath, sources.recoveryJSONPaths, &everyCopyRead);
-    QSet<QString> copiedIDs; // every id a JSON copy holds
-    for (const FocusSpan &span : std::as_const(jsonSpans))
-        copiedIDs.insert(span.id);
-    if (!deleted.isEmpty())
-        jsonSpans.removeIf([&deleted](const FocusSpan &span) { return deleted.contains(span.id); });
-    QList<FocusSpan> databaseSpans;
+    QList<FocusSpan> tableSpans;
     const auto take = [&](FocusSpan &&span) {
         if (!deleted.isEmpty() && deleted.contains(span.id))
             return;
-        if (jsonSpans.isEmpty())
+        if (copies.isEmpty())
             loaded.append(std::move(span));
         else
-            databaseSpans.append(std::move(span));
+            tableSpans.append(std::move(span));
     };
     const auto dropTaken = [&] {
         loaded = LoadedSpans();
-        databaseSpans.clear();
+        tableSpans.clear();
     };
+    const bool settles = !copies.isEmpty() || !deleted.isEmpty();
+    const TableRead table = readTable(sources, database, readState, settles, take, dropTaken, loaded);
+    if (settles)
+        settleCopies(sources, database, retention, table, pending, copies, std::move(tableSpans), loaded);
+    loaded.closeSpansLeftOpen();
+    return loaded;
+}
 
+FocusHistoryStore::TableRead FocusHistoryStore::readTable(const LoadSources &sources, FocusHistoryDatabase &database,
+                                                          FocusHistoryDatabase::ReadState *readState, bool writesCopies,
+                                                          const std::function<void(FocusSpan &&)> &take,
+                                                          const std::function<void()> &dropTaken, LoadedSpans &loaded)
+{
     using State = FocusHistoryDatabase::Status::State;
     // A replacement of a damaged file that an earlier run left half done is finished
     // before anything opens the file. One that cannot be finished leaves the file
@@ -268,7 +288,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     // delete here, it runs beside the read. An unwritable file is left as it is.
     const bool ready = status.state == State::ready;
     std::optional<QFuture<FocusHistoryDatabase::Integrity>> integrity;
-    if (ready && !checkedByRepair && (!sources.writerChecksFile || !jsonSpans.isEmpty() || !deleted.isEmpty()))
+    if (ready && !checkedByRepair && (!sources.writerChecksFile || writesCopies))
         integrity = QtConcurrent::run([&database] { return database.checkIntegrity(); });
     FocusHistoryDatabase::ReadReport report;
     bool read = mayRead && status.state != State::locked
@@ -306,54 +326,66 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
     status.fileChecked = checkedByRepair && !replacing;
     loaded.databaseStatus = status;
-    const bool writes = read && status.state == State::ready;
-    // What the history removed stays removed: no copy of it is taken in. While that is
-    // not known (the table could not be read), no copy is: they wait in their files.
-    std::optional<QSet<QString>> removed;
-    if (read && !jsonSpans.isEmpty())
-        removed = database.removedSpanIDs();
-    if (!removed)
-        jsonSpans.clear();
-    else if (!removed->isEmpty())
-        jsonSpans.removeIf([&](const FocusSpan &span) { return removed->contains(span.id); });
-    // The JSON copies the table now holds, or remembers removed, leave focus-history.json.
-    QSet<QString> settled;
-    if (!databaseSpans.isEmpty() || !jsonSpans.isEmpty()) {
-        // Without the table's rows, which copies are newer is not known: the JSON file
-        // keeps them for a start that can read it.
-        bool imported = false;
-        for (FocusSpan &span : combineWithJSONCopies(std::move(databaseSpans), jsonSpans, database, retention,
-                                                     &loaded.unwrittenIDs, writes, &imported))
-            loaded.append(std::move(span));
-        if (imported)
-            settled = copiedIDs - deleted;
-    }
-    if (!deleted.isEmpty()) {
-        // Nothing is written into a file before its check found it sound; a damaged one,
-        // replaced or not, gets the deletions from the writer, after its own check.
-        const bool sound = status.fileChecked
-            || (integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound);
-        if (carryOutPendingDeletions(pending, database, writes && sound, loaded))
-            settled += deleted;
-    }
-    if (sources.writerChecksFile && removed && !settled.isEmpty())
-        dropFromJSONFile(sources.jsonPath, settled);
-    return loaded;
+    // Nothing is written into a file before its check found it sound, or it was made
+    // afresh here out of a damaged one; one that is damaged gets what the load leaves from
+    // the writer, after its own check. A store that only reads writes nothing.
+    const bool sound = status.fileChecked || (replacing && status.movedAside)
+        || (integrity && integrity->result() == FocusHistoryDatabase::Integrity::sound);
+    return {read, read && status.state == State::ready && sound && sources.writerChecksFile};
 }
 
-bool FocusHistoryStore::carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
-                                                 const FocusHistoryDatabase &database, bool writes,
-                                                 LoadedSpans &loaded)
+void FocusHistoryStore::settleCopies(const LoadSources &sources, const FocusHistoryDatabase &database,
+                                     const Retention &retention, const TableRead &table,
+                                     const PendingFocusSpanDeletions &pending, const QList<FocusSpan> &copies,
+                                     QList<FocusSpan> tableSpans, LoadedSpans &loaded)
 {
-    if (!writes || !database.applyChanges({}, pending.ids)) {
+    // A quit ends the load here: what it read is dropped, and nothing is written.
+    if (CancelToken::current().isCancelled() || database.lockWaitsInterrupted())
+        return;
+    // Without the table's rows, what a copy adds to them is not known: the copies wait in
+    // their files for a start that can read it.
+    FocusSpanCopyRules::Plan plan;
+    if (!table.read) {
+        plan.withheld = copies;
+    } else if (!copies.isEmpty()) {
+        QStringList copyIDs;
+        copyIDs.reserve(copies.size());
+        for (const FocusSpan &copy : copies)
+            copyIDs.append(copy.id);
+        const QSet<QString> deleting(pending.ids.cbegin(), pending.ids.cend());
+        plan = FocusSpanCopyRules::plan(tableSpans, copies, database.removalsAmong(copyIDs), deleting, retention);
+    }
+    const FocusHistoryDatabase::CopyImport import = plan.import(pending.ids);
+    std::optional<QSet<QString>> rowsMet;
+    if (table.writes && !import.isEmpty())
+        rowsMet = database.importCopies(import);
+    const bool imported = rowsMet.has_value();
+    if (imported) {
+        // The table remembers them removed now: no copy brings them back.
+        for (const QString &path : pending.readPaths)
+            QFile::remove(path);
+    } else {
         // The writer deletes them once it can; the files stay for a start that deletes them.
         loaded.pendingDeletionIDs = pending.ids;
-        return false;
     }
-    // The table remembers them removed now: no copy brings them back.
-    for (const QString &path : pending.readPaths)
-        QFile::remove(path);
-    return true;
+    if (!copies.isEmpty()) {
+        for (FocusSpan &span : FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>())))
+            loaded.append(std::move(span));
+    }
+    if (table.read && !plan.withheld.isEmpty())
+        loaded.leftOut.append(withheldCopiesNote(plan.withheld.size()));
+    if (sources.writerChecksFile && table.read)
+        dropFromJSONFile(sources.jsonPath, plan.doneWith(imported));
+}
+
+QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("A span in focus-history.json or its older copies is not taken in: what the history "
+                              "removed could not all be read, and it may be one of those; it stays where it is.");
+    return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: what the history "
+                          "removed could not all be read, and they may be among those; they stay where they are.")
+        .arg(count);
 }
 
 namespace {

@@ -45,18 +45,20 @@ struct PendingFocusSpanDeletions;
 // store's own: when the database changed (SQLite's data_version), it compares the rows'
 // stamps with the ones it holds and decodes only the rows written since; the query
 // answers from the history as it stands, and a later one takes in the finished read,
-// changing the list in place. Both import the older JSON copies at start, which only
-// adds rows the table lacks.
+// changing the list in place. Both settle the JSON copies at start (FocusSpanCopyRules);
+// only the application writes what that takes in.
 //
 // The process's store loads on a worker (Loading::inBackground): it starts with an
 // empty history, answers from it, and keeps the operations called meanwhile;
 // when the history is loaded it takes it in, runs those operations on it in order and
 // announces focusHistoryDidChange and historyLoaded. From then on it is as if it had
 // loaded at once. A quit during the load ends it (reads, decoding, check, the daily
-// file's read): what it read is dropped, not a row is written into the table, and the
-// operations kept meanwhile run on an empty history, so that what the session recorded
-// goes to focus-history.json at close; the daily file is left as it is, and the next
-// start counts those spans.
+// file's read): what it read is dropped, what it had not yet committed into the table
+// (the JSON copies it takes in and the pending deletions, one commit) is not written, and
+// the operations kept meanwhile run on an empty history, so that what the session
+// recorded goes to focus-history.json at close; the daily file is left as it is, and the
+// next start counts those spans and closes a span an earlier session left open before
+// them (FocusSpanCopyRules::closeLeftOpen).
 //
 // The file is opened, checked and its schema made off the main thread.
 // A load that finds the file locked by another process waits for it (the store answers
@@ -228,13 +230,12 @@ public:
     // --- Loading, recovery and trimming ---
 
     static QStringList defaultRecoveryJSONPaths(const QString &folderPath, const QString &legacyFolderPath);
-    // `everyFileRead`, when given, says whether every file there could be read.
-    static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths,
-                                                bool *everyFileRead = nullptr);
+    static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths);
     static QList<FocusSpan> mergePersistedSpans(const QList<FocusSpan> &jsonSpans, const QList<FocusSpan> &sqliteSpans);
     // When given, spans that only the JSON copies hold and that this retention would drop
-    // are neither written into the database nor returned, so they do not come back at
-    // every start.
+    // are not written into the database (but remembered removed) nor returned, so they do
+    // not come back at every start. The copies are settled as a start settles them
+    // (FocusSpanCopyRules); the JSON files are left as they are.
     struct Retention {
         FocusHistoryRetentionPolicy policy = FocusHistoryRetentionPolicy::forever;
         int hardMaxCount = hardMaxRetainedSpans;
@@ -243,18 +244,6 @@ public:
     static QList<FocusSpan> loadSpans(const QString &jsonPath, const QStringList &recoveryJSONPaths,
                                       const FocusHistoryDatabase *database,
                                       const std::optional<Retention> &retention = std::nullopt);
-    // The start-up merge of the database's spans with the JSON copies' (see loadSpans):
-    // the copies the table lacks are added, and a closed copy of a span the table holds
-    // open replaces it; both are written into the table (unless `writes` is false: the
-    // table could not be read, so which rows are newer is not known). The ids of those
-    // whose write failed go to `unwrittenIDs`. Copies the retention drops that the table
-    // never had are remembered as removed. `written` says whether the table holds every
-    // copy now (or remembers it removed).
-    static QList<FocusSpan> combineWithJSONCopies(QList<FocusSpan> databaseSpans, const QList<FocusSpan> &jsonSpans,
-                                                  const FocusHistoryDatabase &database,
-                                                  const std::optional<Retention> &retention,
-                                                  QStringList *unwrittenIDs = nullptr, bool writes = true,
-                                                  bool *written = nullptr);
     // Lays `spans` over those of the JSON file at `jsonPath` (newer copies win) and
     // writes it, so that the next start takes them into the database. For the spans a
     // session could not write before it quit. False when the file could not be written.
@@ -346,12 +335,30 @@ private:
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
                                     const Retention &retention, FocusHistoryDatabase::ReadState *readState);
-    // Deletes the rows of the pending deletions (and remembers them removed) in one
-    // transaction when the file may be written (`writes`: read, and its check found it
-    // sound), then removes the files they came from: true then. What is not deleted is
-    // left to the writer (`loaded.pendingDeletionIDs`) and the files kept.
-    static bool carryOutPendingDeletions(const PendingFocusSpanDeletions &pending,
-                                         const FocusHistoryDatabase &database, bool writes, LoadedSpans &loaded);
+    // What the load's read of the table came to: `read`, its rows were read (as far as
+    // they could be); `writes`, the load may write into it (a recording store's, ready,
+    // and its check found it sound).
+    struct TableRead {
+        bool read = false;
+        bool writes = false;
+    };
+    // Finishes a replacement an earlier run left half done, prepares and reads the
+    // database through `take`, and replaces a damaged file (a recording store's). The
+    // file's check runs beside the read when the load itself `writesCopies`.
+    static TableRead readTable(const LoadSources &sources, FocusHistoryDatabase &database,
+                               FocusHistoryDatabase::ReadState *readState, bool writesCopies,
+                               const std::function<void(FocusSpan &&)> &take, const std::function<void()> &dropTaken,
+                               LoadedSpans &loaded);
+    // Settles the JSON copies against the table's rows (FocusSpanCopyRules) and carries out
+    // the pending deletions, in one commit on disk before focus-history.json or a
+    // pending-deletions file loses anything; the history to show goes into `loaded`.
+    static void settleCopies(const LoadSources &sources, const FocusHistoryDatabase &database,
+                             const Retention &retention, const TableRead &table,
+                             const PendingFocusSpanDeletions &pending, const QList<FocusSpan> &copies,
+                             QList<FocusSpan> tableSpans, LoadedSpans &loaded);
+    // What Settings says of copies left where they are while what the history removed
+    // could not all be read.
+    static QString withheldCopiesNote(qsizetype count);
     // Writes focus-history.json without its copies of the spans `ids` names (removing it
     // when none is left), so that they are not taken in again. True when it holds none of
     // them (also when it cannot be read: its spans are not taken in either).

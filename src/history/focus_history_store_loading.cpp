@@ -1,6 +1,7 @@
 #include "history/focus_history_store.h"
 
 #include "base/local_calendar.h"
+#include "history/focus_span_copy_rules.h"
 #include "history/focus_span_deletions_file.h"
 #include "history/focus_span_json_file.h"
 #include "writable/writable_files.h"
@@ -48,32 +49,24 @@ QStringList FocusHistoryStore::defaultRecoveryJSONPaths(const QString &folderPat
 }
 
 QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJSONPath,
-                                                        const QStringList &recoveryJSONPaths, bool *everyFileRead)
+                                                        const QStringList &recoveryJSONPaths)
 {
     // The primary file is read last, so its copy of a span wins over every backup.
     QStringList candidates = recoveryJSONPaths;
     candidates.append(primaryJSONPath);
     QSet<QString> seen;
     QHash<QString, FocusSpan> byID;
-    if (everyFileRead)
-        *everyFileRead = true;
     for (const QString &candidate : std::as_const(candidates)) {
         // A quit during the load leaves the rest unread: such a load is dropped whole.
-        if (CancelToken::current().isCancelled()) {
-            if (everyFileRead)
-                *everyFileRead = false;
+        if (CancelToken::current().isCancelled())
             break;
-        }
         const QString path = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
         if (seen.contains(path))
             continue;
         seen.insert(path);
         const auto spans = readFocusSpanJSONFile(path);
-        if (!spans) {
-            if (everyFileRead && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-                *everyFileRead = false;
+        if (!spans)
             continue;
-        }
         for (const FocusSpan &span : *spans)
             byID.insert(span.id, span);
     }
@@ -95,67 +88,19 @@ QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QSt
                                               const FocusHistoryDatabase *database,
                                               const std::optional<Retention> &retention)
 {
-    QList<FocusSpan> jsonSpans = loadMergedJSONSpans(jsonPath, recoveryJSONPaths);
+    QList<FocusSpan> copies = loadMergedJSONSpans(jsonPath, recoveryJSONPaths);
     if (!database)
-        return jsonSpans;
-    return combineWithJSONCopies(database->loadSpans(), jsonSpans, *database, retention);
-}
-
-QList<FocusSpan> FocusHistoryStore::combineWithJSONCopies(QList<FocusSpan> databaseSpans,
-                                                          const QList<FocusSpan> &jsonSpans,
-                                                          const FocusHistoryDatabase &database,
-                                                          const std::optional<Retention> &retention,
-                                                          QStringList *unwrittenIDs, bool writes, bool *written)
-{
-    if (written)
-        *written = writes;
-    if (jsonSpans.isEmpty())
-        return databaseSpans;
-    QHash<QString, bool> databaseSpanIsOpen;
-    databaseSpanIsOpen.reserve(databaseSpans.size());
-    for (const FocusSpan &span : std::as_const(databaseSpans))
-        databaseSpanIsOpen.insert(span.id, span.isOpen());
-    QList<FocusSpan> taken;
-    for (const FocusSpan &span : jsonSpans) {
-        const auto found = databaseSpanIsOpen.constFind(span.id);
-        // A closed copy of a span the table holds open was closed by a session that quit
-        // before it could write it (the file was locked); a closed span does not change
-        // again, so it wins.
-        if (found == databaseSpanIsOpen.constEnd() || (*found && !span.isOpen()))
-            taken.append(span);
-    }
-    if (taken.isEmpty())
-        return databaseSpans;
-
-    QStringList dropped;
-    if (retention) {
-        // Spans the history would prune at once are not imported: otherwise they would be
-        // written, pruned and written again at every start. Those the table never had are
-        // removed as a pruned span is, so that a longer retention chosen later does not
-        // bring them in after all.
-        QSet<QString> kept;
-        for (const FocusSpan &span : trimmedSpans(mergePersistedSpans(databaseSpans, taken), retention->policy,
-                                                  retention->hardMaxCount, retention->now))
-            kept.insert(span.id);
-        taken.removeIf([&](const FocusSpan &span) {
-            if (kept.contains(span.id))
-                return false;
-            if (!databaseSpanIsOpen.contains(span.id))
-                dropped.append(span.id);
-            return true;
-        });
-    }
-    // Only added or closed, never replacing the table: rows this version cannot decode
-    // (written by a newer one) stay.
-    if ((!taken.isEmpty() || !dropped.isEmpty()) && writes && !database.importCopies(taken, dropped)) {
-        if (written)
-            *written = false;
-        if (unwrittenIDs) {
-            for (const FocusSpan &span : std::as_const(taken))
-                unwrittenIDs->append(span.id);
-        }
-    }
-    return mergePersistedSpans(databaseSpans, taken);
+        return copies;
+    QList<FocusSpan> tableSpans = database->loadSpans();
+    if (copies.isEmpty())
+        return tableSpans;
+    QStringList copyIDs;
+    for (const FocusSpan &copy : std::as_const(copies))
+        copyIDs.append(copy.id);
+    const FocusSpanCopyRules::Plan plan =
+        FocusSpanCopyRules::plan(tableSpans, copies, database->removalsAmong(copyIDs), {}, retention);
+    const std::optional<QSet<QString>> rowsMet = database->importCopies(plan.import({}));
+    return FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>()));
 }
 
 bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans)
@@ -168,10 +113,7 @@ bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<Focu
         byID.insert(span.id, span);
     for (const FocusSpan &span : spans)
         byID.insert(span.id, span);
-    return !writeDataFileKeepingUnreadable(
-                jsonPath, focusSpanJSONFileBytes(orderedValues(std::move(byID))),
-                [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())
-                .has_value();
+    return !writeFocusSpanJSONFile(jsonPath, orderedValues(std::move(byID))).has_value();
 }
 
 bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids)
@@ -184,12 +126,7 @@ bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QSt
     if (kept.size() == spans->size())
         return true;
     // A file left with no span holds nothing the history lacks.
-    if (kept.isEmpty())
-        return QFile::remove(jsonPath);
-    return !writeDataFileKeepingUnreadable(
-                jsonPath, focusSpanJSONFileBytes(kept),
-                [](const QByteArray &bytes) { return decodeFocusSpanJSON(bytes).has_value(); }, Date::now())
-                .has_value();
+    return !writeFocusSpanJSONFile(jsonPath, kept).has_value();
 }
 
 std::optional<Date> FocusHistoryStore::retentionCutoff(FocusHistoryRetentionPolicy policy, Date now)

@@ -280,10 +280,10 @@ TEST(FocusHistoryLoading, AQuitDuringTheReadWritesNoOlderCopyOverTheTable)
 
 // A quit while the start's load decodes the history ends the load where it is: close()
 // returns without it going on. The load read the table part way only, so nothing is
-// written into it: the session's focus, kept until the history was in, does not close the
-// span an earlier session left open there. The session's span waits in
-// focus-history.json and the daily file is left as it is, for the next start, which takes
-// both in.
+// written into it. The session's span waits in focus-history.json and the daily file is
+// left as it is, for the next start, which takes both in and leaves what a finished load
+// would have: the span an earlier session left open (it ended without a quit) closed by
+// the session's first focus change, and counted.
 TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionForTheNextStart)
 {
     test::ScopedTimeZone zone("UTC");
@@ -344,10 +344,17 @@ TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionFor
     EXPECT_EQ(session.endedBecause, QStringLiteral("app_quit"));
 
     FocusHistoryStore &next = h.open();
-    ASSERT_EQ(next.spans().size(), table.size() + 1);
-    EXPECT_EQ(next.spans().last(), session);
-    EXPECT_EQ(h.database().loadSpans().last(), session);
+    QList<FocusSpan> expected = table;
+    FocusSpan &leftOpen = expected.last();
+    leftOpen.endedAt = h.clock;
+    leftOpen.endedBecause = QStringLiteral("focus_changed");
+    leftOpen.endSnapshot = leftOpen.startSnapshot;
+    expected.append(session);
+    EXPECT_EQ(next.spans().toList(), expected);
+    ASSERT_TRUE(next.flushDatabaseWrites());
+    EXPECT_EQ(h.database().loadSpans(), expected);
     EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(session.id));
+    EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(leftOpen.id));
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)

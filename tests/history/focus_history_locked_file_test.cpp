@@ -124,18 +124,25 @@ TEST(FocusHistoryLockedFile, AQuitWhileLockedLeavesTheSpansForTheNextStart)
         store->closeActiveSpan(QStringLiteral("app_quit"), quitAt);
         store->close();
         // The lock is still held: quitting gave up on it and kept the spans in the JSON
-        // file. A load that could not read the table knows nothing of the earlier
-        // session's open span; it stays as the table has it. One that could closed it,
-        // and the closed copy wins over the table's open row at the next start.
+        // file. A load that could read the table closed the earlier session's open span
+        // at the first focus change, and the closed copy wins over the table's open row at
+        // the next start. One that could not knew nothing of it: the next start closes it
+        // where that focus change would have, at the start of the span after it.
         QList<FocusSpan> expected = store->spans().toList();
         EXPECT_EQ(readFocusSpanJSONFile(l.h.folder + QStringLiteral("/focus-history.json")), expected);
-        if (lock == Lock::readsToo)
-            expected.prepend(l.earlier);
+        if (lock == Lock::readsToo) {
+            FocusSpan earlier = l.earlier;
+            earlier.endedAt = expected.first().startedAt;
+            earlier.endedBecause = QStringLiteral("focus_changed");
+            earlier.endSnapshot = earlier.startSnapshot;
+            expected.prepend(earlier);
+        }
         store.reset();
         holder.release();
 
         auto &next = l.h.open();
         EXPECT_EQ(next.spans().toList(), expected);
+        ASSERT_TRUE(next.flushDatabaseWrites());
         EXPECT_EQ(l.h.database().loadSpans(), expected);
     }
 }

@@ -1,8 +1,8 @@
 // focus-history.pending-deletions.json: the ids of rows a session dropped but could not
 // delete before it quit. The next start of the application's store leaves their spans out
-// and deletes the rows once the file's check found it sound, removing the file only when
-// that committed; a start that cannot delete them keeps the file and hands them to the
-// writer. A file that does not decode is left alone, and so is every file by the
+// and deletes the rows once the file's check found it sound (or it was made afresh out of
+// a damaged one), removing the file only when that committed; a start that cannot delete
+// them keeps the file and hands them to the writer. A file that does not decode is left alone, and so is every file by the
 // background service's store, which only reads the database.
 
 #include "history_test_support.h"
@@ -42,11 +42,11 @@ const QStringList firstAndLast{test::uuid(1), test::uuid(4)};
 const QStringList all{test::uuid(1), test::uuid(2), test::uuid(3), test::uuid(4)};
 
 // The start cannot delete the rows: another process holds the file's write lock past the
-// busy time-out, or the check beside the read finds the file damaged (it is replaced by a
-// new one holding every row). Their spans are left out all the same and the file is kept;
-// the writer deletes them once it can (in the new file, never in the damaged one), what
-// it could not by the quit stays in the file, and the first start that deletes them
-// removes it.
+// busy time-out. Their spans are left out all the same and the file is kept; the writer
+// deletes them once it can, what it could not by the quit stays in the file, and the
+// first start that deletes them removes it. Where the check beside the read finds the file
+// damaged, it is replaced by a new one holding every row, and the rows are deleted in the
+// new file, never in the damaged one.
 TEST(FocusHistoryPendingDeletions, AStartThatCannotDeleteTheRowsKeepsTheFile)
 {
     enum class Obstacle { writeLock, damagedIndex };
@@ -67,8 +67,9 @@ TEST(FocusHistoryPendingDeletions, AStartThatCannotDeleteTheRowsKeepsTheFile)
         }
 
         auto &store = p.h.open();
+        const auto keptIDs = locked ? std::optional(p.pending) : std::nullopt;
         EXPECT_EQ(idsOf(store.spans().toList()), firstAndLast);
-        EXPECT_EQ(readFocusSpanDeletionsFile(p.h.pendingDeletionsPath()), p.pending);
+        EXPECT_EQ(readFocusSpanDeletionsFile(p.h.pendingDeletionsPath()), keptIDs);
         EXPECT_EQ(store.flushDatabaseWrites(), !locked);
         EXPECT_EQ(p.rows(), locked ? all : firstAndLast);
         if (!locked) {
@@ -80,7 +81,7 @@ TEST(FocusHistoryPendingDeletions, AStartThatCannotDeleteTheRowsKeepsTheFile)
             EXPECT_EQ(count.integer(0), 4) << "deleted in the damaged file";
         }
         store.close();
-        EXPECT_EQ(readFocusSpanDeletionsFile(p.h.pendingDeletionsPath()), p.pending);
+        EXPECT_EQ(readFocusSpanDeletionsFile(p.h.pendingDeletionsPath()), keptIDs);
         EXPECT_EQ(p.rows(), locked ? all : firstAndLast);
         other.reset();
         p.h.store.reset();

@@ -248,21 +248,24 @@ TEST(FocusHistoryStore, ARetentionChangeDropsSpansAtOnceAndDeletesTheirRowsEvenW
         const double day = 86400;
         const double now = 800000000;
         h.clock = Date::fromReferenceSeconds(now);
-        QList<FocusSpan> spans{test::span(test::uuid(999), now - 30 * day, std::nullopt, paneB())};
-        QStringList kept{test::uuid(999)};
+        QList<FocusSpan> spans;
+        QStringList kept;
         QStringList dropped;
         for (int i = 299; i >= 0; --i) {
             const double end = now - i * day - 3600;
             spans.append(test::span(test::uuid(300 - i), end - 600, end, paneA()));
             (i < 7 ? kept : dropped).append(test::uuid(300 - i));
         }
+        // The focus of the moment.
+        spans.append(test::span(test::uuid(999), now - 1800, std::nullopt, paneB()));
+        kept.append(test::uuid(999));
         ASSERT_TRUE(h.database().upsertSpans(spans));
 
         QThreadPool loadingPool;
         std::optional<SqliteDatabase> other;
         if (checkUnderWay) {
             // Copies an earlier quit left behind, of spans ten and sixty days old.
-            ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {spans[290], spans[240]}));
+            ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {spans[289], spans[239]}));
             // The check waits for the other process's lock until the quit ends it.
             h.busyTimeoutMilliseconds = 3600 * 1000;
             h.loading = FocusHistoryStore::Loading::inBackground;
@@ -291,7 +294,7 @@ TEST(FocusHistoryStore, ARetentionChangeDropsSpansAtOnceAndDeletesTheirRowsEvenW
         QStringList ids;
         for (const FocusSpan &span : store.spans())
             ids.append(span.id);
-        EXPECT_EQ(ids, kept) << "the open span, thirty days old, and the closed spans of the last seven days";
+        EXPECT_EQ(ids, kept) << "the closed spans of the last seven days and the open span";
 
         // A longer policy is stored but brings nothing back and announces nothing.
         FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::ninetyDays, h.defaults);

@@ -238,15 +238,27 @@ TEST(HeadlessFocusHistory, FollowsEveryKindOfWriteLikeAFreshLoad)
     EXPECT_EQ(newer.integer(0), 1); // 901 was pruned with its age; 990 has no end and stays
 }
 
-TEST(HeadlessFocusHistory, ImportsOlderJsonCopiesAtStartLikeTheApplication)
+// The service shows the older copies the application would take in, but writes nothing
+// into the history: not the copies, not the removals of those its retention drops (it
+// may start beside the application, whose own start settles them).
+TEST(HeadlessFocusHistory, ShowsOlderJsonCopiesButWritesNothingIntoTheHistory)
 {
+    test::ScopedTimeZone zone("UTC");
     ServiceHarness h;
-    const FocusSpan legacy = test::span(test::uuid(1), 100, 200, paneA());
+    h.app.clock = Date::fromReferenceSeconds(800000000);
+    FocusHistoryStore::persistRetentionPolicy(FocusHistoryRetentionPolicy::sevenDays, h.app.defaults);
+    const FocusSpan recent = test::span(test::uuid(2), 799990000, 799990100, paneA());
+    const FocusSpan old = test::span(test::uuid(1), 700000000, 700000100, paneA());
+    ASSERT_TRUE(h.app.database().upsertSpans({}));
+    const QByteArray before = test::readFile(h.app.databasePath());
     test::writeFile(h.app.folder + QStringLiteral("/legacy/focus-history.json"),
-                    QJsonDocument(QJsonArray{legacy.toJson()}).toJson());
+                    QJsonDocument(QJsonArray{old.toJson(), recent.toJson()}).toJson());
+    test::writeFile(h.app.jsonPath(), QJsonDocument(QJsonArray{recent.toJson()}).toJson());
     auto &service = h.openService();
-    EXPECT_EQ(service.spans().toList(), QList<FocusSpan>{legacy});
-    EXPECT_EQ(h.app.database().loadSpans(), QList<FocusSpan>{legacy});
+    EXPECT_EQ(service.spans().toList(), QList<FocusSpan>{recent});
+    service.close();
+    EXPECT_EQ(test::readFile(h.app.databasePath()), before) << "not a row, not a removal";
+    EXPECT_TRUE(QFileInfo::exists(h.app.jsonPath()));
 }
 
 } // namespace

@@ -1,0 +1,196 @@
+// focus-history.json and the older copies at a start: a copy leaves focus-history.json
+// only once the table holds its span at least as far as the copy does, or remembers it
+// removed; what the history shows is what the table holds with the copies it took.
+
+#include "history_test_support.h"
+
+#include "history/focus_span_json_file.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace qm {
+namespace {
+
+using test::idsOf;
+using test::span;
+using test::uuid;
+
+constexpr double now = 800000000;
+constexpr double day = 86400;
+
+FocusSnapshot pane()
+{
+    return test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/work/a"));
+}
+
+// Every row's id and span text, as stored.
+QStringList rowTexts(const QString &path)
+{
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement rows = db->prepare(QStringLiteral("SELECT id, span_json FROM focus_spans ORDER BY id"));
+    QStringList texts;
+    while (rows.step() == SqliteStatement::Step::Row)
+        texts.append(rows.text(0) + u' ' + rows.text(1));
+    return texts;
+}
+
+void insertRawRow(const QString &path, const QString &id, double startedAt, const QString &json)
+{
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO focus_spans VALUES ('%1', %2, NULL, NULL, NULL, 'vscode', NULL, "
+                                        "'%3', 0)")
+                             .arg(id, QString::number(startedAt, 'f', 0), json)));
+}
+
+QStringList startWith(test::StoreHarness &h, FocusHistoryRetentionPolicy policy, std::optional<QString> *leftOut = nullptr)
+{
+    FocusHistoryStore::persistRetentionPolicy(policy, h.defaults);
+    auto &store = h.open();
+    EXPECT_TRUE(store.flushDatabaseWrites());
+    if (leftOut)
+        *leftOut = store.leftOutSpansMessage();
+    QStringList shown;
+    for (const FocusSpan &span : store.spans())
+        shown.append(span.id + (span.endedAt ? QStringLiteral(" ended ") + QString::number(span.endedAt->referenceSeconds(), 'f', 0)
+                                             : QStringLiteral(" open")));
+    store.close();
+    h.store.reset();
+    return shown;
+}
+
+QString ended(const QString &id, double at)
+{
+    return id + QStringLiteral(" ended ") + QString::number(at, 'f', 0);
+}
+
+TEST(FocusHistoryJsonCopies, ACopyLeavesFocusHistoryJsonOnlyOnceTheTableHoldsItAsFar)
+{
+    const QString id = uuid(7);
+    const double recent = now - day;
+    const FocusSpan other = span(uuid(1), now - 3600, now - 3000, pane());
+    struct Case {
+        const char *name;
+        FocusHistoryRetentionPolicy policy;
+        std::function<void(test::StoreHarness &)> prepare; // beside `other` in the table
+        QList<FocusSpan> copies;                           // in focus-history.json
+        QStringList shown;                                 // besides `other`
+        bool jsonStays;
+    };
+    const Case cases[] = {
+        // A quit could not write the close; the next start comes after more than a week.
+        {"a closed copy of a span the table holds open, ended before the retention",
+         FocusHistoryRetentionPolicy::sevenDays,
+         [&](test::StoreHarness &h) {
+             ASSERT_TRUE(h.database().upsertSpans({span(id, now - 15 * day, std::nullopt, pane())}));
+         },
+         {span(id, now - 15 * day, now - 15 * day + 600, pane())}, {}, false},
+        {"the same with no retention", FocusHistoryRetentionPolicy::forever,
+         [&](test::StoreHarness &h) {
+             ASSERT_TRUE(h.database().upsertSpans({span(id, now - 15 * day, std::nullopt, pane())}));
+         },
+         {span(id, now - 15 * day, now - 15 * day + 600, pane())}, {ended(id, now - 15 * day + 600)}, false},
+        {"a closed copy of a row that ended earlier", FocusHistoryRetentionPolicy::forever,
+         [&](test::StoreHarness &h) { ASSERT_TRUE(h.database().upsertSpans({span(id, recent, recent + 30, pane())})); },
+         {span(id, recent, recent + 60, pane())}, {ended(id, recent + 30)}, true},
+        {"a copy of a row this version cannot decode", FocusHistoryRetentionPolicy::forever,
+         [&](test::StoreHarness &h) { insertRawRow(h.databasePath(), id, recent, QStringLiteral("{\"future\":true}")); },
+         {span(id, recent, recent + 60, pane())}, {}, false},
+        {"a copy of a span the table lacks, while removals before now could not all be read",
+         FocusHistoryRetentionPolicy::forever,
+         [&](test::StoreHarness &h) {
+             auto db = h.database().openDatabase();
+             ASSERT_TRUE(FocusHistoryDatabase::rememberRemovalsUnreadBefore(*db, Date::fromReferenceSeconds(now).secondsSince1970()));
+         },
+         {span(id, recent, recent + 60, pane())}, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(now);
+        ASSERT_TRUE(h.database().upsertSpans({other}));
+        c.prepare(h);
+        const QStringList rowsBefore = rowTexts(h.databasePath());
+        test::writeFile(h.jsonPath(), focusSpanJSONFileBytes(c.copies));
+        const QByteArray json = test::readFile(h.jsonPath());
+
+        const QStringList expected = c.shown + QStringList{ended(other.id, now - 3000)};
+        EXPECT_EQ(startWith(h, c.policy), expected);
+        if (c.jsonStays)
+            EXPECT_EQ(test::readFile(h.jsonPath()), json);
+        else
+            EXPECT_FALSE(QFileInfo::exists(h.jsonPath()));
+        // Nothing comes back at a later start, and nothing changes.
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever), expected);
+        if (c.shown.isEmpty() && !c.jsonStays) {
+            const QStringList rows = rowTexts(h.databasePath());
+            if (rowsBefore.size() == 2 && rowsBefore.last().contains(QStringLiteral("future")))
+                EXPECT_EQ(rows, rowsBefore) << "the row this version cannot decode stays as it was";
+            else
+                EXPECT_FALSE(rows.join(u'\n').contains(id));
+        }
+    }
+}
+
+// While what the history removed could not all be read, a copy of a span it may have
+// removed is not taken in, and Settings says so; the copy stays where it is.
+TEST(FocusHistoryJsonCopies, CopiesWithheldForWantOfTheRemovalsAreNamed)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    h.clock = Date::fromReferenceSeconds(now);
+    {
+        auto db = h.database().openDatabase();
+        ASSERT_TRUE(db && FocusHistoryDatabase::createSchema(*db));
+        ASSERT_TRUE(FocusHistoryDatabase::rememberRemovalsUnreadBefore(*db, Date::fromReferenceSeconds(now).secondsSince1970()));
+    }
+    const QString backup = h.folder + QStringLiteral("/focus-history.json.bak");
+    test::writeFile(backup, focusSpanJSONFileBytes({span(uuid(2), now - day, now - day + 60, pane()),
+                                                    span(uuid(3), now - day, now - day + 60, pane())}));
+    std::optional<QString> leftOut;
+    EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever, &leftOut), QStringList());
+    EXPECT_EQ(leftOut, QStringLiteral("2 spans in focus-history.json or its older copies are not taken in: what the "
+                                      "history removed could not all be read, and they may be among those; they "
+                                      "stay where they are."));
+}
+
+// focus-history.json may be the user's link to a file elsewhere: it is written through,
+// its target keeps its mode, and it is never removed (emptied instead).
+TEST(FocusHistoryJsonCopies, ALinkAtFocusHistoryJsonIsWrittenThroughAndKept)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    h.clock = Date::fromReferenceSeconds(now);
+    const QString target = test::makeTempFolder(QStringLiteral("elsewhere")) + QStringLiteral("/history.json");
+    const FocusSpan copy = span(uuid(2), now - day, now - day + 60, pane());
+    test::writeFile(target, focusSpanJSONFileBytes({copy}));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(target, h.jsonPath()));
+    const auto mode = [&] {
+        struct stat status {};
+        ::stat(QFile::encodeName(target).constData(), &status);
+        return status.st_mode & 0777;
+    };
+
+    EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever), QStringList{ended(copy.id, now - day + 60)});
+    EXPECT_TRUE(QFileInfo(h.jsonPath()).isSymLink());
+    EXPECT_EQ(readFocusSpanJSONFile(target), QList<FocusSpan>()) << "emptied through the link";
+    EXPECT_EQ(mode(), 0644u);
+
+    // A quit that cannot write its spans into the table keeps them there, through the link.
+    const FocusSpan unwritten = span(uuid(3), now - 60, now - 30, pane());
+    ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {unwritten}));
+    EXPECT_TRUE(QFileInfo(h.jsonPath()).isSymLink());
+    EXPECT_EQ(readFocusSpanJSONFile(target), QList<FocusSpan>{unwritten});
+    EXPECT_EQ(mode(), 0644u);
+}
+
+} // namespace
+} // namespace qm
