@@ -17,10 +17,13 @@
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_database.h"
 #include "history/focus_history_store.h"
+#include "history/focus_span_json_file.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
@@ -268,6 +271,70 @@ void BM_LoadHistory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadHistory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// What the history's memory of removed spans costs after a year of heavy use: 1,000
+// spans a day, each over the 100,000-span cap (or a short retention) removed and its id
+// kept for good, 365,000 ids. The start with 100,000 spans and an older copy of 1,000
+// spans lying beside (focus-history.json.bak, read at every start), without removals
+// and with them; the counter says what the ids take in the file.
+QString rememberingFolder(int removalCount)
+{
+    static std::map<int, QString> folders;
+    if (auto found = folders.find(removalCount); found != folders.end())
+        return found->second;
+    const QString folder = scratch().path() + QStringLiteral("/remembering-%1").arg(removalCount);
+    QDir().mkpath(folder);
+    for (const QString &name : {QStringLiteral("/focus-history.sqlite")})
+        QFile::copy(historyFolder(100000) + name, folder + name);
+    QStringList removed;
+    removed.reserve(removalCount);
+    for (int i = 0; i < removalCount; ++i)
+        removed.append(newUuidString());
+    const FocusHistoryDatabase database(folder + QStringLiteral("/focus-history.sqlite"));
+    auto connection = database.openDatabase();
+    connection->exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    FocusHistoryDatabase::rememberRemovals(*connection, removed);
+    connection->exec(QStringLiteral("COMMIT"));
+    FocusHistoryDatabase::closeConnection(*connection);
+    QList<FocusSpan> copies;
+    for (int i = 0; i < 1000; ++i) {
+        const FocusSnapshot snapshot = benchSnapshot(i % 40, i % 7, i);
+        const QString id = i % 2 == 0 && i / 2 < removalCount ? removed[i / 2] : newUuidString();
+        copies.append(FocusSpan{id, Date::fromReferenceSeconds(600000000 + i * 60.0),
+                                Date::fromReferenceSeconds(600000000 + i * 60.0 + 55), QStringLiteral("hook"),
+                                QStringLiteral("focus_changed"), snapshot, snapshot});
+    }
+    QFile backup(folder + QStringLiteral("/focus-history.json.bak"));
+    backup.open(QIODevice::WriteOnly);
+    backup.write(focusSpanJSONFileBytes(copies));
+    folders.emplace(removalCount, folder);
+    return folder;
+}
+
+void BM_LoadHistoryRemembering(benchmark::State &state)
+{
+    const int removalCount = int(state.range(0));
+    const QString folder = rememberingFolder(removalCount);
+    for (auto _ : state) {
+        DailyProjectActivityStore daily(folder + QStringLiteral("/daily-project-activity.json"));
+        auto c = configuration(folder, &daily);
+        // An application's start, but one that writes nothing: every start finds the same.
+        c.recording = FocusHistoryStore::Recording::readsOnly;
+        FocusHistoryStore store(std::move(c));
+        benchmark::DoNotOptimize(store.spans().size());
+    }
+    const qint64 bytes = QFileInfo(folder + QStringLiteral("/focus-history.sqlite")).size();
+    const qint64 without = QFileInfo(rememberingFolder(0) + QStringLiteral("/focus-history.sqlite")).size();
+    state.counters["file MB"] = double(bytes) / 1e6;
+    if (removalCount > 0)
+        state.counters["bytes/removal"] = double(bytes - without) / removalCount;
+}
+BENCHMARK(BM_LoadHistoryRemembering)
+    ->Arg(0)
+    ->Arg(365000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The check of the file's pages that the load runs beside its read (SQLite's quick
 // check); a damaged file is found by it. Its full integrity check, which also compares
