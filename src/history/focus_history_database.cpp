@@ -445,7 +445,8 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
         Status status = statusOf(openAndCreateSchema());
         if (!outcome.asidePath.isEmpty())
             status.movedAside =
-                MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans};
+                MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans,
+                           outcome.removalsUnreadBefore};
         return status;
     }
     QString problem = outcome.result == Result::interrupted

@@ -48,6 +48,10 @@ public:
         // How many rows the same start then brought into the new file from spans carried
         // out of a damaged history earlier and kept aside.
         qsizetype mergedSpans = 0;
+        // A damaged history of ours whose removals the carry could not all read: the moment
+        // (seconds since 1970) before which any span the new file does not hold may have
+        // been removed, so that no copy of it is taken in.
+        std::optional<double> removalsUnreadBefore;
         bool operator==(const MovedAside &) const = default;
     };
 

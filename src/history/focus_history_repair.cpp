@@ -481,6 +481,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
         return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
     record.carry = Stamp::of(carry);
     record.readRows = carried.read;
+    record.removalsUnreadBefore = carried.removalsUnreadBefore;
     // A file aside already keeps its name.
     const std::optional<QString> aside = damagedPath == m_databasePath ? freeAsideName()
                                                                         : std::optional(QFileInfo(damagedPath).fileName());
@@ -642,6 +643,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::finish(const Record &record, con
         outcome.carriedSpans = countRows(m_databasePath);
         if (record.readRows)
             outcome.readSpans = qsizetype(*record.readRows);
+        outcome.removalsUnreadBefore = record.removalsUnreadBefore;
     }
     return outcome;
 }

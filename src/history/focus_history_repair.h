@@ -113,6 +113,10 @@ public:
         // replaced after a carry: the rows SQLite could still read of the damaged file, as
         // the carry counted them (unknown for a swap an earlier version began)
         std::optional<qsizetype> readSpans;
+        // replaced after a carry that could not read every id the damaged file's history
+        // removed: the moment (seconds since 1970) before which the new file may not know
+        // what was removed
+        std::optional<double> removalsUnreadBefore;
         QString problem; // failed: why ("No space left on device")
         // failed or interrupted part way: the files that hold the history's spans until a
         // later start finishes (the damaged file where it now lies, the carried file)

@@ -19,6 +19,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <malloc.h>
 
 namespace qm {
@@ -650,6 +651,15 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                                            : QStringLiteral(" It also holds %1 brought in from spans kept aside when a "
                                                             "damaged history was replaced earlier.")
                                                  .arg(spans(merged));
+    // What it had removed stays removed only where the new file knows of it: where it could
+    // not all be read, copies of what may have been removed are not taken in either.
+    const std::optional<double> unreadBefore = m_movedAsideDatabase->removalsUnreadBefore;
+    const QString removalsUnreadNote = !unreadBefore
+        ? QString()
+        : QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 that the new "
+                         "one does not hold are not taken in.")
+              .arg(QDateTime::fromSecsSinceEpoch(qint64(std::floor(*unreadBefore)), Qt::UTC)
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it.
@@ -659,19 +669,19 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                               "could read none of its spans through its table or indexes, so the new one starts "
                               "%2 and they are all still in %1.")
                    .arg(name, merged == 0 ? QStringLiteral("empty") : QStringLiteral("without them"))
-            + mergedNote;
+            + mergedNote + removalsUnreadNote;
     // A row the new table would not take (a span without its text) stays behind.
     if (read && *read != *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could still read %2 of it through its table and indexes, and a new one holds %3 of "
                               "them; any others are only in %1.")
                    .arg(name, spans(*read), QString::number(*carried))
-            + mergedNote;
+            + mergedNote + removalsUnreadNote;
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
                           "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
                .arg(name, spans(*carried))
-        + mergedNote;
+        + mergedNote + removalsUnreadNote;
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)

@@ -22,22 +22,22 @@ const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id
 // or damaged file is read by calls, which report an I/O error rather than fault on it.
 constexpr qint64 mappedLiveBytes = 2147418112;
 
-// The ids the history of the file at `path` removed; nothing when they cannot be read.
-std::optional<QSet<QString>> removalsOf(const QString &path)
+// The ids the history of the file at `path` removed, and the moment before which it may
+// have lost some; nothing when they cannot be read.
+std::optional<FocusHistoryDatabase::Removals> removalsOf(const QString &path)
 {
     auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
     if (!connection)
         return std::nullopt;
-    const auto removals = FocusHistoryDatabase::removals(*connection);
-    return removals ? std::optional(removals->ids) : std::nullopt;
+    return FocusHistoryDatabase::removals(*connection);
 }
 
 // What a carried file holds besides its rows.
 struct CarriedFile {
     // Not a byte, or a database without a table (a carry cut short as it began): nothing.
     bool holdsNothing = false;
-    // The ids its history removed; nothing when they cannot be read.
-    std::optional<QSet<QString>> removals;
+    // What its history removed; nothing when that cannot be read.
+    std::optional<FocusHistoryDatabase::Removals> removals;
 
     static CarriedFile at(const QString &path)
     {
@@ -51,10 +51,8 @@ struct CarriedFile {
             return carried;
         const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
         carried.holdsNothing = tables && tables->isEmpty();
-        if (tables) {
-            if (const auto removals = FocusHistoryDatabase::removals(*connection))
-                carried.removals = removals->ids;
-        }
+        if (tables)
+            carried.removals = FocusHistoryDatabase::removals(*connection);
         return carried;
     }
 };
@@ -103,18 +101,19 @@ FocusSpanCarryMerge::FocusSpanCarryMerge(QString databasePath, CancelToken stop)
 
 FocusSpanCarryMerge::~FocusSpanCarryMerge() = default;
 
-const QSet<QString> &FocusSpanCarryMerge::removedIDs()
+const FocusHistoryDatabase::Removals &FocusSpanCarryMerge::removals()
 {
-    if (m_removed)
-        return *m_removed;
+    if (m_removals)
+        return *m_removals;
     // Without a live file there is nothing it removed.
-    std::optional<QSet<QString>> live = QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : QSet<QString>();
+    std::optional<FocusHistoryDatabase::Removals> live =
+        QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : FocusHistoryDatabase::Removals();
     m_removalsKnown = live.has_value();
-    m_removed = live.value_or(QSet<QString>());
+    m_removals = live.value_or(FocusHistoryDatabase::Removals());
     const PendingFocusSpanDeletions pending = PendingFocusSpanDeletions::read(PendingFocusSpanDeletions::pathBeside(m_databasePath));
     for (const QString &id : pending.ids)
-        m_removed->insert(id);
-    return *m_removed;
+        m_removals->ids.insert(id);
+    return *m_removals;
 }
 
 SqliteDatabase *FocusSpanCarryMerge::writableLive()
@@ -145,7 +144,7 @@ SqliteDatabase *FocusSpanCarryMerge::writableLive()
 void FocusSpanCarryMerge::wholeFileTookTheLivePlace()
 {
     m_live.reset();
-    m_removed.reset();
+    m_removals.reset();
     m_liveIsWhole = true;
 }
 
@@ -157,15 +156,19 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
     const CarriedFile carried = CarriedFile::at(path);
     if (carried.holdsNothing)
         return true;
-    const std::optional<QSet<QString>> &carriedRemovals = carried.removals;
-    if (!carriedRemovals)
+    if (!carried.removals)
         return false;
-    const QSet<QString> &removed = removedIDs();
+    const FocusHistoryDatabase::Removals &carriedRemovals = *carried.removals;
+    const FocusHistoryDatabase::Removals &removed = removals();
     QStringList newRemovals;
-    for (const QString &id : *carriedRemovals) {
-        if (!removed.contains(id))
+    for (const QString &id : carriedRemovals.ids) {
+        if (!removed.ids.contains(id))
             newRemovals.append(id);
     }
+    // The carried history's own moment goes in only where it says more than the live one's.
+    std::optional<double> newUnreadBefore = carriedRemovals.unreadBefore;
+    if (newUnreadBefore && removed.unreadBefore && *newUnreadBefore <= *removed.unreadBefore)
+        newUnreadBefore.reset();
 
     std::vector<Home> homes;
     homes.push_back(m_live ? Home() : Home::open(m_databasePath, true));
@@ -175,10 +178,10 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
         if (home != m_databasePath)
             homes.push_back(Home::open(home, false));
     }
-    const auto wanted = [&](const QString &id, bool open) {
+    const auto wanted = [&](const QString &id, bool open, double startedAt) {
         if (id.isNull())
-            return Take::stop;
-        if (removed.contains(id) || carriedRemovals->contains(id))
+            return Take::left;
+        if (removed.ids.contains(id) || carriedRemovals.ids.contains(id))
             return Take::held;
         for (Home &home : homes) {
             const std::optional<bool> homeOpen = home.find(id);
@@ -187,6 +190,10 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
             if (homeOpen && (!*homeOpen || open))
                 return Take::held;
         }
+        // The live history lacks it, and may have removed it without being able to tell:
+        // it is neither brought back nor taken for held.
+        if (removed.mayHaveRemoved(id, startedAt))
+            return Take::left;
         return Take::row;
     };
     const auto target = [&]() -> SqliteDatabase * {
@@ -195,11 +202,15 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
             homes.front().lookThrough(*live);
         return live;
     };
-    const FocusSpanRowSalvage::Result merged = FocusSpanRowSalvage::merge(path, wanted, target, newRemovals, m_stop);
+    const FocusSpanRowSalvage::Result merged =
+        FocusSpanRowSalvage::merge(path, wanted, target, newRemovals, newUnreadBefore, m_stop);
     m_merged += merged.rows;
-    if (merged.settled) {
+    // What is committed counts for the files settled after this one, settled or not.
+    if (merged.removalsKept) {
         for (const QString &id : std::as_const(newRemovals))
-            m_removed->insert(id);
+            m_removals->ids.insert(id);
+        if (newUnreadBefore)
+            m_removals->unreadBefore = newUnreadBefore;
     }
     return merged.settled;
 }
