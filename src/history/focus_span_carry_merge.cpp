@@ -8,6 +8,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include <atomic>
 #include <vector>
 
 namespace qm {
@@ -18,9 +19,14 @@ const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id
 
 // Looking up every row of a carried file in the live history visits pages all over it:
 // mapped, they are read where they lie rather than by a system call each (as the
-// background service reads the live history). Only the live file is mapped; a carried
-// or damaged file is read by calls, which report an I/O error rather than fault on it.
+// background service reads the live history). Only a live file this start checked whole
+// is mapped: a damaged one (about to be replaced, or the one a carry comes from), like a
+// carried file, is read by calls, which report an I/O error where a mapped read would
+// fault on it.
 constexpr qint64 mappedLiveBytes = 2147418112;
+
+// The test seam's watch, if any.
+std::atomic<const FocusSpanCarryMerge::LookUpWatch::Seen *> g_lookUpWatch = nullptr;
 
 // The ids the history of the file at `path` removed, and the moment before which it may
 // have lost some; nothing when they cannot be read.
@@ -59,27 +65,36 @@ struct CarriedFile {
 
 } // namespace
 
+FocusSpanCarryMerge::LookUpWatch::LookUpWatch(Seen seen) : m_seen(std::move(seen))
+{
+    g_lookUpWatch.store(&m_seen, std::memory_order_release);
+}
+
+FocusSpanCarryMerge::LookUpWatch::~LookUpWatch()
+{
+    g_lookUpWatch.store(nullptr, std::memory_order_release);
+}
+
 // A file that holds the history's spans, looked into one id at a time.
 struct FocusSpanCarryMerge::Home {
     std::optional<SqliteDatabase> connection; // empty where the lookups go through the writable live file
     SqliteStatement lookUp;
 
-    static Home open(const QString &path, bool isLive)
+    // `mapped`: the file is known sound (checked whole this start).
+    static Home open(const QString &path, bool mapped)
     {
         Home home;
         if (!nonRegularFileText(path))
             home.connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
         if (!home.connection)
             return home;
-        if (isLive)
-            home.connection->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
-        home.lookUp = home.connection->prepare(QString::fromLatin1(lookUpRow));
+        home.lookInto(*home.connection, path, mapped);
         return home;
     }
-    void lookThrough(SqliteDatabase &writable)
+    // The live file open for writing: checked whole, so mapped.
+    void lookThrough(SqliteDatabase &writable, const QString &path)
     {
-        writable.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
-        lookUp = writable.prepare(QString::fromLatin1(lookUpRow));
+        lookInto(writable, path, true);
         connection.reset();
     }
     // Whether the span of `id` is open here; nothing where it holds no row of it, or that
@@ -91,6 +106,18 @@ struct FocusSpanCarryMerge::Home {
         if (lookUp.step() != SqliteStatement::Step::Row)
             return std::nullopt;
         return lookUp.integer(0) != 0;
+    }
+
+private:
+    void lookInto(SqliteDatabase &database, const QString &path, bool mapped)
+    {
+        // Set either way: SQLite may be built to map files unless told not to.
+        database.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mapped ? mappedLiveBytes : 0));
+        if (const auto *watch = g_lookUpWatch.load(std::memory_order_acquire)) {
+            SqliteStatement size = database.prepare(QStringLiteral("PRAGMA mmap_size"));
+            (*watch)(path, size.step() == SqliteStatement::Step::Row ? size.integer(0) : -1);
+        }
+        lookUp = database.prepare(QString::fromLatin1(lookUpRow));
     }
 };
 
@@ -171,9 +198,9 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
         newUnreadBefore.reset();
 
     std::vector<Home> homes;
-    homes.push_back(m_live ? Home() : Home::open(m_databasePath, true));
+    homes.push_back(m_live ? Home() : Home::open(m_databasePath, m_liveIsWhole.value_or(false)));
     if (m_live)
-        homes.front().lookThrough(*m_live);
+        homes.front().lookThrough(*m_live, m_databasePath);
     for (const QString &home : otherHomes) {
         if (home != m_databasePath)
             homes.push_back(Home::open(home, false));
@@ -199,7 +226,7 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
     const auto target = [&]() -> SqliteDatabase * {
         SqliteDatabase *live = mayWrite && m_removalsKnown ? writableLive() : nullptr;
         if (live && homes.front().connection)
-            homes.front().lookThrough(*live);
+            homes.front().lookThrough(*live, m_databasePath);
         return live;
     };
     const FocusSpanRowSalvage::Result merged =

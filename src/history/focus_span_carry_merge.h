@@ -32,7 +32,8 @@ namespace qm {
 //
 // One object serves one start: the live file's removals, the pending deletions and the
 // live file's check are taken once for every file it settles, each file is read once, and
-// the live file is looked into by id, one row at a time, rather than read whole.
+// the live file is looked into by id, one row at a time, rather than read whole (through a
+// map only once this start checked it whole: a damaged file is read by calls).
 class FocusSpanCarryMerge {
 public:
     FocusSpanCarryMerge(QString databasePath, CancelToken stop = CancelToken());
@@ -54,6 +55,21 @@ public:
     // Whether the live file was checked this start and found sound before anything went
     // into it: its writer need not check it again.
     bool checkedLiveFile() const { return m_liveIsWhole.value_or(false); }
+
+    // Test seam: while one is alive, each lookup of carried rows into a file that holds the
+    // history (the live file, or another) calls `seen` with the file's path and the size
+    // SQLite maps of it (PRAGMA mmap_size) as the lookups begin.
+    class LookUpWatch {
+    public:
+        using Seen = std::function<void(const QString &path, qint64 mappedBytes)>;
+        explicit LookUpWatch(Seen seen);
+        ~LookUpWatch();
+        LookUpWatch(const LookUpWatch &) = delete;
+        LookUpWatch &operator=(const LookUpWatch &) = delete;
+
+    private:
+        Seen m_seen;
+    };
 
 private:
     struct Home;

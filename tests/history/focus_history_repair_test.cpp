@@ -6,6 +6,7 @@
 
 #include "history/focus_history_repair.h"
 #include "history/focus_history_repair_record.h"
+#include "history/focus_span_carry_merge.h"
 #include "history/focus_span_json_file.h"
 #include "support/damaged_sqlite_file.h"
 #include "support/private_mount_namespace.h"
@@ -1096,6 +1097,68 @@ TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
         for (const auto policy : {FocusHistoryRetentionPolicy::ninetyDays, FocusHistoryRetentionPolicy::forever})
             EXPECT_EQ(startWith(h, policy), history.lastWeek) << rawValue(policy).toStdString();
         EXPECT_EQ(test::readFile(copies), copiesBytes) << "an older copy is only read";
+    }
+}
+
+// A carry's rows are looked up in the live history by calls unless this start checked
+// that file whole: a damaged one (the one being replaced, or left damaged by a killed
+// replacement) has pages a mapped read would fault on (a media error raises SIGBUS), where
+// a call reports an error. Once checked whole, the lookups go through a map.
+TEST(FocusHistoryRepair, ALiveFileIsMappedForLookupsOnlyOnceCheckedWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(test::StoreHarness &h, const QString &path)> make;
+        std::function<void(const QString &path)> run;
+        bool mappedOnceChecked; // the last lookups went through a map
+    };
+    const auto replace = [](const QString &path) { FocusHistoryRepair(path).replace(); };
+    const auto start = [](const QString &path) { FocusHistoryRepair(path).finishInterrupted(); };
+    const Case cases[] = {
+        {"a damaged history replaced, beside a carry an earlier start left",
+         [](test::StoreHarness &h, const QString &path) {
+             makeDamagedHistory(path);
+             makeHistory(carryPathIn(h.folder), 501, 5);
+         },
+         replace, false},
+        {"a damaged history a killed replacement left with its carry",
+         [](test::StoreHarness &h, const QString &path) {
+             makeDamagedHistory(path);
+             killReplacementAt(path, "carried");
+             // A span besides, for the start to look up.
+             ASSERT_TRUE(FocusHistoryDatabase(carryPathIn(h.folder), 1000, FocusHistoryDatabase::Preparing::later)
+                             .upsertSpans(numberedSpans(501, 1)));
+         },
+         start, false},
+        {"a sound history taking a kept carry's spans",
+         [](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 20);
+             makeHistory(keptCarryPathIn(h.folder), 21, 5);
+         },
+         start, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        c.make(h, path);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QList<qint64> mapped; // at each lookup into the live file, what SQLite maps of it
+        {
+            const FocusSpanCarryMerge::LookUpWatch watch([&](const QString &file, qint64 bytes) {
+                if (file == path)
+                    mapped.append(bytes);
+            });
+            c.run(path);
+        }
+        ASSERT_FALSE(mapped.isEmpty()) << "the carry's rows were looked up in the live file";
+        EXPECT_EQ(mapped.first(), 0) << "not checked yet";
+        if (c.mappedOnceChecked) {
+            EXPECT_GT(mapped.last(), 0);
+        } else {
+            EXPECT_EQ(mapped, QList<qint64>(mapped.size(), 0));
+        }
     }
 }
 
