@@ -79,6 +79,9 @@ public:
         // finishInterruptedRepair: the repair checked the file this start and found it
         // sound (it may have written into it since): its writer need not check it again
         bool fileChecked = false;
+        // finishInterruptedRepair: how many rows it brought into the live history from
+        // carried files kept aside, whether or not it finished a swap
+        qsizetype mergedSpans = 0;
     };
 
     enum class Preparing { atOnce, later };

@@ -241,7 +241,8 @@ std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::readRecord() const
     return Record::fromJson(contents.bytes, QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-"));
 }
 
-std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted(bool *liveFileChecked) const
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted(bool *liveFileChecked,
+                                                                              qsizetype *mergedSpans) const
 {
     FocusSpanCarryMerge merge(m_databasePath, m_stop);
     std::optional<Outcome> outcome;
@@ -264,6 +265,8 @@ std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted
         outcome->mergedSpans = merge.mergedSpans();
     if (liveFileChecked)
         *liveFileChecked = merge.checkedLiveFile();
+    if (mergedSpans)
+        *mergedSpans = merge.mergedSpans();
     return outcome;
 }
 

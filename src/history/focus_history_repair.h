@@ -135,8 +135,9 @@ public:
     // acts on what an earlier process left (see the table above), then settles the
     // carried files kept aside. What a swap it finished came to; nothing when there was
     // none to finish. `liveFileChecked`: whether the live file was checked and found
-    // sound meanwhile (FocusSpanCarryMerge::checkedLiveFile).
-    std::optional<Outcome> finishInterrupted(bool *liveFileChecked = nullptr) const;
+    // sound meanwhile (FocusSpanCarryMerge::checkedLiveFile). `mergedSpans`: the rows
+    // brought in from carried files, also where there was no swap to finish.
+    std::optional<Outcome> finishInterrupted(bool *liveFileChecked = nullptr, qsizetype *mergedSpans = nullptr) const;
     // Carries the damaged file's readable rows into a new file and swaps the two. The
     // live file is only read unless the result is `replaced`.
     Outcome replace() const;

@@ -5,6 +5,7 @@
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_file_check.h"
 #include "history/focus_history_repair.h"
 #include "history/focus_history_writer.h"
 #include "history/focus_span_deletions_file.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -255,6 +257,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     FocusHistoryDatabase::Status status =
         sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
     const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
+    const qsizetype mergedSpans = status.mergedSpans;
     const bool repairUnfinished = status.state == State::unwritable;
     // The repair checked the file as it brought kept spans into it: not again here.
     const bool checkedByRepair = status.fileChecked;
@@ -303,6 +306,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
         loaded.leftOut.append(logLeftOutNote(database.databasePath(), *report.logLeftOut));
     if (!status.movedAside)
         status.movedAside = finishedRepair;
+    status.mergedSpans = mergedSpans;
     if (sources.writerChecksFile)
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
     status.fileChecked = checkedByRepair && !replacing;
@@ -437,6 +441,53 @@ QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QSt
         .arg(databasePath, why);
 }
 
+namespace {
+
+// What stands under a kept carry's name besides the carried files themselves: anything
+// but a regular file, and a log whose file is gone.
+QStringList keptCarryLeftoverNotes(const QDir &folder, const QString &keptPattern)
+{
+    QStringList notes;
+    // Something else under such a name (a link, a named pipe) is never read or followed.
+    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        const std::optional<QString> what = nonRegularFileText(path);
+        if (!what)
+            continue;
+        if (QFileInfo(path).isSymLink())
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not read, and any spans it leads to are not shown.")
+                             .arg(path, *what));
+        else
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not a file, and is not read.")
+                             .arg(path, *what));
+    }
+    // A kept file's log whose file is gone holds the commits that never reached it.
+    QStringList logs;
+    for (const QString &log : folder.entryList({keptPattern + QStringLiteral("-wal")}, QDir::Files | QDir::Hidden
+                                                   | QDir::NoSymLinks, QDir::Name)) {
+        struct stat status {};
+        const QString file = folder.filePath(log.chopped(4));
+        if (QFileInfo(folder.filePath(log)).size() > 0 && ::lstat(QFile::encodeName(file).constData(), &status) != 0)
+            logs.append(log);
+    }
+    if (logs.size() == 1)
+        notes.append(QStringLiteral("The log of a file of spans carried out of a damaged history is still in %1, "
+                                    "without its file: %2; any spans committed to it that are not shown here are only "
+                                    "there.")
+                         .arg(folder.path(), logs.first()));
+    else if (!logs.isEmpty())
+        notes.append(QStringLiteral("The logs of files of spans carried out of damaged histories are still in %1, "
+                                    "without their files: %2; any spans committed to them that are not shown here are "
+                                    "only there.")
+                         .arg(folder.path(), logs.join(QStringLiteral(", "))));
+    return notes;
+}
+
+} // namespace
+
 QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status)
 {
     const QFileInfo database(databasePath);
@@ -478,23 +529,45 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
                           "files: %2; any spans committed to them that are not shown here are only there."));
 
     const QString keptPattern = FocusHistoryRepair(databasePath).keptCarryPattern();
-    const QStringList kept = named(keptPattern);
+    QStringList kept;
+    QStringList unreadable;
+    QStringList foreign;
+    for (const QString &name : named(keptPattern)) {
+        switch (FocusHistoryFileCheck::glance(folder.filePath(name))) {
+        case FocusHistoryFileCheck::Glance::unreadable: unreadable.append(name); break;
+        case FocusHistoryFileCheck::Glance::foreign: foreign.append(name); break;
+        case FocusHistoryFileCheck::Glance::history:
+        case FocusHistoryFileCheck::Glance::empty: kept.append(name); break;
+        }
+    }
     if (!kept.isEmpty())
         notes.append(note(kept,
                           "Spans carried out of a damaged history that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there.",
                           "Spans carried out of damaged histories that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there."));
-    // Something else under such a name (a link, a named pipe) is never read or followed.
-    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
-    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (const std::optional<QString> what = nonRegularFileText(path))
-            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
-                                        "but is not read, and any spans it leads to are not shown.")
-                             .arg(path, *what));
-    }
+    if (!unreadable.isEmpty())
+        notes.append(note(unreadable,
+                          "A file of spans carried out of a damaged history could not be read, and is kept as it "
+                          "is in %1: %2; any spans in it that are not shown here are only there.",
+                          "Files of spans carried out of damaged histories could not be read, and are kept as they "
+                          "are in %1: %2; any spans in them that are not shown here are only there."));
+    for (const QString &name : std::as_const(foreign))
+        notes.append(QStringLiteral("%1 has the name of a file of spans carried out of a damaged history, but is not "
+                                    "a history file: it is kept as it is, and not read.")
+                         .arg(folder.filePath(name)));
+    notes += keptCarryLeftoverNotes(folder, keptPattern);
     return notes;
+}
+
+QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap)
+{
+    const QString brought = merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(merged);
+    const QString removed = capped == 1 ? QStringLiteral("its oldest span was")
+                                        : QStringLiteral("its %1 oldest spans were").arg(capped);
+    return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
+                          "spans, so %3 removed.")
+        .arg(brought, QString::number(cap), removed);
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
@@ -558,6 +631,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     for (const QString &id : pendingDeletionIDs)
         m_pendingDeletedSpanIDs.insert(id);
     applyRetentionPolicy(loadedAt);
+    if (status.mergedSpans > 0 && m_cappedSpans > 0)
+        leftOut.append(cappedAfterMergingNote(status.mergedSpans, m_cappedSpans, m_hardMaxCount));
     persist();
     if (m_dailyProjectActivityStore) {
         if (daily && !m_dailyProjectActivityStore->isRead())
@@ -1209,6 +1284,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
     const FocusHistoryRetentionPolicy policy = loadRetentionPolicy(m_userDefaults);
     const std::optional<Date> cutoff = retentionCutoff(policy, now);
     const qsizetype before = m_spans.size();
+    m_cappedSpans = 0;
     if (cutoff && m_oldestClosedEndBound && *m_oldestClosedEndBound < *cutoff) {
         removeSpans([&](qsizetype i) { return m_spans[i].endedAt && *m_spans[i].endedAt < *cutoff; });
     }
@@ -1216,6 +1292,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
         // The oldest go; removing them from the front keeps this cheap at the cap, where
         // every new span pushes one out.
         const qsizetype excess = m_spans.size() - m_hardMaxCount;
+        m_cappedSpans = excess;
         if (m_recording == Recording::recordsFocus) {
             for (qsizetype i = 0; i < excess; ++i) {
                 m_pendingDatabaseSpanIDs.remove(m_spans[i].id);

@@ -1162,6 +1162,105 @@ TEST(FocusHistoryRepair, ALiveFileIsMappedForLookupsOnlyOnceCheckedWhole)
     }
 }
 
+// Settings > History names what lies under a kept carry's name, each sentence true of the
+// file it names: a carry that could not be brought in, one SQLite cannot read, another
+// program's database, something that is not a file, a log whose file is gone; and how
+// many spans the cap removed once a kept carry's spans were brought in.
+TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
+{
+    const QString keptName = QStringLiteral("focus-history.carried-20250101T000000Z.sqlite");
+    struct Case {
+        const char *name;
+        std::function<void(const QString &folder, const QString &kept)> make;
+        QString told; // %1: the folder, %2: the kept name
+        int cap = FocusHistoryStore::hardMaxRetainedSpans;
+        std::optional<QStringList> shown = std::nullopt; // the spans the history shows, where it matters
+    };
+    const QString unreadable = QStringLiteral("A file of spans carried out of a damaged history could not be read, and "
+                                              "is kept as it is in %1: %2; any spans in it that are not shown here are "
+                                              "only there.");
+    const Case cases[] = {
+        {"a kept carry SQLite reads only in part",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 300);
+             test::zeroSqlitePage(kept, test::sqliteTableLeafPageHolding(kept, test::uuid(550).toUtf8()));
+         },
+         QStringLiteral("Spans carried out of a damaged history that could not be brought into this one are kept in "
+                        "%1: %2; any of them not shown here are only there.")},
+        {"a file that is no database",
+         [](const QString &, const QString &kept) {
+             test::writeFile(kept, QByteArray("not a database").repeated(400));
+         },
+         unreadable},
+        {"a kept carry whose table's root page is zeroed",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 300);
+             test::zeroSqlitePage(kept, test::sqliteRootPage(kept, QStringLiteral("focus_spans")));
+         },
+         unreadable},
+        {"another program's database",
+         [](const QString &, const QString &kept) {
+             auto other = SqliteDatabase::open(kept, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(other && other->exec(QStringLiteral("CREATE TABLE notes (body TEXT)"))
+                         && other->exec(QStringLiteral("INSERT INTO notes VALUES ('milk')")));
+         },
+         QStringLiteral("%1/%2 has the name of a file of spans carried out of a damaged history, but is not a history "
+                        "file: it is kept as it is, and not read.")},
+        {"a named pipe",
+         [](const QString &, const QString &kept) { ASSERT_EQ(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0); },
+         QStringLiteral("%1/%2 is a named pipe: it has the name of a file of spans carried out of a damaged history, "
+                        "but is not a file, and is not read.")},
+        {"a symbolic link",
+         [](const QString &folder, const QString &kept) {
+             makeHistory(folder + QStringLiteral("/elsewhere.sqlite"), 401, 10);
+             ASSERT_TRUE(QFile::link(folder + QStringLiteral("/elsewhere.sqlite"), kept));
+         },
+         QStringLiteral("%1/%2 is a symbolic link to %1/elsewhere.sqlite: it has the name of a file of spans carried "
+                        "out of a damaged history, but is not read, and any spans it leads to are not shown.")},
+        {"a kept carry's log with three commits, without its file",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 10);
+             auto holder = SqliteDatabase::open(kept, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(holder && holder->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+             for (int n = 411; n <= 413; ++n)
+                 ASSERT_TRUE(FocusHistoryDatabase(kept, 1000, FocusHistoryDatabase::Preparing::later)
+                                 .upsertSpans(numberedSpans(n, 1)));
+             holder->setCheckpointOnClose(false);
+             holder.reset();
+             ASSERT_GT(QFileInfo(kept + QStringLiteral("-wal")).size(), 0);
+             QFile::remove(kept);
+             QFile::remove(kept + QStringLiteral("-shm"));
+         },
+         QStringLiteral("The log of a file of spans carried out of a damaged history is still in %1, without its "
+                        "file: %2-wal; any spans committed to it that are not shown here are only there.")},
+        // The history's 12 spans are older than all 50 brought in.
+        {"a kept carry that takes the history past its cap",
+         [](const QString &, const QString &kept) { makeHistory(kept, 101, 50); },
+         QStringLiteral("Bringing in 50 spans kept aside from a damaged history took the history past its limit of 50 "
+                        "spans, so its 12 oldest spans were removed."),
+         50, idsOf(numberedSpans(101, 50))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        makeHistory(h.databasePath(), 1, 12);
+        c.make(h.folder, h.folder + u'/' + keptName);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        auto &store = h.open(FocusHistoryStore::Recording::recordsFocus, c.cap);
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(store.notRecordingMessage(), std::nullopt);
+        EXPECT_EQ(store.movedAsideMessage(), std::nullopt);
+        EXPECT_EQ(store.leftOutSpansMessage(),
+                  c.told.contains(QStringLiteral("%1")) ? c.told.arg(h.folder, keptName) : c.told);
+        if (c.shown) {
+            EXPECT_EQ(idsOf(store.spans().toList()), *c.shown);
+        }
+        store.close();
+    }
+}
+
 // A start whose message nobody saw (it was killed just after the swap) leaves the file
 // aside for later starts to name, as long as it is there.
 TEST(FocusHistoryRepair, AFileMovedAsideEarlierIsNamedAtEveryStart)
