@@ -23,7 +23,7 @@ namespace qm {
 //
 // A row the live history lacks that it may have removed without knowing which (it was
 // carried out of a damaged file whose removals could not all be read, and the row's span
-// started before that) is neither: the file is not held, and the row stays in it.
+// started before that) is neither taken nor held: it stays in the file, which is kept.
 //
 // What the live history lacks goes into it, with the carried file's removals (and the
 // moment before which they may be missing), only while it is a sound history of ours that

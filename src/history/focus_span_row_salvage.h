@@ -70,10 +70,11 @@ public:
     using Target = std::function<SqliteDatabase *()>;
     // Copies the rows of the file at `fromPath` that `wanted` takes into the focus_spans
     // table of the target, and remembers `removedIDs` there as removed (and `unreadBefore`
-    // as the moment before which removals may be missing), in one transaction. Reads the file once, and asks for the target only when there is
-    // something to write. What was copied is committed also when the file could not be
-    // read through or a row could not be taken (each row copied is whole); a failed
-    // write or a quit leaves the target as it was. `rows` is how many rows it wrote.
+    // as the moment before which removals may be missing), in one transaction. Reads the
+    // file once, and asks for the target only when there is something to write. What was
+    // copied is committed also when the file could not be read through or a row could not
+    // be taken (each row copied is whole); a failed write or a quit leaves the target as
+    // it was. `rows` is how many rows it wrote.
     static Result merge(const QString &fromPath, const Wanted &wanted, const Target &target,
                         const QStringList &removedIDs, std::optional<double> unreadBefore,
                         const CancelToken &stop = CancelToken());
