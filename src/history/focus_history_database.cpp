@@ -459,7 +459,8 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
         Status status = statusOf(openAndCreateSchema());
         if (!outcome.asidePath.isEmpty())
             status.movedAside =
-                MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans};
+                MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans,
+                           outcome.removalsUnreadBefore};
         return status;
     }
     QString problem = outcome.result == Result::interrupted
@@ -480,12 +481,14 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
 FocusHistoryDatabase::Status FocusHistoryDatabase::finishInterruptedRepair() const
 {
     bool checked = false;
-    const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted(&checked);
+    qsizetype merged = 0;
+    const std::optional<FocusHistoryRepair::Outcome> finished = repair().finishInterrupted(&checked, &merged);
     Status status = finished ? statusOfRepair(*finished, QStringLiteral("was damaged")) : Status{};
     // The file is opened by prepare(), after this.
     if (status.state != Status::State::unwritable)
         status.state = Status::State::ready;
     status.fileChecked = checked && status.state == Status::State::ready;
+    status.mergedSpans = merged;
     return status;
 }
 

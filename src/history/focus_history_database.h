@@ -48,6 +48,10 @@ public:
         // How many rows the same start then brought into the new file from spans carried
         // out of a damaged history earlier and kept aside.
         qsizetype mergedSpans = 0;
+        // A damaged history of ours whose removals the carry could not all read: the moment
+        // (seconds since 1970) before which any span the new file does not hold may have
+        // been removed, so that no copy of it is taken in.
+        std::optional<double> removalsUnreadBefore;
         bool operator==(const MovedAside &) const = default;
     };
 
@@ -75,6 +79,9 @@ public:
         // finishInterruptedRepair: the repair checked the file this start and found it
         // sound (it may have written into it since): its writer need not check it again
         bool fileChecked = false;
+        // finishInterruptedRepair: how many rows it brought into the live history from
+        // carried files kept aside, whether or not it finished a swap
+        qsizetype mergedSpans = 0;
     };
 
     enum class Preparing { atOnce, later };

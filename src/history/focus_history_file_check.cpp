@@ -101,4 +101,28 @@ bool FocusHistoryFileCheck::holdsRows(const QString &path, const CancelToken &st
     return tables && tables->contains(QStringLiteral("focus_spans")) && holdsARow(*connection, *tables).value_or(false);
 }
 
+FocusHistoryFileCheck::Glance FocusHistoryFileCheck::glance(const QString &path)
+{
+    if (QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+        return Glance::empty;
+    auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
+    if (!connection)
+        return Glance::unreadable;
+    const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
+    if (!tables)
+        return Glance::unreadable;
+    if (tables->isEmpty())
+        return Glance::empty;
+    if (!tables->contains(QStringLiteral("focus_spans")))
+        return Glance::foreign;
+    const QStringList columns = connection->tableColumns(QStringLiteral("focus_spans"));
+    if (columns.isEmpty())
+        return Glance::unreadable;
+    if (!FocusHistoryDatabase::hasOurColumns(columns))
+        return Glance::foreign;
+    // Down the left edge of the table: a damaged root page fails here.
+    SqliteStatement first = connection->prepare(QStringLiteral("SELECT rowid FROM focus_spans ORDER BY rowid LIMIT 1"));
+    return first.isValid() && first.step() != SqliteStatement::Step::Error ? Glance::history : Glance::unreadable;
+}
+
 } // namespace qm

@@ -39,6 +39,17 @@ public:
     // quick look at the first row of each table finds without the check: such a file is a
     // history, damaged or not. False also when that could not be looked at.
     static bool holdsRows(const QString &path, const CancelToken &stop = CancelToken());
+
+    // What the regular file at `path` is as far as a glance at its schema and the first row
+    // of its table shows, without the check (a few pages, however long the history).
+    enum class Glance {
+        history,    // our table, its first row readable (other pages may still be damaged)
+        empty,      // a database without a table (or a file without a byte)
+        foreign,    // a database, but another program's: no focus_spans table with our columns
+        unreadable, // SQLite cannot read it: no database's header, an unreadable schema or
+                    // table, or it cannot be opened
+    };
+    static Glance glance(const QString &path);
 };
 
 } // namespace qm

@@ -241,7 +241,8 @@ std::optional<FocusHistoryRepair::Record> FocusHistoryRepair::readRecord() const
     return Record::fromJson(contents.bytes, QFileInfo(m_databasePath).completeBaseName() + QStringLiteral(".unreadable-"));
 }
 
-std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted(bool *liveFileChecked) const
+std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted(bool *liveFileChecked,
+                                                                              qsizetype *mergedSpans) const
 {
     FocusSpanCarryMerge merge(m_databasePath, m_stop);
     std::optional<Outcome> outcome;
@@ -264,6 +265,8 @@ std::optional<FocusHistoryRepair::Outcome> FocusHistoryRepair::finishInterrupted
         outcome->mergedSpans = merge.mergedSpans();
     if (liveFileChecked)
         *liveFileChecked = merge.checkedLiveFile();
+    if (mergedSpans)
+        *mergedSpans = merge.mergedSpans();
     return outcome;
 }
 
@@ -481,6 +484,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
         return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
     record.carry = Stamp::of(carry);
     record.readRows = carried.read;
+    record.removalsUnreadBefore = carried.removalsUnreadBefore;
     // A file aside already keeps its name.
     const std::optional<QString> aside = damagedPath == m_databasePath ? freeAsideName()
                                                                         : std::optional(QFileInfo(damagedPath).fileName());
@@ -642,6 +646,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::finish(const Record &record, con
         outcome.carriedSpans = countRows(m_databasePath);
         if (record.readRows)
             outcome.readSpans = qsizetype(*record.readRows);
+        outcome.removalsUnreadBefore = record.removalsUnreadBefore;
     }
     return outcome;
 }

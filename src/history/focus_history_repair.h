@@ -113,6 +113,10 @@ public:
         // replaced after a carry: the rows SQLite could still read of the damaged file, as
         // the carry counted them (unknown for a swap an earlier version began)
         std::optional<qsizetype> readSpans;
+        // replaced after a carry that could not read every id the damaged file's history
+        // removed: the moment (seconds since 1970) before which the new file may not know
+        // what was removed
+        std::optional<double> removalsUnreadBefore;
         QString problem; // failed: why ("No space left on device")
         // failed or interrupted part way: the files that hold the history's spans until a
         // later start finishes (the damaged file where it now lies, the carried file)
@@ -131,8 +135,9 @@ public:
     // acts on what an earlier process left (see the table above), then settles the
     // carried files kept aside. What a swap it finished came to; nothing when there was
     // none to finish. `liveFileChecked`: whether the live file was checked and found
-    // sound meanwhile (FocusSpanCarryMerge::checkedLiveFile).
-    std::optional<Outcome> finishInterrupted(bool *liveFileChecked = nullptr) const;
+    // sound meanwhile (FocusSpanCarryMerge::checkedLiveFile). `mergedSpans`: the rows
+    // brought in from carried files, also where there was no swap to finish.
+    std::optional<Outcome> finishInterrupted(bool *liveFileChecked = nullptr, qsizetype *mergedSpans = nullptr) const;
     // Carries the damaged file's readable rows into a new file and swaps the two. The
     // live file is only read unless the result is `replaced`.
     Outcome replace() const;

@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <cmath>
 #include <limits>
 #include <sys/stat.h>
 
@@ -77,6 +78,8 @@ QByteArray FocusHistoryRepairRecord::toJson() const
     }
     if (readRows)
         record.insert(QStringLiteral("readRows"), QString::number(*readRows));
+    if (removalsUnreadBefore)
+        record.insert(QStringLiteral("removalsUnreadBefore"), *removalsUnreadBefore);
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -99,6 +102,12 @@ std::optional<FocusHistoryRepairRecord> FocusHistoryRepairRecord::fromJson(const
         if (!rows || *rows > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         record.readRows = qint64(*rows);
+    }
+    const QJsonValue unreadBefore = object.value(QStringLiteral("removalsUnreadBefore"));
+    if (!unreadBefore.isUndefined()) {
+        if (!unreadBefore.isDouble() || !std::isfinite(unreadBefore.toDouble()))
+            return std::nullopt;
+        record.removalsUnreadBefore = unreadBefore.toDouble();
     }
     // Stamps of the companions without the damaged file's own are no record of ours.
     if (!record.damaged && (record.log || record.logIndex || record.carry))

@@ -49,6 +49,10 @@ struct FocusHistoryRepairRecord {
     // How many rows SQLite could still read from the damaged file for the carried one;
     // only told, never counted with.
     std::optional<qint64> readRows;
+    // When not every id of what the damaged file's history removed could be read: the
+    // moment (seconds since 1970) the carried file remembers, before which any span it does
+    // not hold may have been removed. Only told, like readRows.
+    std::optional<double> removalsUnreadBefore;
 
     bool isFromEarlierVersion() const { return !damaged.has_value(); }
 

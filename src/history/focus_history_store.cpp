@@ -5,6 +5,7 @@
 #include "base/quillmarsh_storage_paths.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
+#include "history/focus_history_file_check.h"
 #include "history/focus_history_repair.h"
 #include "history/focus_history_writer.h"
 #include "history/focus_span_copy_rules.h"
@@ -20,7 +21,9 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -274,6 +277,7 @@ FocusHistoryStore::TableRead FocusHistoryStore::readTable(const LoadSources &sou
     FocusHistoryDatabase::Status status =
         sources.writerChecksFile ? database.finishInterruptedRepair() : FocusHistoryDatabase::Status{};
     const std::optional<FocusHistoryDatabase::MovedAside> finishedRepair = status.movedAside;
+    const qsizetype mergedSpans = status.mergedSpans;
     const bool repairUnfinished = status.state == State::unwritable;
     // The repair checked the file as it brought kept spans into it: not again here.
     const bool checkedByRepair = status.fileChecked;
@@ -322,6 +326,7 @@ FocusHistoryStore::TableRead FocusHistoryStore::readTable(const LoadSources &sou
         loaded.leftOut.append(logLeftOutNote(database.databasePath(), *report.logLeftOut));
     if (!status.movedAside)
         status.movedAside = finishedRepair;
+    status.mergedSpans = mergedSpans;
     if (sources.writerChecksFile)
         loaded.leftOut += asideFilesNotes(database.databasePath(), status);
     status.fileChecked = checkedByRepair && !replacing;
@@ -468,6 +473,53 @@ QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QSt
         .arg(databasePath, why);
 }
 
+namespace {
+
+// What stands under a kept carry's name besides the carried files themselves: anything
+// but a regular file, and a log whose file is gone.
+QStringList keptCarryLeftoverNotes(const QDir &folder, const QString &keptPattern)
+{
+    QStringList notes;
+    // Something else under such a name (a link, a named pipe) is never read or followed.
+    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        const std::optional<QString> what = nonRegularFileText(path);
+        if (!what)
+            continue;
+        if (QFileInfo(path).isSymLink())
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not read, and any spans it leads to are not shown.")
+                             .arg(path, *what));
+        else
+            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
+                                        "but is not a file, and is not read.")
+                             .arg(path, *what));
+    }
+    // A kept file's log whose file is gone holds the commits that never reached it.
+    QStringList logs;
+    for (const QString &log : folder.entryList({keptPattern + QStringLiteral("-wal")}, QDir::Files | QDir::Hidden
+                                                   | QDir::NoSymLinks, QDir::Name)) {
+        struct stat status {};
+        const QString file = folder.filePath(log.chopped(4));
+        if (QFileInfo(folder.filePath(log)).size() > 0 && ::lstat(QFile::encodeName(file).constData(), &status) != 0)
+            logs.append(log);
+    }
+    if (logs.size() == 1)
+        notes.append(QStringLiteral("The log of a file of spans carried out of a damaged history is still in %1, "
+                                    "without its file: %2; any spans committed to it that are not shown here are only "
+                                    "there.")
+                         .arg(folder.path(), logs.first()));
+    else if (!logs.isEmpty())
+        notes.append(QStringLiteral("The logs of files of spans carried out of damaged histories are still in %1, "
+                                    "without their files: %2; any spans committed to them that are not shown here are "
+                                    "only there.")
+                         .arg(folder.path(), logs.join(QStringLiteral(", "))));
+    return notes;
+}
+
+} // namespace
+
 QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status)
 {
     const QFileInfo database(databasePath);
@@ -509,23 +561,45 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
                           "files: %2; any spans committed to them that are not shown here are only there."));
 
     const QString keptPattern = FocusHistoryRepair(databasePath).keptCarryPattern();
-    const QStringList kept = named(keptPattern);
+    QStringList kept;
+    QStringList unreadable;
+    QStringList foreign;
+    for (const QString &name : named(keptPattern)) {
+        switch (FocusHistoryFileCheck::glance(folder.filePath(name))) {
+        case FocusHistoryFileCheck::Glance::unreadable: unreadable.append(name); break;
+        case FocusHistoryFileCheck::Glance::foreign: foreign.append(name); break;
+        case FocusHistoryFileCheck::Glance::history:
+        case FocusHistoryFileCheck::Glance::empty: kept.append(name); break;
+        }
+    }
     if (!kept.isEmpty())
         notes.append(note(kept,
                           "Spans carried out of a damaged history that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there.",
                           "Spans carried out of damaged histories that could not be brought into this one are kept "
                           "in %1: %2; any of them not shown here are only there."));
-    // Something else under such a name (a link, a named pipe) is never read or followed.
-    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::Hidden;
-    for (const QString &name : folder.entryList({keptPattern}, anything, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (const std::optional<QString> what = nonRegularFileText(path))
-            notes.append(QStringLiteral("%1 %2: it has the name of a file of spans carried out of a damaged history, "
-                                        "but is not read, and any spans it leads to are not shown.")
-                             .arg(path, *what));
-    }
+    if (!unreadable.isEmpty())
+        notes.append(note(unreadable,
+                          "A file of spans carried out of a damaged history could not be read, and is kept as it "
+                          "is in %1: %2; any spans in it that are not shown here are only there.",
+                          "Files of spans carried out of damaged histories could not be read, and are kept as they "
+                          "are in %1: %2; any spans in them that are not shown here are only there."));
+    for (const QString &name : std::as_const(foreign))
+        notes.append(QStringLiteral("%1 has the name of a file of spans carried out of a damaged history, but is not "
+                                    "a history file: it is kept as it is, and not read.")
+                         .arg(folder.filePath(name)));
+    notes += keptCarryLeftoverNotes(folder, keptPattern);
     return notes;
+}
+
+QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap)
+{
+    const QString brought = merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(merged);
+    const QString removed = capped == 1 ? QStringLiteral("its oldest span was")
+                                        : QStringLiteral("its %1 oldest spans were").arg(capped);
+    return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
+                          "spans, so %3 removed.")
+        .arg(brought, QString::number(cap), removed);
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
@@ -589,6 +663,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     for (const QString &id : pendingDeletionIDs)
         m_pendingDeletedSpanIDs.insert(id);
     applyRetentionPolicy(loadedAt);
+    if (status.mergedSpans > 0 && m_cappedSpans > 0)
+        leftOut.append(cappedAfterMergingNote(status.mergedSpans, m_cappedSpans, m_hardMaxCount));
     persist();
     if (m_dailyProjectActivityStore) {
         if (daily && !m_dailyProjectActivityStore->isRead())
@@ -682,6 +758,15 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                                            : QStringLiteral(" It also holds %1 brought in from spans kept aside when a "
                                                             "damaged history was replaced earlier.")
                                                  .arg(spans(merged));
+    // What it had removed stays removed only where the new file knows of it: where it could
+    // not all be read, copies of what may have been removed are not taken in either.
+    const std::optional<double> unreadBefore = m_movedAsideDatabase->removalsUnreadBefore;
+    const QString removalsUnreadNote = !unreadBefore
+        ? QString()
+        : QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 that the new "
+                         "one does not hold are not taken in.")
+              .arg(QDateTime::fromSecsSinceEpoch(qint64(std::floor(*unreadBefore)), Qt::UTC)
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it.
@@ -691,19 +776,19 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                               "could read none of its spans through its table or indexes, so the new one starts "
                               "%2 and they are all still in %1.")
                    .arg(name, merged == 0 ? QStringLiteral("empty") : QStringLiteral("without them"))
-            + mergedNote;
+            + mergedNote + removalsUnreadNote;
     // A row the new table would not take (a span without its text) stays behind.
     if (read && *read != *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could still read %2 of it through its table and indexes, and a new one holds %3 of "
                               "them; any others are only in %1.")
                    .arg(name, spans(*read), QString::number(*carried))
-            + mergedNote;
+            + mergedNote + removalsUnreadNote;
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
                           "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
                .arg(name, spans(*carried))
-        + mergedNote;
+        + mergedNote + removalsUnreadNote;
 }
 
 void FocusHistoryStore::takeReplacedDatabase(const FocusHistoryDatabase::Status &status)
@@ -1231,6 +1316,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
     const FocusHistoryRetentionPolicy policy = loadRetentionPolicy(m_userDefaults);
     const std::optional<Date> cutoff = retentionCutoff(policy, now);
     const qsizetype before = m_spans.size();
+    m_cappedSpans = 0;
     if (cutoff && m_oldestClosedEndBound && *m_oldestClosedEndBound < *cutoff) {
         removeSpans([&](qsizetype i) { return m_spans[i].endedAt && *m_spans[i].endedAt < *cutoff; });
     }
@@ -1238,6 +1324,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
         // The oldest go; removing them from the front keeps this cheap at the cap, where
         // every new span pushes one out.
         const qsizetype excess = m_spans.size() - m_hardMaxCount;
+        m_cappedSpans = excess;
         if (m_recording == Recording::recordsFocus) {
             for (qsizetype i = 0; i < excess; ++i) {
                 m_pendingDatabaseSpanIDs.remove(m_spans[i].id);

@@ -185,7 +185,8 @@ public:
     // Spans of the history's files that the load could not show, and where they are: a
     // log a read-only history's read had to leave out, the rows of a damaged read-only
     // file that SQLite cannot reach, the files moved aside by earlier starts. Nothing when
-    // it showed every span it found.
+    // it showed every span it found. Also how many the cap removed at the start because
+    // spans kept aside from a damaged history were brought in.
     std::optional<QString> leftOutSpansMessage() const;
     // Waits until every change handed to the writer is written, or until an attempt
     // made now has failed (a failed write is retried first). True when nothing is left
@@ -381,6 +382,9 @@ private:
     // A sentence naming the files moved aside by earlier starts that are still beside the
     // history, but for those the load's status tells of.
     static QStringList asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status);
+    // The sentence for the load's cap removing `capped` spans once `merged` spans kept
+    // aside were brought in.
+    static QString cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
     // the load would).
@@ -446,6 +450,7 @@ private:
     UserDefaults m_userDefaults;
     std::function<Date()> m_clock;
     int m_hardMaxCount;
+    qsizetype m_cappedSpans = 0; // how many the cap removed at the last trim
     // focus-history.json: an older history, and the spans a quit could not write; read at
     // start, written only at quit when spans are left unwritten
     QString m_jsonPath;

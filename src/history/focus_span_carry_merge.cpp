@@ -8,6 +8,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include <atomic>
 #include <vector>
 
 namespace qm {
@@ -18,26 +19,31 @@ const char *const lookUpRow = "SELECT ended_at IS NULL FROM focus_spans WHERE id
 
 // Looking up every row of a carried file in the live history visits pages all over it:
 // mapped, they are read where they lie rather than by a system call each (as the
-// background service reads the live history). Only the live file is mapped; a carried
-// or damaged file is read by calls, which report an I/O error rather than fault on it.
+// background service reads the live history). Only a live file this start checked whole
+// is mapped: a damaged one (about to be replaced, or the one a carry comes from), like a
+// carried file, is read by calls, which report an I/O error where a mapped read would
+// fault on it.
 constexpr qint64 mappedLiveBytes = 2147418112;
 
-// The ids the history of the file at `path` removed; nothing when they cannot be read.
-std::optional<QSet<QString>> removalsOf(const QString &path)
+// The test seam's watch, if any.
+std::atomic<const FocusSpanCarryMerge::LookUpWatch::Seen *> g_lookUpWatch = nullptr;
+
+// The ids the history of the file at `path` removed, and the moment before which it may
+// have lost some; nothing when they cannot be read.
+std::optional<FocusHistoryDatabase::Removals> removalsOf(const QString &path)
 {
     auto connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
     if (!connection)
         return std::nullopt;
-    const auto removals = FocusHistoryDatabase::removals(*connection);
-    return removals ? std::optional(removals->ids) : std::nullopt;
+    return FocusHistoryDatabase::removals(*connection);
 }
 
 // What a carried file holds besides its rows.
 struct CarriedFile {
     // Not a byte, or a database without a table (a carry cut short as it began): nothing.
     bool holdsNothing = false;
-    // The ids its history removed; nothing when they cannot be read.
-    std::optional<QSet<QString>> removals;
+    // What its history removed; nothing when that cannot be read.
+    std::optional<FocusHistoryDatabase::Removals> removals;
 
     static CarriedFile at(const QString &path)
     {
@@ -51,37 +57,44 @@ struct CarriedFile {
             return carried;
         const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(*connection);
         carried.holdsNothing = tables && tables->isEmpty();
-        if (tables) {
-            if (const auto removals = FocusHistoryDatabase::removals(*connection))
-                carried.removals = removals->ids;
-        }
+        if (tables)
+            carried.removals = FocusHistoryDatabase::removals(*connection);
         return carried;
     }
 };
 
 } // namespace
 
+FocusSpanCarryMerge::LookUpWatch::LookUpWatch(Seen seen) : m_seen(std::move(seen))
+{
+    g_lookUpWatch.store(&m_seen, std::memory_order_release);
+}
+
+FocusSpanCarryMerge::LookUpWatch::~LookUpWatch()
+{
+    g_lookUpWatch.store(nullptr, std::memory_order_release);
+}
+
 // A file that holds the history's spans, looked into one id at a time.
 struct FocusSpanCarryMerge::Home {
     std::optional<SqliteDatabase> connection; // empty where the lookups go through the writable live file
     SqliteStatement lookUp;
 
-    static Home open(const QString &path, bool isLive)
+    // `mapped`: the file is known sound (checked whole this start).
+    static Home open(const QString &path, bool mapped)
     {
         Home home;
         if (!nonRegularFileText(path))
             home.connection = SqliteDatabase::openReadOnlyLeavingNoFiles(path);
         if (!home.connection)
             return home;
-        if (isLive)
-            home.connection->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
-        home.lookUp = home.connection->prepare(QString::fromLatin1(lookUpRow));
+        home.lookInto(*home.connection, path, mapped);
         return home;
     }
-    void lookThrough(SqliteDatabase &writable)
+    // The live file open for writing: checked whole, so mapped.
+    void lookThrough(SqliteDatabase &writable, const QString &path)
     {
-        writable.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mappedLiveBytes));
-        lookUp = writable.prepare(QString::fromLatin1(lookUpRow));
+        lookInto(writable, path, true);
         connection.reset();
     }
     // Whether the span of `id` is open here; nothing where it holds no row of it, or that
@@ -94,6 +107,18 @@ struct FocusSpanCarryMerge::Home {
             return std::nullopt;
         return lookUp.integer(0) != 0;
     }
+
+private:
+    void lookInto(SqliteDatabase &database, const QString &path, bool mapped)
+    {
+        // Set either way: SQLite may be built to map files unless told not to.
+        database.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(mapped ? mappedLiveBytes : 0));
+        if (const auto *watch = g_lookUpWatch.load(std::memory_order_acquire)) {
+            SqliteStatement size = database.prepare(QStringLiteral("PRAGMA mmap_size"));
+            (*watch)(path, size.step() == SqliteStatement::Step::Row ? size.integer(0) : -1);
+        }
+        lookUp = database.prepare(QString::fromLatin1(lookUpRow));
+    }
 };
 
 FocusSpanCarryMerge::FocusSpanCarryMerge(QString databasePath, CancelToken stop)
@@ -103,18 +128,19 @@ FocusSpanCarryMerge::FocusSpanCarryMerge(QString databasePath, CancelToken stop)
 
 FocusSpanCarryMerge::~FocusSpanCarryMerge() = default;
 
-const QSet<QString> &FocusSpanCarryMerge::removedIDs()
+const FocusHistoryDatabase::Removals &FocusSpanCarryMerge::removals()
 {
-    if (m_removed)
-        return *m_removed;
+    if (m_removals)
+        return *m_removals;
     // Without a live file there is nothing it removed.
-    std::optional<QSet<QString>> live = QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : QSet<QString>();
+    std::optional<FocusHistoryDatabase::Removals> live =
+        QFileInfo::exists(m_databasePath) ? removalsOf(m_databasePath) : FocusHistoryDatabase::Removals();
     m_removalsKnown = live.has_value();
-    m_removed = live.value_or(QSet<QString>());
+    m_removals = live.value_or(FocusHistoryDatabase::Removals());
     const PendingFocusSpanDeletions pending = PendingFocusSpanDeletions::read(PendingFocusSpanDeletions::pathBeside(m_databasePath));
     for (const QString &id : pending.ids)
-        m_removed->insert(id);
-    return *m_removed;
+        m_removals->ids.insert(id);
+    return *m_removals;
 }
 
 SqliteDatabase *FocusSpanCarryMerge::writableLive()
@@ -145,7 +171,7 @@ SqliteDatabase *FocusSpanCarryMerge::writableLive()
 void FocusSpanCarryMerge::wholeFileTookTheLivePlace()
 {
     m_live.reset();
-    m_removed.reset();
+    m_removals.reset();
     m_liveIsWhole = true;
 }
 
@@ -157,28 +183,32 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
     const CarriedFile carried = CarriedFile::at(path);
     if (carried.holdsNothing)
         return true;
-    const std::optional<QSet<QString>> &carriedRemovals = carried.removals;
-    if (!carriedRemovals)
+    if (!carried.removals)
         return false;
-    const QSet<QString> &removed = removedIDs();
+    const FocusHistoryDatabase::Removals &carriedRemovals = *carried.removals;
+    const FocusHistoryDatabase::Removals &removed = removals();
     QStringList newRemovals;
-    for (const QString &id : *carriedRemovals) {
-        if (!removed.contains(id))
+    for (const QString &id : carriedRemovals.ids) {
+        if (!removed.ids.contains(id))
             newRemovals.append(id);
     }
+    // The carried history's own moment goes in only where it says more than the live one's.
+    std::optional<double> newUnreadBefore = carriedRemovals.unreadBefore;
+    if (newUnreadBefore && removed.unreadBefore && *newUnreadBefore <= *removed.unreadBefore)
+        newUnreadBefore.reset();
 
     std::vector<Home> homes;
-    homes.push_back(m_live ? Home() : Home::open(m_databasePath, true));
+    homes.push_back(m_live ? Home() : Home::open(m_databasePath, m_liveIsWhole.value_or(false)));
     if (m_live)
-        homes.front().lookThrough(*m_live);
+        homes.front().lookThrough(*m_live, m_databasePath);
     for (const QString &home : otherHomes) {
         if (home != m_databasePath)
             homes.push_back(Home::open(home, false));
     }
-    const auto wanted = [&](const QString &id, bool open) {
+    const auto wanted = [&](const QString &id, bool open, double startedAt) {
         if (id.isNull())
-            return Take::stop;
-        if (removed.contains(id) || carriedRemovals->contains(id))
+            return Take::left;
+        if (removed.ids.contains(id) || carriedRemovals.ids.contains(id))
             return Take::held;
         for (Home &home : homes) {
             const std::optional<bool> homeOpen = home.find(id);
@@ -187,19 +217,27 @@ bool FocusSpanCarryMerge::settle(const QString &path, const QStringList &otherHo
             if (homeOpen && (!*homeOpen || open))
                 return Take::held;
         }
+        // The live history lacks it, and may have removed it without being able to tell:
+        // it is neither brought back nor taken for held.
+        if (removed.mayHaveRemoved(id, startedAt))
+            return Take::left;
         return Take::row;
     };
     const auto target = [&]() -> SqliteDatabase * {
         SqliteDatabase *live = mayWrite && m_removalsKnown ? writableLive() : nullptr;
         if (live && homes.front().connection)
-            homes.front().lookThrough(*live);
+            homes.front().lookThrough(*live, m_databasePath);
         return live;
     };
-    const FocusSpanRowSalvage::Result merged = FocusSpanRowSalvage::merge(path, wanted, target, newRemovals, m_stop);
+    const FocusSpanRowSalvage::Result merged =
+        FocusSpanRowSalvage::merge(path, wanted, target, newRemovals, newUnreadBefore, m_stop);
     m_merged += merged.rows;
-    if (merged.settled) {
+    // What is committed counts for the files settled after this one, settled or not.
+    if (merged.removalsKept) {
         for (const QString &id : std::as_const(newRemovals))
-            m_removed->insert(id);
+            m_removals->ids.insert(id);
+        if (newUnreadBefore)
+            m_removals->unreadBefore = newUnreadBefore;
     }
     return merged.settled;
 }

@@ -1,5 +1,6 @@
 #include "history/focus_span_row_salvage.h"
 
+#include "base/date.h"
 #include "base/sqlite_database.h"
 #include "history/focus_history_database.h"
 
@@ -7,7 +8,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace qm {
 
@@ -148,6 +151,7 @@ std::optional<SqliteDatabase> openDamaged(const QString &damagedPath, const Canc
 namespace {
 
 constexpr int idColumn = 1;      // after the rowid
+constexpr int startedAtColumn = 2;
 constexpr int endedAtColumn = 3;
 
 QString insertStatement(const char *conflict)
@@ -165,20 +169,114 @@ bool insertRow(SqliteStatement &insert, const SqliteStatement &row)
     return insert.step() != SqliteStatement::Step::Error;
 }
 
-// The ids the damaged file's history removed, as far as they can be read; false when they
-// could not be written into `into`.
-bool carryRemovals(SqliteDatabase &damaged, SqliteDatabase &into)
-{
-    const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(damaged);
-    if (!tables || !tables->contains(QStringLiteral("focus_span_removals")))
-        return true;
-    QStringList ids;
-    SqliteStatement select = damaged.prepare(QStringLiteral("SELECT id FROM focus_span_removals"));
-    while (select.step() == SqliteStatement::Step::Row) {
-        if (!select.isNull(0))
-            ids.append(select.text(0));
+// The ids the damaged file's history removed, read as its rows are: a scan stops at the
+// first page it cannot read, so the table (keyed by id) is read from both ends, then from
+// many points of the key space on (and back), so that a damaged page hides only the ids
+// it holds, not those of the pages beyond it.
+class RemovalIDReader {
+public:
+    explicit RemovalIDReader(SqliteDatabase &damaged) : m_damaged(damaged) {}
+
+    // Every id SQLite reaches, each once; `whole` is false when any pass met an error (some
+    // may not have been reached).
+    QSet<QString> read(bool *whole)
+    {
+        *whole = scan(QStringLiteral("SELECT id FROM focus_span_removals ORDER BY id ASC"), {});
+        if (*whole)
+            return std::move(m_ids);
+        scan(QStringLiteral("SELECT id FROM focus_span_removals ORDER BY id DESC"), {});
+        const QStringList points = seekPoints();
+        for (qsizetype i = 0; i <= points.size(); ++i) {
+            // From one point to the next; the first range is open below, the last above.
+            QStringList bounds;
+            QStringList conditions;
+            if (i > 0) {
+                bounds.append(points[i - 1]);
+                conditions.append(QStringLiteral("id >= ?%1").arg(bounds.size()));
+            }
+            if (i < points.size()) {
+                bounds.append(points[i]);
+                conditions.append(QStringLiteral("id < ?%1").arg(bounds.size()));
+            }
+            const QString select = QStringLiteral("SELECT id FROM focus_span_removals WHERE %1 ORDER BY id ")
+                                       .arg(conditions.join(QStringLiteral(" AND ")));
+            if (!scan(select + QStringLiteral("ASC"), bounds))
+                scan(select + QStringLiteral("DESC"), bounds);
+        }
+        return std::move(m_ids);
     }
-    return FocusHistoryDatabase::rememberRemovals(into, ids);
+
+private:
+    // Every two-character prefix of hex digits, upper- and lower-case, in SQLite's binary
+    // order: ids are UUIDs, spread evenly over them.
+    static QStringList seekPoints()
+    {
+        static const char digits[] = "0123456789ABCDEFabcdef";
+        QStringList points;
+        for (const char first : std::string_view(digits))
+            for (const char second : std::string_view(digits))
+                points.append(QString(QLatin1Char(first)) + QLatin1Char(second));
+        return points;
+    }
+
+    // True when the scan came to its end.
+    bool scan(const QString &sql, const QStringList &bounds)
+    {
+        SqliteStatement select = m_damaged.prepare(sql);
+        for (qsizetype i = 0; i < bounds.size(); ++i)
+            select.bind(int(i + 1), bounds[i]);
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while (select.isValid() && (step = select.step()) == SqliteStatement::Step::Row) {
+            if (!select.isNull(0))
+                m_ids.insert(select.text(0));
+        }
+        return step == SqliteStatement::Step::Done;
+    }
+
+    SqliteDatabase &m_damaged;
+    QSet<QString> m_ids;
+};
+
+// The moment before which the damaged file's own history may have lost removals (it was
+// carried out of a damaged file itself): nothing inside when it holds none; nothing at all
+// when that cannot be read.
+std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &damaged, const QStringList &tables)
+{
+    if (!tables.contains(QStringLiteral("focus_span_removals_unread")))
+        return std::optional<double>();
+    SqliteStatement select = damaged.prepare(QStringLiteral("SELECT max(before) FROM focus_span_removals_unread"));
+    if (!select.isValid() || select.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    return select.isNull(0) ? std::optional<double>() : std::optional<double>(select.real(0));
+}
+
+// Carries what the damaged file's history removed into `into`, as far as it can be read,
+// with the moment before which that history itself may have lost some. Where not every id
+// could be read, that moment is the carry's ("could not read them" is never "none
+// removed"): any span from before it that the new file does not hold may have been
+// removed; it goes to `unreadBefore`. False when it could not be written.
+bool carryRemovals(SqliteDatabase &damaged, SqliteDatabase &into, std::optional<double> *unreadBefore)
+{
+    bool whole = false;
+    QSet<QString> ids;
+    std::optional<double> before;
+    if (const std::optional<QStringList> tables = FocusHistoryDatabase::tableNames(damaged)) {
+        whole = true;
+        if (tables->contains(QStringLiteral("focus_span_removals")))
+            ids = RemovalIDReader(damaged).read(&whole);
+        const auto own = removalsUnreadBefore(damaged, *tables);
+        whole = whole && own.has_value();
+        before = own.value_or(std::nullopt);
+    }
+    if (!whole) {
+        // The latest moment wins: an earlier carry's stays in force up to its own.
+        const double now = Date::now().secondsSince1970();
+        before = std::max(before.value_or(now), now);
+        *unreadBefore = before;
+    }
+    if (before && !FocusHistoryDatabase::rememberRemovalsUnreadBefore(into, *before))
+        return false;
+    return FocusHistoryDatabase::rememberRemovals(into, QStringList(ids.cbegin(), ids.cend()));
 }
 
 } // namespace
@@ -208,7 +306,8 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::carry(SqliteDatabase &into, con
         return result;
     }
     bool readThrough = false;
-    if (!copyReadableRows(*from, sink, stop, &readThrough) || stop.isCancelled() || !carryRemovals(*from, into)
+    if (!copyReadableRows(*from, sink, stop, &readThrough) || stop.isCancelled()
+        || !carryRemovals(*from, into, &result.removalsUnreadBefore) || stop.isCancelled()
         || !into.exec(QStringLiteral("COMMIT"))) {
         fail();
         insert = SqliteStatement();
@@ -255,9 +354,10 @@ public:
         m_failed = m_into->lastFailure() != SqliteDatabase::Failure::constraint;
         return false;
     }
-    bool remember(const QStringList &ids)
+    bool remember(const QStringList &ids, std::optional<double> unreadBefore)
     {
-        m_failed = !FocusHistoryDatabase::rememberRemovals(*m_into, ids);
+        m_failed = !FocusHistoryDatabase::rememberRemovals(*m_into, ids)
+            || (unreadBefore && !FocusHistoryDatabase::rememberRemovalsUnreadBefore(*m_into, *unreadBefore));
         return !m_failed;
     }
     bool commit()
@@ -291,7 +391,7 @@ private:
 
 FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(const QString &fromPath, const Wanted &wanted,
                                                        const Target &target, const QStringList &removedIDs,
-                                                       const CancelToken &stop)
+                                                       std::optional<double> unreadBefore, const CancelToken &stop)
 {
     Result result;
     auto from = openDamaged(fromPath, stop, result);
@@ -302,9 +402,9 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(const QString &fromPath, 
     const RowCopier::Sink sink = [&](const SqliteStatement &row) {
         ++result.read;
         const QString id = row.isNull(idColumn) ? QString() : row.text(idColumn);
-        switch (wanted(id, row.isNull(endedAtColumn))) {
+        switch (wanted(id, row.isNull(endedAtColumn), row.real(startedAtColumn))) {
         case Take::held: return true;
-        case Take::stop: everyRowHeld = false; return false;
+        case Take::left: everyRowHeld = false; return true;
         case Take::row: break;
         }
         if (writes.begin() && writes.insert(row)) {
@@ -319,8 +419,8 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(const QString &fromPath, 
     copyReadableRows(*from, sink, stop, &readThrough);
     result.readThrough = readThrough && !from->logLeftOut();
     from->close();
-    const bool removalsKept =
-        removedIDs.isEmpty() || (!writes.hasFailed() && writes.begin() && writes.remember(removedIDs));
+    const bool removalsKept = (removedIDs.isEmpty() && !unreadBefore)
+        || (!writes.hasFailed() && writes.begin() && writes.remember(removedIDs, unreadBefore));
     if (stop.isCancelled() || writes.hasFailed() || !writes.commit()) {
         result.interrupted = stop.isCancelled();
         if (!result.interrupted)
@@ -329,6 +429,7 @@ FocusSpanRowSalvage::Result FocusSpanRowSalvage::merge(const QString &fromPath, 
         result.readThrough = false;
         return result;
     }
+    result.removalsKept = removalsKept;
     result.settled = result.readThrough && everyRowHeld && removalsKept;
     return result;
 }

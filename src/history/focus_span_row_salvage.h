@@ -18,7 +18,8 @@ class SqliteDatabase;
 // lists is looked up on its own: with a few damaged pages, the rows of the pages between
 // them come across too. A row goes across as it is stored (also one this version cannot
 // decode). The rows of damaged pages, and all of them when a page above the table's
-// leaves is damaged, stay only in the damaged file.
+// leaves is damaged, stay only in the damaged file. What the history removed comes
+// across the same way, and where it could not all be read the new file says so.
 class FocusSpanRowSalvage {
 public:
     struct Result {
@@ -34,37 +35,49 @@ public:
         // merge: the file was read through, and the history holds every row and removal of
         // it now (what it took is committed)
         bool settled = false;
+        // carry: not every id the damaged file's history removed could be read (or it had
+        // lost some before): the moment (seconds since 1970) the new file remembers, before
+        // which any span it does not hold may have been removed
+        std::optional<double> removalsUnreadBefore;
+        // merge: its removals (and the moment before which they may be missing) are
+        // committed into the target
+        bool removalsKept = false;
     };
     // Copies into the focus_spans table of `into` (a new, empty one) in one transaction,
-    // with the ids of the spans the damaged file's history removed that can be read; the
-    // file at `damagedPath` is only read, and nothing is made beside it. Unless the result
-    // is complete, what was copied is rolled back.
+    // with the ids of the spans the damaged file's history removed that can be read, and,
+    // when not every one could, the moment before which removals may be missing
+    // (FocusHistoryDatabase::Removals::unreadBefore; the damaged file's own moment comes
+    // across too, the later one winning). The file at `damagedPath` is only read, and
+    // nothing is made beside it. Unless the result is complete, what was copied is rolled
+    // back.
     static Result carry(SqliteDatabase &into, const QString &damagedPath, const CancelToken &stop = CancelToken());
     // For a damaged file that may not be replaced (read-only): hands over the stored span
     // text of every row that can be read, each once, in no particular order.
     static Result read(const QString &damagedPath, const std::function<void(QByteArray &&spanJSON)> &take,
                        const CancelToken &stop = CancelToken());
 
-    // What becomes of one row of a merge, known by its id (null when the row has none) and
-    // whether its span is open (it has no end).
+    // What becomes of one row of a merge, known by its id (null when the row has none),
+    // whether its span is open (it has no end) and when it started (started_at).
     enum class Take {
-        row,   // it goes into the history, in place of any row of that id
-        held,  // the history holds it already (or removed it): it is passed over
-        stop,  // it cannot be taken, nor passed over: the merge ends here, not read through
+        row,  // it goes into the history, in place of any row of that id
+        held, // the history holds it already (or removed it): it is passed over
+        left, // it can be neither taken nor passed over: it stays, and the file is not settled
     };
-    using Wanted = std::function<Take(const QString &id, bool open)>;
+    using Wanted = std::function<Take(const QString &id, bool open, double startedAt)>;
     // Where a merge writes: asked for at the first row to take (and at the end, for
     // `removedIDs`), it may first look whether the history may be written; nothing when
     // it may not (the merge then ends).
     using Target = std::function<SqliteDatabase *()>;
     // Copies the rows of the file at `fromPath` that `wanted` takes into the focus_spans
-    // table of the target, and remembers `removedIDs` there as removed, in one
-    // transaction. Reads the file once, and asks for the target only when there is
-    // something to write. What was copied is committed also when the file could not be
-    // read through or a row could not be taken (each row copied is whole); a failed
-    // write or a quit leaves the target as it was. `rows` is how many rows it wrote.
+    // table of the target, and remembers `removedIDs` there as removed (and `unreadBefore`
+    // as the moment before which removals may be missing), in one transaction. Reads the
+    // file once, and asks for the target only when there is something to write. What was
+    // copied is committed also when the file could not be read through or a row could not
+    // be taken (each row copied is whole); a failed write or a quit leaves the target as
+    // it was. `rows` is how many rows it wrote.
     static Result merge(const QString &fromPath, const Wanted &wanted, const Target &target,
-                        const QStringList &removedIDs, const CancelToken &stop = CancelToken());
+                        const QStringList &removedIDs, std::optional<double> unreadBefore,
+                        const CancelToken &stop = CancelToken());
 };
 
 } // namespace qm

@@ -19,6 +19,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     written.carry = FocusHistoryRepairRecord::FileStamp{2049, 13, 8192};
     written.carriesRows = true;
     written.readRows = 9007199254740993;
+    written.removalsUnreadBefore = 1797000000.123456;
     const std::optional<FocusHistoryRepairRecord> read = FocusHistoryRepairRecord::fromJson(written.toJson(), prefix);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->asideName, written.asideName);
@@ -28,6 +29,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     EXPECT_EQ(read->carry, written.carry);
     EXPECT_TRUE(read->carriesRows);
     EXPECT_EQ(read->readRows, written.readRows);
+    EXPECT_EQ(read->removalsUnreadBefore, written.removalsUnreadBefore) << "to the last bit of the moment";
 
     const std::optional<FocusHistoryRepairRecord> earlier = FocusHistoryRepairRecord::fromJson(
         R"({"aside":"focus-history.unreadable-20250101T000000Z.sqlite","carriedSpans":-7e300})", prefix);
@@ -51,6 +53,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
         R"({"aside":"focus-history.unreadable-x.sqlite","carry":{"device":"1","inode":"2","size":"1"}})",
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":"-3"})",
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":3})",
+        R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"removalsUnreadBefore":"1"})",
     };
     for (const char *text : unusable) {
         SCOPED_TRACE(text);

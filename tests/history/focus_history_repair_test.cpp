@@ -6,6 +6,8 @@
 
 #include "history/focus_history_repair.h"
 #include "history/focus_history_repair_record.h"
+#include "history/focus_span_carry_merge.h"
+#include "history/focus_span_json_file.h"
 #include "support/damaged_sqlite_file.h"
 #include "support/private_mount_namespace.h"
 
@@ -769,10 +771,27 @@ QString keptCarryPathIn(const QString &folder)
     return folder + QStringLiteral("/focus-history.carried-20250101T000000Z.sqlite");
 }
 
+// The moment a span numbered `n` (numberedSpans) starts, as started_at holds it.
+double startOf(int n)
+{
+    return Date::fromReferenceSeconds(790000000 + n * 60.0).secondsSince1970();
+}
+
+// Remembers in the history file at `path` that its removals before `moment` could not all
+// be read (it was carried out of a damaged file).
+void rememberUnreadBefore(const QString &path, double moment)
+{
+    auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(connection && FocusHistoryDatabase::rememberRemovalsUnreadBefore(*connection, moment));
+    FocusHistoryDatabase::closeConnection(*connection);
+}
+
 // A kept carry is brought into a sound history, and then goes: every row of it is then
 // held. Never a span the history removed (its retention, its cap, a deletion an earlier
 // session left pending, or the kept file's own history): that stays removed. Never while
-// what the history removed is not known. A closed copy replaces a span the history holds
+// what the history removed is not known, nor a span it may have removed without knowing
+// (it started before the moment the history's removals could not all be read): that one
+// stays in the kept file, which stays. A closed copy replaces a span the history holds
 // open; an open one never replaces a closed one.
 TEST(FocusHistoryRepair, AKeptCarryBringsBackNoSpanTheHistoryRemoved)
 {
@@ -786,9 +805,17 @@ TEST(FocusHistoryRepair, AKeptCarryBringsBackNoSpanTheHistoryRemoved)
         QStringList removed;    // what the history remembers removed afterwards (among others)
         bool keptStays = false; // the kept carry is not brought in, and stays as it was
         QStringList open;       // the spans the history holds open afterwards
+        // the moment before which the history's removals may be missing, afterwards
+        std::optional<double> unreadBefore = std::nullopt;
     };
     const Case cases[] = {
         {"nothing removed", [](const QString &, const QString &) {}, idsOf(kept)},
+        {"spans the history may have removed, its removals not all read when it was carried",
+         [](const QString &path, const QString &) { rememberUnreadBefore(path, startOf(23) + 30); },
+         idsOf(kept.mid(3)), {}, true, {}, startOf(23) + 30},
+        {"spans the kept file's own history may have removed",
+         [](const QString &, const QString &keptPath) { rememberUnreadBefore(keptPath, startOf(1) - 30); },
+         idsOf(kept), {}, false, {}, startOf(1) - 30},
         {"a span the history removed",
          [](const QString &path, const QString &) {
              ASSERT_TRUE(FocusHistoryDatabase(path).applyChanges({}, {test::uuid(21)}));
@@ -860,7 +887,32 @@ TEST(FocusHistoryRepair, AKeptCarryBringsBackNoSpanTheHistoryRemoved)
         if (c.keptStays) {
             EXPECT_EQ(test::readFile(keptPath), keptBytes);
         }
+        EXPECT_EQ(FocusHistoryDatabase(path).removals().value_or(FocusHistoryDatabase::Removals()).unreadBefore,
+                  c.unreadBefore);
     }
+}
+
+// A whole kept carry put where there is no history brings its history's memory with it,
+// also of the removals it could not read: a second kept carry of the same start takes none
+// of the spans that history may have removed, and stays for them.
+TEST(FocusHistoryRepair, AKeptCarryInTheEmptyPlaceBringsWhatItsHistoryMayHaveRemoved)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("kept"));
+    const QString path = folder + QStringLiteral("/focus-history.sqlite");
+    const QString first = folder + QStringLiteral("/focus-history.carried-20250101T000000Z.sqlite");
+    const QString second = folder + QStringLiteral("/focus-history.carried-20250102T000000Z.sqlite");
+    ASSERT_TRUE(FocusHistoryDatabase(first).upsertSpans(numberedSpans(1, 20)));
+    rememberUnreadBefore(first, startOf(35));
+    ASSERT_TRUE(FocusHistoryDatabase(second).upsertSpans(numberedSpans(30, 1) + numberedSpans(40, 1)));
+    const QByteArray secondBytes = test::readFile(second);
+
+    FocusHistoryRepair(path).finishInterrupted();
+    EXPECT_FALSE(QFileInfo::exists(first)) << "it is the history now";
+    EXPECT_EQ(FocusHistoryDatabase(path).removals().value_or(FocusHistoryDatabase::Removals()).unreadBefore,
+              startOf(35));
+    EXPECT_EQ(idsOf(FocusHistoryDatabase(path).loadSpans()), idsOf(numberedSpans(1, 20) + numberedSpans(40, 1)))
+        << "the span started before that moment is not taken";
+    EXPECT_EQ(test::readFile(second), secondBytes);
 }
 
 // A kept carry goes where there is no history with the commits its log holds, whatever
@@ -891,6 +943,320 @@ TEST(FocusHistoryRepair, AKeptCarryGoesIntoAnEmptyPlaceWithItsLog)
         EXPECT_EQ(idsOf(h.database().loadSpans()), idsOf(numberedSpans(1, 23)));
         EXPECT_EQ(entries(h.folder, QStringLiteral("focus-history.carried-*")), QStringList());
         EXPECT_EQ(store.leftOutSpansMessage(), std::nullopt);
+        store.close();
+    }
+}
+
+// 300 closed spans, one a day, the newest ending an hour before `now`, with ids as the
+// application makes them (spread over the whole key space); seven days keep the last 7.
+struct DailyHistory {
+    static constexpr double now = 800000000;
+    static constexpr double day = 86400;
+    QList<FocusSpan> spans;
+    QStringList lastWeek;
+
+    DailyHistory()
+    {
+        for (int i = 299; i >= 0; --i) {
+            const double end = now - i * day - 3600;
+            spans.append(test::span(test::spreadUUID(300 - i), end - 600, end, paneA()));
+            if (i < 7)
+                lastWeek.append(spans.last().id);
+        }
+    }
+};
+
+// Starts the store with `policy`, waits for its writes and closes it; what it shows.
+QStringList startWith(test::StoreHarness &h, FocusHistoryRetentionPolicy policy, std::optional<QString> *told = nullptr)
+{
+    FocusHistoryStore::persistRetentionPolicy(policy, h.defaults);
+    auto &store = h.open();
+    EXPECT_TRUE(store.flushDatabaseWrites());
+    const QStringList ids = idsOf(store.spans().toList());
+    if (told)
+        *told = store.movedAsideMessage();
+    store.close();
+    h.store.reset();
+    return ids;
+}
+
+// What a carry read of the removals of a damaged history: a removed span's copy never
+// comes back, at any later start and with any retention, whatever page of the ids is
+// damaged. The new file holds every id SQLite still reaches (on both sides of the damage,
+// and between damaged pages), and, where not all could be read, the moment before which
+// any span it does not hold may have been removed; Settings says so. The damaged history's
+// own such moment (it was carried out of a damaged file itself) comes across too.
+TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
+{
+    using Damage = std::pair<QList<int>, QSet<QString>>; // the pages to zero, the ids SQLite reaches then
+    enum class Moment { none, own, carry };              // what the new file remembers as not all read
+    struct Case {
+        const char *name;
+        std::function<Damage(const QString &path, const QSet<QString> &removed)> damage;
+        bool lostRemovalsBefore = false; // the history had been carried out of a damaged file itself
+        Moment moment = Moment::carry;
+    };
+    // The pages of the removals' table: its root, then its leaves in key order.
+    const auto removalPages = [](const QString &path) {
+        const int root = test::sqliteRootPage(path, QStringLiteral("focus_span_removals"));
+        return std::pair(root, test::sqliteIndexPage(path, root));
+    };
+    const auto withoutLeaves = [&](const QString &path, QSet<QString> removed, const QList<qsizetype> &which) {
+        const auto [root, tree] = removalPages(path);
+        Damage damage{{}, {}};
+        EXPECT_GE(tree.children.size(), 3) << "the ids take a few leaves";
+        for (const qsizetype i : which) {
+            const int leaf = tree.children.value(i < 0 ? tree.children.size() + i : i);
+            damage.first.append(leaf);
+            for (const QString &id : test::sqliteIndexPage(path, leaf).keys)
+                removed.remove(id);
+        }
+        damage.second = removed;
+        return damage;
+    };
+    const auto anIndexOfTheSpans = [](const QString &path, const QSet<QString> &removed) {
+        return Damage{{test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time"))}, removed};
+    };
+    const Case cases[] = {
+        {"a leaf of the ids in the middle",
+         [&](const QString &path, const QSet<QString> &removed) { return withoutLeaves(path, removed, {1}); }},
+        // The ids between them are reached only by a scan that starts between them.
+        {"the first and the last leaf of the ids",
+         [&](const QString &path, const QSet<QString> &removed) { return withoutLeaves(path, removed, {0, -1}); }},
+        {"the root page of the ids",
+         [&](const QString &path, const QSet<QString> &) {
+             return Damage{{removalPages(path).first}, {}};
+         }},
+        {"an index of the spans, the ids whole", anIndexOfTheSpans, false, Moment::none},
+        {"an index of the spans, in a history that had lost ids before", anIndexOfTheSpans, true, Moment::own},
+        {"the moment before which the history had lost ids",
+         [](const QString &path, const QSet<QString> &removed) {
+             return Damage{{test::sqliteRootPage(path, QStringLiteral("focus_span_removals_unread"))}, removed};
+         },
+         true},
+    };
+    // Long before every span: it keeps no copy out by itself.
+    const double ownMoment = Date::fromReferenceSeconds(DailyHistory::now - 400 * DailyHistory::day).secondsSince1970();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(DailyHistory::now);
+        const DailyHistory history;
+        const QString path = h.databasePath();
+        ASSERT_TRUE(h.database().upsertSpans(history.spans));
+        const QString copies = h.folder + QStringLiteral("/focus-history.json.bak");
+        test::writeFile(copies, focusSpanJSONFileBytes(history.spans));
+        const QByteArray copiesBytes = test::readFile(copies);
+        ASSERT_EQ(startWith(h, FocusHistoryRetentionPolicy::sevenDays), history.lastWeek);
+        const QSet<QString> removed = h.database().removedSpanIDs().value_or(QSet<QString>());
+        ASSERT_EQ(removed.size(), 293);
+        if (c.lostRemovalsBefore) {
+            auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+            ASSERT_TRUE(connection && FocusHistoryDatabase::rememberRemovalsUnreadBefore(*connection, ownMoment));
+            FocusHistoryDatabase::closeConnection(*connection);
+        }
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        const auto [pages, reachable] = c.damage(path, removed);
+        if (testing::Test::HasFailure())
+            return;
+        for (const int page : pages)
+            test::zeroSqlitePage(path, page);
+
+        // Carried and swapped by a process killed before it could tell: the next start does.
+        const double carriedFrom = Date::now().secondsSince1970();
+        killReplacementAt(path, "folderSynced");
+        const double carriedUntil = Date::now().secondsSince1970();
+        const std::optional<FocusHistoryDatabase::Removals> kept = h.database().removals();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->ids, reachable);
+        switch (c.moment) {
+        case Moment::none: EXPECT_EQ(kept->unreadBefore, std::nullopt); break;
+        case Moment::own: EXPECT_EQ(kept->unreadBefore, ownMoment); break;
+        case Moment::carry:
+            ASSERT_TRUE(kept->unreadBefore);
+            EXPECT_GE(*kept->unreadBefore, carriedFrom);
+            EXPECT_LE(*kept->unreadBefore, carriedUntil);
+            break;
+        }
+
+        std::optional<QString> told;
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::sevenDays, &told), history.lastWeek);
+        const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
+        ASSERT_EQ(aside.size(), 1);
+        QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; "
+                                          "a new one holds the 7 spans SQLite could still read through its table and "
+                                          "indexes, and any others are only in %1.")
+                               .arg(aside.first());
+        if (c.moment == Moment::carry)
+            expected += QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 "
+                                       "that the new one does not hold are not taken in.")
+                            .arg(QDateTime::fromSecsSinceEpoch(qint64(*kept->unreadBefore), Qt::UTC)
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
+        EXPECT_EQ(told, expected);
+        for (const auto policy : {FocusHistoryRetentionPolicy::ninetyDays, FocusHistoryRetentionPolicy::forever})
+            EXPECT_EQ(startWith(h, policy), history.lastWeek) << rawValue(policy).toStdString();
+        EXPECT_EQ(test::readFile(copies), copiesBytes) << "an older copy is only read";
+    }
+}
+
+// A carry's rows are looked up in the live history by calls unless this start checked
+// that file whole: a damaged one (the one being replaced, or left damaged by a killed
+// replacement) has pages a mapped read would fault on (a media error raises SIGBUS), where
+// a call reports an error. Once checked whole, the lookups go through a map.
+TEST(FocusHistoryRepair, ALiveFileIsMappedForLookupsOnlyOnceCheckedWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(test::StoreHarness &h, const QString &path)> make;
+        std::function<void(const QString &path)> run;
+        bool mappedOnceChecked; // the last lookups went through a map
+    };
+    const auto replace = [](const QString &path) { FocusHistoryRepair(path).replace(); };
+    const auto start = [](const QString &path) { FocusHistoryRepair(path).finishInterrupted(); };
+    const Case cases[] = {
+        {"a damaged history replaced, beside a carry an earlier start left",
+         [](test::StoreHarness &h, const QString &path) {
+             makeDamagedHistory(path);
+             makeHistory(carryPathIn(h.folder), 501, 5);
+         },
+         replace, false},
+        {"a damaged history a killed replacement left with its carry",
+         [](test::StoreHarness &h, const QString &path) {
+             makeDamagedHistory(path);
+             killReplacementAt(path, "carried");
+             // A span besides, for the start to look up.
+             ASSERT_TRUE(FocusHistoryDatabase(carryPathIn(h.folder), 1000, FocusHistoryDatabase::Preparing::later)
+                             .upsertSpans(numberedSpans(501, 1)));
+         },
+         start, false},
+        {"a sound history taking a kept carry's spans",
+         [](test::StoreHarness &h, const QString &path) {
+             makeHistory(path, 1, 20);
+             makeHistory(keptCarryPathIn(h.folder), 21, 5);
+         },
+         start, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        c.make(h, path);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QList<qint64> mapped; // at each lookup into the live file, what SQLite maps of it
+        {
+            const FocusSpanCarryMerge::LookUpWatch watch([&](const QString &file, qint64 bytes) {
+                if (file == path)
+                    mapped.append(bytes);
+            });
+            c.run(path);
+        }
+        ASSERT_FALSE(mapped.isEmpty()) << "the carry's rows were looked up in the live file";
+        EXPECT_EQ(mapped.first(), 0) << "not checked yet";
+        if (c.mappedOnceChecked) {
+            EXPECT_GT(mapped.last(), 0);
+        } else {
+            EXPECT_EQ(mapped, QList<qint64>(mapped.size(), 0));
+        }
+    }
+}
+
+// Settings > History names what lies under a kept carry's name, each sentence true of the
+// file it names: a carry that could not be brought in, one SQLite cannot read, another
+// program's database, something that is not a file, a log whose file is gone; and how
+// many spans the cap removed once a kept carry's spans were brought in.
+TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
+{
+    const QString keptName = QStringLiteral("focus-history.carried-20250101T000000Z.sqlite");
+    struct Case {
+        const char *name;
+        std::function<void(const QString &folder, const QString &kept)> make;
+        QString told; // %1: the folder, %2: the kept name
+        int cap = FocusHistoryStore::hardMaxRetainedSpans;
+        std::optional<QStringList> shown = std::nullopt; // the spans the history shows, where it matters
+    };
+    const QString unreadable = QStringLiteral("A file of spans carried out of a damaged history could not be read, and "
+                                              "is kept as it is in %1: %2; any spans in it that are not shown here are "
+                                              "only there.");
+    const Case cases[] = {
+        {"a kept carry SQLite reads only in part",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 300);
+             test::zeroSqlitePage(kept, test::sqliteTableLeafPageHolding(kept, test::uuid(550).toUtf8()));
+         },
+         QStringLiteral("Spans carried out of a damaged history that could not be brought into this one are kept in "
+                        "%1: %2; any of them not shown here are only there.")},
+        {"a file that is no database",
+         [](const QString &, const QString &kept) {
+             test::writeFile(kept, QByteArray("not a database").repeated(400));
+         },
+         unreadable},
+        {"a kept carry whose table's root page is zeroed",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 300);
+             test::zeroSqlitePage(kept, test::sqliteRootPage(kept, QStringLiteral("focus_spans")));
+         },
+         unreadable},
+        {"another program's database",
+         [](const QString &, const QString &kept) {
+             auto other = SqliteDatabase::open(kept, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(other && other->exec(QStringLiteral("CREATE TABLE notes (body TEXT)"))
+                         && other->exec(QStringLiteral("INSERT INTO notes VALUES ('milk')")));
+         },
+         QStringLiteral("%1/%2 has the name of a file of spans carried out of a damaged history, but is not a history "
+                        "file: it is kept as it is, and not read.")},
+        {"a named pipe",
+         [](const QString &, const QString &kept) { ASSERT_EQ(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0); },
+         QStringLiteral("%1/%2 is a named pipe: it has the name of a file of spans carried out of a damaged history, "
+                        "but is not a file, and is not read.")},
+        {"a symbolic link",
+         [](const QString &folder, const QString &kept) {
+             makeHistory(folder + QStringLiteral("/elsewhere.sqlite"), 401, 10);
+             ASSERT_TRUE(QFile::link(folder + QStringLiteral("/elsewhere.sqlite"), kept));
+         },
+         QStringLiteral("%1/%2 is a symbolic link to %1/elsewhere.sqlite: it has the name of a file of spans carried "
+                        "out of a damaged history, but is not read, and any spans it leads to are not shown.")},
+        {"a kept carry's log with three commits, without its file",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 10);
+             auto holder = SqliteDatabase::open(kept, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(holder && holder->exec(QStringLiteral("SELECT count(*) FROM focus_spans")));
+             for (int n = 411; n <= 413; ++n)
+                 ASSERT_TRUE(FocusHistoryDatabase(kept, 1000, FocusHistoryDatabase::Preparing::later)
+                                 .upsertSpans(numberedSpans(n, 1)));
+             holder->setCheckpointOnClose(false);
+             holder.reset();
+             ASSERT_GT(QFileInfo(kept + QStringLiteral("-wal")).size(), 0);
+             QFile::remove(kept);
+             QFile::remove(kept + QStringLiteral("-shm"));
+         },
+         QStringLiteral("The log of a file of spans carried out of a damaged history is still in %1, without its "
+                        "file: %2-wal; any spans committed to it that are not shown here are only there.")},
+        // The history's 12 spans are older than all 50 brought in.
+        {"a kept carry that takes the history past its cap",
+         [](const QString &, const QString &kept) { makeHistory(kept, 101, 50); },
+         QStringLiteral("Bringing in 50 spans kept aside from a damaged history took the history past its limit of 50 "
+                        "spans, so its 12 oldest spans were removed."),
+         50, idsOf(numberedSpans(101, 50))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        makeHistory(h.databasePath(), 1, 12);
+        c.make(h.folder, h.folder + u'/' + keptName);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        auto &store = h.open(FocusHistoryStore::Recording::recordsFocus, c.cap);
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(store.notRecordingMessage(), std::nullopt);
+        EXPECT_EQ(store.movedAsideMessage(), std::nullopt);
+        EXPECT_EQ(store.leftOutSpansMessage(),
+                  c.told.contains(QStringLiteral("%1")) ? c.told.arg(h.folder, keptName) : c.told);
+        if (c.shown) {
+            EXPECT_EQ(idsOf(store.spans().toList()), *c.shown);
+        }
         store.close();
     }
 }

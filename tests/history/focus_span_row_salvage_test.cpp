@@ -100,25 +100,16 @@ TEST(FocusSpanRowSalvage, ACancelDuringTheCopyEndsItWellBeforeTheCopyWould)
     }
 }
 
-// The first index leaf page (a WITHOUT ROWID table's leaves are those) whose bytes hold `text`.
-int indexLeafPageHolding(const QString &path, const QByteArray &text)
-{
-    for (int page = 2; page * 4096 <= QFileInfo(path).size(); ++page) {
-        const QByteArray bytes = test::sqlitePage(path, page);
-        if (bytes.startsWith('\x0a') && bytes.contains(text))
-            return page;
-    }
-    return 0;
-}
-
 // The ids the history of a damaged file removed come across with its rows, as far as
-// SQLite reads them: a copy of a span the user removed never comes back from the carry.
+// SQLite reads them: a copy of a span the user removed never comes back from the carry. A
+// damaged page of them hides only the ids it holds, and the new file then remembers that
+// what was removed before the carry is not all known.
 TEST(FocusSpanRowSalvage, ACarryTakesWhatTheHistoryRemovedAsFarAsItCanBeRead)
 {
     struct Case {
         const char *name;
         int removals;         // ids removed, numbered from 1001
-        bool damagedRemovals; // a leaf of their table is zeroed
+        bool damagedRemovals; // a leaf of their table past the middle is zeroed
     };
     const Case cases[] = {
         {"no removals", 0, false},
@@ -144,34 +135,34 @@ TEST(FocusSpanRowSalvage, ACarryTakesWhatTheHistoryRemovedAsFarAsItCanBeRead)
         }
         test::zeroSqlitePage(damaged, test::sqliteTableLeafPageHolding(damaged, test::uuid(150).toUtf8()));
         if (c.damagedRemovals) {
-            // A leaf of their table past the middle (an id in an upper page is in no leaf).
-            int leaf = 0;
-            for (int n = 1800; leaf == 0 && n <= 1000 + c.removals; ++n)
-                leaf = indexLeafPageHolding(damaged, test::uuid(n).toUtf8());
-            ASSERT_GT(leaf, 0);
-            const QByteArray bytes = test::sqlitePage(damaged, leaf);
-            // The scan reads them in order up to the damage.
-            QString firstLost;
-            for (const QString &id : std::as_const(removed)) {
-                if (bytes.contains(id.toUtf8()) && (firstLost.isNull() || id < firstLost))
-                    firstLost = id;
-            }
-            removed.removeIf([&](const QString &id) { return id >= firstLost; });
+            const test::SqliteIndexPage root =
+                test::sqliteIndexPage(damaged, test::sqliteRootPage(damaged, QStringLiteral("focus_span_removals")));
+            ASSERT_GT(root.children.size(), 2);
+            const int leaf = root.children[root.children.size() * 2 / 3];
+            for (const QString &id : test::sqliteIndexPage(damaged, leaf).keys)
+                removed.remove(id);
             test::zeroSqlitePage(damaged, leaf);
         }
 
         auto into = emptyHistory(folder + QStringLiteral("/into.sqlite"));
         ASSERT_TRUE(into);
+        const double before = Date::now().secondsSince1970();
         const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*into, damaged);
+        const double after = Date::now().secondsSince1970();
         EXPECT_EQ(carried.problem, std::nullopt);
         EXPECT_GT(carried.rows, 200);
         EXPECT_EQ(FocusHistoryDatabase::tableNames(*into).value_or(QStringList()).contains(
                       QStringLiteral("focus_span_removals")),
                   c.removals > 0)
             << "made only for a history that removed spans";
-        EXPECT_EQ(FocusHistoryDatabase::removals(*into), std::optional(FocusHistoryDatabase::Removals{removed, {}}));
-        if (c.damagedRemovals) {
-            EXPECT_GT(removed.size(), 0);
+        const auto carriedRemovals = FocusHistoryDatabase::removals(*into);
+        ASSERT_TRUE(carriedRemovals);
+        EXPECT_EQ(carriedRemovals->ids, removed) << "every id on the pages that are left, from both sides of the damage";
+        EXPECT_EQ(carriedRemovals->unreadBefore.has_value(), c.damagedRemovals);
+        EXPECT_EQ(carried.removalsUnreadBefore, carriedRemovals->unreadBefore);
+        if (carriedRemovals->unreadBefore) {
+            EXPECT_GE(*carriedRemovals->unreadBefore, before) << "the moment of the carry";
+            EXPECT_LE(*carriedRemovals->unreadBefore, after);
         }
     }
 }

@@ -4,10 +4,12 @@
 #include "history/focus_history_store.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
+#include "support/damaged_sqlite_file.h"
 #include "support/test_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QUuid>
 
 #include <memory>
 
@@ -88,6 +90,65 @@ inline QStringList idsOf(const QList<FocusSpan> &spans)
 inline QString uuid(int n)
 {
     return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// A UUID as the application makes them (upper-case, spread over the whole key space), the
+// same for the same `n` at every run.
+inline QString spreadUUID(int n)
+{
+    static const QUuid space = QUuid::fromString(QStringLiteral("{6ba7b811-9dad-11d1-80b4-00c04fd430c8}"));
+    return QUuid::createUuidV5(space, QString::number(n)).toString(QUuid::WithoutBraces).toUpper();
+}
+
+// A page of an index b-tree (a WITHOUT ROWID table's pages are those) whose keys are one
+// text column each, read from the file's bytes: the pages below it in key order (none
+// for a leaf) and the keys its cells hold (not what its free space may still show).
+struct SqliteIndexPage {
+    QList<int> children;
+    QStringList keys;
+};
+
+inline SqliteIndexPage sqliteIndexPage(const QString &path, int page)
+{
+    const QByteArray bytes = sqlitePage(path, page);
+    const auto byte = [&](int at) { return int(quint8(bytes[at])); };
+    const auto bigEndian = [&](int at, int size) {
+        int value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | byte(at + i);
+        return value;
+    };
+    const auto varint = [&](int &at) {
+        quint64 value = 0;
+        for (int i = 0; i < 9; ++i) {
+            const int b = byte(at++);
+            if (i == 8)
+                return (value << 8) | quint64(b);
+            value = (value << 7) | quint64(b & 0x7f);
+            if (!(b & 0x80))
+                break;
+        }
+        return value;
+    };
+    const int base = page == 1 ? 100 : 0;
+    const bool interior = byte(base) == 0x02;
+    const int header = interior ? 12 : 8;
+    SqliteIndexPage read;
+    for (int cell = 0; cell < bigEndian(base + 3, 2); ++cell) {
+        int at = bigEndian(base + header + 2 * cell, 2);
+        if (interior) {
+            read.children.append(bigEndian(at, 4));
+            at += 4;
+        }
+        varint(at); // the payload's size
+        const int record = at;
+        const int recordHeader = int(varint(at));
+        const quint64 serialType = varint(at); // text: 13 + 2 * length
+        read.keys.append(QString::fromUtf8(bytes.mid(record + recordHeader, int((serialType - 13) / 2))));
+    }
+    if (interior)
+        read.children.append(bigEndian(base + 8, 4));
+    return read;
 }
 
 // Counts the history's change announcements from its construction on.
