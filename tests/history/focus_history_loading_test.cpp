@@ -345,11 +345,11 @@ TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionFor
 
     FocusHistoryStore &next = h.open();
     QList<FocusSpan> expected = table;
-    FocusSpan &leftOpen = expected.last();
+    FocusSpan leftOpen = expected.takeLast();
     leftOpen.endedAt = h.clock;
     leftOpen.endedBecause = QStringLiteral("focus_changed");
     leftOpen.endSnapshot = leftOpen.startSnapshot;
-    expected.append(session);
+    expected << leftOpen << session;
     EXPECT_EQ(next.spans().toList(), expected);
     ASSERT_TRUE(next.flushDatabaseWrites());
     EXPECT_EQ(h.database().loadSpans(), expected);
