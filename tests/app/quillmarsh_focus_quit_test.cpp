@@ -18,9 +18,57 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
 
 namespace qm {
 namespace {
+
+// A terminal for the program under test: a pseudo-terminal whose other side the child
+// takes as its controlling terminal and its standard input and output, as a shell
+// started in a terminal window would. Closing it is closing the window.
+class Terminal {
+public:
+    Terminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
+            m_slavePath = ::ptsname(m_master);
+    }
+    ~Terminal() { close(); }
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    bool isOpen() const { return m_master >= 0 && !m_slavePath.empty(); }
+
+    // For the child, between fork and exec: only calls that are safe there.
+    std::function<void()> takeInChild() const
+    {
+        return [path = m_slavePath] {
+            ::setsid();
+            const int tty = ::open(path.c_str(), O_RDWR);
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                ::dup2(tty, fd);
+            if (tty > STDERR_FILENO)
+                ::close(tty);
+        };
+    }
+
+    // The kernel hangs up the child's side: its session gets SIGHUP.
+    void close()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    std::string m_slavePath;
+};
 
 // The application in a home folder of its own, its tmux server (the test's private one)
 // with a client attached, so that a pane has the focus.
@@ -32,8 +80,8 @@ struct FocusedSidebar {
 
     QString historyPath() const { return home + QStringLiteral("/.quillmarsh/focus-history.sqlite"); }
 
-    // Without a display unless one is given.
-    void start(QProcess &process, const QByteArray &display = {}) const
+    // Without a display unless one is given; `inChild` runs in the child before exec.
+    void start(QProcess &process, const QByteArray &display = {}, std::function<void()> inChild = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Its history where a user's is, in the home folder (a test run's goes elsewhere).
@@ -48,7 +96,11 @@ struct FocusedSidebar {
         }
         process.setProcessEnvironment(environment);
         // As from a terminal, whatever the test runner was started with.
-        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
+        process.setChildProcessModifier([inChild] {
+            ::signal(SIGHUP, SIG_DFL);
+            if (inChild)
+                inChild();
+        });
         process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
         process.waitForStarted(30000);
     }
@@ -96,26 +148,28 @@ void expectEndedWithin(const FocusSpan &span, Date from, Date to)
     EXPECT_EQ(span.endedBecause, QStringLiteral("app_quit"));
 }
 
-// Closing the terminal that started it quits it as Quit does: the span ends at the
-// signal, and the next start on the same focus begins a span of its own instead of
-// counting the time between as focus.
+// Closing the terminal that started it quits it as Quit does: the span ends then, and
+// the next start on the same focus begins a span of its own instead of counting the
+// time between as focus.
 TEST(QuillmarshFocusQuit, ClosingItsTerminalEndsTheSpanThere)
 {
     FocusedSidebar f;
     ASSERT_FALSE(f.clientTty.isEmpty());
+    Terminal terminal;
+    ASSERT_TRUE(terminal.isOpen());
     QProcess first;
-    f.start(first);
-    ASSERT_TRUE(f.waitForOpenSpan(first, 1)) << first.readAllStandardError().toStdString();
+    f.start(first, {}, terminal.takeInChild());
+    ASSERT_TRUE(f.waitForOpenSpan(first, 1));
 
-    const Date signalled = Date::now();
-    ::kill(pid_t(first.processId()), SIGHUP);
+    const Date closed = Date::now();
+    terminal.close();
     ASSERT_TRUE(first.waitForFinished(30000));
     const Date ended = Date::now();
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), 0);
     const QList<FocusSpan> afterHangUp = f.spans();
     ASSERT_EQ(afterHangUp.size(), 1);
-    expectEndedWithin(afterHangUp.first(), signalled, ended);
+    expectEndedWithin(afterHangUp.first(), closed, ended);
     EXPECT_TRUE(f.dailyActivityCounts(afterHangUp.first()));
 
     const Date restarted = Date::now();
