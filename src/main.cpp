@@ -3,8 +3,8 @@
 // Qt application object exists, so the service never needs a display.
 
 #include "app/compiler_api_service_runtime.h"
+#include "app/display_loss_shutdown.h"
 #include "app/gui/sidebar_application_runtime.h"
-#include "app/process_exit_shutdown.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/running_instance_channel.h"
 #include "app/running_instance_lock.h"
@@ -88,13 +88,13 @@ int runSidebarApplication(int argc, char **argv)
                      });
     runtime.start();
     // The X server going away ends the process from inside the event loop (see
-    // ProcessExitShutdown): the quit's steps then run all the same. They stop the
+    // DisplayLossShutdown): the quit's steps run first all the same. They stop the
     // monitors, close the focus span, write the history and the daily activity and stop
     // the listener; they close no window.
-    qm::ProcessExitShutdown exitShutdown([&runtime] { runtime.shutdown(); });
+    qm::DisplayLossShutdown displayLossShutdown([&runtime] { runtime.shutdown(); });
     // A signal during the start is read here: a quit before exec() would be lost.
     const int status = watcher.hasTerminationRequest() ? 0 : QApplication::exec();
-    exitShutdown.disarm();
+    displayLossShutdown.disarm();
     // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything stops in order
     // while the application object still exists.
     runtime.shutdown();
