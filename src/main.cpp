@@ -3,6 +3,7 @@
 // Qt application object exists, so the service never needs a display.
 
 #include "app/compiler_api_service_runtime.h"
+#include "app/display_loss_shutdown.h"
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/running_instance_channel.h"
@@ -40,15 +41,17 @@ int runCompilerAPIService(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmarsh"));
-    // Before anything starts, so a signal during start-up also ends the process in order.
     qm::TerminationSignalWatcher watcher;
     QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);
+    if (watcher.hasTerminationRequest())
+        return 0;
 
     auto runtime = std::make_unique<qm::CompilerAPIServiceRuntime>();
     runtime->start();
     QuillmarshMain::compilerAPIServiceRuntime = std::move(runtime);
-    const int status = QCoreApplication::exec();
+    // A signal during the start is read here: a quit before exec() would be lost.
+    const int status = watcher.hasTerminationRequest() ? 0 : QCoreApplication::exec();
 
     // The monitors and the listener stop, and the runtime goes, while the application
     // object that their timers and threads rely on still exists.
@@ -72,7 +75,7 @@ int runSidebarApplication(int argc, char **argv)
     // also when both start at the same instant. The claim lives as long as the process.
     qm::SidebarInstanceClaim claim(qm::RunningInstanceLock::defaultLockPath(),
                                    qm::RunningInstanceChannel::defaultServerName());
-    if (!claim.isPrimary())
+    if (!claim.isPrimary() || watcher.hasTerminationRequest())
         return 0;
 
     qm::SidebarApplicationRuntime runtime;
@@ -84,9 +87,16 @@ int runSidebarApplication(int argc, char **argv)
                              runtime.didBecomeActive();
                      });
     runtime.start();
-    const int status = QApplication::exec();
-    // Quit, Ctrl+Q, SIGTERM and SIGINT all end here: everything stops in order while
-    // the application object still exists.
+    // The X server going away ends the process from inside the event loop (see
+    // DisplayLossShutdown): the quit's steps run first all the same. They stop the
+    // monitors, close the focus span, write the history and the daily activity and stop
+    // the listener; they close no window.
+    qm::DisplayLossShutdown displayLossShutdown([&runtime] { runtime.shutdown(); });
+    // A signal during the start is read here: a quit before exec() would be lost.
+    const int status = watcher.hasTerminationRequest() ? 0 : QApplication::exec();
+    displayLossShutdown.disarm();
+    // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything stops in order
+    // while the application object still exists.
     runtime.shutdown();
     return status;
 }
@@ -95,6 +105,9 @@ int runSidebarApplication(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // First: from here on a termination signal waits for the event loop, which quits on
+    // it, instead of ending the process mid-start or mid-write.
+    qm::TerminationSignalWatcher::catchSignals();
     qm::limitAllocatorRetention();
     qm::raiseOpenFileLimit();
     qm::PrivateDataFolder::tightenExisting();

@@ -2,6 +2,7 @@
 
 #include <QtCore/QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,44 +11,79 @@ namespace qm {
 
 namespace {
 
+// [0] is written by the handler, [1] read by the watcher. Both ends never block: a full
+// pipe already holds a request, and the start only looks at what is there.
 int g_signalSockets[2] = {-1, -1};
 
 void handleSignal(int signalNumber)
 {
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+    errno = savedErrno;
+}
+
+bool isIgnored(int signalNumber)
+{
+    struct sigaction current = {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 } // namespace
 
-TerminationSignalWatcher::TerminationSignalWatcher(QObject *parent) : QObject(parent)
+void TerminationSignalWatcher::catchSignals()
 {
-    if (g_signalSockets[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
+    if (g_signalSockets[0] >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalSockets) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignalWatcher::readSignal);
 
     struct sigaction action = {};
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        // Started with nohup: the user asked for it to outlive its terminal.
+        if (signalNumber == SIGHUP && isIgnored(SIGHUP))
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+        sigaddset(&caught, signalNumber);
+    }
+    // Before any thread exists, so every thread inherits the mask.
+    ::sigprocmask(SIG_UNBLOCK, &caught, nullptr);
     // A closed client socket must not end the process; writes report EPIPE instead.
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-TerminationSignalWatcher::~TerminationSignalWatcher()
+TerminationSignalWatcher::TerminationSignalWatcher(QObject *parent) : QObject(parent)
 {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    catchSignals();
+    if (g_signalSockets[1] < 0)
+        return;
+    m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignalWatcher::readSignal);
+}
+
+// The handlers stay: a signal during the last steps of the process then ends nothing
+// half-way, and waits unread in the pipe.
+TerminationSignalWatcher::~TerminationSignalWatcher() = default;
+
+bool TerminationSignalWatcher::hasTerminationRequest()
+{
+    unsigned char byte = 0;
+    while (g_signalSockets[1] >= 0 && ::read(g_signalSockets[1], &byte, 1) == 1)
+        m_requested = true;
+    return m_requested;
 }
 
 void TerminationSignalWatcher::readSignal()
 {
     unsigned char byte = 0;
-    if (::read(g_signalSockets[1], &byte, 1) == 1)
-        emit terminationRequested(byte);
+    if (::read(g_signalSockets[1], &byte, 1) != 1)
+        return;
+    m_requested = true;
+    emit terminationRequested(byte);
 }
 
 } // namespace qm

@@ -6,14 +6,28 @@ class QSocketNotifier;
 
 namespace qm {
 
-// Turns SIGINT and SIGTERM into a Qt signal on the main thread (through a self-pipe,
-// since nothing but write() is safe inside a signal handler), so both runtime modes
-// leave their event loop and shut down in order instead of dying mid-write.
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal that started the program closing) into
+// a Qt signal on the main thread, so both runtime modes leave their event loop and shut
+// down in order instead of dying mid-write. The handler only writes to a self-pipe,
+// since nothing more is safe inside it; the watcher reads the other end once the event
+// loop runs.
 class TerminationSignalWatcher : public QObject {
     Q_OBJECT
 public:
+    // Catches the signals from now on, for the rest of the process: a signal that comes
+    // before any watcher exists waits in the pipe for one. Called first thing in main(),
+    // before anything is read or written; a second call does nothing. A SIGHUP ignored
+    // at start (nohup) stays ignored. Also unblocks the three signals, so that one a
+    // launcher left blocked (and one already pending) reaches the handler.
+    static void catchSignals();
+
     explicit TerminationSignalWatcher(QObject *parent = nullptr);
     ~TerminationSignalWatcher() override;
+
+    // Whether a signal has come, also one still waiting in the pipe, which this reads.
+    // For the start, before the event loop runs: a quit asked for before it runs would
+    // be lost, and the work before it need not be done.
+    bool hasTerminationRequest();
 
 signals:
     void terminationRequested(int signalNumber);
@@ -21,6 +35,7 @@ signals:
 private:
     void readSignal();
     QSocketNotifier *m_notifier = nullptr;
+    bool m_requested = false;
 };
 
 } // namespace qm

@@ -24,9 +24,17 @@
 namespace qm {
 namespace {
 
+// Started as from a terminal: SIGHUP does what it does by default (a test runner
+// started with nohup would pass its ignored SIGHUP on).
+void hangUpAsFromATerminal()
+{
+    ::signal(SIGHUP, SIG_DFL);
+}
+
 // The built executable in both modes: it comes up without a display and with an empty
-// home folder, stays up, and leaves its event loop cleanly on SIGTERM and SIGINT
-// (exit status 0, not killed by the signal, so no core dump either).
+// home folder, stays up, and leaves its event loop cleanly on SIGTERM, SIGINT and
+// SIGHUP, the terminal that started it closing (exit status 0, not killed by the
+// signal, so no core dump either).
 TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
 {
     struct Case {
@@ -38,8 +46,10 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
     const Case cases[] = {
         {"service, SIGTERM", {QStringLiteral("--compiler-api-service")}, std::nullopt, SIGTERM},
         {"service, SIGINT", {QStringLiteral("--compiler-api-service")}, std::nullopt, SIGINT},
+        {"service, SIGHUP", {QStringLiteral("--compiler-api-service")}, std::nullopt, SIGHUP},
         {"app, SIGTERM", {}, QStringLiteral("offscreen"), SIGTERM},
         {"app, SIGINT", {}, QStringLiteral("offscreen"), SIGINT},
+        {"app, SIGHUP", {}, QStringLiteral("offscreen"), SIGHUP},
     };
     for (const Case &c : cases) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -54,6 +64,7 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setReadChannel(QProcess::StandardError);
+        process.setChildProcessModifier(hangUpAsFromATerminal);
         process.start(QStringLiteral(QM_QUILLMARSH_BINARY), c.arguments);
         ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
         // Up, its signal handlers in place (before either of these): the service reports
@@ -75,6 +86,101 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
     }
+}
+
+// A signal that comes while the process starts, before its event loop runs, ends it
+// as a quit does: status 0, not killed by the signal's default action. The launcher
+// here leaves the signals blocked, so the one sent at once waits for the very start
+// of main() (and reaches whatever handler is in place by then).
+TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int signalNumber;
+    };
+    const Case cases[] = {
+        {"service, SIGTERM", {QStringLiteral("--compiler-api-service")}, SIGTERM},
+        {"service, SIGHUP", {QStringLiteral("--compiler-api-service")}, SIGHUP},
+        {"app, SIGTERM", {}, SIGTERM},
+        {"app, SIGINT", {}, SIGINT},
+        {"app, SIGHUP", {}, SIGHUP},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
+        environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("early-home")));
+        if (c.arguments.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([] {
+            hangUpAsFromATerminal();
+            sigset_t termination;
+            sigemptyset(&termination);
+            for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+                sigaddset(&termination, signalNumber);
+            ::sigprocmask(SIG_BLOCK, &termination, nullptr);
+        });
+        process.start(QStringLiteral(QM_QUILLMARSH_BINARY), c.arguments);
+        ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
+        ::kill(pid_t(process.processId()), c.signalNumber);
+        const bool ended = process.waitForFinished(30000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << c.name << ": still running";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
+    }
+}
+
+// The signals a process has set to be ignored and to be caught, from /proc.
+struct SignalDispositions {
+    quint64 ignored = 0;
+    quint64 caught = 0;
+    static bool has(quint64 mask, int signalNumber) { return mask & (quint64(1) << (signalNumber - 1)); }
+};
+
+SignalDispositions signalDispositions(qint64 pid)
+{
+    SignalDispositions dispositions;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return dispositions;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            dispositions.ignored = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        else if (line.startsWith("SigCgt:"))
+            dispositions.caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    return dispositions;
+}
+
+// Started with nohup, the sidebar outlives its terminal as asked: SIGHUP stays ignored
+// while SIGTERM still quits it.
+TEST(QuillmarshProcess, StartedWithNohupItOutlivesItsTerminal)
+{
+    QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
+    const QString home = test::makeTempFolder(QStringLiteral("nohup-home"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    // Up: its handlers were in place before it listens for a second launch.
+    const QString channel = QDir::tempPath() + u'/' + RunningInstanceChannel::serverName(::getuid(), home);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(channel) || process.state() != QProcess::Running; }));
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    const SignalDispositions dispositions = signalDispositions(process.processId());
+    EXPECT_TRUE(SignalDispositions::has(dispositions.ignored, SIGHUP));
+    EXPECT_FALSE(SignalDispositions::has(dispositions.caught, SIGHUP));
+    EXPECT_TRUE(SignalDispositions::has(dispositions.caught, SIGTERM));
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 // The sidebar application without a display, in a home folder of its own, with a

@@ -1,15 +1,14 @@
 #include "support/xvfb_session.h"
 
+#include "support/xvfb_server.h"
+
 #include <QtCore/QElapsedTimer>
 
 #include <xcb/xcb.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,75 +16,10 @@ namespace qm::test {
 
 namespace {
 
-pid_t g_xvfb = 0;
+std::unique_ptr<XvfbServer> g_xvfb;
 pid_t g_openbox = 0;
 QByteArray g_display;
 QString g_skipReason = QStringLiteral("the private X server was not started");
-
-pid_t spawn(const char *const argv[], int keepFd, const QByteArray &display)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    // Child: quiet, in its own process group, with only the descriptors it needs.
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    for (int fd = 3; fd < 1024; ++fd) {
-        if (fd != keepFd)
-            close(fd);
-    }
-    setpgid(0, 0);
-    if (!display.isEmpty())
-        setenv("DISPLAY", display.constData(), 1);
-    execvp(argv[0], const_cast<char *const *>(argv));
-    _exit(127);
-}
-
-void stop(pid_t &pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = 0;
-            return;
-        }
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = 0;
-}
-
-// The display number Xvfb writes once it accepts connections.
-QByteArray readDisplayNumber(int fd, int timeoutMs)
-{
-    QByteArray text;
-    QElapsedTimer timer;
-    timer.start();
-    while (!text.endsWith('\n') && timer.elapsed() < timeoutMs) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char buffer[32];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        text.append(buffer, n);
-    }
-    return text.trimmed();
-}
-
-bool serverAnswers(const QByteArray &display)
-{
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
-    const bool answers = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return answers;
-}
 
 bool windowManagerIsUp(const QByteArray &display)
 {
@@ -147,37 +81,23 @@ void XvfbSession::startShared(const QString &screen)
 {
     if (g_xvfb)
         return;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        g_skipReason = QStringLiteral("no pipe for Xvfb's display number");
-        return;
-    }
-    const QByteArray fdText = QByteArray::number(fds[1]);
-    const QByteArray screenText = screen.toLatin1();
-    const char *xvfb[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screenText.constData(),
-                          "-nolisten", "tcp", nullptr};
-    g_xvfb = spawn(xvfb, fds[1], {});
-    close(fds[1]);
-    const QByteArray number = readDisplayNumber(fds[0], 15000);
-    close(fds[0]);
-    if (number.isEmpty()) {
-        stop(g_xvfb);
+    g_xvfb = std::make_unique<XvfbServer>(screen);
+    if (!g_xvfb->isRunning()) {
+        g_xvfb.reset();
         g_skipReason = QStringLiteral("Xvfb could not start (is the xvfb package installed?)");
         return;
     }
-    g_display = ':' + number;
+    g_display = g_xvfb->displayName();
 
     QElapsedTimer timer;
     timer.start();
-    while (!serverAnswers(g_display) && timer.elapsed() < 15000)
-        usleep(20000);
     // openbox now and then fails to open a display that has only just come up; it is
     // started again when it exits before managing the screen.
     const char *openbox[] = {"openbox", nullptr};
-    g_openbox = spawn(openbox, -1, g_display);
+    g_openbox = spawnQuietly(openbox, -1, g_display);
     for (int restarts = 0; !windowManagerIsUp(g_display) && timer.elapsed() < 30000;) {
         if (waitpid(g_openbox, nullptr, WNOHANG) == g_openbox) {
-            g_openbox = restarts++ < 5 ? spawn(openbox, -1, g_display) : 0;
+            g_openbox = restarts++ < 5 ? spawnQuietly(openbox, -1, g_display) : 0;
             if (!g_openbox)
                 break;
         }
@@ -194,14 +114,14 @@ void XvfbSession::startShared(const QString &screen)
 
 void XvfbSession::stopShared()
 {
-    stop(g_openbox);
-    stop(g_xvfb);
+    stopProcess(g_openbox);
+    g_xvfb.reset();
     g_display.clear();
 }
 
 bool XvfbSession::isRunning()
 {
-    return g_xvfb > 0 && !g_display.isEmpty();
+    return g_xvfb && !g_display.isEmpty();
 }
 
 QByteArray XvfbSession::displayName()
