@@ -1080,8 +1080,10 @@ TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
             break;
         }
 
+        // A longer retention at once: what the carry could not read of the removals must
+        // not let the older copy's spans in.
         std::optional<QString> told;
-        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::sevenDays, &told), history.lastWeek);
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::ninetyDays, &told), history.lastWeek);
         const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
         ASSERT_EQ(aside.size(), 1);
         QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; "
@@ -1094,7 +1096,7 @@ TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
                             .arg(QDateTime::fromSecsSinceEpoch(qint64(*kept->unreadBefore), Qt::UTC)
                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
         EXPECT_EQ(told, expected);
-        for (const auto policy : {FocusHistoryRetentionPolicy::ninetyDays, FocusHistoryRetentionPolicy::forever})
+        for (const auto policy : {FocusHistoryRetentionPolicy::sevenDays, FocusHistoryRetentionPolicy::forever})
             EXPECT_EQ(startWith(h, policy), history.lastWeek) << rawValue(policy).toStdString();
         EXPECT_EQ(test::readFile(copies), copiesBytes) << "an older copy is only read";
     }
