@@ -70,7 +70,8 @@ void CompilerAPIService::start()
     if (const QString *error = std::get_if<QString>(&listening)) {
         // Dropped, so that the next start() tries again.
         m_hasListener = false;
-        report(QStringLiteral("Failed: ") + *error, std::nullopt);
+        // The address says which port is taken: the system's text alone does not.
+        report(QStringLiteral("Failed: ") + address() + QStringLiteral(": ") + *error, std::nullopt);
         return;
     }
     m_port = std::get<quint16>(listening);

@@ -37,8 +37,8 @@ public:
     // when none can be had (503 auth_unavailable).
     using TokenProvider = std::function<std::optional<QString>()>;
     // Every status change: "Starting...", "Listening on 127.0.0.1:<port>" with the base
-    // URL, "Failed: <error>", "Stopped". Called on the thread that caused the change
-    // (the caller of start/stop, or the worker thread).
+    // URL, "Failed: 127.0.0.1:<port>: <error>", "Stopped". Called on the thread that
+    // caused the change (the caller of start/stop, or the worker thread).
     using StatusHandler = std::function<void(const QString &status, const std::optional<QString> &baseURL)>;
 
     static constexpr quint16 defaultPort = 44111;

@@ -502,8 +502,9 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
     auto started = startService(QStringLiteral("compiler_api_service"), fixedToken, port);
     ASSERT_EQ(started->statuses.size(), 2);
     EXPECT_EQ(started->statuses[0], u"Starting...");
-    EXPECT_TRUE(started->statuses[1].startsWith(u"Failed: ")) << started->statuses[1].toStdString();
-    EXPECT_GT(started->statuses[1].size(), 8);
+    // Names the address it tried, then the system's reason.
+    EXPECT_EQ(started->statuses[1].toStdString(),
+              QStringLiteral("Failed: 127.0.0.1:%1: ").arg(port).toStdString() + std::strerror(EADDRINUSE));
 
     occupant.close();
     started->service->start();

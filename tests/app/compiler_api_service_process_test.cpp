@@ -85,14 +85,19 @@ TEST(CompilerAPIServiceProcess, ATakenPortIsReportedAndTheServiceStaysUp)
 {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    test::ServiceProcess service(emptyHomeEnvironment(holder.serverPort()));
+    QProcessEnvironment environment = emptyHomeEnvironment(holder.serverPort());
+    // The system's reason in the words a reader of the README sees.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    test::ServiceProcess service(environment);
 
     ASSERT_TRUE(service.waitForLine([](const QString &l) { return l.startsWith(line(QStringLiteral("Failed: "))); }))
         << service.transcript();
     const QStringList lines = service.lines();
     EXPECT_EQ(lines.first(), line(QStringLiteral("Starting...")));
-    // The reason is the system's: never an empty text.
-    EXPECT_GT(lines.at(1).size(), line(QStringLiteral("Failed: ")).size());
+    // Which address was taken, then why.
+    EXPECT_EQ(lines.at(1).toStdString(),
+              line(QStringLiteral("Failed: 127.0.0.1:%1: Address already in use").arg(holder.serverPort()))
+                  .toStdString());
     // Still running (the retry timer keeps it trying), and SIGINT ends it just as well.
     EXPECT_TRUE(service.isRunning());
     EXPECT_EQ(service.terminate(SIGINT), 0) << service.transcript();
