@@ -70,13 +70,16 @@ void CompilerAPIService::start()
     if (const QString *error = std::get_if<QString>(&listening)) {
         // Dropped, so that the next start() tries again.
         m_hasListener = false;
-        report(QStringLiteral("Failed: ") + *error, std::nullopt);
+        // The address says which port is taken: the system's text alone does not.
+        report(QStringLiteral("Failed: ") + address() + QStringLiteral(": ") + *error, std::nullopt);
         return;
     }
     m_port = std::get<quint16>(listening);
-    const QString address = host() + u':' + QString::number(m_port.load());
-    report(QStringLiteral("Listening on ") + address,
-           QStringLiteral("http://") + address + QStringLiteral("/v1/compiler"));
+    // Made now rather than by the first request: a client reads the token file before
+    // it sends one, so the file must be there once the listener is announced.
+    m_requiredToken();
+    report(QStringLiteral("Listening on ") + address(),
+           QStringLiteral("http://") + address() + QStringLiteral("/v1/compiler"));
 }
 
 void CompilerAPIService::stop()
@@ -85,6 +88,11 @@ void CompilerAPIService::stop()
         m_listener->close();
     m_hasListener = false;
     report(QStringLiteral("Stopped"), std::nullopt);
+}
+
+QString CompilerAPIService::address() const
+{
+    return host() + u':' + QString::number(m_port.load());
 }
 
 int CompilerAPIService::openConnectionCount() const

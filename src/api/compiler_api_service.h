@@ -33,17 +33,19 @@ class CompilerAPIService : public QObject {
     Q_OBJECT
 public:
     // The bearer token requests must present, asked for every request, from any
-    // thread; nullopt or empty when none can be had (503 auth_unavailable).
+    // thread, and once as the listener opens, before it is announced; nullopt or empty
+    // when none can be had (503 auth_unavailable).
     using TokenProvider = std::function<std::optional<QString>()>;
     // Every status change: "Starting...", "Listening on 127.0.0.1:<port>" with the base
-    // URL, "Failed: <error>", "Stopped". Called on the thread that caused the change
-    // (the caller of start/stop, or the worker thread).
+    // URL, "Failed: 127.0.0.1:<port>: <error>", "Stopped". Called on the thread that
+    // caused the change (the caller of start/stop, or the worker thread).
     using StatusHandler = std::function<void(const QString &status, const std::optional<QString> &baseURL)>;
 
     static constexpr quint16 defaultPort = 44111;
 
     // `port` 0 takes any free port (the status reports the real one). An empty token
-    // provider means the token file (CompilerAPIToken::loadOrCreate). Starts nothing.
+    // provider means the token file (CompilerAPIToken::loadOrCreate), which is then
+    // there from the moment the listener opens. Starts nothing.
     CompilerAPIService(std::shared_ptr<CompilerAPIResponder> responder, quint16 port, QString serviceMode,
                        TokenProvider requiredToken = {}, StatusHandler onStatusChange = {},
                        QObject *parent = nullptr);
@@ -65,6 +67,8 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
     // The port asked for, or the one bound once listening.
     quint16 port() const { return m_port.load(); }
+    // "127.0.0.1:<port>" of port().
+    QString address() const;
     const QString &serviceMode() const { return m_serviceMode; }
 
     // QUILLMARSH_COMPILER_API_PORT when it is a valid non-zero port (trimmed, decimal,

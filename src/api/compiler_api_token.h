@@ -6,8 +6,9 @@
 namespace qm {
 
 // The bearer token of the compiler API, kept in "compiler-api-token" in the per-user
-// folder, readable by the owner only. The file is read again for every request, so
-// the sidebar application and the background service always agree on it, and a
+// folder, readable by the owner only. The listener makes it as it opens, so that a
+// client finds it before its first request. The file is read again for every request,
+// so the sidebar application and the background service always agree on it, and a
 // token that a user writes into the file by hand is used as it stands.
 namespace CompilerAPIToken {
 

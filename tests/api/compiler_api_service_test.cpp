@@ -9,6 +9,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
@@ -19,6 +21,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <netinet/in.h>
@@ -498,8 +502,9 @@ TEST(CompilerAPIService, ATakenPortFailsAndALaterStartListens)
     auto started = startService(QStringLiteral("compiler_api_service"), fixedToken, port);
     ASSERT_EQ(started->statuses.size(), 2);
     EXPECT_EQ(started->statuses[0], u"Starting...");
-    EXPECT_TRUE(started->statuses[1].startsWith(u"Failed: ")) << started->statuses[1].toStdString();
-    EXPECT_GT(started->statuses[1].size(), 8);
+    // Names the address it tried, then the system's reason.
+    EXPECT_EQ(started->statuses[1].toStdString(),
+              QStringLiteral("Failed: 127.0.0.1:%1: ").arg(port).toStdString() + std::strerror(EADDRINUSE));
 
     occupant.close();
     started->service->start();
@@ -564,6 +569,68 @@ TEST(CompilerAPIService, StatusChangesReachTheOwnerThreadAsASignal)
     EXPECT_EQ(changes[1].second, QStringLiteral("http://127.0.0.1:%1/v1/compiler").arg(service.port()));
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
+// A client reads the token file before its first request: the file is there, private,
+// once the listener is announced. A private token already there stays in force; a file
+// that is no private token is dealt with as a request would.
+TEST(CompilerAPIService, TheTokenFileIsThereOnceTheListenerIsAnnounced)
+{
+    const auto writePrivate = [](const QString &path, const QByteArray &content, mode_t mode) {
+        test::writeFile(path, content);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> before;
+        QByteArray kept;    // the token still in force, else a new one
+        QByteArray refused; // a token that must not let a client in
+    };
+    const Case cases[] = {
+        {"missing", [](const QString &) {}, {}, {}},
+        {"a private hand-written token", [&](const QString &p) { writePrivate(p, "hand-written\n", 0600); },
+         "hand-written", {}},
+        {"readable by others", [&](const QString &p) { writePrivate(p, "seen-by-others", 0644); }, {},
+         "seen-by-others"},
+        {"empty", [&](const QString &p) { writePrivate(p, "", 0600); }, {}, {}},
+        {"a folder", [](const QString &p) { QDir().mkpath(p); }, {}, {}},
+    };
+    const auto statusWith = [](quint16 port, const QByteArray &token) {
+        return test::get(port, "/v1/compiler", "Authorization: Bearer " + token + "\r\n").statusCode;
+    };
+    const QRegularExpression generated(QStringLiteral("^[0-9a-f]{64}$"));
+    const QString path = CompilerAPIToken::tokenFilePath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.before(path);
+        auto started = startService(QStringLiteral("sidebar"), {});
+        ASSERT_EQ(started->statuses.size(), 2);
+        ASSERT_TRUE(started->statuses[1].startsWith(u"Listening on ")) << started->statuses[1].toStdString();
+
+        // Before any request.
+        const mode_t mode = modeOf(path);
+        EXPECT_TRUE(S_ISREG(mode));
+        EXPECT_EQ(mode & 07777, 0600u);
+        const QByteArray token = test::readFile(path).trimmed();
+        if (c.kept.isEmpty()) {
+            EXPECT_TRUE(generated.match(QString::fromUtf8(token)).hasMatch()) << token.toStdString();
+        } else {
+            EXPECT_EQ(token, c.kept);
+        }
+
+        EXPECT_EQ(statusWith(started->port(), token), 200);
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(statusWith(started->port(), c.refused), 401);
+        }
+    }
+}
+
+// Deleted while the listener is open, the file is made again by the next request.
 TEST(CompilerAPIService, TheFirstProtectedRequestCreatesTheTokenFile)
 {
     auto started = startService(QStringLiteral("sidebar"), {});

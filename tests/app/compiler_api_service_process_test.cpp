@@ -85,14 +85,19 @@ TEST(CompilerAPIServiceProcess, ATakenPortIsReportedAndTheServiceStaysUp)
 {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    test::ServiceProcess service(emptyHomeEnvironment(holder.serverPort()));
+    QProcessEnvironment environment = emptyHomeEnvironment(holder.serverPort());
+    // The system's reason in the words a reader of the README sees.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    test::ServiceProcess service(environment);
 
     ASSERT_TRUE(service.waitForLine([](const QString &l) { return l.startsWith(line(QStringLiteral("Failed: "))); }))
         << service.transcript();
     const QStringList lines = service.lines();
     EXPECT_EQ(lines.first(), line(QStringLiteral("Starting...")));
-    // The reason is the system's: never an empty text.
-    EXPECT_GT(lines.at(1).size(), line(QStringLiteral("Failed: ")).size());
+    // Which address was taken, then why.
+    EXPECT_EQ(lines.at(1).toStdString(),
+              line(QStringLiteral("Failed: 127.0.0.1:%1: Address already in use").arg(holder.serverPort()))
+                  .toStdString());
     // Still running (the retry timer keeps it trying), and SIGINT ends it just as well.
     EXPECT_TRUE(service.isRunning());
     EXPECT_EQ(service.terminate(SIGINT), 0) << service.transcript();
@@ -177,7 +182,7 @@ TEST(CompilerAPIServiceProcess, AFreshHomeGetsAPrivateDataFolder)
     const quint16 port = test::freeLoopbackPort();
     test::ServiceProcess service(userHomeEnvironment(port, home));
     ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
-    EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401); // makes the token file
+    EXPECT_EQ(test::httpGet(port, "/v1/compiler").statusCode, 401);
 
     const QStringList expected{"compiler-api-token", "focus-history.sqlite", "focus-history.sqlite-shm",
                                "focus-history.sqlite-wal"};
@@ -188,6 +193,28 @@ TEST(CompilerAPIServiceProcess, AFreshHomeGetsAPrivateDataFolder)
     EXPECT_EQ(modeOf(data), 0700u);
     for (const QString &file : QDir(data).entryList(QDir::Files | QDir::Hidden))
         EXPECT_EQ(modeOf(data + u'/' + file), 0600u) << file.toStdString();
+    EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
+}
+
+// The README's first request reads the token file before it asks anything: in a fresh
+// home the file is there, the user's alone, once the listener is announced, and it lets
+// that request in.
+TEST(CompilerAPIServiceProcess, AFreshHomeHasTheTokenFileOnceTheServiceListens)
+{
+    const QString home = test::makeTempFolder(QStringLiteral("token-home"));
+    const QString tokenFile = home + QStringLiteral("/.quillmarsh/compiler-api-token");
+    const quint16 port = test::freeLoopbackPort();
+    test::ServiceProcess service(userHomeEnvironment(port, home));
+    ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); })) << service.transcript();
+
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(tokenFile).constData(), &status), 0) << "no token file before a request";
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const QString token = QString::fromUtf8(test::readFile(tokenFile)).trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(token).hasMatch()) << token.toStdString();
+
+    EXPECT_EQ(test::httpGet(port, "/v1/compiler/packs/status", token).statusCode, 200);
     EXPECT_EQ(service.terminate(SIGTERM), 0) << service.transcript();
 }
 
@@ -252,7 +279,7 @@ TEST(CompilerAPIServiceProcess, StatusPackFollowsThePaneOfAPrivateTmuxServer)
     ASSERT_TRUE(service.waitForLine([&](const QString &l) { return l == listeningLine(port); }))
         << service.transcript();
 
-    // The first request that needs the token makes the token file.
+    // Without the token a pack is refused; the token file is there since the listener opened.
     EXPECT_EQ(test::httpGet(port, "/v1/compiler/packs/status").statusCode, 401);
     const QString token = QString::fromUtf8(test::readFile(CompilerAPIToken::tokenFilePath())).trimmed();
     ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(token).hasMatch()) << token.toStdString();
