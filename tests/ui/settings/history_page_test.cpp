@@ -21,10 +21,11 @@ TEST(HistoryRetentionCard, SevenDaysStoresBothKeysPrunesClosedSpansKeepsTheOpenO
     const double day = 86400;
     const double now = Date::now().referenceSeconds();
     const FocusSnapshot pane = test::paneSnapshot(u"%1"_s, u"/work/a"_s);
+    // The open span is the focus of the moment, the last one, here eight days long.
     ASSERT_TRUE(h.database().upsertSpans({test::span(test::uuid(1), now - 200 * day, now - 200 * day + 60, pane),
                                           test::span(test::uuid(2), now - 10 * day, now - 10 * day + 60, pane),
-                                          test::span(test::uuid(3), now - 2 * day, now - 2 * day + 60, pane),
-                                          test::span(test::uuid(4), now - 30 * day, std::nullopt, pane)}));
+                                          test::span(test::uuid(3), now - 9 * day, now - 8 * day - 60, pane),
+                                          test::span(test::uuid(4), now - 8 * day, std::nullopt, pane)}));
     FocusHistoryStore &history = h.open();
     ASSERT_EQ(history.spans().size(), 4);
     SettingsViewModel model(SettingsServices{}, SettingsPage::history);
@@ -45,9 +46,8 @@ TEST(HistoryRetentionCard, SevenDaysStoresBothKeysPrunesClosedSpansKeepsTheOpenO
     QStringList kept;
     for (const FocusSpan &span : history.spans())
         kept.append(span.id);
-    EXPECT_TRUE(kept.contains(test::uuid(3)));
-    EXPECT_TRUE(kept.contains(test::uuid(4))) << "the open span stays whatever its age";
-    EXPECT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept, QStringList{test::uuid(4)}) << "the open span stays whatever its age; the closed ones ended "
+                                                    "before the cut-off";
     EXPECT_EQ(changes.count(), 1);
     ASSERT_TRUE(history.flushDatabaseWrites());
 
