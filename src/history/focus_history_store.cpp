@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
+#include <QtCore/QLocale>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
@@ -599,7 +600,7 @@ QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype ca
                                         : QStringLiteral("its %1 oldest spans were").arg(capped);
     return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
                           "spans, so %3 removed.")
-        .arg(brought, QString::number(cap), removed);
+        .arg(brought, QLocale(QLocale::English).toString(cap), removed);
 }
 
 void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
