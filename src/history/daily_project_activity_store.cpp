@@ -193,8 +193,27 @@ QList<DailyProjectActivityStore::Piece> DailyProjectActivityStore::splitSpan(Dat
     return pieces;
 }
 
+namespace {
+
+// The CountWatch alive, if any.
+std::atomic<const std::function<void()> *> g_countWatch = nullptr;
+
+} // namespace
+
+DailyProjectActivityStore::CountWatch::CountWatch(std::function<void()> counting) : m_counting(std::move(counting))
+{
+    g_countWatch.store(&m_counting, std::memory_order_release);
+}
+
+DailyProjectActivityStore::CountWatch::~CountWatch()
+{
+    g_countWatch.store(nullptr, std::memory_order_release);
+}
+
 bool DailyProjectActivityStore::Counts::count(const FocusSpan &span)
 {
+    if (const auto *watch = g_countWatch.load(std::memory_order_acquire))
+        (*watch)();
     if (!span.endedAt)
         return false;
     const FocusSnapshot &start = span.startSnapshot;

@@ -197,8 +197,8 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                 // What a quit cut short is no history: it is neither shown nor written from.
                 if (endedByQuit())
                     return ended;
-                if (loaded.daily)
-                    countDailyActivity(loaded, retention);
+                if (loaded.daily && !countDailyActivity(loaded, retention, stop))
+                    return ended;
                 // The decoding's temporaries are freed by now, in pages scattered between
                 // the spans kept: hand those pages back, or a long history leaves the
                 // process tens of megabytes larger than what it holds.
@@ -496,7 +496,7 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
     return notes;
 }
 
-void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
+bool FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop)
 {
     // The spans the retention keeps: the closed ones that end at the cut-off or later,
     // and the open ones, of which the newest `hardMaxCount`.
@@ -512,10 +512,15 @@ void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention 
             --overCap;
             continue;
         }
+        // A span without a project id has it looked up on disk: over a long history
+        // the count takes seconds.
+        if (stop.isCancelled())
+            return false;
         if (span.endedAt && loaded.daily->count(span))
             counted = true;
     }
     loaded.dailyCounted = counted;
+    return true;
 }
 
 void FocusHistoryStore::adoptSpans(LoadedSpans loaded)

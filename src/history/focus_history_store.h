@@ -376,8 +376,9 @@ private:
     static QStringList asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
-    // the load would).
-    static void countDailyActivity(LoadedSpans &loaded, const Retention &retention);
+    // the load would). Without the file that is every span of a long history: a quit
+    // (`stop`) ends it where it is, and then false.
+    static bool countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop);
     // Takes a load in: retention, the daily activity, then the operations kept meanwhile.
     void finishLoading(LoadedSpans loaded, Date loadedAt);
     void adoptSpans(LoadedSpans loaded);
