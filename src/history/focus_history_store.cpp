@@ -3,6 +3,7 @@
 #include "base/background_work.h"
 #include "base/non_regular_file_text.h"
 #include "base/quillmarsh_storage_paths.h"
+#include "base/release_off_thread.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_repair.h"
@@ -194,11 +195,12 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                 LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
                 if (dailyFilePath)
                     loaded.daily = daily.takeResult();
-                // What a quit cut short is no history: it is neither shown nor written from.
-                if (endedByQuit())
+                // What a quit cut short is no history: it is neither shown nor written from,
+                // and the quit does not wait for it to be freed.
+                if (endedByQuit() || (loaded.daily && !countDailyActivity(loaded, retention, stop))) {
+                    releaseOffThread(std::move(loaded));
                     return ended;
-                if (loaded.daily && !countDailyActivity(loaded, retention, stop))
-                    return ended;
+                }
                 // The decoding's temporaries are freed by now, in pages scattered between
                 // the spans kept: hand those pages back, or a long history leaves the
                 // process tens of megabytes larger than what it holds.
@@ -243,8 +245,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
             databaseSpans.append(std::move(span));
     };
     const auto dropTaken = [&] {
-        loaded = LoadedSpans();
-        databaseSpans.clear();
+        // Freed apart: a quit that ended the read does not wait for it.
+        releaseOffThread(std::pair(std::exchange(loaded, LoadedSpans()), std::exchange(databaseSpans, {})));
     };
 
     using State = FocusHistoryDatabase::Status::State;
