@@ -1167,7 +1167,7 @@ void FocusHistoryStore::close()
     // A write or read still waiting for another process's lock gives up now.
     m_database->interruptLockWaits();
     if (m_writer) {
-        m_writer->stop();
+        m_writer->stop(deadline);
         // Carried out at the next start: the spans go into the database and the deleted
         // rows out of it, whatever retention that start has (a longer one would keep them).
         keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
