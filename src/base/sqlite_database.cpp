@@ -71,6 +71,7 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)),
       m_busyWait(std::move(other.m_busyWait)),
       m_interrupt(std::move(other.m_interrupt)),
+      m_interruptAtCancel(std::move(other.m_interruptAtCancel)),
       m_logPages(std::move(other.m_logPages)),
       m_privateCopy(std::move(other.m_privateCopy)),
       m_logLeftOut(std::move(other.m_logLeftOut))
@@ -84,6 +85,7 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_busyWait = std::move(other.m_busyWait);
         m_interrupt = std::move(other.m_interrupt);
+        m_interruptAtCancel = std::move(other.m_interruptAtCancel);
         m_logPages = std::move(other.m_logPages);
         m_privateCopy = std::move(other.m_privateCopy);
         m_logLeftOut = std::move(other.m_logLeftOut);
@@ -93,6 +95,7 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 
 void SqliteDatabase::close()
 {
+    m_interruptAtCancel.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -282,11 +285,16 @@ void SqliteDatabase::interruptWhen(const CancelToken &stop)
 {
     if (!m_db)
         return;
+    m_interruptAtCancel.reset();
     m_interrupt = std::make_unique<CancelToken>(stop);
-    // Asked every thousand virtual-machine steps: a few microseconds apart.
+    // Asked every thousand virtual-machine steps: a few microseconds apart. That ends a
+    // statement that begins after the cancel, and one under way in most of its steps.
     sqlite3_progress_handler(
         m_db, 1000, [](void *token) { return static_cast<CancelToken *>(token)->isCancelled() ? 1 : 0; },
         m_interrupt.get());
+    // A single step may be long (the check of every page of a file, a fold of the log):
+    // SQLite's interrupt ends it where it is.
+    m_interruptAtCancel = std::make_unique<CancelToken::OnCancel>(stop, [db = m_db] { sqlite3_interrupt(db); });
 }
 
 void SqliteDatabase::interrupt()

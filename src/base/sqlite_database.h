@@ -82,8 +82,8 @@ public:
     // at a file (a check, a read) turns it off: the file may be about to be moved aside
     // as it is.
     void setCheckpointOnClose(bool checkpoint);
-    // From now on a statement under way ends, failing as `interrupted`, soon after `stop`
-    // is cancelled, and no new one runs: a long check or copy gives way to a quit.
+    // From now on a statement under way ends, failing as `interrupted`, as soon as `stop`
+    // is cancelled, and no long one runs after: a long check or copy gives way to a quit.
     void interruptWhen(const CancelToken &stop);
     // From any thread while the connection is open: the statement under way ends at once,
     // failing as `interrupted` (its transaction is rolled back), and so does a fold of the
@@ -128,6 +128,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<BusyWait> m_busyWait;   // read by SQLite's busy handler; outlives m_db
     std::unique_ptr<CancelToken> m_interrupt; // read by SQLite's progress handler; outlives m_db
+    std::unique_ptr<CancelToken::OnCancel> m_interruptAtCancel; // ends before m_db closes
     struct LogPages;
     std::unique_ptr<LogPages> m_logPages; // written by SQLite's log hook; outlives m_db
     std::unique_ptr<QTemporaryDir> m_privateCopy; // the copy a read goes to; removed after m_db closes

@@ -73,9 +73,14 @@ TEST(SqliteDatabase, ALogFoldedOnlyWhenAskedKeepsEveryCommitWhateverBecomesOfThe
     EXPECT_GT(db->unfoldedLogPages(), 1000);
     EXPECT_EQ(rowCount(*db), 3000);
     {
+        // So does a cancel of the token a connection gives way to.
         auto other = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
         ASSERT_TRUE(other);
         EXPECT_EQ(rowCount(*other), 3000) << "another connection, reading the log";
+        CancelToken quit;
+        other->interruptWhen(quit);
+        quit.cancel();
+        EXPECT_EQ(other->foldLog(), SqliteDatabase::Fold::interrupted);
     }
 
     EXPECT_EQ(db->foldLog(true), SqliteDatabase::Fold::whole);
