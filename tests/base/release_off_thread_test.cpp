@@ -1,37 +1,33 @@
 #include "base/release_off_thread.h"
 
-#include <QtCore/QSemaphore>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <semaphore>
 #include <thread>
 
 namespace qm {
 namespace {
 
-// Ends only once the test lets it, and says on which thread it ended.
+// Ends only once the test lets it, and tells on which thread it ended.
 struct SlowToFree {
-    QSemaphore *mayEnd = nullptr;
-    QSemaphore *ended = nullptr;
-    std::thread::id *endedOn = nullptr;
+    std::shared_ptr<std::binary_semaphore> mayEnd;
+    std::shared_ptr<std::promise<std::thread::id>> ended;
 
-    SlowToFree(QSemaphore &letEnd, QSemaphore &tellEnded, std::thread::id &tellThread)
-        : mayEnd(&letEnd), ended(&tellEnded), endedOn(&tellThread)
+    SlowToFree(std::shared_ptr<std::binary_semaphore> letEnd, std::shared_ptr<std::promise<std::thread::id>> tellEnded)
+        : mayEnd(std::move(letEnd)), ended(std::move(tellEnded))
     {
     }
-    SlowToFree(SlowToFree &&other) noexcept
-        : mayEnd(std::exchange(other.mayEnd, nullptr)), ended(other.ended), endedOn(other.endedOn)
-    {
-    }
+    SlowToFree(SlowToFree &&) noexcept = default; // leaves the other empty
     ~SlowToFree()
     {
         if (!mayEnd)
             return; // moved from
         // Freed where it was handed over, it would hold the caller up to here.
-        mayEnd->tryAcquire(1, 30000);
-        *endedOn = std::this_thread::get_id();
-        ended->release();
+        mayEnd->try_acquire_for(std::chrono::seconds(30));
+        ended->set_value(std::this_thread::get_id());
     }
 };
 
@@ -39,14 +35,15 @@ struct SlowToFree {
 // is freed, and it is freed, on another thread.
 TEST(ReleaseOffThread, TheCallerDoesNotWaitForTheFree)
 {
-    QSemaphore mayEnd;
-    QSemaphore ended;
-    std::thread::id endedOn;
-    releaseOffThread(SlowToFree(mayEnd, ended, endedOn));
-    EXPECT_EQ(ended.available(), 0);
-    mayEnd.release();
-    ASSERT_TRUE(ended.tryAcquire(1, 30000)) << "never freed";
-    EXPECT_NE(endedOn, std::this_thread::get_id());
+    // Shared with the value, which may be freed after the test has looked.
+    auto mayEnd = std::make_shared<std::binary_semaphore>(0);
+    auto ended = std::make_shared<std::promise<std::thread::id>>();
+    std::future<std::thread::id> endedOn = ended->get_future();
+    releaseOffThread(SlowToFree(mayEnd, ended));
+    EXPECT_EQ(endedOn.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    mayEnd->release();
+    ASSERT_EQ(endedOn.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "never freed";
+    EXPECT_NE(endedOn.get(), std::this_thread::get_id());
 }
 
 } // namespace
