@@ -65,11 +65,14 @@ void FocusHistoryWriter::stop(Clock::time_point deadline)
         m_quitting = true;
         interruptFold();
         m_wake.notify_one();
-        if (!m_done.wait_until(lock, deadline, [&] { return m_ended; })) {
+        const auto ended = [&] { return m_ended; };
+        if (deadline == Clock::time_point::max())
+            m_done.wait(lock, ended);
+        else if (!m_done.wait_until(lock, deadline, ended)) {
             while (!m_ended) {
                 if (m_connection && (m_writing || m_folding))
                     m_connection->interrupt();
-                m_done.wait_for(lock, interruptAgainAfter, [&] { return m_ended; });
+                m_done.wait_for(lock, interruptAgainAfter, ended);
             }
         }
     }
