@@ -1,6 +1,6 @@
 """The focus history the scripts/bench-* scripts give the application: closed spans as the
 application stores them, written with Python's own sqlite3."""
-import json, os, sqlite3, time, uuid
+import json, os, shutil, sqlite3, time, uuid
 
 # As src/history/focus_history_database.cpp stores them.
 REFERENCE = 978307200  # 2001-01-01, the epoch of the spans' own time stamps
@@ -85,3 +85,24 @@ def damage_history(history):
                 db.write(bytes(page_size))
                 return
     raise SystemExit(f"no table leaf page to damage in {history}")
+
+# The name a replacement of a damaged history gives a carried file it keeps aside.
+KEPT_CARRY = "focus-history.carried-20250101T000000Z.sqlite"
+
+def keep_carry(history):
+    """Puts a copy of the history at `history` (closed, without a log) beside it as a kept
+    carry, as a replacement of a damaged history leaves one; returns its path."""
+    kept = os.path.join(os.path.dirname(history), KEPT_CARRY)
+    shutil.copy(history, kept)
+    return kept
+
+def drop_newest_spans(history, count):
+    """Deletes the newest `count` spans of the history at `history` and leaves it compact
+    and without a log, as if they had never been written."""
+    db = sqlite3.connect(history)
+    db.execute("DELETE FROM focus_spans WHERE rowid IN "
+               f"(SELECT rowid FROM focus_spans ORDER BY started_at DESC LIMIT {count})")
+    db.commit()
+    db.execute("VACUUM")
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()

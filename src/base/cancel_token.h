@@ -1,7 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qm {
 
@@ -14,11 +18,18 @@ namespace qm {
 // that probes several calls deep stop without passing it along; a thread that fans work
 // out to other threads carries it over with `CancelToken::Scope`.
 class CancelToken {
-public:
-    CancelToken() : m_flag(std::make_shared<std::atomic_bool>(false)) {}
+    struct State {
+        std::atomic_bool cancelled = false;
+        std::mutex mutex; // guards the reactions, and is held while they run
+        std::map<unsigned long long, std::function<void()>> reactions;
+        unsigned long long nextKey = 0;
+    };
 
-    void cancel() const { m_flag->store(true, std::memory_order_relaxed); }
-    bool isCancelled() const { return m_flag->load(std::memory_order_relaxed); }
+public:
+    CancelToken() : m_state(std::make_shared<State>()) {}
+
+    void cancel() const;
+    bool isCancelled() const { return m_state->cancelled.load(std::memory_order_relaxed); }
 
     // The token of the work this thread runs; a token nobody cancels outside any work.
     static const CancelToken &current();
@@ -35,8 +46,24 @@ public:
         const CancelToken *m_previous;
     };
 
+    // While one lives, cancelling the token calls `reaction` on the cancelling thread (on
+    // this one, at once, when the token is cancelled already); it never runs after the
+    // object has ended. For work that cannot look at the token while it waits (SQLite's
+    // interrupt). The reaction must be short and must not touch the token.
+    class OnCancel {
+    public:
+        OnCancel(const CancelToken &token, std::function<void()> reaction);
+        ~OnCancel();
+        OnCancel(const OnCancel &) = delete;
+        OnCancel &operator=(const OnCancel &) = delete;
+
+    private:
+        std::shared_ptr<State> m_state;
+        std::optional<unsigned long long> m_key; // none when it ran at once
+    };
+
 private:
-    std::shared_ptr<std::atomic_bool> m_flag;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -40,6 +41,23 @@ struct SqliteDatabase::BusyWait {
     }
 };
 
+// The write-ahead log's pages as foldLogOnlyWhenAsked() follows them: how many it holds,
+// and how many of those are in the file.
+struct SqliteDatabase::LogPages {
+    int logged = 0;
+    int folded = 0;
+
+    static int afterCommit(void *context, sqlite3 *, const char *, int count)
+    {
+        auto &pages = *static_cast<LogPages *>(context);
+        // Shorter than what was folded: the log began again from its start.
+        if (count < pages.folded)
+            pages.folded = 0;
+        pages.logged = count;
+        return SQLITE_OK;
+    }
+};
+
 SqliteDatabase::SqliteDatabase() = default;
 
 SqliteDatabase::SqliteDatabase(sqlite3 *db) : m_db(db) {}
@@ -53,6 +71,8 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)),
       m_busyWait(std::move(other.m_busyWait)),
       m_interrupt(std::move(other.m_interrupt)),
+      m_interruptAtCancel(std::move(other.m_interruptAtCancel)),
+      m_logPages(std::move(other.m_logPages)),
       m_privateCopy(std::move(other.m_privateCopy)),
       m_logLeftOut(std::move(other.m_logLeftOut))
 {
@@ -65,6 +85,8 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_busyWait = std::move(other.m_busyWait);
         m_interrupt = std::move(other.m_interrupt);
+        m_interruptAtCancel = std::move(other.m_interruptAtCancel);
+        m_logPages = std::move(other.m_logPages);
         m_privateCopy = std::move(other.m_privateCopy);
         m_logLeftOut = std::move(other.m_logLeftOut);
     }
@@ -73,11 +95,13 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 
 void SqliteDatabase::close()
 {
+    m_interruptAtCancel.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_busyWait.reset();
     m_interrupt.reset();
+    m_logPages.reset();
     m_privateCopy.reset();
     m_logLeftOut.reset();
 }
@@ -261,11 +285,70 @@ void SqliteDatabase::interruptWhen(const CancelToken &stop)
 {
     if (!m_db)
         return;
+    m_interruptAtCancel.reset();
     m_interrupt = std::make_unique<CancelToken>(stop);
-    // Asked every thousand virtual-machine steps: a few microseconds apart.
+    // Asked every thousand virtual-machine steps: a few microseconds apart. That ends a
+    // statement that begins after the cancel, and one under way in most of its steps.
     sqlite3_progress_handler(
         m_db, 1000, [](void *token) { return static_cast<CancelToken *>(token)->isCancelled() ? 1 : 0; },
         m_interrupt.get());
+    // A single step may be long (the check of every page of a file, a fold of the log):
+    // SQLite's interrupt ends it where it is.
+    m_interruptAtCancel = std::make_unique<CancelToken::OnCancel>(stop, [db = m_db] { sqlite3_interrupt(db); });
+}
+
+void SqliteDatabase::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+void SqliteDatabase::foldLogOnlyWhenAsked()
+{
+    if (!m_db)
+        return;
+    // A log's file holds a header, then a frame header and a page for each page logged.
+    constexpr qint64 logHeaderBytes = 32;
+    constexpr qint64 frameHeaderBytes = 24;
+    qint64 pageBytes = 0;
+    if (SqliteStatement pageSize = prepare(QStringLiteral("PRAGMA page_size"));
+        pageSize.step() == SqliteStatement::Step::Row)
+        pageBytes = pageSize.integer(0);
+    const qint64 logBytes = QFileInfo(QString::fromUtf8(sqlite3_db_filename(m_db, "main")) + QStringLiteral("-wal")).size();
+    m_logPages = std::make_unique<LogPages>();
+    if (pageBytes > 0 && logBytes > logHeaderBytes)
+        m_logPages->logged = int((logBytes - logHeaderBytes) / (pageBytes + frameHeaderBytes));
+    // A hook of our own takes the place of SQLite's, which is the one that folds.
+    sqlite3_wal_hook(m_db, &LogPages::afterCommit, m_logPages.get());
+}
+
+int SqliteDatabase::unfoldedLogPages() const
+{
+    return m_logPages ? std::max(0, m_logPages->logged - m_logPages->folded) : 0;
+}
+
+SqliteDatabase::Fold SqliteDatabase::foldLog(bool emptyLog)
+{
+    if (!m_db)
+        return Fold::failed;
+    int logged = 0;
+    int folded = 0;
+    // Called directly rather than as a PRAGMA: a statement that begins clears an
+    // interrupt() that came before it, this call does not.
+    const int status = sqlite3_wal_checkpoint_v2(m_db, nullptr,
+                                                 emptyLog ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                                 &logged, &folded);
+    if ((status == SQLITE_OK || status == SQLITE_BUSY) && m_logPages && logged >= 0) {
+        m_logPages->logged = logged;
+        m_logPages->folded = folded;
+    }
+    switch (status) {
+    case SQLITE_OK: return folded >= logged ? Fold::whole : Fold::partly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Fold::partly;
+    case SQLITE_INTERRUPT: return Fold::interrupted;
+    default: return Fold::failed;
+    }
 }
 
 QStringList SqliteDatabase::tableColumns(const QString &table)

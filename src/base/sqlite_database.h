@@ -82,9 +82,30 @@ public:
     // at a file (a check, a read) turns it off: the file may be about to be moved aside
     // as it is.
     void setCheckpointOnClose(bool checkpoint);
-    // From now on a statement under way ends, failing as `interrupted`, soon after `stop`
-    // is cancelled, and no new one runs: a long check or copy gives way to a quit.
+    // From now on a statement under way ends, failing as `interrupted`, as soon as `stop`
+    // is cancelled, and no long one runs after: a long check or copy gives way to a quit.
     void interruptWhen(const CancelToken &stop);
+    // From any thread while the connection is open: the statement under way ends at once,
+    // failing as `interrupted` (its transaction is rolled back), and so does a fold of the
+    // log under way or begun before the next statement.
+    void interrupt();
+
+    // SQLite folds the write-ahead log into the file as part of a commit that leaves 1000
+    // pages or more in it, which can take seconds after a large one. After this call it no
+    // longer does: the owner folds when it chooses (foldLog), and unfoldedLogPages() says
+    // how many pages committed to the log are not in the file yet, as far as this
+    // connection's commits and folds tell (a log found as it opens counts whole).
+    void foldLogOnlyWhenAsked();
+    int unfoldedLogPages() const;
+    enum class Fold {
+        whole,       // every commit is in the file (and with `emptyLog`, the log is empty)
+        partly,      // readers of older commits, or a lock, held some back
+        interrupted, // interrupt() ended it; the log keeps every commit, for a later fold
+        failed,
+    };
+    // Folds the commits of the write-ahead log into the file, never waiting for a lock, and
+    // with `emptyLog` empties the log once they all went in.
+    Fold foldLog(bool emptyLog = false);
 
     // The column names of a table (PRAGMA table_info), empty when the table is missing.
     QStringList tableColumns(const QString &table);
@@ -107,6 +128,9 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<BusyWait> m_busyWait;   // read by SQLite's busy handler; outlives m_db
     std::unique_ptr<CancelToken> m_interrupt; // read by SQLite's progress handler; outlives m_db
+    std::unique_ptr<CancelToken::OnCancel> m_interruptAtCancel; // ends before m_db closes
+    struct LogPages;
+    std::unique_ptr<LogPages> m_logPages; // written by SQLite's log hook; outlives m_db
     std::unique_ptr<QTemporaryDir> m_privateCopy; // the copy a read goes to; removed after m_db closes
     std::optional<QString> m_logLeftOut;
 };

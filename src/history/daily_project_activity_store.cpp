@@ -2,6 +2,7 @@
 
 #include "base/local_calendar.h"
 #include "base/quillmarsh_storage_paths.h"
+#include "base/release_off_thread.h"
 #include "base/standardized_path.h"
 #include "models/json_text.h"
 #include "models/strict_json_reader.h"
@@ -99,8 +100,13 @@ std::optional<DailyProjectActivityStore::Counts> DailyProjectActivityStore::Coun
         state = object && !stop.isCancelled() ? PersistedState::fromJson(*object) : std::nullopt;
         return state.has_value();
     });
-    if (stop.isCancelled())
+    // What a quit cut short is freed apart: the quit does not wait for it.
+    const auto cancelled = [&] {
+        releaseOffThread(std::pair(std::move(state), std::move(counts)));
         return std::nullopt;
+    };
+    if (stop.isCancelled())
+        return cancelled();
     if (contents.status == FileContents::Status::missing)
         return counts;
     if (!state) {
@@ -114,7 +120,7 @@ std::optional<DailyProjectActivityStore::Counts> DailyProjectActivityStore::Coun
     counts.ingestedSpanIDs.reserve(state->ingestedSpanIDs.size());
     for (qsizetype i = 0; i < state->ingestedSpanIDs.size(); ++i) {
         if (i % 4096 == 0 && stop.isCancelled())
-            return std::nullopt;
+            return cancelled();
         if (const auto uuid = normalizedUuidString(state->ingestedSpanIDs[i]))
             counts.ingestedSpanIDs.insert(*uuid);
     }
@@ -193,8 +199,27 @@ QList<DailyProjectActivityStore::Piece> DailyProjectActivityStore::splitSpan(Dat
     return pieces;
 }
 
+namespace {
+
+// The CountWatch alive, if any.
+std::atomic<const std::function<void()> *> g_countWatch = nullptr;
+
+} // namespace
+
+DailyProjectActivityStore::CountWatch::CountWatch(std::function<void()> counting) : m_counting(std::move(counting))
+{
+    g_countWatch.store(&m_counting, std::memory_order_release);
+}
+
+DailyProjectActivityStore::CountWatch::~CountWatch()
+{
+    g_countWatch.store(nullptr, std::memory_order_release);
+}
+
 bool DailyProjectActivityStore::Counts::count(const FocusSpan &span)
 {
+    if (const auto *watch = g_countWatch.load(std::memory_order_acquire))
+        (*watch)();
     if (!span.endedAt)
         return false;
     const FocusSnapshot &start = span.startSnapshot;

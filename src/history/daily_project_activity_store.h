@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -50,6 +51,19 @@ public:
         static std::optional<Counts> read(const QString &filePath, const CancelToken &stop);
         // Counts one closed span; true when it was counted now.
         bool count(const FocusSpan &span);
+    };
+    // Test seam: while one is alive, every Counts::count calls `counting()` first, on the
+    // counting thread, so that a test can hold a count at a known point (as a quit may
+    // find it).
+    class CountWatch {
+    public:
+        explicit CountWatch(std::function<void()> counting);
+        ~CountWatch();
+        CountWatch(const CountWatch &) = delete;
+        CountWatch &operator=(const CountWatch &) = delete;
+
+    private:
+        std::function<void()> m_counting;
     };
 
     DailyProjectActivityStore(QString filePath, Writes writes = Writes::duringRun,

@@ -724,6 +724,8 @@ std::optional<SqliteDatabase> FocusHistoryDatabase::openWriterConnection() const
         connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // The ids of a large deletion are set aside in a temporary table: in memory.
         connection->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // Its owner folds the log apart from the commits (also the index's below).
+        connection->foldLogOnlyWhenAsked();
         // On the writer's own thread, so that building it over a long history holds no
         // one up; a reader without it still reads, only slower. Looked for first, as
         // even a statement that finds it there takes the write lock.

@@ -334,7 +334,8 @@ public:
     // process takes the rows' stamps from made when missing, and committing without a
     // sync of the log (WAL with synchronous=NORMAL: a commit survives the process
     // ending at once; only a power loss may take back the last commits, never the
-    // file's consistency). The setting belongs to the connection, not the file.
+    // file's consistency). The setting belongs to the connection, not the file. Its commits
+    // never fold the log into the file: the writer does, apart (foldLogOnlyWhenAsked).
     std::optional<SqliteDatabase> openWriterConnection() const;
 
 private:

@@ -3,6 +3,7 @@
 #include "base/background_work.h"
 #include "base/non_regular_file_text.h"
 #include "base/quillmarsh_storage_paths.h"
+#include "base/release_off_thread.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_file_check.h"
@@ -212,11 +213,12 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
                 LoadedSpans loaded = loadFromDisk(sources, *database, retention, readState);
                 if (dailyFilePath)
                     loaded.daily = daily.takeResult();
-                // What a quit cut short is no history: it is neither shown nor written from.
-                if (endedByQuit())
+                // What a quit cut short is no history: it is neither shown nor written from,
+                // and the quit does not wait for it to be freed.
+                if (endedByQuit() || (loaded.daily && !countDailyActivity(loaded, retention, stop))) {
+                    releaseOffThread(std::move(loaded));
                     return ended;
-                if (loaded.daily)
-                    countDailyActivity(loaded, retention);
+                }
                 // The decoding's temporaries are freed by now, in pages scattered between
                 // the spans kept: hand those pages back, or a long history leaves the
                 // process tens of megabytes larger than what it holds.
@@ -255,8 +257,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
             tableSpans.append(std::move(span));
     };
     const auto dropTaken = [&] {
-        loaded = LoadedSpans();
-        tableSpans.clear();
+        // Freed apart: a quit that ended the read does not wait for it.
+        releaseOffThread(std::pair(std::exchange(loaded, LoadedSpans()), std::exchange(tableSpans, {})));
     };
     const bool settles = !copies.isEmpty() || !deleted.isEmpty();
     const TableRead table = readTable(sources, database, readState, settles, take, dropTaken, loaded);
@@ -603,7 +605,7 @@ QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype ca
         .arg(brought, QLocale(QLocale::English).toString(cap), removed);
 }
 
-void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention)
+bool FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop)
 {
     // The spans the retention keeps: the closed ones that end at the cut-off or later,
     // and the open ones, of which the newest `hardMaxCount`.
@@ -619,10 +621,15 @@ void FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention 
             --overCap;
             continue;
         }
+        // A span without a project id has it looked up on disk: over a long history
+        // the count takes seconds.
+        if (stop.isCancelled())
+            return false;
         if (span.endedAt && loaded.daily->count(span))
             counted = true;
     }
     loaded.dailyCounted = counted;
+    return true;
 }
 
 void FocusHistoryStore::adoptSpans(LoadedSpans loaded)
@@ -1278,7 +1285,7 @@ void FocusHistoryStore::close()
     // A write or read still waiting for another process's lock gives up now.
     m_database->interruptLockWaits();
     if (m_writer) {
-        m_writer->stop();
+        m_writer->stop(deadline);
         // Carried out at the next start: the spans go into the database and the deleted
         // rows out of it, whatever retention that start has (a longer one would keep them).
         keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());

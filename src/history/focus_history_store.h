@@ -159,12 +159,14 @@ public:
     // daily activity. A load still under way (or waiting for a locked file) ends first.
     void closeActiveSpan(const QString &reason, Date now);
     // For the end of the process, after the last change: writes what is pending (no
-    // longer than what is left of quitWriteWait), keeps what could not be written for the
-    // next start (the spans in focus-history.json, the ids of rows to delete in
+    // longer than what is left of quitWriteWait; a write still under way then is rolled
+    // back), keeps what could not be written for the next start (the spans in
+    // focus-history.json, the ids of rows to delete in
     // focus-history.pending-deletions.json), then closes every connection to the database,
     // folding the write-ahead log into the database file, so that the file alone holds
-    // the history. The history stays readable in memory; nothing more is written or read
-    // from disk.
+    // the history (unless the quit cut a fold of a long log short: the log then keeps its
+    // commits for the next start). The history stays readable in memory; nothing more is
+    // written or read from disk.
     void close();
     bool isClosed() const { return m_closed; }
     // Why this session's history cannot be written to disk ("<path> is read-only"),
@@ -387,8 +389,9 @@ private:
     static QString cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
-    // the load would).
-    static void countDailyActivity(LoadedSpans &loaded, const Retention &retention);
+    // the load would). Without the file that is every span of a long history: a quit
+    // (`stop`) ends it where it is, and then false.
+    static bool countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop);
     // Takes a load in: retention, the daily activity, then the operations kept meanwhile.
     void finishLoading(LoadedSpans loaded, Date loadedAt);
     void adoptSpans(LoadedSpans loaded);

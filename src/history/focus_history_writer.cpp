@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::chrono::milliseconds longestRetryDelay{30000};
 constexpr std::chrono::milliseconds hurriedRetryDelay{100};
+// SQLite's own threshold: the log is folded once this many pages committed to it are not
+// in the file yet.
+constexpr int foldAtLogPages = 1000;
+// A statement that begins clears an interrupt that came before it: past the deadline the
+// write is interrupted again until it has ended.
+constexpr std::chrono::milliseconds interruptAgainAfter{10};
 
 } // namespace
 
@@ -49,17 +55,35 @@ bool FocusHistoryWriter::isStarted() const
     return m_started;
 }
 
-void FocusHistoryWriter::stop()
+void FocusHistoryWriter::stop(Clock::time_point deadline)
 {
     if (m_stopped)
         return;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_stopping = true;
+        m_quitting = true;
+        interruptFold();
+        m_wake.notify_one();
+        const auto ended = [&] { return m_ended; };
+        if (deadline == Clock::time_point::max())
+            m_done.wait(lock, ended);
+        else if (!m_done.wait_until(lock, deadline, ended)) {
+            while (!m_ended) {
+                if (m_connection && (m_writing || m_folding))
+                    m_connection->interrupt();
+                m_done.wait_for(lock, interruptAgainAfter, ended);
+            }
+        }
     }
-    m_wake.notify_one();
     m_thread.join();
     m_stopped = true;
+}
+
+void FocusHistoryWriter::interruptFold()
+{
+    if (m_folding && m_connection)
+        m_connection->interrupt();
 }
 
 void FocusHistoryWriter::submit(QList<FocusSpan> spans, const QStringList &deletedIDs)
@@ -100,6 +124,9 @@ bool FocusHistoryWriter::waitUntilWritten(Clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
     const auto written = [&] { return !m_writing && m_pending.isEmpty(); };
+    // A fold would hold the writes up: it waits for the next start.
+    m_quitting = true;
+    interruptFold();
     if (m_stopping || !m_started || m_gaveUp || m_replacing)
         return written();
     // The check of the file visits every page: a quit does not wait for it, nor writes
@@ -178,11 +205,13 @@ bool FocusHistoryWriter::applyOnce(const QList<FocusSpan> &spans, const QStringL
         auto connection = m_database.openWriterConnection();
         if (!connection)
             return false;
+        std::lock_guard lock(m_mutex);
         m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
     }
     if (FocusHistoryDatabase::applyChanges(*m_connection, spans, deletedIDs, &failure))
         return true;
     // Closing also ends a transaction that a failed ROLLBACK may have left open.
+    std::lock_guard lock(m_mutex);
     m_connection.reset();
     return false;
 }
@@ -244,14 +273,18 @@ void FocusHistoryWriter::run()
         // before anything is written into it.
         // Opened at once rather than at the first write: opening makes the index that a
         // reading process (the background service) takes the rows' stamps from.
-        if (m_fileChecked || checkFile() != FileCheck::givenUp) {
-            if (auto connection = m_database.openWriterConnection())
-                m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
-        }
+        std::optional<SqliteDatabase> connection;
+        if (m_fileChecked || checkFile() != FileCheck::givenUp)
+            connection = m_database.openWriterConnection();
         lock.lock();
+        if (connection)
+            m_connection = std::make_unique<SqliteDatabase>(std::move(*connection));
         m_starting = false;
         // A flush waits for the start; whoever waited for a write learns if none comes.
         m_done.notify_all();
+        // What an earlier process or this start's merge of a kept carry left in the log.
+        if (m_connection && m_connection->unfoldedLogPages() >= foldAtLogPages)
+            fold(lock);
     }
     for (;;) {
         const auto ready = [&] { return m_stopping || writeIsDue(Clock::now()); };
@@ -283,15 +316,52 @@ void FocusHistoryWriter::run()
         }
         m_writingBatch = Batch();
         m_done.notify_all();
+        if (written && m_connection && m_connection->unfoldedLogPages() >= foldAtLogPages)
+            fold(lock);
     }
     // A stop that came before the thread woke for the start leaves the start undone: a
     // flush waiting for it must not wait on.
     m_starting = false;
     m_checking = false;
-    lock.unlock();
     m_done.notify_all();
-    if (m_connection)
-        FocusHistoryDatabase::closeConnection(*m_connection);
+    closeConnection(lock);
+    m_ended = true;
+    m_done.notify_all();
+}
+
+void FocusHistoryWriter::fold(std::unique_lock<std::mutex> &lock)
+{
+    if (m_quitting) {
+        m_foldCutShort = true;
+        return;
+    }
+    m_folding = true;
+    lock.unlock();
+    const SqliteDatabase::Fold folded = m_connection->foldLog();
+    lock.lock();
+    m_folding = false;
+    if (folded == SqliteDatabase::Fold::interrupted)
+        m_foldCutShort = true;
+}
+
+void FocusHistoryWriter::closeConnection(std::unique_lock<std::mutex> &lock)
+{
+    if (!m_connection)
+        return;
+    // The log is emptied into the file, and the last connection to close removes it: the
+    // file alone then holds the history. Not after a fold cut short: that would be as
+    // long, and the log keeps the commits for the next start.
+    bool folded = false;
+    if (!m_foldCutShort) {
+        m_folding = true;
+        lock.unlock();
+        // A lock held elsewhere is not waited for: closing is part of quitting.
+        m_connection->setBusyTimeout(0);
+        folded = m_connection->foldLog(true) == SqliteDatabase::Fold::whole;
+        lock.lock();
+        m_folding = false;
+    }
+    m_connection->setCheckpointOnClose(folded);
     m_connection.reset();
 }
 

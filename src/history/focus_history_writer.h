@@ -42,6 +42,12 @@ namespace qm {
 //
 // Nothing is written before start(): until the database is known to be writable, what is
 // handed over is only kept.
+//
+// The writer folds the write-ahead log into the file itself, apart from its writes: as it
+// starts (a merge of a kept carry may have left hundreds of megabytes there) and after a
+// write that leaves it at SQLite's threshold. Quitting waits for writes, never for a fold:
+// one under way ends at once and none begins, the commits stay in the log (as after a
+// kill), and the next start folds them in.
 class FocusHistoryWriter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -93,8 +99,12 @@ public:
     // Ends the thread after the write under way, if any, folding the write-ahead log
     // into the database file and closing the connection. What is still unwritten stays
     // unwritten; later hand-overs are only kept. For the end of the process; a write
-    // waiting for a lock ends sooner after the database's interruptLockWaits().
-    void stop();
+    // waiting for a lock ends sooner after the database's interruptLockWaits(). A fold
+    // started before ends at once; a write, or the closing fold, still under way at
+    // `deadline` ends then: the write is rolled back (what it held stays unwritten), and
+    // the log keeps its commits for the next start. After a fold cut short the log is not
+    // folded at the close either.
+    void stop(Clock::time_point deadline = Clock::time_point::max());
 
 private:
     struct Batch {
@@ -113,12 +123,21 @@ private:
     FileCheck checkFile();
     // Under the lock: whether a write should start now.
     bool writeIsDue(Clock::time_point now) const;
+    // Folds the log into the file, now that it is long, unless quitting; `lock` is held
+    // on entry and on return.
+    void fold(std::unique_lock<std::mutex> &lock);
+    // Under the lock: a fold under way ends now.
+    void interruptFold();
+    // Folds the log (unless a fold was cut short) and closes the connection.
+    void closeConnection(std::unique_lock<std::mutex> &lock);
     void run();
 
     const FocusHistoryDatabase &m_database;
     const std::chrono::milliseconds m_firstRetryDelay;
     const Replaced m_replaced;
-    std::unique_ptr<SqliteDatabase> m_connection; // the worker thread's only
+    // Used by the worker thread only, but made and closed under the lock, so that
+    // another thread may interrupt it there.
+    std::unique_ptr<SqliteDatabase> m_connection;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the worker waits for work
@@ -132,7 +151,11 @@ private:
     bool m_replacing = false; // a damaged file is being replaced
     bool m_checking = false;  // the file's pages are being checked, or are about to be
     bool m_writing = false;
+    bool m_folding = false;   // the log is being folded into the file
+    bool m_quitting = false;  // waitUntilWritten or stop came: no fold begins
+    bool m_foldCutShort = false; // a fold that was due did not go through: the log may be long
     bool m_stopping = false;
+    bool m_ended = false;   // the thread is done with the connection
     bool m_stopped = false; // the thread has ended (main thread only)
     // Each submit and flush raises the demand; a write serves the demand of its start.
     // flush knows so when its own attempt is over.

@@ -3,6 +3,7 @@
 #include "history/focus_span_json_file.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
@@ -278,6 +279,75 @@ TEST(FocusHistoryLoading, AQuitDuringTheReadWritesNoOlderCopyOverTheTable)
         << "the copy waits for a start that reads the table";
 }
 
+// Holds a background load at the first call of a test seam until the quit has begun, and
+// counts the seam's calls after that: a load the quit ends makes none.
+struct LoadHeldUntilQuit {
+    std::atomic<FocusHistoryStore *> store = nullptr; // set once the store exists
+    QSemaphore reached;
+    std::atomic<bool> quitNeverCame = false;
+    std::atomic<int> callsAfterQuit = 0;
+    bool first = true; // the seam is called on the load's one thread
+
+    bool quitBegan() const { return store.load() && store.load()->database()->lockWaitsInterrupted(); }
+    void hold()
+    {
+        if (!std::exchange(first, false)) {
+            callsAfterQuit += quitBegan() ? 1 : 0;
+            return;
+        }
+        reached.release();
+        QDeadlineTimer giveUp(30000);
+        while (!quitBegan() && !giveUp.hasExpired())
+            QThread::msleep(1);
+        quitNeverCame = !quitBegan();
+    }
+};
+
+// A history of closed spans of the last day, and one left open by an earlier session.
+QList<FocusSpan> seedLastDay(test::StoreHarness &h, bool lastOpen)
+{
+    const double t = h.clock.referenceSeconds();
+    QList<FocusSpan> table;
+    for (int i = 1; i < 3000; ++i)
+        table.append(span(uuid(i), t - 90000 + i * 20.0, t - 90000 + i * 20.0 + 15, snapshotA()));
+    table.append(span(uuid(3000), t - 1000, lastOpen ? std::nullopt : std::optional(t - 990), snapshotA()));
+    EXPECT_TRUE(h.database().upsertSpans(table));
+    return table;
+}
+
+// What a quit during the load leaves: the table as it was, and the session's span (a
+// focus kept until the history was in, closed by the quit) in focus-history.json. The next
+// start takes it in and leaves what a finished load would have: a span an earlier session
+// left open (it ended without a quit) closed by the session's first focus change, and
+// every span counted.
+void expectSessionKeptForTheNextStart(test::StoreHarness &h, const QList<FocusSpan> &table,
+                                      const FocusSnapshot &focused)
+{
+    EXPECT_EQ(h.database().loadSpans(), table);
+    const auto kept = readFocusSpanJSONFile(h.jsonPath());
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1);
+    const FocusSpan session = kept->first();
+    EXPECT_EQ(session.startSnapshot, focused);
+    EXPECT_EQ(session.endedAt, h.clock.addingSeconds(30));
+    EXPECT_EQ(session.endedBecause, QStringLiteral("app_quit"));
+
+    FocusHistoryStore &next = h.open();
+    QList<FocusSpan> expected = table;
+    if (!expected.last().endedAt) {
+        FocusSpan &leftOpen = expected.last();
+        leftOpen.endedAt = h.clock;
+        leftOpen.endedBecause = QStringLiteral("focus_changed");
+        leftOpen.endSnapshot = leftOpen.startSnapshot;
+    }
+    expected << session;
+    EXPECT_EQ(next.spans().toList(), expected);
+    ASSERT_TRUE(next.flushDatabaseWrites());
+    EXPECT_EQ(h.database().loadSpans(), expected);
+    for (const FocusSpan &span : expected)
+        EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(span.id)) << span.id.toStdString();
+}
+
 // A quit while the start's load decodes the history ends the load where it is: close()
 // returns without it going on. The load read the table part way only, so nothing is
 // written into it. The session's span waits in focus-history.json and the daily file is
@@ -288,12 +358,7 @@ TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionFor
 {
     test::ScopedTimeZone zone("UTC");
     test::StoreHarness h;
-    const double t = h.clock.referenceSeconds();
-    QList<FocusSpan> table;
-    for (int i = 1; i < 3000; ++i)
-        table.append(span(uuid(i), t - 90000 + i * 20.0, t - 90000 + i * 20.0 + 15, snapshotA()));
-    table.append(span(uuid(3000), t - 1000, std::nullopt, snapshotA()));
-    ASSERT_TRUE(h.database().upsertSpans(table));
+    const QList<FocusSpan> table = seedLastDay(h, true);
     const QString dailyPath = h.folder + QStringLiteral("/daily-project-activity.json");
     const QByteArray dailyFile = R"({"ingestedSpanIDs":[],"records":[]})";
     test::writeFile(dailyPath, dailyFile);
@@ -302,59 +367,63 @@ TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionFor
                                     DailyProjectActivityStore::Reading::later);
 
     // The load is held at the first span it hands over until the quit has begun.
-    std::atomic<FocusHistoryStore *> quitting = nullptr;
-    const auto quitBegan = [&quitting] { return quitting.load() && quitting.load()->database()->lockWaitsInterrupted(); };
-    QSemaphore reached;
-    std::atomic<bool> quitNeverCame = false;
-    std::atomic<int> handedAfterQuit = 0;
+    LoadHeldUntilQuit held;
     std::optional<FocusHistoryDatabase::HandOverWatch> watch;
-    watch.emplace([&, first = true]() mutable {
-        if (!std::exchange(first, false)) {
-            handedAfterQuit += quitBegan() ? 1 : 0;
-            return;
-        }
-        reached.release();
-        QDeadlineTimer giveUp(30000);
-        while (!quitBegan() && !giveUp.hasExpired())
-            QThread::msleep(1);
-        quitNeverCame = !quitBegan();
-    });
+    watch.emplace([&held] { held.hold(); });
     FocusHistoryStore::Configuration configuration = h.configuration();
     configuration.loading = FocusHistoryStore::Loading::inBackground;
     configuration.dailyProjectActivityStore = &daily;
     FocusHistoryStore store(std::move(configuration));
-    quitting = &store;
+    held.store = &store;
     const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
     store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
-    ASSERT_TRUE(reached.tryAcquire(1, 30000)) << "the load handed no span over";
+    ASSERT_TRUE(held.reached.tryAcquire(1, 30000)) << "the load handed no span over";
 
     store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
     store.close();
     watch.reset();
-    EXPECT_FALSE(quitNeverCame);
-    EXPECT_EQ(handedAfterQuit, 0) << "the load went on after the quit";
-    EXPECT_EQ(h.database().loadSpans(), table);
+    EXPECT_FALSE(held.quitNeverCame);
+    EXPECT_EQ(held.callsAfterQuit, 0) << "the load went on after the quit";
     EXPECT_EQ(QString::fromUtf8(test::readFile(dailyPath)), QString::fromUtf8(dailyFile));
-    const auto kept = readFocusSpanJSONFile(h.jsonPath());
-    ASSERT_TRUE(kept);
-    ASSERT_EQ(kept->size(), 1);
-    const FocusSpan session = kept->first();
-    EXPECT_EQ(session.startSnapshot, b);
-    EXPECT_EQ(session.endedAt, h.clock.addingSeconds(30));
-    EXPECT_EQ(session.endedBecause, QStringLiteral("app_quit"));
+    expectSessionKeptForTheNextStart(h, table, b);
+}
 
-    FocusHistoryStore &next = h.open();
-    QList<FocusSpan> expected = table;
-    FocusSpan leftOpen = expected.takeLast();
-    leftOpen.endedAt = h.clock;
-    leftOpen.endedBecause = QStringLiteral("focus_changed");
-    leftOpen.endSnapshot = leftOpen.startSnapshot;
-    expected << leftOpen << session;
-    EXPECT_EQ(next.spans().toList(), expected);
-    ASSERT_TRUE(next.flushDatabaseWrites());
-    EXPECT_EQ(h.database().loadSpans(), expected);
-    EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(session.id));
-    EXPECT_TRUE(h.daily->ingestedSpanIDs().contains(leftOpen.id));
+// A start without the daily file (deleted, or never made) counts every span of a long
+// history into the daily activity as it loads. A quit then ends the count where it is,
+// as it ends the read: the load is dropped, no daily file is made from a count cut short,
+// and the next start counts the whole history, the session's span with it.
+TEST(FocusHistoryLoading, AQuitWhileTheLoadCountsTheDailyActivityEndsTheCountAndWritesNothing)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreHarness h;
+    const QList<FocusSpan> table = seedLastDay(h, false);
+    const QString dailyPath = h.folder + QStringLiteral("/daily-project-activity.json");
+    DailyProjectActivityStore daily(dailyPath, DailyProjectActivityStore::Writes::duringRun,
+                                    DailyProjectActivityStore::defaultWriteDelayMilliseconds, nullptr,
+                                    DailyProjectActivityStore::Reading::later);
+
+    // The load is held at the first span it counts until the quit has begun.
+    LoadHeldUntilQuit held;
+    std::optional<DailyProjectActivityStore::CountWatch> watch;
+    watch.emplace([&held] { held.hold(); });
+    FocusHistoryStore::Configuration configuration = h.configuration();
+    configuration.loading = FocusHistoryStore::Loading::inBackground;
+    configuration.dailyProjectActivityStore = &daily;
+    FocusHistoryStore store(std::move(configuration));
+    held.store = &store;
+    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+    store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
+    ASSERT_TRUE(held.reached.tryAcquire(1, 30000)) << "the load counted no span";
+
+    store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
+    store.close();
+    daily.flush();
+    watch.reset();
+    EXPECT_FALSE(held.quitNeverCame);
+    EXPECT_EQ(held.callsAfterQuit, 0) << "the count went on after the quit";
+    EXPECT_FALSE(QFileInfo::exists(dailyPath)) << "a count cut short was written";
+    expectSessionKeptForTheNextStart(h, table, b);
+    EXPECT_EQ(h.daily->ingestedSpanIDs().size(), table.size() + 1);
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)

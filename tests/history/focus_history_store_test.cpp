@@ -149,6 +149,9 @@ TEST(FocusHistoryStore, ClosingForShutdownEndsTheSpanAndWritesDailyActivityAtOnc
     auto &store = h.open();
     const Date t0 = Date::fromReferenceSeconds(800000000);
     store.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    // The writer has seen the file through: a quit during its check would leave the span
+    // in focus-history.json for the next start.
+    ASSERT_TRUE(store.flushDatabaseWrites());
     store.closeActiveSpan(QStringLiteral("app_terminated"), t0.addingSeconds(600));
 
     EXPECT_EQ(h.database().loadSpans().last().endedBecause, QStringLiteral("app_terminated"));
@@ -175,9 +178,11 @@ TEST(FocusHistoryStore, ClosingLeavesTheWholeHistoryInTheDatabaseFileAlone)
         const Date t0 = Date::fromReferenceSeconds(800000000);
         app.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
         app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(10));
+        // The writer has seen the file through: a quit during its check would leave the
+        // spans in focus-history.json for the next start.
+        ASSERT_TRUE(app.flushDatabaseWrites());
         std::unique_ptr<FocusHistoryStore> service;
         if (serviceReads) {
-            ASSERT_TRUE(app.flushDatabaseWrites());
             service = std::make_unique<FocusHistoryStore>(h.configuration(Recording::readsOnly));
             ASSERT_EQ(service->spans().size(), 2);
             // Its query started a read; one still running at the app's close would keep

@@ -4,6 +4,7 @@
 #include "support/damaged_sqlite_file.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,61 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     EXPECT_EQ(writer.unwrittenDeletions(), QStringList{uuid(1)});
     // Read through another object: the quit ends every read of this one.
     EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
+}
+
+// The number of spans the file at `path` holds alone, without its log (read from a copy).
+qsizetype spansInFileAlone(const QString &path)
+{
+    const QString copy = test::makeTempFolder() + QStringLiteral("/alone.sqlite");
+    if (!QFile::copy(path, copy))
+        return -1;
+    auto db = SqliteDatabase::open(copy, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement count = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    return count.step() == SqliteStatement::Step::Row ? count.integer(0) : -1;
+}
+
+// A start that merged a kept carry into the history leaves its commit in the log, often
+// hundreds of megabytes, for the writer to fold into the file. A quit waits for no such
+// fold: once it has begun, the writer still writes what it is handed, but leaves the log
+// as it is, also as it closes (its commits are on disk there, as after a kill). The next
+// start's writer folds it in.
+TEST(FocusHistoryWriter, AQuitLeavesTheFoldOfALongLogToTheNextStart)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
+    QList<FocusSpan> merged;
+    for (int i = 2; i <= 8000; ++i)
+        merged.append(span(uuid(i), i * 10.0, i * 10.0 + 5, s));
+    {
+        // As the merge writes it: committed to the log, which is not folded.
+        auto merge = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(merge && merge->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        merge->setCheckpointOnClose(false);
+        ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*merge, merged, {}));
+    }
+    const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
+    ASSERT_GT(logBytes, 1000 * 4096) << "a log too short to be folded";
+
+    const FocusSpan session = span(uuid(9000), 90000, 90005, s);
+    {
+        FocusHistoryWriter writer(database);
+        // The quit begins as the writer starts.
+        EXPECT_TRUE(writer.waitUntilWritten(FocusHistoryWriter::Clock::now()));
+        writer.start(true);
+        writer.submit({session}, {});
+        EXPECT_TRUE(writer.flush());
+        writer.stop();
+    }
+    EXPECT_GE(QFileInfo(path + QStringLiteral("-wal")).size(), logBytes) << "the log was folded";
+    EXPECT_EQ(spansInFileAlone(path), 1);
+    EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)} + merged + QList{session});
+
+    FocusHistoryWriter next(database);
+    next.start(true);
+    EXPECT_TRUE(test::waitUntil([&] { return spansInFileAlone(path) == merged.size() + 2; }, 30000))
+        << "the next start left the log unfolded";
 }
 
 // Whether the thread `tid` of this process sleeps, as the kernel tells: a thread that
