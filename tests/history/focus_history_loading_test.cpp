@@ -303,6 +303,30 @@ struct LoadHeldUntilQuit {
     }
 };
 
+// Starts a store that loads in the background beside `daily`, focuses pane b, and quits
+// once `Watch` (a seam of the load) has held the load at its first call; b is returned.
+template <typename Watch>
+FocusSnapshot quitWhileTheLoadIsHeld(test::StoreHarness &h, DailyProjectActivityStore &daily,
+                                     LoadHeldUntilQuit &held)
+{
+    std::optional<Watch> watch;
+    watch.emplace([&held] { held.hold(); });
+    FocusHistoryStore::Configuration configuration = h.configuration();
+    configuration.loading = FocusHistoryStore::Loading::inBackground;
+    configuration.dailyProjectActivityStore = &daily;
+    FocusHistoryStore store(std::move(configuration));
+    held.store = &store;
+    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+    store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
+    EXPECT_TRUE(held.reached.tryAcquire(1, 30000)) << "the load never reached the seam";
+
+    store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
+    store.close();
+    watch.reset();
+    held.store = nullptr;
+    return b;
+}
+
 // A history of closed spans of the last day, and one left open by an earlier session.
 QList<FocusSpan> seedLastDay(test::StoreHarness &h, bool lastOpen)
 {
@@ -368,20 +392,7 @@ TEST(FocusHistoryLoading, AQuitDuringTheDecodingEndsTheLoadAndKeepsTheSessionFor
 
     // The load is held at the first span it hands over until the quit has begun.
     LoadHeldUntilQuit held;
-    std::optional<FocusHistoryDatabase::HandOverWatch> watch;
-    watch.emplace([&held] { held.hold(); });
-    FocusHistoryStore::Configuration configuration = h.configuration();
-    configuration.loading = FocusHistoryStore::Loading::inBackground;
-    configuration.dailyProjectActivityStore = &daily;
-    FocusHistoryStore store(std::move(configuration));
-    held.store = &store;
-    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
-    store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
-    ASSERT_TRUE(held.reached.tryAcquire(1, 30000)) << "the load handed no span over";
-
-    store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
-    store.close();
-    watch.reset();
+    const FocusSnapshot b = quitWhileTheLoadIsHeld<FocusHistoryDatabase::HandOverWatch>(h, daily, held);
     EXPECT_FALSE(held.quitNeverCame);
     EXPECT_EQ(held.callsAfterQuit, 0) << "the load went on after the quit";
     EXPECT_EQ(QString::fromUtf8(test::readFile(dailyPath)), QString::fromUtf8(dailyFile));
@@ -404,21 +415,8 @@ TEST(FocusHistoryLoading, AQuitWhileTheLoadCountsTheDailyActivityEndsTheCountAnd
 
     // The load is held at the first span it counts until the quit has begun.
     LoadHeldUntilQuit held;
-    std::optional<DailyProjectActivityStore::CountWatch> watch;
-    watch.emplace([&held] { held.hold(); });
-    FocusHistoryStore::Configuration configuration = h.configuration();
-    configuration.loading = FocusHistoryStore::Loading::inBackground;
-    configuration.dailyProjectActivityStore = &daily;
-    FocusHistoryStore store(std::move(configuration));
-    held.store = &store;
-    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
-    store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), h.clock);
-    ASSERT_TRUE(held.reached.tryAcquire(1, 30000)) << "the load counted no span";
-
-    store.closeActiveSpan(QStringLiteral("app_quit"), h.clock.addingSeconds(30));
-    store.close();
+    const FocusSnapshot b = quitWhileTheLoadIsHeld<DailyProjectActivityStore::CountWatch>(h, daily, held);
     daily.flush();
-    watch.reset();
     EXPECT_FALSE(held.quitNeverCame);
     EXPECT_EQ(held.callsAfterQuit, 0) << "the count went on after the quit";
     EXPECT_FALSE(QFileInfo::exists(dailyPath)) << "a count cut short was written";
