@@ -878,35 +878,37 @@ private:
 
 } // namespace
 
-bool FocusHistoryDatabase::deleteRows(SqliteDatabase &db, const QStringList &deletedIDs)
-{
-    if (deletesMostRows(db, deletedIDs)) {
-        if (!deleteMostRows(db, deletedIDs))
-            return false;
-    } else if (!deletedIDs.isEmpty()
-               && !runForEachID(db, QStringLiteral("DELETE FROM focus_spans WHERE id = ?"), deletedIDs)) {
-        return false;
-    }
-    // The deleted ids are remembered with their deletion: a copy of one never comes back.
-    return rememberRemovals(db, deletedIDs);
-}
-
-bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
-                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
+bool FocusHistoryDatabase::writeDeleting(SqliteDatabase &connection, const QStringList &deletedIDs,
+                                         const std::function<bool(SqliteDatabase &)> &body,
+                                         SqliteDatabase::Failure *failure)
 {
     std::optional<SecureDeleteOff> bulkDeletion;
-    const auto body = [&](SqliteDatabase &db) {
-        if (deletesMostRows(db, deletedIDs))
+    const auto deleteThenBody = [&](SqliteDatabase &db) {
+        const bool bulk = deletesMostRows(db, deletedIDs);
+        if (bulk) {
             bulkDeletion.emplace(db);
-        return deleteRows(db, deletedIDs) && insert(spans, db);
+            if (!deleteMostRows(db, deletedIDs))
+                return false;
+        } else if (!deletedIDs.isEmpty()
+                   && !runForEachID(db, QStringLiteral("DELETE FROM focus_spans WHERE id = ?"), deletedIDs)) {
+            return false;
+        }
+        // The deleted ids are remembered with their deletion: a copy of one never comes back.
+        return rememberRemovals(db, deletedIDs) && body(db);
     };
-    const bool written = writeTransaction(connection, body, failure);
+    const bool written = writeTransaction(connection, deleteThenBody, failure);
     // The pages the deleted rows lay in still hold them: rebuilt from the rows that
     // stay, the file no longer does (once the log is folded in), and shrinks to them.
     // A vacuum that fails (another process writing) leaves them to be reused.
     if (written && bulkDeletion)
         connection.exec(QStringLiteral("VACUUM"));
     return written;
+}
+
+bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<FocusSpan> &spans,
+                                        const QStringList &deletedIDs, SqliteDatabase::Failure *failure)
+{
+    return writeDeleting(connection, deletedIDs, [&](SqliteDatabase &db) { return insert(spans, db); }, failure);
 }
 
 std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport &import) const
@@ -932,24 +934,15 @@ std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport
             if (!bindSpan(close, span) || close.step() != SqliteStatement::Step::Done)
                 return false;
         }
-        return deleteRows(db, import.deletedIDs) && rememberRemovals(db, import.removedIDs);
+        return rememberRemovals(db, import.removedIDs);
     };
-    const bool bulk = deletesMostRows(*connection, import.deletedIDs);
-    std::optional<SecureDeleteOff> bulkDeletion;
-    if (bulk)
-        bulkDeletion.emplace(*connection);
-    if (!writeTransaction(*connection, body))
+    if (!writeDeleting(*connection, import.deletedIDs, body))
         return std::nullopt;
-    if (bulk)
-        connection->exec(QStringLiteral("VACUUM"));
     return metRows;
 }
 
-namespace {
-
-// The moment before which removals may be unknown; nothing inside when none is; nothing
-// at all when it cannot be read.
-std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &connection, const QStringList &tables)
+std::optional<std::optional<double>> FocusHistoryDatabase::removalsUnreadBefore(SqliteDatabase &connection,
+                                                                                const QStringList &tables)
 {
     if (!tables.contains(QStringLiteral("focus_span_removals_unread")))
         return std::optional<double>();
@@ -959,9 +952,8 @@ std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &connec
     return select.isNull(0) ? std::optional<double>() : std::optional<double>(select.real(0));
 }
 
-} // namespace
-
-std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals(SqliteDatabase &connection)
+std::optional<FocusHistoryDatabase::Removals>
+FocusHistoryDatabase::readRemovals(SqliteDatabase &connection, const std::function<bool(QSet<QString> &ids)> &readIDs)
 {
     const std::optional<QStringList> tables = tableNames(connection);
     if (!tables)
@@ -970,40 +962,40 @@ std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals(Sql
     if (!unreadBefore)
         return std::nullopt;
     Removals removals{{}, *unreadBefore};
-    if (!tables->contains(QStringLiteral("focus_span_removals")))
-        return removals;
-    const std::optional<QStringList> ids = firstColumnTexts(connection, QStringLiteral("SELECT id FROM focus_span_removals"));
-    if (!ids)
+    if (tables->contains(QStringLiteral("focus_span_removals")) && !readIDs(removals.ids))
         return std::nullopt;
-    removals.ids = QSet<QString>(ids->cbegin(), ids->cend());
     return removals;
+}
+
+std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals(SqliteDatabase &connection)
+{
+    return readRemovals(connection, [&](QSet<QString> &removed) {
+        const std::optional<QStringList> ids =
+            firstColumnTexts(connection, QStringLiteral("SELECT id FROM focus_span_removals"));
+        if (ids)
+            removed = QSet<QString>(ids->cbegin(), ids->cend());
+        return ids.has_value();
+    });
 }
 
 std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removalsAmong(SqliteDatabase &connection,
                                                                                 const QStringList &ids)
 {
-    const std::optional<QStringList> tables = tableNames(connection);
-    if (!tables)
-        return std::nullopt;
-    const auto unreadBefore = removalsUnreadBefore(connection, *tables);
-    if (!unreadBefore)
-        return std::nullopt;
-    Removals removals{{}, *unreadBefore};
-    if (!tables->contains(QStringLiteral("focus_span_removals")))
-        return removals;
-    SqliteStatement lookUp = connection.prepare(QStringLiteral("SELECT 1 FROM focus_span_removals WHERE id = ?"));
-    if (!lookUp.isValid())
-        return std::nullopt;
-    for (const QString &id : ids) {
-        lookUp.reset();
-        lookUp.bind(1, id);
-        const SqliteStatement::Step step = lookUp.step();
-        if (step == SqliteStatement::Step::Error)
-            return std::nullopt;
-        if (step == SqliteStatement::Step::Row)
-            removals.ids.insert(id);
-    }
-    return removals;
+    return readRemovals(connection, [&](QSet<QString> &removed) {
+        SqliteStatement lookUp = connection.prepare(QStringLiteral("SELECT 1 FROM focus_span_removals WHERE id = ?"));
+        if (!lookUp.isValid())
+            return false;
+        for (const QString &id : ids) {
+            lookUp.reset();
+            lookUp.bind(1, id);
+            const SqliteStatement::Step step = lookUp.step();
+            if (step == SqliteStatement::Step::Error)
+                return false;
+            if (step == SqliteStatement::Step::Row)
+                removed.insert(id);
+        }
+        return true;
+    });
 }
 
 std::optional<FocusHistoryDatabase::Removals> FocusHistoryDatabase::removals() const

@@ -237,6 +237,10 @@ public:
     // `before` (seconds since 1970) may be missing: they could not all be read from the
     // damaged file the history was carried out of. An earlier, later moment stays.
     static bool rememberRemovalsUnreadBefore(SqliteDatabase &connection, double before);
+    // The moment before which removals may be missing, of a file whose tables are `tables`:
+    // nothing inside when none is remembered; nothing at all when it cannot be read.
+    static std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &connection,
+                                                                     const QStringList &tables);
 
     // --- For a process that only reads the history and follows another's writes ---
 
@@ -346,8 +350,16 @@ private:
     static bool insert(const QList<FocusSpan> &spans, SqliteDatabase &connection);
     // Binds the columns of a span's row (id ... updated_at) to a statement's nine parameters.
     static bool bindSpan(SqliteStatement &statement, const FocusSpan &span);
-    // Deletes the rows of `deletedIDs` and remembers them removed, inside a transaction.
-    static bool deleteRows(SqliteDatabase &db, const QStringList &deletedIDs);
+    // Deletes the rows of `deletedIDs`, remembers them removed and runs `body`, in one
+    // transaction; most of the table is deleted in bulk, and the file vacuumed after.
+    static bool writeDeleting(SqliteDatabase &connection, const QStringList &deletedIDs,
+                              const std::function<bool(SqliteDatabase &)> &body,
+                              SqliteDatabase::Failure *failure = nullptr);
+    // What the history removed: the moment before which removals may be missing, and the
+    // ids `readIDs` reads from their table when it is there; nothing when any of it
+    // cannot be read.
+    static std::optional<Removals> readRemovals(SqliteDatabase &connection,
+                                                const std::function<bool(QSet<QString> &ids)> &readIDs);
     static bool writeTransaction(SqliteDatabase &connection, const std::function<bool(SqliteDatabase &)> &body,
                                  SqliteDatabase::Failure *failure = nullptr);
     bool openReadConnection(ReadState &state) const;

@@ -478,6 +478,13 @@ QString FocusHistoryStore::logLeftOutNote(const QString &databasePath, const QSt
 
 namespace {
 
+// A sentence naming the files `names` in `folder`: `one` for a single file, else `many`
+// (each with %1 for the folder and %2 for the names).
+QString filesNote(const QDir &folder, const QStringList &names, const char *one, const char *many)
+{
+    return QString::fromUtf8(names.size() == 1 ? one : many).arg(folder.path(), names.join(QStringLiteral(", ")));
+}
+
 // What stands under a kept carry's name besides the carried files themselves: anything
 // but a regular file, and a log whose file is gone.
 QStringList keptCarryLeftoverNotes(const QDir &folder, const QString &keptPattern)
@@ -508,16 +515,12 @@ QStringList keptCarryLeftoverNotes(const QDir &folder, const QString &keptPatter
         if (QFileInfo(folder.filePath(log)).size() > 0 && ::lstat(QFile::encodeName(file).constData(), &status) != 0)
             logs.append(log);
     }
-    if (logs.size() == 1)
-        notes.append(QStringLiteral("The log of a file of spans carried out of a damaged history is still in %1, "
-                                    "without its file: %2; any spans committed to it that are not shown here are only "
-                                    "there.")
-                         .arg(folder.path(), logs.first()));
-    else if (!logs.isEmpty())
-        notes.append(QStringLiteral("The logs of files of spans carried out of damaged histories are still in %1, "
-                                    "without their files: %2; any spans committed to them that are not shown here are "
-                                    "only there.")
-                         .arg(folder.path(), logs.join(QStringLiteral(", "))));
+    if (!logs.isEmpty())
+        notes.append(filesNote(folder, logs,
+                               "The log of a file of spans carried out of a damaged history is still in %1, without "
+                               "its file: %2; any spans committed to it that are not shown here are only there.",
+                               "The logs of files of spans carried out of damaged histories are still in %1, without "
+                               "their files: %2; any spans committed to them that are not shown here are only there."));
     return notes;
 }
 
@@ -531,7 +534,7 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
         return folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     };
     const auto note = [&](const QStringList &names, const char *one, const char *many) {
-        return QString::fromUtf8(names.size() == 1 ? one : many).arg(folder.path(), names.join(QStringLiteral(", ")));
+        return filesNote(folder, names, one, many);
     };
     const QString asidePattern = database.completeBaseName() + QStringLiteral(".unreadable-*.sqlite");
     const QStringList asideFiles = named(asidePattern);

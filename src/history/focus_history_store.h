@@ -234,7 +234,6 @@ public:
 
     static QStringList defaultRecoveryJSONPaths(const QString &folderPath, const QString &legacyFolderPath);
     static QList<FocusSpan> loadMergedJSONSpans(const QString &primaryJSONPath, const QStringList &recoveryJSONPaths);
-    static QList<FocusSpan> mergePersistedSpans(const QList<FocusSpan> &jsonSpans, const QList<FocusSpan> &sqliteSpans);
     // When given, spans that only the JSON copies hold and that this retention would drop
     // are not written into the database (but remembered removed) nor returned, so they do
     // not come back at every start. The copies are settled as a start settles them

@@ -73,17 +73,6 @@ QList<FocusSpan> FocusHistoryStore::loadMergedJSONSpans(const QString &primaryJS
     return orderedValues(std::move(byID));
 }
 
-QList<FocusSpan> FocusHistoryStore::mergePersistedSpans(const QList<FocusSpan> &jsonSpans,
-                                                        const QList<FocusSpan> &sqliteSpans)
-{
-    QHash<QString, FocusSpan> byID;
-    for (const FocusSpan &span : jsonSpans)
-        byID.insert(span.id, span);
-    for (const FocusSpan &span : sqliteSpans)
-        byID.insert(span.id, span);
-    return orderedValues(std::move(byID));
-}
-
 QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QStringList &recoveryJSONPaths,
                                               const FocusHistoryDatabase *database,
                                               const std::optional<Retention> &retention)

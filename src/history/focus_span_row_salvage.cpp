@@ -237,19 +237,6 @@ private:
     QSet<QString> m_ids;
 };
 
-// The moment before which the damaged file's own history may have lost removals (it was
-// carried out of a damaged file itself): nothing inside when it holds none; nothing at all
-// when that cannot be read.
-std::optional<std::optional<double>> removalsUnreadBefore(SqliteDatabase &damaged, const QStringList &tables)
-{
-    if (!tables.contains(QStringLiteral("focus_span_removals_unread")))
-        return std::optional<double>();
-    SqliteStatement select = damaged.prepare(QStringLiteral("SELECT max(before) FROM focus_span_removals_unread"));
-    if (!select.isValid() || select.step() != SqliteStatement::Step::Row)
-        return std::nullopt;
-    return select.isNull(0) ? std::optional<double>() : std::optional<double>(select.real(0));
-}
-
 // Carries what the damaged file's history removed into `into`, as far as it can be read,
 // with the moment before which that history itself may have lost some. Where not every id
 // could be read, that moment is the carry's ("could not read them" is never "none
@@ -264,7 +251,8 @@ bool carryRemovals(SqliteDatabase &damaged, SqliteDatabase &into, std::optional<
         whole = true;
         if (tables->contains(QStringLiteral("focus_span_removals")))
             ids = RemovalIDReader(damaged).read(&whole);
-        const auto own = removalsUnreadBefore(damaged, *tables);
+        // Its own history may have lost removals too (it was carried out of a damaged file).
+        const auto own = FocusHistoryDatabase::removalsUnreadBefore(damaged, *tables);
         whole = whole && own.has_value();
         before = own.value_or(std::nullopt);
     }
