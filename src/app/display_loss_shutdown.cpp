@@ -1,9 +1,13 @@
 #include "app/display_loss_shutdown.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QString>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+#include <unistd.h>
 
 namespace qm {
 
@@ -12,11 +16,32 @@ namespace {
 std::atomic<DisplayLossShutdown *> g_armed{nullptr};
 // Messages keep going to the earlier handler after disarm(), from any thread.
 std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+// Whether the logging rules show the default category's warnings: this lets them all
+// through, and passes on only those.
+std::atomic<bool> g_defaultWarningsShown{true};
 std::thread::id g_mainThread;
 
-// What Qt 6's xcb platform warns just before it calls exit(): from its event processing
-// ("The X11 connection broke (error 1). Did the X11 server die?") and from Xlib's I/O
-// error handler ("The X11 connection broke: I/O error (code 1)").
+bool isDefaultCategory(const char *name)
+{
+    return !name || std::strcmp(name, "default") == 0;
+}
+
+// Runs under Qt's registry lock for every category, as it is made and whenever the rules
+// change: the rules decide first.
+void filterCategory(QLoggingCategory *category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (!isDefaultCategory(category->categoryName()))
+        return;
+    g_defaultWarningsShown.store(category->isWarningEnabled());
+    category->setEnabled(QtWarningMsg, true);
+}
+
+// What Qt 6's xcb platform warns, in the default category, just before it calls exit():
+// from its event processing ("The X11 connection broke (error 1). Did the X11 server
+// die?") and from Xlib's I/O error handler ("The X11 connection broke: I/O error (code 1)").
 bool isDisplayLoss(QtMsgType type, const QString &message)
 {
     return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
@@ -24,16 +49,26 @@ bool isDisplayLoss(QtMsgType type, const QString &message)
 
 } // namespace
 
-DisplayLossShutdown::DisplayLossShutdown(std::function<void()> steps) : m_steps(std::move(steps))
+void DisplayLossShutdown::endProcess()
+{
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+DisplayLossShutdown::DisplayLossShutdown(std::function<void()> steps, std::function<void()> end)
+    : m_steps(std::move(steps)), m_end(std::move(end))
 {
     g_mainThread = std::this_thread::get_id();
     g_armed.store(this);
     g_previousHandler.store(qInstallMessageHandler(&DisplayLossShutdown::handleMessage));
+    g_previousFilter = QLoggingCategory::installFilter(&filterCategory);
 }
 
 DisplayLossShutdown::~DisplayLossShutdown()
 {
     disarm();
+    QLoggingCategory::installFilter(g_previousFilter);
+    g_previousFilter = nullptr;
     qInstallMessageHandler(g_previousHandler.load());
 }
 
@@ -45,13 +80,18 @@ void DisplayLossShutdown::disarm()
 
 void DisplayLossShutdown::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (const QtMessageHandler previous = g_previousHandler.load())
+    const bool hiddenByRules =
+        type == QtWarningMsg && isDefaultCategory(context.category) && !g_defaultWarningsShown.load();
+    const QtMessageHandler previous = g_previousHandler.load();
+    if (previous && !hiddenByRules)
         previous(type, context, message);
     if (!isDisplayLoss(type, message) || std::this_thread::get_id() != g_mainThread)
         return;
     // Taken first: the steps run once, whatever they log.
-    if (DisplayLossShutdown *armed = g_armed.exchange(nullptr))
+    if (DisplayLossShutdown *armed = g_armed.exchange(nullptr)) {
         armed->m_steps();
+        armed->m_end();
+    }
 }
 
 } // namespace qm

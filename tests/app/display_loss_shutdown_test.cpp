@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
 #include <thread>
@@ -20,27 +22,59 @@ void warnAsXlibDoesWhenTheServerDies()
     qWarning("The X11 connection broke: %s (code %d)", "I/O error", 1);
 }
 
-TEST(DisplayLossShutdown, RunsTheQuitStepsOnceAtQtsWarningOnTheMainThread)
+TEST(DisplayLossShutdown, RunsTheQuitStepsOnceAtQtsWarningOnTheMainThreadThenEndsTheProcess)
 {
-    int runs = 0;
-    DisplayLossShutdown shutdown([&runs] { ++runs; });
+    QStringList log;
+    DisplayLossShutdown shutdown([&log] { log.append(QStringLiteral("steps")); },
+                                 [&log] { log.append(QStringLiteral("end")); });
     qWarning("Some other warning");
     std::thread(warnAsQtDoesWhenTheServerDies).join();
-    EXPECT_EQ(runs, 0) << "another thread's warning, or another warning";
+    EXPECT_TRUE(log.isEmpty()) << "another thread's warning, or another warning";
 
     warnAsQtDoesWhenTheServerDies();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log, QStringList({"steps", "end"}));
     // The I/O error of a second connection follows the first warning now and then.
     warnAsXlibDoesWhenTheServerDies();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log, QStringList({"steps", "end"}));
 }
 
 TEST(DisplayLossShutdown, XlibsWarningAloneRunsThem)
 {
     int runs = 0;
-    DisplayLossShutdown shutdown([&runs] { ++runs; });
+    DisplayLossShutdown shutdown([&runs] { ++runs; }, [] {});
     warnAsXlibDoesWhenTheServerDies();
     EXPECT_EQ(runs, 1);
+}
+
+// Logging rules that hide Qt's warnings hide them from the user, not from the quit: the
+// steps run at the first warning, before Qt's exit() could begin. Once the shutdown goes,
+// the rules hold again as they were.
+TEST(DisplayLossShutdown, TheWarningRunsTheStepsWhateverTheLoggingRulesHide)
+{
+    static QStringList seen;
+    const QtMessageHandler earlier = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { seen.append(message); });
+    const char *rules[] = {"", "*.warning=false", "*=false", "default.warning=false", "default=false"};
+    for (const char *rule : rules) {
+        seen.clear();
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rule));
+        const bool hidden = !QLoggingCategory::defaultCategory()->isWarningEnabled();
+        int runs = 0;
+        {
+            DisplayLossShutdown shutdown([&runs] { ++runs; }, [] {});
+            qWarning("While armed");
+            warnAsQtDoesWhenTheServerDies();
+        }
+        EXPECT_EQ(runs, 1) << rule;
+        qWarning("After it");
+        const QStringList shown = hidden ? QStringList()
+                                         : QStringList({"While armed",
+                                                        "The X11 connection broke (error 1). Did the X11 server die?",
+                                                        "After it"});
+        EXPECT_EQ(seen, shown) << rule;
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(earlier);
 }
 
 TEST(DisplayLossShutdown, NothingRunsAfterTheNormalQuitAndMessagesStillReachTheEarlierHandler)
@@ -51,7 +85,7 @@ TEST(DisplayLossShutdown, NothingRunsAfterTheNormalQuitAndMessagesStillReachTheE
         [](QtMsgType, const QMessageLogContext &, const QString &message) { seen.append(message); });
     int runs = 0;
     {
-        DisplayLossShutdown shutdown([&runs] { ++runs; });
+        DisplayLossShutdown shutdown([&runs] { ++runs; }, [] {});
         qWarning("While armed");
         shutdown.disarm();
         warnAsQtDoesWhenTheServerDies();

@@ -12,6 +12,7 @@
 #include "support/wait_until.h"
 #include "support/xvfb_server.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 
@@ -77,6 +78,10 @@ struct FocusedSidebar {
     QString project = test::makeTempFolder(QStringLiteral("focus-project"));
     test::TmuxTestServer tmux{project};
     QString clientTty = tmux.attachClient(tmux.sessionName());
+    // As on a desktop session: with a runtime folder, Qt warns of nothing during the start.
+    QString runtimeFolder = test::makeTempFolder(QStringLiteral("focus-runtime"));
+    // QT_LOGGING_RULES for the program, if any.
+    QString loggingRules;
 
     QString historyPath() const { return home + QStringLiteral("/.quillmarsh/focus-history.sqlite"); }
 
@@ -85,9 +90,13 @@ struct FocusedSidebar {
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Its history where a user's is, in the home folder (a test run's goes elsewhere).
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QUILLMARSH_TEST_RUN"})
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QUILLMARSH_TEST_RUN", "QT_LOGGING_RULES"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("HOME"), home);
+        QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        if (!loggingRules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
         if (display.isEmpty()) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
@@ -186,29 +195,44 @@ TEST(QuillmarshFocusQuit, ClosingItsTerminalEndsTheSpanThere)
 }
 
 // The X server goes away: Qt ends the process on its own, and the span still ends then,
-// with the history and the daily activity written as a quit writes them.
+// with the history and the daily activity written as a quit writes them, and the process
+// ends with status 1, never by a signal. So also under logging rules that hide Qt's
+// warnings, where the quit's steps once waited for a later message that comes while
+// exit() already tears the process down: a crash there hit about one run in two, so each
+// rule is tried several times.
 TEST(QuillmarshFocusQuit, LosingTheDisplayEndsTheSpanThere)
 {
-    test::XvfbServer display;
-    if (!display.isRunning())
-        GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
-    FocusedSidebar f;
-    ASSERT_FALSE(f.clientTty.isEmpty());
-    QProcess process;
-    f.start(process, display.displayName());
-    ASSERT_TRUE(f.waitForOpenSpan(process, 1)) << process.readAllStandardError().toStdString();
+    const char *rules[] = {"", "*.warning=false", "*=false"};
+    constexpr int runsPerRule = 6;
+    for (const char *rule : rules) {
+        for (int run = 0; run < runsPerRule; ++run) {
+            const std::string label = std::string("rule \"") + rule + "\", run " + std::to_string(run);
+            test::XvfbServer display;
+            if (!display.isRunning())
+                GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
+            FocusedSidebar f;
+            ASSERT_FALSE(f.clientTty.isEmpty());
+            f.loggingRules = QString::fromLatin1(rule);
+            QProcess process;
+            f.start(process, display.displayName());
+            ASSERT_TRUE(f.waitForOpenSpan(process, 1)) << label << process.readAllStandardError().toStdString();
 
-    const Date lost = Date::now();
-    display.stop();
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const Date ended = Date::now();
-    const QByteArray errors = process.readAllStandardError();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("The X11 connection broke")) << errors.toStdString();
-    const QList<FocusSpan> spans = f.spans();
-    ASSERT_EQ(spans.size(), 1);
-    expectEndedWithin(spans.first(), lost, ended);
-    EXPECT_TRUE(f.dailyActivityCounts(spans.first()));
+            const Date lost = Date::now();
+            display.stop();
+            ASSERT_TRUE(process.waitForFinished(30000)) << label;
+            const Date ended = Date::now();
+            const QByteArray errors = process.readAllStandardError();
+            ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << label << ": ended by a signal\n"
+                                                                  << errors.toStdString();
+            EXPECT_EQ(process.exitCode(), 1) << label << "\n" << errors.toStdString();
+            // Qt's own words, unless the rules hide them.
+            EXPECT_EQ(errors.contains("The X11 connection broke"), *rule == 0) << label << "\n" << errors.toStdString();
+            const QList<FocusSpan> spans = f.spans();
+            ASSERT_EQ(spans.size(), 1) << label;
+            expectEndedWithin(spans.first(), lost, ended);
+            EXPECT_TRUE(f.dailyActivityCounts(spans.first())) << label;
+        }
+    }
 }
 
 } // namespace
