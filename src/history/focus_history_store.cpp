@@ -600,12 +600,14 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
 
 QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap)
 {
-    const QString brought = merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(merged);
+    const QLocale english(QLocale::English);
+    const QString brought =
+        merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(english.toString(merged));
     const QString removed = capped == 1 ? QStringLiteral("its oldest span was")
-                                        : QStringLiteral("its %1 oldest spans were").arg(capped);
+                                        : QStringLiteral("its %1 oldest spans were").arg(english.toString(capped));
     return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
                           "spans, so %3 removed.")
-        .arg(brought, QLocale(QLocale::English).toString(cap), removed);
+        .arg(brought, english.toString(cap), removed);
 }
 
 bool FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop)
@@ -673,9 +675,10 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     // Their spans were left out of the history; their rows wait for the writer.
     for (const QString &id : pendingDeletionIDs)
         m_pendingDeletedSpanIDs.insert(id);
+    // Counted through the operations kept meanwhile: the session's first span, recorded
+    // while a long history loaded, pushes out one more of the oldest at the cap.
+    const qsizetype cappedBefore = m_cappedSpans;
     applyRetentionPolicy(loadedAt);
-    if (status.mergedSpans > 0 && m_cappedSpans > 0)
-        leftOut.append(cappedAfterMergingNote(status.mergedSpans, m_cappedSpans, m_hardMaxCount));
     persist();
     if (m_dailyProjectActivityStore) {
         if (daily && !m_dailyProjectActivityStore->isRead())
@@ -685,6 +688,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     }
     for (const std::function<void()> &operation : std::exchange(m_deferredOperations, {}))
         operation();
+    if (const qsizetype capped = m_cappedSpans - cappedBefore; status.mergedSpans > 0 && capped > 0)
+        leftOut.append(cappedAfterMergingNote(status.mergedSpans, capped, m_hardMaxCount));
     if (inBackground && !endedByQuit) {
         emit focusHistoryDidChange();
         emit historyLoaded();
@@ -1327,7 +1332,6 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
     const FocusHistoryRetentionPolicy policy = loadRetentionPolicy(m_userDefaults);
     const std::optional<Date> cutoff = retentionCutoff(policy, now);
     const qsizetype before = m_spans.size();
-    m_cappedSpans = 0;
     if (cutoff && m_oldestClosedEndBound && *m_oldestClosedEndBound < *cutoff) {
         removeSpans([&](qsizetype i) { return m_spans[i].endedAt && *m_spans[i].endedAt < *cutoff; });
     }
@@ -1335,7 +1339,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
         // The oldest go; removing them from the front keeps this cheap at the cap, where
         // every new span pushes one out.
         const qsizetype excess = m_spans.size() - m_hardMaxCount;
-        m_cappedSpans = excess;
+        m_cappedSpans += excess;
         if (m_recording == Recording::recordsFocus) {
             for (qsizetype i = 0; i < excess; ++i) {
                 m_pendingDatabaseSpanIDs.remove(m_spans[i].id);

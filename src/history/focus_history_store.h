@@ -383,8 +383,8 @@ private:
     // A sentence naming the files moved aside by earlier starts that are still beside the
     // history, but for those the load's status tells of.
     static QStringList asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status);
-    // The sentence for the load's cap removing `capped` spans once `merged` spans kept
-    // aside were brought in.
+    // The sentence for the cap removing `capped` spans (as the load was taken in, with the
+    // operations kept meanwhile) once `merged` spans kept aside were brought in.
     static QString cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
@@ -452,7 +452,7 @@ private:
     UserDefaults m_userDefaults;
     std::function<Date()> m_clock;
     int m_hardMaxCount;
-    qsizetype m_cappedSpans = 0; // how many the cap removed at the last trim
+    qsizetype m_cappedSpans = 0; // how many the cap has removed since the store was made
     // focus-history.json: an older history, and the spans a quit could not write; read at
     // start, written only at quit when spans are left unwritten
     QString m_jsonPath;

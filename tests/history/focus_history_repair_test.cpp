@@ -15,6 +15,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -1261,6 +1263,42 @@ TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
         }
         store.close();
     }
+}
+
+// The note of the cap after a kept carry was brought in names as many spans as the cap
+// removed, numbers written with separators: also the one pushed out by the session's
+// first span, recorded while the history was loading, after an earlier session had left
+// its last span open.
+TEST(FocusHistoryRepair, TheCapNoteNamesEverySpanTheCapRemoved)
+{
+    test::StoreHarness h;
+    QList<FocusSpan> live = numberedSpans(1, 1100);
+    live.last() = test::span(live.last().id, live.last().startedAt.referenceSeconds(), std::nullopt, paneA());
+    ASSERT_TRUE(h.database().upsertSpans(live));
+    makeHistory(h.folder + QStringLiteral("/focus-history.carried-20250101T000000Z.sqlite"), 2001, 1200);
+
+    // The load waits behind a task that holds the pool's only thread.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    h.loading = FocusHistoryStore::Loading::inBackground;
+    h.loadingPool = &pool;
+    auto &store = h.open(FocusHistoryStore::Recording::recordsFocus, 1000);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), h.clock);
+    gate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }));
+    ASSERT_TRUE(store.flushDatabaseWrites());
+
+    const std::optional<QSet<QString>> removed = h.database().removedSpanIDs();
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 1301) << "1,100 + 1,200 + the session's span, less the cap";
+    EXPECT_EQ(store.spans().size(), 1000);
+    EXPECT_EQ(store.leftOutSpansMessage(),
+              QStringLiteral("Bringing in 1,200 spans kept aside from a damaged history took the history past its "
+                             "limit of 1,000 spans, so its %1 oldest spans were removed.")
+                  .arg(QLocale(QLocale::English).toString(qsizetype(removed->size()))));
+    store.close();
 }
 
 // A start whose message nobody saw (it was killed just after the swap) leaves the file
