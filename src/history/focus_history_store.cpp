@@ -26,6 +26,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -36,6 +37,20 @@ FocusHistoryStore::Recording g_sharedRecording = FocusHistoryStore::Recording::r
 // Up to this many rows are removed or inserted one by one; more at once (a retention
 // pass, an import) rebuild the list in one pass.
 constexpr qsizetype fewRowChanges = 16;
+
+// "Quillmarsh: 3 focus spans could not be kept: writing <path> failed: <why>".
+QString notKeptLine(qsizetype count, const char *what, const QString &why)
+{
+    return QStringLiteral("Quillmarsh: %1 %2%3 could not be kept: %4")
+        .arg(QString::number(count), QLatin1StringView(what), count == 1 ? QString() : QStringLiteral("s"), why);
+}
+
+// One write of the whole line, so that it does not interleave with another thread's.
+void tellStandardError(const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.constData(), size_t(bytes.size()));
+}
 
 } // namespace
 
@@ -1296,8 +1311,13 @@ void FocusHistoryStore::close()
         m_writer->stop(deadline);
         // Carried out at the next start: the spans go into the database and the deleted
         // rows out of it, whatever retention that start has (a longer one would keep them).
-        keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
-        PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, m_writer->unwrittenDeletions());
+        // What cannot be kept is lost with the process: said where no logging rule hides it.
+        const QList<FocusSpan> spans = m_writer->unwrittenSpans();
+        if (const std::optional<QString> error = keepInJSONFile(m_jsonPath, spans))
+            tellStandardError(notKeptLine(spans.size(), "focus span", *error));
+        const QStringList deletions = m_writer->unwrittenDeletions();
+        if (const std::optional<QString> error = PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, deletions))
+            tellStandardError(notKeptLine(deletions.size(), "focus span deletion", *error));
     }
     if (m_reading) {
         m_reading->finishLook();

@@ -162,7 +162,8 @@ public:
     // longer than what is left of quitWriteWait; a write still under way then is rolled
     // back), keeps what could not be written for the next start (the spans in
     // focus-history.json, the ids of rows to delete in
-    // focus-history.pending-deletions.json), then closes every connection to the database,
+    // focus-history.pending-deletions.json; what cannot be kept either, as on a full disk, is
+    // told on standard error, one line each), then closes every connection to the database,
     // folding the write-ahead log into the database file, so that the file alone holds
     // the history (unless the quit cut a fold of a long log short: the log then keeps its
     // commits for the next start). The history stays readable in memory; nothing more is
@@ -248,8 +249,9 @@ public:
                                       const std::optional<Retention> &retention = std::nullopt);
     // Lays `spans` over those of the JSON file at `jsonPath` (newer copies win) and
     // writes it, so that the next start takes them into the database. For the spans a
-    // session could not write before it quit. False when the file could not be written.
-    static bool keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
+    // session could not write before it quit. Nothing when they are kept, else why not,
+    // naming the file ("writing <path> failed: No space left on device").
+    static std::optional<QString> keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
     static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
                                          int hardMaxCount, Date now);
     // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.

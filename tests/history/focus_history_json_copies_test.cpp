@@ -186,7 +186,7 @@ TEST(FocusHistoryJsonCopies, ALinkAtFocusHistoryJsonIsWrittenThroughAndKept)
 
     // A quit that cannot write its spans into the table keeps them there, through the link.
     const FocusSpan unwritten = span(uuid(3), now - 60, now - 30, pane());
-    ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {unwritten}));
+    ASSERT_EQ(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {unwritten}), std::nullopt);
     EXPECT_TRUE(QFileInfo(h.jsonPath()).isSymLink());
     EXPECT_EQ(readFocusSpanJSONFile(target), QList<FocusSpan>{unwritten});
     EXPECT_EQ(mode(), 0644u);
