@@ -379,7 +379,7 @@ void FocusHistoryStore::settleCopies(const LoadSources &sources, const FocusHist
         plan = FocusSpanCopyRules::plan(tableSpans, copies, database.removalsAmong(copyIDs), deleting, retention);
     }
     const FocusHistoryDatabase::CopyImport import = plan.import(pending.ids);
-    std::optional<QSet<QString>> rowsMet;
+    std::optional<FocusHistoryDatabase::RowsMet> rowsMet;
     if (table.writes && !import.isEmpty())
         rowsMet = database.importCopies(import);
     const bool imported = rowsMet.has_value();
@@ -392,13 +392,16 @@ void FocusHistoryStore::settleCopies(const LoadSources &sources, const FocusHist
         loaded.pendingDeletionIDs = pending.ids;
     }
     if (!copies.isEmpty()) {
-        for (FocusSpan &span : FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>())))
+        for (FocusSpan &span :
+             FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet ? rowsMet->all() : QSet<QString>()))
             loaded.append(std::move(span));
     }
     if (table.read && !plan.withheld.isEmpty())
         loaded.leftOut.append(withheldCopiesNote(plan.withheld.size()));
+    if (rowsMet && !rowsMet->holdingNone.isEmpty())
+        loaded.leftOut.append(copiesMeetingUnreadableRowsNote(rowsMet->holdingNone.size()));
     if (sources.writerChecksFile && table.read)
-        dropFromJSONFile(sources.jsonPath, plan.doneWith(imported));
+        dropFromJSONFile(sources.jsonPath, plan.doneWith(rowsMet));
 }
 
 QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
@@ -408,6 +411,18 @@ QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
                               "removed could not all be read, and it may be one of those; it stays where it is.");
     return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: what the history "
                           "removed could not all be read, and they may be among those; they stay where they are.")
+        .arg(count);
+}
+
+QString FocusHistoryStore::copiesMeetingUnreadableRowsNote(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("A span in focus-history.json or its older copies is not taken in: the history holds a "
+                              "row of its id that cannot be read as a span, which is left as it is; the copy stays "
+                              "where it is.");
+    return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: the history holds "
+                          "rows of their ids that cannot be read as spans, which are left as they are; the copies "
+                          "stay where they are.")
         .arg(count);
 }
 

@@ -363,6 +363,9 @@ private:
     // What Settings says of copies left where they are while what the history removed
     // could not all be read.
     static QString withheldCopiesNote(qsizetype count);
+    // What Settings says of copies left where they are because the rows of their ids hold
+    // no span that can be read (damaged text), so that the copy may be the only one.
+    static QString copiesMeetingUnreadableRowsNote(qsizetype count);
     // Writes focus-history.json without its copies of the spans `ids` names (removing it
     // when none is left), so that they are not taken in again. True when it holds none of
     // them (also when it cannot be read: its spans are not taken in either).

@@ -88,8 +88,8 @@ QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QSt
         copyIDs.append(copy.id);
     const FocusSpanCopyRules::Plan plan =
         FocusSpanCopyRules::plan(tableSpans, copies, database->removalsAmong(copyIDs), {}, retention);
-    const std::optional<QSet<QString>> rowsMet = database->importCopies(plan.import({}));
-    return FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>()));
+    const std::optional<FocusHistoryDatabase::RowsMet> rowsMet = database->importCopies(plan.import({}));
+    return FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet ? rowsMet->all() : QSet<QString>());
 }
 
 std::optional<QString> FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans)

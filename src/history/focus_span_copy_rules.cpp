@@ -86,13 +86,15 @@ FocusHistoryDatabase::CopyImport FocusSpanCopyRules::Plan::import(const QStringL
     return {added, closing, removed, deletedIDs};
 }
 
-QSet<QString> FocusSpanCopyRules::Plan::doneWith(bool imported) const
+QSet<QString> FocusSpanCopyRules::Plan::doneWith(const std::optional<FocusHistoryDatabase::RowsMet> &imported) const
 {
     QSet<QString> done = held;
     if (!imported)
         return done;
-    for (const FocusSpan &span : added)
-        done.insert(span.id);
+    for (const FocusSpan &span : added) {
+        if (!imported->holdingNone.contains(span.id))
+            done.insert(span.id);
+    }
     for (const FocusSpan &span : closing)
         done.insert(span.id);
     for (const QString &id : removed)
