@@ -126,13 +126,18 @@ struct FocusHistoryStore::LoadedSpans {
         keys.append(std::move(spanKeys));
     }
     // Closes the spans a session left open behind later ones (see FocusSpanCopyRules), for
-    // the writer to write.
-    void closeSpansLeftOpen()
+    // the writer to write; `now` is the moment the load reads the history.
+    void closeSpansLeftOpen(Date now)
     {
+        qsizetype later = 0; // the first span that started after span i (the list is in start order)
         for (qsizetype i = 0; i + 1 < spans.size(); ++i) {
             if (!spans[i].isOpen())
                 continue;
-            FocusSpanCopyRules::closeLeftOpen(spans[i], spans[i + 1]);
+            later = std::max(later, i + 1);
+            while (later < spans.size() && spans[later].startedAt <= spans[i].startedAt)
+                ++later;
+            if (later == spans.size() || !FocusSpanCopyRules::closeLeftOpen(spans[i], spans[later].startedAt, now))
+                continue;
             if (!oldestClosedEndBound || *spans[i].endedAt < *oldestClosedEndBound)
                 oldestClosedEndBound = spans[i].endedAt;
             unwrittenIDs.append(spans[i].id);
@@ -279,7 +284,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     const TableRead table = readTable(sources, database, readState, settles, take, dropTaken, loaded);
     if (settles)
         settleCopies(sources, database, retention, table, pending, copies, std::move(tableSpans), loaded);
-    loaded.closeSpansLeftOpen();
+    loaded.closeSpansLeftOpen(retention.now);
     return loaded;
 }
 

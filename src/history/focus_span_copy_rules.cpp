@@ -125,12 +125,15 @@ QList<FocusSpan> FocusSpanCopyRules::merged(QList<FocusSpan> tableSpans, const P
     return tableSpans;
 }
 
-void FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, const FocusSpan &next)
+bool FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, Date nextStart, Date now)
 {
-    span.endedAt = next.startedAt;
+    if (!(span.startedAt < nextStart) || now < nextStart)
+        return false;
+    span.endedAt = nextStart;
     span.endedBecause = QStringLiteral("focus_changed");
     if (!span.endSnapshot)
         span.endSnapshot = span.startSnapshot;
+    return true;
 }
 
 } // namespace qm

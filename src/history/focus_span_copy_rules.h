@@ -74,11 +74,15 @@ public:
     // span order.
     static QList<FocusSpan> merged(QList<FocusSpan> tableSpans, const Plan &plan, const QSet<QString> &left = {});
 
-    // An open span that another follows was left open by a session that ended without
+    // An open span that a later one follows was left open by a session that ended without
     // closing it (a crash, a kill, or a quit before its history had loaded): it is closed
-    // where that session's next focus change would have closed it, at the start of the
-    // span after it.
-    static void closeLeftOpen(FocusSpan &span, const FocusSpan &next);
+    // where that session's next focus change would have closed it, at `nextStart`, the
+    // start of the first span that started after it. Never at a moment after `now`, when
+    // the start reads the history: such a span comes from a session whose clock ran fast,
+    // and would stretch a span of seconds over a day. Returns whether it closed the span;
+    // one it leaves open stays so, as a lone open span does (the last is closed by this
+    // session's first focus change).
+    static bool closeLeftOpen(FocusSpan &span, Date nextStart, Date now);
 };
 
 } // namespace qm
