@@ -473,7 +473,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
         if (!outcome.asidePath.isEmpty())
             status.movedAside =
                 MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans,
-                           outcome.removalsUnreadBefore};
+                           outcome.removalsUnreadBefore, outcome.readEveryRow};
         return status;
     }
     QString problem = outcome.result == Result::interrupted

@@ -52,6 +52,9 @@ public:
         // (seconds since 1970) before which any span the new file does not hold may have
         // been removed, so that no copy of it is taken in.
         std::optional<double> removalsUnreadBefore;
+        // A damaged history of ours: SQLite read every row of it (its table's scan came to
+        // its end), so that no span is only in the file aside. False where unknown.
+        bool readEveryRow = false;
         bool operator==(const MovedAside &) const = default;
     };
 

@@ -820,8 +820,16 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
-    // leaves. The rest is in the file aside, which is named as where to look for it.
+    // leaves. The rest is in the file aside, which is named as where to look for it; but
+    // where the carry read the table through and every row came across, nothing is.
     const std::optional<qsizetype> read = m_movedAsideDatabase->readSpans;
+    if (m_movedAsideDatabase->readEveryRow && read == *carried)
+        return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; ").arg(name)
+            + (*carried == 0 ? QStringLiteral("SQLite could read its table through, and it held no spans.")
+                             : QStringLiteral("SQLite could still read every span of it, and a new one holds them all "
+                                              "(%1).")
+                                   .arg(spans(*carried)))
+            + mergedNote + removalsUnreadNote;
     if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could read none of its spans through its table or indexes, so the new one starts "

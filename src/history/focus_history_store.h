@@ -183,7 +183,8 @@ public:
     // has looked at the file (or a write found it damaged); nothing while none was.
     const std::optional<FocusHistoryDatabase::MovedAside> &movedAsideDatabase() const { return m_movedAsideDatabase; }
     // What became of it, in one sentence: where it went, how many spans SQLite could
-    // still read into the new one, and that the rest stays in the file aside.
+    // still read into the new one, and that the rest stays in the file aside (or, where
+    // SQLite read every span of it, that the new one holds them all).
     std::optional<QString> movedAsideMessage() const;
     // Spans of the history's files that the load could not show, and where they are: a
     // log a read-only history's read had to leave out, the rows of a damaged read-only

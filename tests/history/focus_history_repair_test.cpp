@@ -205,7 +205,8 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
     struct Case {
         const char *name;
         std::function<void(const QString &path)> damage;
-        QStringList readable;
+        QStringList readable; // empty: those of the other leaves
+        bool everyRowRead = false;
     };
     QList<FocusSpan> earlier;
     for (int i = 1; i <= 300; ++i)
@@ -220,7 +221,7 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
          [](const QString &path) {
              test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
          },
-         idsOf(earlier)},
+         idsOf(earlier), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +272,8 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), damagedBytes);
         EXPECT_EQ(store->movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size()), qsizetype(readable.size())}));
+                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size()),
+                                                    qsizetype(readable.size()), 0, std::nullopt, c.everyRowRead}));
         EXPECT_EQ(idsOf(FocusHistoryDatabase(path).loadSpans()), readable + recorded);
         store->close();
     }
@@ -1088,9 +1090,10 @@ TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
         EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::ninetyDays, &told), history.lastWeek);
         const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
         ASSERT_EQ(aside.size(), 1);
+        // Every span was read: only what it removed was damaged, or an index.
         QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; "
-                                          "a new one holds the 7 spans SQLite could still read through its table and "
-                                          "indexes, and any others are only in %1.")
+                                          "SQLite could still read every span of it, and a new one holds them all (7 "
+                                          "spans).")
                                .arg(aside.first());
         if (c.moment == Moment::carry)
             expected += QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 "

@@ -30,7 +30,7 @@ inline void PrintTo(const FocusHistoryDatabase::MovedAside &movedAside, std::ost
 {
     const auto count = [](const std::optional<qsizetype> &n) { return n ? std::to_string(*n) : std::string("unknown"); };
     *out << movedAside.path.toStdString() << ", carried " << count(movedAside.carriedSpans) << " of "
-         << count(movedAside.readSpans) << " read";
+         << count(movedAside.readSpans) << " read" << (movedAside.readEveryRow ? ", every row" : "");
 }
 
 } // namespace qm
