@@ -10,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
@@ -63,6 +65,17 @@ const QLatin1StringView replacingRow("ON CONFLICT(id) DO UPDATE SET\n"
 // A copy of a span the table lacks: a row of that id already there (one this version
 // cannot decode) stays as it is.
 const QLatin1StringView keepingRow("ON CONFLICT(id) DO NOTHING");
+
+// Whether a row's text is some version's span of `id`: a JSON object whose id is that id.
+// A newer version's span that this one cannot decode is one; damaged bytes, or another
+// span's text, are not, and hold nothing of it.
+bool holdsSpanOf(const QByteArray &spanJSON, const QString &id)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(spanJSON, &error);
+    return error.error == QJsonParseError::NoError && document.isObject()
+        && document.object().value(QLatin1String("id")).toString().compare(id, Qt::CaseInsensitive) == 0;
+}
 
 // A closed copy of a span the table holds open closes that row (the copy is the later
 // state of it), and no other.
@@ -460,7 +473,7 @@ FocusHistoryDatabase::Status FocusHistoryDatabase::statusOfRepair(const FocusHis
         if (!outcome.asidePath.isEmpty())
             status.movedAside =
                 MovedAside{outcome.asidePath, outcome.carriedSpans, outcome.readSpans, outcome.mergedSpans,
-                           outcome.removalsUnreadBefore};
+                           outcome.removalsUnreadBefore, outcome.readEveryRow};
         return status;
     }
     QString problem = outcome.result == Result::interrupted
@@ -911,7 +924,7 @@ bool FocusHistoryDatabase::applyChanges(SqliteDatabase &connection, const QList<
     return writeDeleting(connection, deletedIDs, [&](SqliteDatabase &db) { return insert(spans, db); }, failure);
 }
 
-std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport &import) const
+std::optional<FocusHistoryDatabase::RowsMet> FocusHistoryDatabase::importCopies(const CopyImport &import) const
 {
     auto connection = openDatabase();
     if (!connection)
@@ -920,14 +933,21 @@ std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport
     connection->interruptWhen(m_lockWaits);
     // The copies' files lose what they gave once this returns: the commit reaches the disk first.
     connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    QSet<QString> metRows;
+    RowsMet met;
     const auto body = [&](SqliteDatabase &db) {
         SqliteStatement add = db.prepare(insertSpanRow(keepingRow));
+        SqliteStatement row = db.prepare(QStringLiteral("SELECT span_json FROM focus_spans WHERE id = ?"));
         for (const FocusSpan &span : import.added) {
             if (!bindSpan(add, span) || add.step() != SqliteStatement::Step::Done)
                 return false;
-            if (db.changes() == 0)
-                metRows.insert(span.id);
+            if (db.changes() == 0) {
+                // A row that cannot be looked at holds nothing that is known either.
+                row.reset();
+                row.bind(1, span.id);
+                const bool holds = row.step() == SqliteStatement::Step::Row && !row.isNull(0)
+                    && holdsSpanOf(row.blob(0), span.id);
+                (holds ? met.holdingSpans : met.holdingNone).insert(span.id);
+            }
         }
         SqliteStatement close = db.prepare(insertSpanRow(replacingRow) + onlyOpenRow);
         for (const FocusSpan &span : import.closing) {
@@ -938,7 +958,7 @@ std::optional<QSet<QString>> FocusHistoryDatabase::importCopies(const CopyImport
     };
     if (!writeDeleting(*connection, import.deletedIDs, body))
         return std::nullopt;
-    return metRows;
+    return met;
 }
 
 std::optional<std::optional<double>> FocusHistoryDatabase::removalsUnreadBefore(SqliteDatabase &connection,

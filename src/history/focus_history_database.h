@@ -52,6 +52,9 @@ public:
         // (seconds since 1970) before which any span the new file does not hold may have
         // been removed, so that no copy of it is taken in.
         std::optional<double> removalsUnreadBefore;
+        // A damaged history of ours: SQLite read every row of it (its table's scan came to
+        // its end), so that no span is only in the file aside. False where unknown.
+        bool readEveryRow = false;
         bool operator==(const MovedAside &) const = default;
     };
 
@@ -192,11 +195,21 @@ public:
             return added.isEmpty() && closing.isEmpty() && removedIDs.isEmpty() && deletedIDs.isEmpty();
         }
     };
+    // The copies of `added` that met a row of their id already there (one this version
+    // could not decode), which stays as it is.
+    struct RowsMet {
+        // Rows that hold some version's span of that id (a newer one wrote it): they hold
+        // the copy.
+        QSet<QString> holdingSpans;
+        // Rows that hold no span of that id (damaged bytes, not JSON, another span's): the
+        // copy may be the only one of its span that can still be read.
+        QSet<QString> holdingNone;
+        QSet<QString> all() const { return holdingSpans | holdingNone; }
+    };
     // Writes it in one transaction, on disk when this returns (the files the copies and ids
-    // came from may go then). Returns the ids of `added` that met a row of that id already
-    // there (one this version could not decode, which stays as it is); nothing when it
-    // failed or was interrupted (interruptLockWaits), and then nothing was written.
-    std::optional<QSet<QString>> importCopies(const CopyImport &import) const;
+    // came from may go then). Nothing when it failed or was interrupted
+    // (interruptLockWaits), and then nothing was written.
+    std::optional<RowsMet> importCopies(const CopyImport &import) const;
     // Upserts `spans` and deletes the rows of `deletedIDs`, in one transaction.
     bool applyChanges(const QList<FocusSpan> &spans, const QStringList &deletedIDs) const;
     // The same on a connection the caller keeps open; what a failed write met goes to

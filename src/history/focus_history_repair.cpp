@@ -484,6 +484,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::carryAndSwap(const QString &dama
         return giveUp(failed(damagedPath + QStringLiteral(" changed while its rows were carried")));
     record.carry = Stamp::of(carry);
     record.readRows = carried.read;
+    record.readEveryRow = carried.readThrough;
     record.removalsUnreadBefore = carried.removalsUnreadBefore;
     // A file aside already keeps its name.
     const std::optional<QString> aside = damagedPath == m_databasePath ? freeAsideName()
@@ -646,6 +647,7 @@ FocusHistoryRepair::Outcome FocusHistoryRepair::finish(const Record &record, con
         outcome.carriedSpans = countRows(m_databasePath);
         if (record.readRows)
             outcome.readSpans = qsizetype(*record.readRows);
+        outcome.readEveryRow = record.readEveryRow;
         outcome.removalsUnreadBefore = record.removalsUnreadBefore;
     }
     return outcome;

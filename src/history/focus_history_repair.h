@@ -113,6 +113,9 @@ public:
         // replaced after a carry: the rows SQLite could still read of the damaged file, as
         // the carry counted them (unknown for a swap an earlier version began)
         std::optional<qsizetype> readSpans;
+        // replaced after a carry: SQLite read every row of the damaged file (false where
+        // unknown)
+        bool readEveryRow = false;
         // replaced after a carry that could not read every id the damaged file's history
         // removed: the moment (seconds since 1970) before which the new file may not know
         // what was removed

@@ -78,6 +78,8 @@ QByteArray FocusHistoryRepairRecord::toJson() const
     }
     if (readRows)
         record.insert(QStringLiteral("readRows"), QString::number(*readRows));
+    if (readEveryRow)
+        record.insert(QStringLiteral("readEveryRow"), true);
     if (removalsUnreadBefore)
         record.insert(QStringLiteral("removalsUnreadBefore"), *removalsUnreadBefore);
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
@@ -102,6 +104,12 @@ std::optional<FocusHistoryRepairRecord> FocusHistoryRepairRecord::fromJson(const
         if (!rows || *rows > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         record.readRows = qint64(*rows);
+    }
+    const QJsonValue readEveryRow = object.value(QStringLiteral("readEveryRow"));
+    if (!readEveryRow.isUndefined()) {
+        if (!readEveryRow.isBool())
+            return std::nullopt;
+        record.readEveryRow = readEveryRow.toBool();
     }
     const QJsonValue unreadBefore = object.value(QStringLiteral("removalsUnreadBefore"));
     if (!unreadBefore.isUndefined()) {

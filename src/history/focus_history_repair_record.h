@@ -49,6 +49,10 @@ struct FocusHistoryRepairRecord {
     // How many rows SQLite could still read from the damaged file for the carried one;
     // only told, never counted with.
     std::optional<qint64> readRows;
+    // Whether SQLite read every row of the damaged file for the carried one (its scan of the
+    // table came to its end, with the log's commits): then no span is only in the file aside.
+    // Only told, like readRows; false where unknown.
+    bool readEveryRow = false;
     // When not every id of what the damaged file's history removed could be read: the
     // moment (seconds since 1970) the carried file remembers, before which any span it does
     // not hold may have been removed. Only told, like readRows.

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -36,6 +37,20 @@ FocusHistoryStore::Recording g_sharedRecording = FocusHistoryStore::Recording::r
 // Up to this many rows are removed or inserted one by one; more at once (a retention
 // pass, an import) rebuild the list in one pass.
 constexpr qsizetype fewRowChanges = 16;
+
+// "Quillmarsh: 3 focus spans could not be kept: writing <path> failed: <why>".
+QString notKeptLine(qsizetype count, const char *what, const QString &why)
+{
+    return QStringLiteral("Quillmarsh: %1 %2%3 could not be kept: %4")
+        .arg(QString::number(count), QLatin1StringView(what), count == 1 ? QString() : QStringLiteral("s"), why);
+}
+
+// One write of the whole line, so that it does not interleave with another thread's.
+void tellStandardError(const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.constData(), size_t(bytes.size()));
+}
 
 } // namespace
 
@@ -111,13 +126,18 @@ struct FocusHistoryStore::LoadedSpans {
         keys.append(std::move(spanKeys));
     }
     // Closes the spans a session left open behind later ones (see FocusSpanCopyRules), for
-    // the writer to write.
-    void closeSpansLeftOpen()
+    // the writer to write; `now` is the moment the load reads the history.
+    void closeSpansLeftOpen(Date now)
     {
+        qsizetype later = 0; // the first span that started after span i (the list is in start order)
         for (qsizetype i = 0; i + 1 < spans.size(); ++i) {
             if (!spans[i].isOpen())
                 continue;
-            FocusSpanCopyRules::closeLeftOpen(spans[i], spans[i + 1]);
+            later = std::max(later, i + 1);
+            while (later < spans.size() && spans[later].startedAt <= spans[i].startedAt)
+                ++later;
+            if (later == spans.size() || !FocusSpanCopyRules::closeLeftOpen(spans[i], spans[later].startedAt, now))
+                continue;
             if (!oldestClosedEndBound || *spans[i].endedAt < *oldestClosedEndBound)
                 oldestClosedEndBound = spans[i].endedAt;
             unwrittenIDs.append(spans[i].id);
@@ -264,7 +284,7 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     const TableRead table = readTable(sources, database, readState, settles, take, dropTaken, loaded);
     if (settles)
         settleCopies(sources, database, retention, table, pending, copies, std::move(tableSpans), loaded);
-    loaded.closeSpansLeftOpen();
+    loaded.closeSpansLeftOpen(retention.now);
     return loaded;
 }
 
@@ -364,7 +384,7 @@ void FocusHistoryStore::settleCopies(const LoadSources &sources, const FocusHist
         plan = FocusSpanCopyRules::plan(tableSpans, copies, database.removalsAmong(copyIDs), deleting, retention);
     }
     const FocusHistoryDatabase::CopyImport import = plan.import(pending.ids);
-    std::optional<QSet<QString>> rowsMet;
+    std::optional<FocusHistoryDatabase::RowsMet> rowsMet;
     if (table.writes && !import.isEmpty())
         rowsMet = database.importCopies(import);
     const bool imported = rowsMet.has_value();
@@ -377,13 +397,16 @@ void FocusHistoryStore::settleCopies(const LoadSources &sources, const FocusHist
         loaded.pendingDeletionIDs = pending.ids;
     }
     if (!copies.isEmpty()) {
-        for (FocusSpan &span : FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>())))
+        for (FocusSpan &span :
+             FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet ? rowsMet->all() : QSet<QString>()))
             loaded.append(std::move(span));
     }
     if (table.read && !plan.withheld.isEmpty())
         loaded.leftOut.append(withheldCopiesNote(plan.withheld.size()));
+    if (rowsMet && !rowsMet->holdingNone.isEmpty())
+        loaded.leftOut.append(copiesMeetingUnreadableRowsNote(rowsMet->holdingNone.size()));
     if (sources.writerChecksFile && table.read)
-        dropFromJSONFile(sources.jsonPath, plan.doneWith(imported));
+        dropFromJSONFile(sources.jsonPath, plan.doneWith(rowsMet));
 }
 
 QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
@@ -393,6 +416,18 @@ QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
                               "removed could not all be read, and it may be one of those; it stays where it is.");
     return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: what the history "
                           "removed could not all be read, and they may be among those; they stay where they are.")
+        .arg(count);
+}
+
+QString FocusHistoryStore::copiesMeetingUnreadableRowsNote(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("A span in focus-history.json or its older copies is not taken in: the history holds a "
+                              "row of its id that cannot be read as a span, which is left as it is; the copy stays "
+                              "where it is.");
+    return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: the history holds "
+                          "rows of their ids that cannot be read as spans, which are left as they are; the copies "
+                          "stay where they are.")
         .arg(count);
 }
 
@@ -600,12 +635,14 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
 
 QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap)
 {
-    const QString brought = merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(merged);
+    const QLocale english(QLocale::English);
+    const QString brought =
+        merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(english.toString(merged));
     const QString removed = capped == 1 ? QStringLiteral("its oldest span was")
-                                        : QStringLiteral("its %1 oldest spans were").arg(capped);
+                                        : QStringLiteral("its %1 oldest spans were").arg(english.toString(capped));
     return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
                           "spans, so %3 removed.")
-        .arg(brought, QLocale(QLocale::English).toString(cap), removed);
+        .arg(brought, english.toString(cap), removed);
 }
 
 bool FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop)
@@ -673,9 +710,10 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     // Their spans were left out of the history; their rows wait for the writer.
     for (const QString &id : pendingDeletionIDs)
         m_pendingDeletedSpanIDs.insert(id);
+    // Counted through the operations kept meanwhile: the session's first span, recorded
+    // while a long history loaded, pushes out one more of the oldest at the cap.
+    const qsizetype cappedBefore = m_cappedSpans;
     applyRetentionPolicy(loadedAt);
-    if (status.mergedSpans > 0 && m_cappedSpans > 0)
-        leftOut.append(cappedAfterMergingNote(status.mergedSpans, m_cappedSpans, m_hardMaxCount));
     persist();
     if (m_dailyProjectActivityStore) {
         if (daily && !m_dailyProjectActivityStore->isRead())
@@ -685,6 +723,8 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
     }
     for (const std::function<void()> &operation : std::exchange(m_deferredOperations, {}))
         operation();
+    if (const qsizetype capped = m_cappedSpans - cappedBefore; status.mergedSpans > 0 && capped > 0)
+        leftOut.append(cappedAfterMergingNote(status.mergedSpans, capped, m_hardMaxCount));
     if (inBackground && !endedByQuit) {
         emit focusHistoryDidChange();
         emit historyLoaded();
@@ -780,8 +820,16 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
-    // leaves. The rest is in the file aside, which is named as where to look for it.
+    // leaves. The rest is in the file aside, which is named as where to look for it; but
+    // where the carry read the table through and every row came across, nothing is.
     const std::optional<qsizetype> read = m_movedAsideDatabase->readSpans;
+    if (m_movedAsideDatabase->readEveryRow && read == *carried)
+        return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; ").arg(name)
+            + (*carried == 0 ? QStringLiteral("SQLite could read its table through, and it held no spans.")
+                             : QStringLiteral("SQLite could still read every span of it, and a new one holds them all "
+                                              "(%1).")
+                                   .arg(spans(*carried)))
+            + mergedNote + removalsUnreadNote;
     if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could read none of its spans through its table or indexes, so the new one starts "
@@ -1291,8 +1339,13 @@ void FocusHistoryStore::close()
         m_writer->stop(deadline);
         // Carried out at the next start: the spans go into the database and the deleted
         // rows out of it, whatever retention that start has (a longer one would keep them).
-        keepInJSONFile(m_jsonPath, m_writer->unwrittenSpans());
-        PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, m_writer->unwrittenDeletions());
+        // What cannot be kept is lost with the process: said where no logging rule hides it.
+        const QList<FocusSpan> spans = m_writer->unwrittenSpans();
+        if (const std::optional<QString> error = keepInJSONFile(m_jsonPath, spans))
+            tellStandardError(notKeptLine(spans.size(), "focus span", *error));
+        const QStringList deletions = m_writer->unwrittenDeletions();
+        if (const std::optional<QString> error = PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, deletions))
+            tellStandardError(notKeptLine(deletions.size(), "focus span deletion", *error));
     }
     if (m_reading) {
         m_reading->finishLook();
@@ -1327,7 +1380,6 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
     const FocusHistoryRetentionPolicy policy = loadRetentionPolicy(m_userDefaults);
     const std::optional<Date> cutoff = retentionCutoff(policy, now);
     const qsizetype before = m_spans.size();
-    m_cappedSpans = 0;
     if (cutoff && m_oldestClosedEndBound && *m_oldestClosedEndBound < *cutoff) {
         removeSpans([&](qsizetype i) { return m_spans[i].endedAt && *m_spans[i].endedAt < *cutoff; });
     }
@@ -1335,7 +1387,7 @@ bool FocusHistoryStore::trimIfNeeded(Date now)
         // The oldest go; removing them from the front keeps this cheap at the cap, where
         // every new span pushes one out.
         const qsizetype excess = m_spans.size() - m_hardMaxCount;
-        m_cappedSpans = excess;
+        m_cappedSpans += excess;
         if (m_recording == Recording::recordsFocus) {
             for (qsizetype i = 0; i < excess; ++i) {
                 m_pendingDatabaseSpanIDs.remove(m_spans[i].id);

@@ -162,7 +162,8 @@ public:
     // longer than what is left of quitWriteWait; a write still under way then is rolled
     // back), keeps what could not be written for the next start (the spans in
     // focus-history.json, the ids of rows to delete in
-    // focus-history.pending-deletions.json), then closes every connection to the database,
+    // focus-history.pending-deletions.json; what cannot be kept either, as on a full disk, is
+    // told on standard error, one line each), then closes every connection to the database,
     // folding the write-ahead log into the database file, so that the file alone holds
     // the history (unless the quit cut a fold of a long log short: the log then keeps its
     // commits for the next start). The history stays readable in memory; nothing more is
@@ -182,7 +183,8 @@ public:
     // has looked at the file (or a write found it damaged); nothing while none was.
     const std::optional<FocusHistoryDatabase::MovedAside> &movedAsideDatabase() const { return m_movedAsideDatabase; }
     // What became of it, in one sentence: where it went, how many spans SQLite could
-    // still read into the new one, and that the rest stays in the file aside.
+    // still read into the new one, and that the rest stays in the file aside (or, where
+    // SQLite read every span of it, that the new one holds them all).
     std::optional<QString> movedAsideMessage() const;
     // Spans of the history's files that the load could not show, and where they are: a
     // log a read-only history's read had to leave out, the rows of a damaged read-only
@@ -248,8 +250,9 @@ public:
                                       const std::optional<Retention> &retention = std::nullopt);
     // Lays `spans` over those of the JSON file at `jsonPath` (newer copies win) and
     // writes it, so that the next start takes them into the database. For the spans a
-    // session could not write before it quit. False when the file could not be written.
-    static bool keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
+    // session could not write before it quit. Nothing when they are kept, else why not,
+    // naming the file ("writing <path> failed: No space left on device").
+    static std::optional<QString> keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans);
     static QList<FocusSpan> trimmedSpans(const QList<FocusSpan> &spans, FocusHistoryRetentionPolicy policy,
                                          int hardMaxCount, Date now);
     // N calendar days before `now`; nothing for `forever` or when the date cannot be formed.
@@ -361,6 +364,9 @@ private:
     // What Settings says of copies left where they are while what the history removed
     // could not all be read.
     static QString withheldCopiesNote(qsizetype count);
+    // What Settings says of copies left where they are because the rows of their ids hold
+    // no span that can be read (damaged text), so that the copy may be the only one.
+    static QString copiesMeetingUnreadableRowsNote(qsizetype count);
     // Writes focus-history.json without its copies of the spans `ids` names (removing it
     // when none is left), so that they are not taken in again. True when it holds none of
     // them (also when it cannot be read: its spans are not taken in either).
@@ -383,8 +389,8 @@ private:
     // A sentence naming the files moved aside by earlier starts that are still beside the
     // history, but for those the load's status tells of.
     static QStringList asideFilesNotes(const QString &databasePath, const FocusHistoryDatabase::Status &status);
-    // The sentence for the load's cap removing `capped` spans once `merged` spans kept
-    // aside were brought in.
+    // The sentence for the cap removing `capped` spans (as the load was taken in, with the
+    // operations kept meanwhile) once `merged` spans kept aside were brought in.
     static QString cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap);
     // Brings the daily activity file's counts, read beside the spans into `loaded.daily`,
     // up to date with the closed spans that the retention keeps (as the catch-up after
@@ -452,7 +458,7 @@ private:
     UserDefaults m_userDefaults;
     std::function<Date()> m_clock;
     int m_hardMaxCount;
-    qsizetype m_cappedSpans = 0; // how many the cap removed at the last trim
+    qsizetype m_cappedSpans = 0; // how many the cap has removed since the store was made
     // focus-history.json: an older history, and the spans a quit could not write; read at
     // start, written only at quit when spans are left unwritten
     QString m_jsonPath;

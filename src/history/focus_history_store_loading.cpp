@@ -88,21 +88,23 @@ QList<FocusSpan> FocusHistoryStore::loadSpans(const QString &jsonPath, const QSt
         copyIDs.append(copy.id);
     const FocusSpanCopyRules::Plan plan =
         FocusSpanCopyRules::plan(tableSpans, copies, database->removalsAmong(copyIDs), {}, retention);
-    const std::optional<QSet<QString>> rowsMet = database->importCopies(plan.import({}));
-    return FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet.value_or(QSet<QString>()));
+    const std::optional<FocusHistoryDatabase::RowsMet> rowsMet = database->importCopies(plan.import({}));
+    return FocusSpanCopyRules::merged(std::move(tableSpans), plan, rowsMet ? rowsMet->all() : QSet<QString>());
 }
 
-bool FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans)
+std::optional<QString> FocusHistoryStore::keepInJSONFile(const QString &jsonPath, const QList<FocusSpan> &spans)
 {
     if (spans.isEmpty())
-        return true;
+        return std::nullopt;
     // Laid over what the file holds: it may be an older history not imported yet.
     QHash<QString, FocusSpan> byID;
     for (const FocusSpan &span : readFocusSpanJSONFile(jsonPath).value_or(QList<FocusSpan>()))
         byID.insert(span.id, span);
     for (const FocusSpan &span : spans)
         byID.insert(span.id, span);
-    return !writeFocusSpanJSONFile(jsonPath, orderedValues(std::move(byID))).has_value();
+    if (const std::optional<QString> error = writeFocusSpanJSONFile(jsonPath, orderedValues(std::move(byID))))
+        return QStringLiteral("writing %1 failed: %2").arg(jsonPath, *error);
+    return std::nullopt;
 }
 
 bool FocusHistoryStore::dropFromJSONFile(const QString &jsonPath, const QSet<QString> &ids)

@@ -86,13 +86,15 @@ FocusHistoryDatabase::CopyImport FocusSpanCopyRules::Plan::import(const QStringL
     return {added, closing, removed, deletedIDs};
 }
 
-QSet<QString> FocusSpanCopyRules::Plan::doneWith(bool imported) const
+QSet<QString> FocusSpanCopyRules::Plan::doneWith(const std::optional<FocusHistoryDatabase::RowsMet> &imported) const
 {
     QSet<QString> done = held;
     if (!imported)
         return done;
-    for (const FocusSpan &span : added)
-        done.insert(span.id);
+    for (const FocusSpan &span : added) {
+        if (!imported->holdingNone.contains(span.id))
+            done.insert(span.id);
+    }
     for (const FocusSpan &span : closing)
         done.insert(span.id);
     for (const QString &id : removed)
@@ -123,12 +125,15 @@ QList<FocusSpan> FocusSpanCopyRules::merged(QList<FocusSpan> tableSpans, const P
     return tableSpans;
 }
 
-void FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, const FocusSpan &next)
+bool FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, Date nextStart, Date now)
 {
-    span.endedAt = next.startedAt;
+    if (!(span.startedAt < nextStart) || now < nextStart)
+        return false;
+    span.endedAt = nextStart;
     span.endedBecause = QStringLiteral("focus_changed");
     if (!span.endSnapshot)
         span.endSnapshot = span.startSnapshot;
+    return true;
 }
 
 } // namespace qm

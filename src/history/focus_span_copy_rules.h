@@ -33,8 +33,11 @@ namespace qm {
 // | a closed copy of a closed row that ended no       | nothing                       | goes                      |
 // |   earlier                                         |                               |                           |
 // | a closed copy of a closed row that ended earlier  | nothing (the table's row wins)| stays                     |
-// | a copy of a row this version cannot decode        | nothing (the row stays)       | goes once the import has  |
-// |                                                   |                               |   met that row            |
+// | a copy of a row this version cannot decode that   | nothing (the row stays)       | goes once the import has  |
+// |   holds a span of its id (a newer version's)      |                               |   met that row            |
+// | a copy of a row that holds no span of its id      | nothing (the row stays)       | stays: it may be the only |
+// |   (damaged bytes, not JSON, another span's)       |                               |   copy that can be read;  |
+// |                                                   |                               |   Settings names it       |
 // | any copy, while the table could not be read       | nothing                       | stays                     |
 //
 // The older copies are never changed; a copy of theirs that stays is read again at the
@@ -52,9 +55,9 @@ public:
 
         // The import the plan makes, with the pending deletions.
         FocusHistoryDatabase::CopyImport import(const QStringList &deletedIDs) const;
-        // The copies done with: those held now, and once the import is on disk (`imported`),
-        // those it wrote.
-        QSet<QString> doneWith(bool imported) const;
+        // The copies done with: those held now, and once the import is on disk (`imported`,
+        // with the rows it met), those it wrote or found a span of theirs in place of.
+        QSet<QString> doneWith(const std::optional<FocusHistoryDatabase::RowsMet> &imported) const;
     };
 
     // `tableSpans`: the rows the start read, in span order, without those of `deleting`
@@ -71,11 +74,15 @@ public:
     // span order.
     static QList<FocusSpan> merged(QList<FocusSpan> tableSpans, const Plan &plan, const QSet<QString> &left = {});
 
-    // An open span that another follows was left open by a session that ended without
+    // An open span that a later one follows was left open by a session that ended without
     // closing it (a crash, a kill, or a quit before its history had loaded): it is closed
-    // where that session's next focus change would have closed it, at the start of the
-    // span after it.
-    static void closeLeftOpen(FocusSpan &span, const FocusSpan &next);
+    // where that session's next focus change would have closed it, at `nextStart`, the
+    // start of the first span that started after it. Never at a moment after `now`, when
+    // the start reads the history: such a span comes from a session whose clock ran fast,
+    // and would stretch a span of seconds over a day. Returns whether it closed the span;
+    // one it leaves open stays so, as a lone open span does (the last is closed by this
+    // session's first focus change).
+    static bool closeLeftOpen(FocusSpan &span, Date nextStart, Date now);
 };
 
 } // namespace qm

@@ -99,10 +99,10 @@ PendingFocusSpanDeletions PendingFocusSpanDeletions::read(const QString &path)
     return pending;
 }
 
-bool PendingFocusSpanDeletions::keep(const QString &path, const QStringList &ids)
+std::optional<QString> PendingFocusSpanDeletions::keep(const QString &path, const QStringList &ids)
 {
     if (ids.isEmpty())
-        return true;
+        return std::nullopt;
     const std::optional<QStringList> held = readFocusSpanDeletionsFile(path);
     QString target = path;
     QStringList kept;
@@ -114,15 +114,16 @@ bool PendingFocusSpanDeletions::keep(const QString &path, const QStringList &ids
         // go beside it.
         const std::optional<QString> beside = unusedAsidePath(path, Date::now(), moreLabel, {QString()});
         if (!beside)
-            return false;
+            return QStringLiteral("%1 does not decode, and no name beside it is free for them").arg(path);
         target = *beside;
     }
     QSet<QString> known(kept.cbegin(), kept.cend());
     appendNew(kept, known, ids);
-    return !writeDataFileKeepingUnreadable(
-                target, focusSpanDeletionsFileBytes(kept),
-                [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now())
-                .has_value();
+    if (const std::optional<QString> error = writeDataFileKeepingUnreadable(
+            target, focusSpanDeletionsFileBytes(kept),
+            [](const QByteArray &bytes) { return decodeFocusSpanDeletions(bytes).has_value(); }, Date::now()))
+        return QStringLiteral("writing %1 failed: %2").arg(target, *error);
+    return std::nullopt;
 }
 
 } // namespace qm

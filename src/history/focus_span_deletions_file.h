@@ -27,8 +27,9 @@ struct PendingFocusSpanDeletions {
     static QString pathBeside(const QString &databasePath);
     static PendingFocusSpanDeletions read(const QString &path);
     // Adds `ids` to the file at `path` and writes it, or, when that file is there but does
-    // not decode, writes them to a new file beside it. False when nothing was written.
-    static bool keep(const QString &path, const QStringList &ids);
+    // not decode, writes them to a new file beside it. Nothing when they are kept, else
+    // why not, naming the file ("writing <path> failed: No space left on device").
+    static std::optional<QString> keep(const QString &path, const QStringList &ids);
 };
 
 } // namespace qm

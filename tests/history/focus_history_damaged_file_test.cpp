@@ -64,6 +64,7 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
     struct Case {
         const char *name;
         std::function<Damage(const QString &path)> damage;
+        bool everyRowRead = false;
     };
     // The table's leaves that hold the given spans, and the spans outside them.
     const auto leavesOf = [&](const QString &path, const QList<int> &spans) {
@@ -90,7 +91,8 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
         {"an index",
          [&](const QString &path) {
              return Damage({test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time"))}, idsOf(earlier));
-         }},
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +120,8 @@ TEST(FocusHistoryDamagedFile, FoundAtStartIsMovedAsideAndItsReadableRowsCarried)
         EXPECT_EQ(QDir(h.folder).entryList({QStringLiteral("focus-history.unreadable-*")}, QDir::Files), aside)
             << "nothing written into it, nor left beside it by the read of its rows";
         EXPECT_EQ(store.movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size(), readable.size()}));
+                  (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), readable.size(), readable.size(), 0,
+                                                    std::nullopt, c.everyRowRead}));
         EXPECT_EQ(store.recordingProblem(), std::nullopt);
 
         // The new file takes this session's spans beside the carried ones, so a quit
@@ -167,9 +170,9 @@ TEST(FocusHistoryDamagedFile, FoundByAWriteIsReplacedAndTheWholeHistoryWrittenAg
     EXPECT_EQ(h.database().loadSpans(), store.spans().toList());
 }
 
-// What is told counts both ends: the rows SQLite could read of the damaged file, and what
-// the new file holds of them (a row it does not take, without its span's text, stays
-// behind in the file aside).
+// What is told counts both ends: the rows SQLite could read of the damaged file (every one
+// here: only an index is damaged), and what the new file holds of them (a row it does not
+// take, without its span's text, stays behind in the file aside).
 TEST(FocusHistoryDamagedFile, TellsWhatWasReadOfItAndWhatTheNewFileHolds)
 {
     test::StoreHarness h;
@@ -195,13 +198,100 @@ TEST(FocusHistoryDamagedFile, TellsWhatWasReadOfItAndWhatTheNewFileHolds)
     const QStringList aside = movedAside(h.folder);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(store.movedAsideDatabase(),
-              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(300), qsizetype(301)}));
+              (FocusHistoryDatabase::MovedAside{h.folder + u'/' + aside.first(), qsizetype(300), qsizetype(301), 0,
+                                                std::nullopt, true}));
     EXPECT_EQ(store.movedAsideMessage(),
               QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite could "
                              "still read 301 spans of it through its table and indexes, and a new one holds 300 of "
                              "them; any others are only in %1.")
                   .arg(aside.first()));
     EXPECT_EQ(idsOf(h.database().loadSpans()), idsOf(earlierSpans()));
+}
+
+// What Settings says of a damaged history moved aside is true of its carry: where SQLite read
+// every span of it through its table (only an index, or what it removed, was damaged), it
+// tells of no others only in the file aside; where rows were left behind, or none could be
+// read, it says the rest is only there. What it removed that could not be read is told
+// either way.
+TEST(FocusHistoryDamagedFile, SettingsTellsOfSpansOnlyInTheFileAsideOnlyWhereTheCarryLeftSome)
+{
+    enum class Rest { none, some, all }; // of the spans, left only in the file aside
+    struct Case {
+        const char *name;
+        QString damagedPage; // the root page of this table or index, else a leaf of the spans
+        Rest rest;
+        bool removalsUnread = false;
+    };
+    const Case cases[] = {
+        {"what it removed, every span read", QStringLiteral("focus_span_removals"), Rest::none, true},
+        {"an index, every span and removal read", QStringLiteral("idx_focus_spans_source_time"), Rest::none},
+        {"a leaf of the spans", QString(), Rest::some},
+        {"the spans' root page", QStringLiteral("focus_spans"), Rest::all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        ASSERT_TRUE(h.database().upsertSpans(earlierSpans()));
+        {
+            // Enough removals for their table to take many pages.
+            QStringList removed;
+            for (int n = 1; n <= 2000; ++n)
+                removed.append(test::spreadUUID(n));
+            auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+            ASSERT_TRUE(connection && connection->exec(QStringLiteral("BEGIN"))
+                        && FocusHistoryDatabase::rememberRemovals(*connection, removed)
+                        && connection->exec(QStringLiteral("COMMIT")));
+            FocusHistoryDatabase::closeConnection(*connection);
+        }
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        test::zeroSqlitePage(path, c.damagedPage.isEmpty()
+                                       ? test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8())
+                                       : test::sqliteRootPage(path, c.damagedPage));
+
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        ASSERT_TRUE(test::waitUntil([&] { return store.movedAsideDatabase().has_value(); }));
+        const QStringList aside = movedAside(h.folder);
+        ASSERT_EQ(aside.size(), 1);
+        const qsizetype carried = h.database().loadSpans().size();
+        switch (c.rest) {
+        case Rest::none: ASSERT_EQ(carried, 300); break;
+        case Rest::some: ASSERT_GT(carried, 0); ASSERT_LT(carried, 300); break;
+        case Rest::all: ASSERT_EQ(carried, 0); break;
+        }
+        QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it "
+                                          "was; ")
+                               .arg(aside.first());
+        switch (c.rest) {
+        case Rest::none:
+            expected += QStringLiteral("SQLite could still read every span of it, and a new one holds them all (300 "
+                                       "spans).");
+            break;
+        case Rest::some:
+            expected += QStringLiteral("a new one holds the %1 spans SQLite could still read through its table and "
+                                       "indexes, and any others are only in %2.")
+                            .arg(carried)
+                            .arg(aside.first());
+            break;
+        case Rest::all:
+            expected += QStringLiteral("SQLite could read none of its spans through its table or indexes, so the new "
+                                       "one starts empty and they are all still in %1.")
+                            .arg(aside.first());
+            break;
+        }
+        const std::optional<FocusHistoryDatabase::Removals> kept = h.database().removals();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->unreadBefore.has_value(), c.removalsUnread);
+        if (kept->unreadBefore)
+            expected += QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 "
+                                       "that the new one does not hold are not taken in.")
+                            .arg(QDateTime::fromSecsSinceEpoch(qint64(*kept->unreadBefore), Qt::UTC)
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
+        EXPECT_EQ(store.movedAsideMessage(), expected);
+        store.close();
+    }
 }
 
 // The last commits are in the log alone when the file is found damaged: another process
@@ -264,7 +354,9 @@ TEST(FocusHistoryDamagedFile, ItsLogGoesAsideWithItAndTheLogsCommitsComeAcross)
                                aside.first() + QStringLiteral("-wal")}));
         EXPECT_EQ(test::readFile(asidePath), damaged);
         EXPECT_EQ(test::readFile(asidePath + QStringLiteral("-wal")), log);
-        EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2, readable.size() + 2}));
+        EXPECT_EQ(store.movedAsideDatabase(), (FocusHistoryDatabase::MovedAside{asidePath, readable.size() + 2,
+                                                                                readable.size() + 2, 0, std::nullopt,
+                                                                                c.damageInAnIndex}));
         store.close();
     }
 }

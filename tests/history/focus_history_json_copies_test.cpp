@@ -99,7 +99,10 @@ TEST(FocusHistoryJsonCopies, ACopyLeavesFocusHistoryJsonOnlyOnceTheTableHoldsItA
          [&](test::StoreHarness &h) { ASSERT_TRUE(h.database().upsertSpans({span(id, recent, recent + 30, pane())})); },
          {span(id, recent, recent + 60, pane())}, {ended(id, recent + 30)}, true},
         {"a copy of a row this version cannot decode", FocusHistoryRetentionPolicy::forever,
-         [&](test::StoreHarness &h) { insertRawRow(h.databasePath(), id, recent, QStringLiteral("{\"future\":true}")); },
+         [&](test::StoreHarness &h) {
+             insertRawRow(h.databasePath(), id, recent,
+                          QStringLiteral("{\"id\":\"%1\",\"future\":true}").arg(id));
+         },
          {span(id, recent, recent + 60, pane())}, {}, false},
         {"a copy of a span the table lacks, while removals before now could not all be read",
          FocusHistoryRetentionPolicy::forever,
@@ -134,6 +137,75 @@ TEST(FocusHistoryJsonCopies, ACopyLeavesFocusHistoryJsonOnlyOnceTheTableHoldsItA
                 EXPECT_EQ(rows, rowsBefore) << "the row this version cannot decode stays as it was";
             else
                 EXPECT_FALSE(rows.join(u'\n').contains(id));
+        }
+    }
+}
+
+// A copy whose id meets a row this version cannot decode is done with only where that row
+// holds some version's span of that id (a newer version wrote it): the row stays, and the
+// copy goes. A row that is no span of that id (damaged bytes, not JSON, another span's)
+// holds nothing of it, and the copy may be the only one that can still be read: it stays
+// where it is, the row is not written over, the history does not show it, and Settings
+// says so, at every start until the row is one that holds it.
+TEST(FocusHistoryJsonCopies, ACopyMeetingARowThatIsNoSpanOfItsIdStaysAndIsNamed)
+{
+    const QString id = uuid(7);
+    const double recent = now - day;
+    const QByteArray future = QStringLiteral(R"({"id":"%1","startedAt":%2,"shape":{"version":9}})")
+                                  .arg(id, QString::number(recent, 'f', 0))
+                                  .toUtf8();
+    struct Case {
+        const char *name;
+        QByteArray row;           // the row's span_json
+        bool inOlderCopy = false; // the copy is in focus-history.json.bak, else in focus-history.json
+        bool copyStays = true;
+    };
+    const Case cases[] = {
+        {"a newer version's span of that id", future, false, false},
+        {"the same, its copy in an older file", future, true, false},
+        {"bytes that are not JSON", QByteArray("\x01\xff garbage \x80{", 13)},
+        {"JSON cut short", future.left(24)},
+        {"JSON that is not an object", QByteArray(R"(["not","a","span"])")},
+        {"an object without an id", QByteArray(R"({"future":true})")},
+        {"another span's JSON", QByteArray(future).replace(id.toUtf8(), uuid(8).toUtf8())},
+        {"another span's JSON, the copy in an older file", QByteArray(future).replace(id.toUtf8(), uuid(8).toUtf8()),
+         true},
+    };
+    const QString named = QStringLiteral("A span in focus-history.json or its older copies is not taken in: the "
+                                         "history holds a row of its id that cannot be read as a span, which is left "
+                                         "as it is; the copy stays where it is.");
+    const FocusSpan other = span(uuid(1), now - 3600, now - 3000, pane());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(now);
+        ASSERT_TRUE(h.database().upsertSpans({other}));
+        {
+            auto db = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
+            SqliteStatement insert = db->prepare(
+                QStringLiteral("INSERT INTO focus_spans VALUES (?, ?, NULL, NULL, NULL, 'vscode', NULL, ?, 0)"));
+            insert.bind(1, id);
+            insert.bind(2, Date::fromReferenceSeconds(recent).secondsSince1970());
+            insert.bind(3, c.row);
+            ASSERT_EQ(insert.step(), SqliteStatement::Step::Done);
+        }
+        const QStringList rowsBefore = rowTexts(h.databasePath());
+        const QString file = c.inOlderCopy ? h.folder + QStringLiteral("/focus-history.json.bak") : h.jsonPath();
+        test::writeFile(file, focusSpanJSONFileBytes({span(id, recent, recent + 60, pane())}));
+        const QByteArray copy = test::readFile(file);
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "next start");
+            std::optional<QString> leftOut;
+            EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever, &leftOut),
+                      QStringList{ended(other.id, now - 3000)});
+            EXPECT_EQ(leftOut, c.copyStays ? std::optional(named) : std::nullopt);
+            EXPECT_EQ(rowTexts(h.databasePath()), rowsBefore) << "the row stays as it was";
+            if (c.copyStays || c.inOlderCopy)
+                EXPECT_EQ(test::readFile(file), copy);
+            else
+                EXPECT_FALSE(QFileInfo::exists(file));
         }
     }
 }
@@ -186,7 +258,7 @@ TEST(FocusHistoryJsonCopies, ALinkAtFocusHistoryJsonIsWrittenThroughAndKept)
 
     // A quit that cannot write its spans into the table keeps them there, through the link.
     const FocusSpan unwritten = span(uuid(3), now - 60, now - 30, pane());
-    ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {unwritten}));
+    ASSERT_EQ(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {unwritten}), std::nullopt);
     EXPECT_TRUE(QFileInfo(h.jsonPath()).isSymLink());
     EXPECT_EQ(readFocusSpanJSONFile(target), QList<FocusSpan>{unwritten});
     EXPECT_EQ(mode(), 0644u);

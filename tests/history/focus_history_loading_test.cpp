@@ -1,6 +1,8 @@
 #include "history_test_support.h"
 
 #include "history/focus_span_json_file.h"
+#include "history/history_presentation.h"
+#include "history/history_time.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
@@ -422,6 +424,79 @@ TEST(FocusHistoryLoading, AQuitWhileTheLoadCountsTheDailyActivityEndsTheCountAnd
     EXPECT_FALSE(QFileInfo::exists(dailyPath)) << "a count cut short was written";
     expectSessionKeptForTheNextStart(h, table, b);
     EXPECT_EQ(h.daily->ingestedSpanIDs().size(), table.size() + 1);
+}
+
+// A span a crashed session left open is closed by a later start where that session's next
+// focus change would have closed it: at the start of the first span that started after
+// it, never with no length, and never at a moment after the start reads the history (the
+// span after it may come from a session whose clock ran a day fast). Without such a span
+// it stays open, as a lone open span always did. History shows each span's start, end and
+// length; what the start closed is written as shown.
+TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartThatIsNotAfterTheLoad)
+{
+    test::ScopedTimeZone zone("UTC");
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const double t0 = 800040360; // 17:26:00 UTC
+    const double load = t0 + 3600;
+    struct Row {
+        int n;
+        double start; // after t0
+        std::optional<double> end;
+    };
+    struct Case {
+        const char *name;
+        QList<Row> table;
+        QStringList shown; // oldest first: "start - end length"
+    };
+    const Case cases[] = {
+        {"the next span starts later, before the load",
+         {{1, 0, std::nullopt}, {2, 300, 400}},
+         {"17:26 - 17:31 5m", "17:31 - 17:32 1m"}},
+        {"a span at the same moment, then a later one",
+         {{1, 0, std::nullopt}, {2, 0, 120}, {3, 600, 700}},
+         {"17:26 - 17:36 10m", "17:26 - 17:28 2m", "17:36 - 17:37 1m"}},
+        {"a span at the same moment and none later",
+         {{1, 0, std::nullopt}, {2, 0, 60}},
+         {"17:26 - Now 1h", "17:26 - 17:27 1m"}},
+        // A 25-second span, then a session whose clock ran a day fast.
+        {"the only later start is after the load",
+         {{1, 0, std::nullopt}, {2, 86400 + 180, 86400 + 200}},
+         {"17:26 - Now 1h", "17:29 - 17:29 0m"}},
+        {"the next span starts at the load's moment",
+         {{1, 0, std::nullopt}, {2, 3600, std::nullopt}},
+         {"17:26 - 18:26 1h", "18:26 - Now 0m"}},
+        {"several open spans",
+         {{1, 0, std::nullopt}, {2, 120, std::nullopt}, {3, 120, std::nullopt}, {4, 300, 360}},
+         {"17:26 - 17:28 2m", "17:28 - 17:31 3m", "17:28 - 17:31 3m", "17:31 - 17:32 1m"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(load);
+        QList<FocusSpan> table;
+        for (const Row &row : c.table)
+            table.append(span(uuid(row.n), t0 + row.start, row.end ? std::optional(t0 + *row.end) : std::nullopt,
+                              snapshotA()));
+        ASSERT_TRUE(h.database().upsertSpans(table));
+
+        auto &store = h.open();
+        const Date now = h.clock;
+        QStringList shown;
+        const QList<HistoryTimelineEntry> entries =
+            store.timelineEntries(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, now);
+        for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry)
+            shown.append(HistoryTime::timeRangeLine(*entry, english) + u' '
+                         + historyDurationText(focusedSeconds(*entry, now)));
+        EXPECT_EQ(shown, c.shown);
+        for (const FocusSpan &span : store.spans()) {
+            if (span.endedAt) {
+                EXPECT_EQ(span.endedBecause, QStringLiteral("focus_changed")) << span.id.toStdString();
+                EXPECT_EQ(span.endSnapshot, span.startSnapshot) << span.id.toStdString();
+            }
+        }
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        EXPECT_EQ(h.database().loadSpans(), store.spans().toList()) << "written as shown";
+    }
 }
 
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)

@@ -7,9 +7,13 @@
 
 #include "history_test_support.h"
 
+#include "base/atomic_file.h"
+#include "history/focus_span_deletions_file.h"
 #include "history/focus_span_json_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace qm {
 namespace {
@@ -144,6 +148,61 @@ TEST(FocusHistoryLockedFile, AQuitWhileLockedLeavesTheSpansForTheNextStart)
         EXPECT_EQ(next.spans().toList(), expected);
         ASSERT_TRUE(next.flushDatabaseWrites());
         EXPECT_EQ(l.h.database().loadSpans(), expected);
+    }
+}
+
+// A quit that can neither get its changes into the locked table nor keep them in their files
+// (the disk is full) says so on standard error, where no logging rule can hide it: one line
+// for the spans and one for the deletions, each with how many, the file and why. A quit that
+// keeps them says nothing.
+TEST(FocusHistoryLockedFile, AQuitThatCannotKeepItsChangesSaysSoOnStandardError)
+{
+    for (const bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "the disk is full" : "there is room");
+        test::StoreHarness h;
+        h.busyTimeoutMilliseconds = 50;
+        h.writeRetryDelay = std::chrono::hours(1);
+        h.quitWriteWait = 300ms;
+        QList<FocusSpan> earlier;
+        for (int n = 1; n <= 3; ++n)
+            earlier.append(test::span(test::uuid(n), 799990000 + n * 60.0, 799990000 + n * 60.0 + 30, paneA()));
+        ASSERT_TRUE(h.database().upsertSpans(earlier));
+        auto &store = h.open(FocusHistoryStore::Recording::recordsFocus, 3);
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        LockHolder holder(h.databasePath(), Lock::writes);
+        // Two spans of this session, each pushing the oldest out at the cap of three.
+        const Date t0 = h.clock;
+        store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0);
+        store.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), t0.addingSeconds(60));
+        store.suspendActiveFocus(t0.addingSeconds(120), QStringLiteral("user_idle"));
+
+        test::StandardErrorCapture standardError;
+        {
+            std::optional<AtomicFile::InjectedFailure> full;
+            if (diskFull)
+                full.emplace(AtomicFile::Step::write, ENOSPC);
+            store.close();
+        }
+        QStringList told = standardError.lines();
+        told.removeIf([](const QString &line) { return !line.startsWith(QStringLiteral("Quillmarsh: ")); });
+        if (diskFull) {
+            EXPECT_EQ(told, (QStringList{
+                                QStringLiteral("Quillmarsh: 2 focus spans could not be kept: writing %1 failed: No "
+                                               "space left on device")
+                                    .arg(h.jsonPath()),
+                                QStringLiteral("Quillmarsh: 2 focus span deletions could not be kept: writing %1 "
+                                               "failed: No space left on device")
+                                    .arg(h.pendingDeletionsPath()),
+                            }));
+            EXPECT_FALSE(QFileInfo::exists(h.jsonPath()));
+            EXPECT_FALSE(QFileInfo::exists(h.pendingDeletionsPath()));
+        } else {
+            EXPECT_EQ(told, QStringList());
+            EXPECT_EQ(readFocusSpanJSONFile(h.jsonPath()).value_or(QList<FocusSpan>()).size(), 2);
+            QStringList deleted = readFocusSpanDeletionsFile(h.pendingDeletionsPath()).value_or(QStringList());
+            deleted.sort();
+            EXPECT_EQ(deleted, (QStringList{test::uuid(1), test::uuid(2)}));
+        }
     }
 }
 

@@ -19,6 +19,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     written.carry = FocusHistoryRepairRecord::FileStamp{2049, 13, 8192};
     written.carriesRows = true;
     written.readRows = 9007199254740993;
+    written.readEveryRow = true;
     written.removalsUnreadBefore = 1797000000.123456;
     const std::optional<FocusHistoryRepairRecord> read = FocusHistoryRepairRecord::fromJson(written.toJson(), prefix);
     ASSERT_TRUE(read);
@@ -29,6 +30,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     EXPECT_EQ(read->carry, written.carry);
     EXPECT_TRUE(read->carriesRows);
     EXPECT_EQ(read->readRows, written.readRows);
+    EXPECT_TRUE(read->readEveryRow);
     EXPECT_EQ(read->removalsUnreadBefore, written.removalsUnreadBefore) << "to the last bit of the moment";
 
     const std::optional<FocusHistoryRepairRecord> earlier = FocusHistoryRepairRecord::fromJson(
@@ -36,6 +38,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
     ASSERT_TRUE(earlier);
     EXPECT_TRUE(earlier->isFromEarlierVersion());
     EXPECT_TRUE(earlier->carriesRows);
+    EXPECT_FALSE(earlier->readEveryRow) << "not known";
 
     const char *const unusable[] = {
         "",
@@ -54,6 +57,7 @@ TEST(FocusHistoryRepairRecord, ReadsBackWhatItWroteAndNothingOutOfRange)
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":"-3"})",
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readRows":3})",
         R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"removalsUnreadBefore":"1"})",
+        R"({"aside":"focus-history.unreadable-x.sqlite","damaged":{"device":"1","inode":"2","size":"1"},"readEveryRow":1})",
     };
     for (const char *text : unusable) {
         SCOPED_TRACE(text);

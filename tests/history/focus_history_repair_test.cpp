@@ -15,6 +15,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -203,7 +205,8 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
     struct Case {
         const char *name;
         std::function<void(const QString &path)> damage;
-        QStringList readable;
+        QStringList readable; // empty: those of the other leaves
+        bool everyRowRead = false;
     };
     QList<FocusSpan> earlier;
     for (int i = 1; i <= 300; ++i)
@@ -218,7 +221,7 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
          [](const QString &path) {
              test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
          },
-         idsOf(earlier)},
+         idsOf(earlier), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +272,8 @@ TEST(FocusHistoryRepair, TooLittleRoomIsToldAndTheNextStartTriesAgain)
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(folder + u'/' + aside.first()), damagedBytes);
         EXPECT_EQ(store->movedAsideDatabase(),
-                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size()), qsizetype(readable.size())}));
+                  (FocusHistoryDatabase::MovedAside{folder + u'/' + aside.first(), qsizetype(readable.size()),
+                                                    qsizetype(readable.size()), 0, std::nullopt, c.everyRowRead}));
         EXPECT_EQ(idsOf(FocusHistoryDatabase(path).loadSpans()), readable + recorded);
         store->close();
     }
@@ -1086,9 +1090,10 @@ TEST(FocusHistoryRepair, ACarryNeverForgetsWhatTheHistoryRemoved)
         EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::ninetyDays, &told), history.lastWeek);
         const QStringList aside = entries(h.folder, QStringLiteral("focus-history.unreadable-*.sqlite"));
         ASSERT_EQ(aside.size(), 1);
+        // Every span was read: only what it removed was damaged, or an index.
         QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; "
-                                          "a new one holds the 7 spans SQLite could still read through its table and "
-                                          "indexes, and any others are only in %1.")
+                                          "SQLite could still read every span of it, and a new one holds them all (7 "
+                                          "spans).")
                                .arg(aside.first());
         if (c.moment == Moment::carry)
             expected += QStringLiteral(" What it had removed could not all be read, so copies of spans from before %1 "
@@ -1261,6 +1266,42 @@ TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
         }
         store.close();
     }
+}
+
+// The note of the cap after a kept carry was brought in names as many spans as the cap
+// removed, numbers written with separators: also the one pushed out by the session's
+// first span, recorded while the history was loading, after an earlier session had left
+// its last span open.
+TEST(FocusHistoryRepair, TheCapNoteNamesEverySpanTheCapRemoved)
+{
+    test::StoreHarness h;
+    QList<FocusSpan> live = numberedSpans(1, 1100);
+    live.last() = test::span(live.last().id, live.last().startedAt.referenceSeconds(), std::nullopt, paneA());
+    ASSERT_TRUE(h.database().upsertSpans(live));
+    makeHistory(h.folder + QStringLiteral("/focus-history.carried-20250101T000000Z.sqlite"), 2001, 1200);
+
+    // The load waits behind a task that holds the pool's only thread.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    h.loading = FocusHistoryStore::Loading::inBackground;
+    h.loadingPool = &pool;
+    auto &store = h.open(FocusHistoryStore::Recording::recordsFocus, 1000);
+    store.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), h.clock);
+    gate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return store.isLoaded(); }));
+    ASSERT_TRUE(store.flushDatabaseWrites());
+
+    const std::optional<QSet<QString>> removed = h.database().removedSpanIDs();
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 1301) << "1,100 + 1,200 + the session's span, less the cap";
+    EXPECT_EQ(store.spans().size(), 1000);
+    EXPECT_EQ(store.leftOutSpansMessage(),
+              QStringLiteral("Bringing in 1,200 spans kept aside from a damaged history took the history past its "
+                             "limit of 1,000 spans, so its %1 oldest spans were removed.")
+                  .arg(QLocale(QLocale::English).toString(qsizetype(removed->size()))));
+    store.close();
 }
 
 // A start whose message nobody saw (it was killed just after the swap) leaves the file

@@ -270,7 +270,7 @@ TEST(FocusHistoryStore, ARetentionChangeDropsSpansAtOnceAndDeletesTheirRowsEvenW
         std::optional<SqliteDatabase> other;
         if (checkUnderWay) {
             // Copies an earlier quit left behind, of spans ten and sixty days old.
-            ASSERT_TRUE(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {spans[289], spans[239]}));
+            ASSERT_EQ(FocusHistoryStore::keepInJSONFile(h.jsonPath(), {spans[289], spans[239]}), std::nullopt);
             // The check waits for the other process's lock until the quit ends it.
             h.busyTimeoutMilliseconds = 3600 * 1000;
             h.loading = FocusHistoryStore::Loading::inBackground;

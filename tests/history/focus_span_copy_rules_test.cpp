@@ -70,6 +70,7 @@ TEST(FocusSpanCopyRules, EachCopyIsTakenOrLeftByHowFarTheTableHoldsItsSpan)
         Fate fate;
         bool doneOnceImported; // the copy leaves focus-history.json once the import is on disk
         bool doneAtOnce;       // ... whatever the import
+        FocusHistoryDatabase::RowsMet met = {}; // what the import found in place of the copy
     };
     const QString id = uuid(7);
     const Case cases[] = {
@@ -101,6 +102,11 @@ TEST(FocusSpanCopyRules, EachCopyIsTakenOrLeftByHowFarTheTableHoldsItsSpan)
          span(id, recent, recent + 60, pane()), Removals{}, false, Fate::held, true, true},
         {"a closed copy of a row that ended earlier", span(id, recent, recent + 30, pane()),
          span(id, recent, recent + 60, pane()), Removals{}, false, Fate::behind, false, false},
+        // Rows this version cannot decode are not among the table's spans.
+        {"a copy of a row that holds a newer version's span of it", std::nullopt,
+         span(id, recent, recent + 60, pane()), Removals{}, false, Fate::added, true, false, {{id}, {}}},
+        {"a copy of a row that holds no span of it", std::nullopt, span(id, recent, recent + 60, pane()), Removals{},
+         false, Fate::added, false, false, {{}, {id}}},
     };
     const FocusHistoryStore::Retention week{FocusHistoryRetentionPolicy::sevenDays, 100000,
                                             Date::fromReferenceSeconds(now)};
@@ -115,8 +121,8 @@ TEST(FocusSpanCopyRules, EachCopyIsTakenOrLeftByHowFarTheTableHoldsItsSpan)
         const auto plan = FocusSpanCopyRules::plan(table, {c.copy}, c.removals, deleting, week);
         const auto fate = fateOf(plan, id);
         EXPECT_EQ(fate, c.fate) << (fate ? nameOf(*fate) : "none");
-        EXPECT_EQ(plan.doneWith(true).contains(id), c.doneOnceImported);
-        EXPECT_EQ(plan.doneWith(false).contains(id), c.doneAtOnce);
+        EXPECT_EQ(plan.doneWith(c.met).contains(id), c.doneOnceImported);
+        EXPECT_EQ(plan.doneWith(std::nullopt).contains(id), c.doneAtOnce);
     }
 }
 

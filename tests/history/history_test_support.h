@@ -9,11 +9,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QUuid>
 
 #include <memory>
 
+#include <fcntl.h>
 #include <ostream>
+#include <unistd.h>
 
 // Readable QString values in assertion messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -27,7 +30,7 @@ inline void PrintTo(const FocusHistoryDatabase::MovedAside &movedAside, std::ost
 {
     const auto count = [](const std::optional<qsizetype> &n) { return n ? std::to_string(*n) : std::string("unknown"); };
     *out << movedAside.path.toStdString() << ", carried " << count(movedAside.carriedSpans) << " of "
-         << count(movedAside.readSpans) << " read";
+         << count(movedAside.readSpans) << " read" << (movedAside.readEveryRow ? ", every row" : "");
 }
 
 } // namespace qm
@@ -164,6 +167,43 @@ public:
 private:
     int m_count = 0;
     QMetaObject::Connection m_connection;
+};
+
+// What the process writes to standard error (file descriptor 2, below any logging rule)
+// while one is alive, kept in a file of its own; the stream is put back as it ends.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+        : m_path(makeTempFolder(QStringLiteral("stderr")) + QStringLiteral("/stderr.txt")),
+          m_saved(::dup(STDERR_FILENO))
+    {
+        const int file = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    // Puts the stream back; its lines written meanwhile.
+    QStringList lines()
+    {
+        restore();
+        return QString::fromUtf8(readFile(m_path)).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_path;
+    int m_saved;
 };
 
 // Runs the event loop until the condition holds or the time is up (as generous as the
