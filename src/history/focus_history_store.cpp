@@ -136,7 +136,9 @@ struct FocusHistoryStore::LoadedSpans {
             later = std::max(later, i + 1);
             while (later < spans.size() && spans[later].startedAt <= spans[i].startedAt)
                 ++later;
-            if (later == spans.size() || !FocusSpanCopyRules::closeLeftOpen(spans[i], spans[later].startedAt, now))
+            const std::optional<Date> nextStart =
+                later < spans.size() ? std::optional(spans[later].startedAt) : std::nullopt;
+            if (!FocusSpanCopyRules::closeLeftOpen(spans[i], nextStart, now))
                 continue;
             if (!oldestClosedEndBound || *spans[i].endedAt < *oldestClosedEndBound)
                 oldestClosedEndBound = spans[i].endedAt;

@@ -125,11 +125,12 @@ QList<FocusSpan> FocusSpanCopyRules::merged(QList<FocusSpan> tableSpans, const P
     return tableSpans;
 }
 
-bool FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, Date nextStart, Date now)
+bool FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now)
 {
-    if (!(span.startedAt < nextStart) || now < nextStart)
+    const Date end = nextStart ? std::min(*nextStart, now) : now;
+    if (!(span.startedAt < end))
         return false;
-    span.endedAt = nextStart;
+    span.endedAt = end;
     span.endedBecause = QStringLiteral("focus_changed");
     if (!span.endSnapshot)
         span.endSnapshot = span.startSnapshot;

@@ -74,15 +74,15 @@ public:
     // span order.
     static QList<FocusSpan> merged(QList<FocusSpan> tableSpans, const Plan &plan, const QSet<QString> &left = {});
 
-    // An open span that a later one follows was left open by a session that ended without
+    // An open span that others follow was left open by a session that ended without
     // closing it (a crash, a kill, or a quit before its history had loaded): it is closed
     // where that session's next focus change would have closed it, at `nextStart`, the
-    // start of the first span that started after it. Never at a moment after `now`, when
-    // the start reads the history: such a span comes from a session whose clock ran fast,
-    // and would stretch a span of seconds over a day. Returns whether it closed the span;
-    // one it leaves open stays so, as a lone open span does (the last is closed by this
-    // session's first focus change).
-    static bool closeLeftOpen(FocusSpan &span, Date nextStart, Date now);
+    // start of the first span that started after it. Never after `now`, when the start
+    // reads the history: a later span from a session whose clock ran fast would stretch a
+    // span of seconds over a day, so it ends at the latest there, as a crashed session's
+    // span does (without a later span too). Returns whether it closed the span; one that
+    // starts at or after that moment stays open.
+    static bool closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now);
 };
 
 } // namespace qm

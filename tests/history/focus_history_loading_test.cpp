@@ -426,13 +426,13 @@ TEST(FocusHistoryLoading, AQuitWhileTheLoadCountsTheDailyActivityEndsTheCountAnd
     EXPECT_EQ(h.daily->ingestedSpanIDs().size(), table.size() + 1);
 }
 
-// A span a crashed session left open is closed by a later start where that session's next
-// focus change would have closed it: at the start of the first span that started after
-// it, never with no length, and never at a moment after the start reads the history (the
-// span after it may come from a session whose clock ran a day fast). Without such a span
-// it stays open, as a lone open span always did. History shows each span's start, end and
-// length; what the start closed is written as shown.
-TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartThatIsNotAfterTheLoad)
+// A span a crashed session left open behind others is closed by a later start where that
+// session's next focus change would have closed it: at the start of the first span that
+// started after it, never with no length, and never at a moment after the start reads the
+// history (the span after it may come from a session whose clock ran a day fast): then,
+// and without a later span, at that moment, as a crashed session's last span is. History
+// shows each span's start, end and length; what the start closed is written as shown.
+TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartButNeverAfterTheLoad)
 {
     test::ScopedTimeZone zone("UTC");
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
@@ -457,11 +457,14 @@ TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartThatIsNotAfte
          {"17:26 - 17:36 10m", "17:26 - 17:28 2m", "17:36 - 17:37 1m"}},
         {"a span at the same moment and none later",
          {{1, 0, std::nullopt}, {2, 0, 60}},
-         {"17:26 - Now 1h", "17:26 - 17:27 1m"}},
+         {"17:26 - 18:26 1h", "17:26 - 17:27 1m"}},
         // A 25-second span, then a session whose clock ran a day fast.
         {"the only later start is after the load",
          {{1, 0, std::nullopt}, {2, 86400 + 180, 86400 + 200}},
-         {"17:26 - Now 1h", "17:29 - 17:29 0m"}},
+         {"17:26 - 18:26 1h", "17:29 - 17:29 0m"}},
+        {"the open span itself starts after the load",
+         {{1, 0, 60}, {2, 86400, std::nullopt}, {3, 86400 + 180, 86400 + 200}},
+         {"17:26 - 17:27 1m", "17:26 - Now 0m", "17:29 - 17:29 0m"}},
         {"the next span starts at the load's moment",
          {{1, 0, std::nullopt}, {2, 3600, std::nullopt}},
          {"17:26 - 18:26 1h", "18:26 - Now 0m"}},
