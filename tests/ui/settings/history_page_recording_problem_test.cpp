@@ -60,7 +60,7 @@ TEST(HistoryPage, SaysInOneLineWhyTheHistoryIsNotBeingRecorded)
 }
 
 // What came across is what SQLite still reads through the table and its indexes; the
-// sentence names the file moved aside as where the rest is, also when nothing came across.
+// sentence names the file moved aside, and as where the rest is wherever any may be left.
 TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideWhatCameAcrossAndWhereTheRestIs)
 {
     struct Case {
@@ -70,8 +70,7 @@ TEST(HistoryPage, SaysThatADamagedHistoryWasMovedAsideWhatCameAcrossAndWhereTheR
     const Case cases[] = {
         // The rows themselves all come across.
         {"idx_focus_spans_started_at",
-         u"a new one holds the 3 spans SQLite could still read through its table and indexes, and any others are "
-         "only in <name>."_s},
+         u"SQLite could still read every span of it, and a new one holds them all (3 spans)."_s},
         // The rows may still lie in the file, but SQLite reaches none of them.
         {"focus_spans",
          u"SQLite could read none of its spans through its table or indexes, so the new one starts empty and they "
