@@ -37,21 +37,23 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
+using qm::TerminationSignalWatcher;
+
 int runCompilerAPIService(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmarsh"));
-    qm::TerminationSignalWatcher watcher;
-    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
+    TerminationSignalWatcher watcher;
+    QObject::connect(&watcher, &TerminationSignalWatcher::terminationRequested, &application,
                      &QCoreApplication::quit);
-    if (watcher.hasTerminationRequest())
+    if (TerminationSignalWatcher::hasTerminationRequest())
         return 0;
 
     auto runtime = std::make_unique<qm::CompilerAPIServiceRuntime>();
     runtime->start();
     QuillmarshMain::compilerAPIServiceRuntime = std::move(runtime);
     // A signal during the start is read here: a quit before exec() would be lost.
-    const int status = watcher.hasTerminationRequest() ? 0 : QCoreApplication::exec();
+    const int status = TerminationSignalWatcher::hasTerminationRequest() ? 0 : QCoreApplication::exec();
 
     // The monitors and the listener stop, and the runtime goes, while the application
     // object that their timers and threads rely on still exists.
@@ -65,20 +67,35 @@ int runSidebarApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
     QApplication::setQuitOnLastWindowClosed(false);
+    TerminationSignalWatcher watcher;
+    QObject::connect(&watcher, &TerminationSignalWatcher::terminationRequested, &application,
+                     &QCoreApplication::quit);
+    // The X server going away ends the process from inside Qt (see DisplayLossShutdown),
+    // during the start too: the quit's steps run first all the same, for what the start
+    // has built. They stop the monitors, close the focus span, write the history and the
+    // daily activity and stop the listener; they close no window.
+    qm::SidebarApplicationRuntime *builtRuntime = nullptr;
+    qm::DisplayLossShutdown displayLossShutdown([&builtRuntime] {
+        if (builtRuntime)
+            builtRuntime->shutdown();
+    });
+    // Each step of the start gives way to a quit that came during the one before.
+    if (TerminationSignalWatcher::hasTerminationRequest())
+        return 0;
     // Other windows' frames and the pointer, as the X server gives them, on a scaled desktop too.
     qm::useQtDevicePixelMapping();
-    qm::TerminationSignalWatcher watcher;
-    QObject::connect(&watcher, &qm::TerminationSignalWatcher::terminationRequested, &application,
-                     &QCoreApplication::quit);
 
     // One sidebar per user and home: a second launch shows the first one's and ends,
     // also when both start at the same instant. The claim lives as long as the process.
     qm::SidebarInstanceClaim claim(qm::RunningInstanceLock::defaultLockPath(),
                                    qm::RunningInstanceChannel::defaultServerName());
-    if (!claim.isPrimary() || watcher.hasTerminationRequest())
+    if (!claim.isPrimary() || TerminationSignalWatcher::hasTerminationRequest())
         return 0;
 
-    qm::SidebarApplicationRuntime runtime;
+    auto dependencies = qm::SidebarApplicationRuntime::Dependencies::application();
+    dependencies.quitRequested = &TerminationSignalWatcher::hasTerminationRequest;
+    qm::SidebarApplicationRuntime runtime(std::move(dependencies));
+    builtRuntime = &runtime;
     QObject::connect(&claim.channel(), &qm::RunningInstanceChannel::reopenRequested, &runtime,
                      &qm::SidebarApplicationRuntime::reopen);
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &runtime,
@@ -87,16 +104,12 @@ int runSidebarApplication(int argc, char **argv)
                              runtime.didBecomeActive();
                      });
     runtime.start();
-    // The X server going away ends the process from inside the event loop (see
-    // DisplayLossShutdown): the quit's steps run first all the same. They stop the
-    // monitors, close the focus span, write the history and the daily activity and stop
-    // the listener; they close no window.
-    qm::DisplayLossShutdown displayLossShutdown([&runtime] { runtime.shutdown(); });
     // A signal during the start is read here: a quit before exec() would be lost.
-    const int status = watcher.hasTerminationRequest() ? 0 : QApplication::exec();
+    const int status =
+        !runtime.isStarted() || TerminationSignalWatcher::hasTerminationRequest() ? 0 : QApplication::exec();
     displayLossShutdown.disarm();
-    // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything stops in order
-    // while the application object still exists.
+    // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything the start began
+    // stops in order while the application object still exists.
     runtime.shutdown();
     return status;
 }
@@ -105,13 +118,19 @@ int runSidebarApplication(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // First: from here on a termination signal waits for the event loop, which quits on
-    // it, instead of ending the process mid-start or mid-write.
+    // First: from here on a termination signal waits for the next step of the start or
+    // for the event loop, which quits on it, instead of ending the process mid-write.
     qm::TerminationSignalWatcher::catchSignals();
     qm::limitAllocatorRetention();
     qm::raiseOpenFileLimit();
+    if (TerminationSignalWatcher::hasTerminationRequest())
+        return 0;
     qm::PrivateDataFolder::tightenExisting();
+    if (TerminationSignalWatcher::hasTerminationRequest())
+        return 0;
     qm::PrivateDataFolder::removeLeftoverTemporaries();
+    if (TerminationSignalWatcher::hasTerminationRequest())
+        return 0;
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
     if (mode == qm::QuillmarshRuntimeMode::compilerAPIService)
         return runCompilerAPIService(argc, argv);

@@ -14,6 +14,8 @@ namespace {
 // [0] is written by the handler, [1] read by the watcher. Both ends never block: a full
 // pipe already holds a request, and the start only looks at what is there.
 int g_signalSockets[2] = {-1, -1};
+// A signal was read from the pipe (main thread only).
+bool g_requested = false;
 
 void handleSignal(int signalNumber)
 {
@@ -73,8 +75,8 @@ bool TerminationSignalWatcher::hasTerminationRequest()
 {
     unsigned char byte = 0;
     while (g_signalSockets[1] >= 0 && ::read(g_signalSockets[1], &byte, 1) == 1)
-        m_requested = true;
-    return m_requested;
+        g_requested = true;
+    return g_requested;
 }
 
 void TerminationSignalWatcher::readSignal()
@@ -82,7 +84,7 @@ void TerminationSignalWatcher::readSignal()
     unsigned char byte = 0;
     if (::read(g_signalSockets[1], &byte, 1) != 1)
         return;
-    m_requested = true;
+    g_requested = true;
     emit terminationRequested(byte);
 }
 

@@ -24,10 +24,11 @@ public:
     explicit TerminationSignalWatcher(QObject *parent = nullptr);
     ~TerminationSignalWatcher() override;
 
-    // Whether a signal has come, also one still waiting in the pipe, which this reads.
-    // For the start, before the event loop runs: a quit asked for before it runs would
-    // be lost, and the work before it need not be done.
-    bool hasTerminationRequest();
+    // Whether a signal has come, also one still waiting in the pipe, which this reads;
+    // from any watcher or none. For the start, before the event loop runs, between its
+    // steps: a quit asked for before it runs would be lost, and the steps after it need
+    // not be done.
+    static bool hasTerminationRequest();
 
 signals:
     void terminationRequested(int signalNumber);
@@ -35,7 +36,6 @@ signals:
 private:
     void readSignal();
     QSocketNotifier *m_notifier = nullptr;
-    bool m_requested = false;
 };
 
 } // namespace qm

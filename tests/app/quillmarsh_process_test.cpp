@@ -89,9 +89,10 @@ TEST(QuillmarshProcess, StaysUpAndExitsCleanlyOnTerminationSignals)
 }
 
 // A signal that comes while the process starts, before its event loop runs, ends it
-// as a quit does: status 0, not killed by the signal's default action. The launcher
-// here leaves the signals blocked, so the one sent at once waits for the very start
-// of main() (and reaches whatever handler is in place by then).
+// as a quit does: status 0, not killed by the signal's default action, and the start
+// gives way to it: the steps after it are never begun, so nothing is made in the home
+// folder. The launcher here leaves the signals blocked, so the one sent at once waits for
+// the very start of main() (and reaches whatever handler is in place by then).
 TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
 {
     struct Case {
@@ -108,7 +109,8 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
     };
     for (const Case &c : cases) {
         QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
-        environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("early-home")));
+        const QString home = test::makeTempFolder(QStringLiteral("early-home"));
+        environment.insert(QStringLiteral("HOME"), home);
         if (c.arguments.isEmpty())
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess process;
@@ -130,6 +132,8 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
         ASSERT_TRUE(ended) << c.name << ": still running";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
+        const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
     }
 }
 

@@ -86,11 +86,38 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
         m_ownEdgePaddings = std::make_unique<ThemeEdgePaddings>(ThemeManager::shared());
         d.edgePaddings = m_ownEdgePaddings.get();
     }
+    m_built = runSteps({&SidebarApplicationRuntime::buildStore, &SidebarApplicationRuntime::buildPanels,
+                        &SidebarApplicationRuntime::buildMonitors, &SidebarApplicationRuntime::buildCompilerAPIService,
+                        &SidebarApplicationRuntime::buildSettingsWindow, &SidebarApplicationRuntime::buildHistoryWindow,
+                        &SidebarApplicationRuntime::buildShareCardWindow, &SidebarApplicationRuntime::buildMainMenu});
+}
 
-    m_store = d.makeStore();
+bool SidebarApplicationRuntime::quitRequested() const
+{
+    return m_dependencies.quitRequested && m_dependencies.quitRequested();
+}
+
+bool SidebarApplicationRuntime::runSteps(std::initializer_list<Step> steps)
+{
+    for (const Step step : steps) {
+        if (quitRequested())
+            return false;
+        (this->*step)();
+    }
+    return true;
+}
+
+void SidebarApplicationRuntime::buildStore()
+{
+    m_store = m_dependencies.makeStore();
     // Links in a Markdown file open the focused project's files in the viewer, no others.
     ViewerWindowController::shared().setFocusedProjectPathProvider(
         [store = m_store.get()] { return store->currentProjectPath(); });
+}
+
+void SidebarApplicationRuntime::buildPanels()
+{
+    Dependencies &d = m_dependencies;
     // One collapse state for every panel.
     m_collapseState = std::make_unique<SidebarCollapseState>(d.userDefaults);
     // An install from Settings shows in the panels, and the other way round.
@@ -117,20 +144,30 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
 
     m_statusMenuController = std::make_unique<StatusMenuController>(*m_panelController, AppUpdateController::shared(),
                                                                     d.workspace, m_windowActions, m_store.get());
+}
 
+void SidebarApplicationRuntime::buildMonitors()
+{
+    Dependencies &d = m_dependencies;
     m_monitors.push_back(d.makeTmuxMonitor(*m_store));
     if (d.makeDesktopFocusServices) {
         for (auto &service : d.makeDesktopFocusServices(*m_store, *d.workspace))
             m_monitors.push_back(std::move(service));
     }
     m_monitors.push_back(d.makeAgentContextMonitor(*m_store));
+}
 
-    m_compilerAPIService = d.makeCompilerAPIService(*m_store, d.compilerAPIPort);
+void SidebarApplicationRuntime::buildCompilerAPIService()
+{
+    m_compilerAPIService = m_dependencies.makeCompilerAPIService(*m_store, m_dependencies.compilerAPIPort);
+}
 
+void SidebarApplicationRuntime::buildSettingsWindow()
+{
     SettingsWindowController::Dependencies settings;
     settings.store = m_store.get();
     settings.panelController = m_panelController.get();
-    settings.services = d.settingsServices;
+    settings.services = m_dependencies.settingsServices;
     settings.services.tmuxIntegrationStatus = m_tmuxIntegrationStatus.get();
     // An install's last step may come after this object is gone (a test's runtime).
     settings.services.releaseCompilerAPIFallbackForInstall = [self = QPointer(this)] {
@@ -149,20 +186,29 @@ SidebarApplicationRuntime::SidebarApplicationRuntime(Dependencies dependencies, 
     m_windowActions.showSettings = [controller = m_settingsWindowController.get()] {
         controller->showSettings(SettingsPage::general);
     };
+}
 
+void SidebarApplicationRuntime::buildHistoryWindow()
+{
     HistoryWindowController::Dependencies history;
     history.history = &m_store->focusHistoryStore();
-    history.userDefaults = d.userDefaults;
+    history.userDefaults = m_dependencies.userDefaults;
     m_historyWindowController = std::make_unique<HistoryWindowController>(std::move(history));
     HistoryWindowController::setShared(m_historyWindowController.get());
     m_windowActions.showHistory = [controller = m_historyWindowController.get()] { controller->showHistory(); };
+}
 
+void SidebarApplicationRuntime::buildShareCardWindow()
+{
     m_shareCardWindowController = std::make_unique<ShareCardWindowController>(*m_store);
     ShareCardWindowController::setShared(m_shareCardWindowController.get());
+}
 
+void SidebarApplicationRuntime::buildMainMenu()
+{
     m_mainMenuController = std::make_unique<MainMenuController>(
         *m_statusMenuController, AppUpdateController::shared(), m_windowActions, [this] { showAboutPanel(); },
-        d.menuSleep);
+        m_dependencies.menuSleep);
     AppForegrounding::setMenuCustomizationPass([menu = m_mainMenuController.get()](QWidget *window) {
         menu->carryIn(window);
         menu->runCustomizationPass();
@@ -185,56 +231,78 @@ SidebarApplicationRuntime::~SidebarApplicationRuntime()
 
 void SidebarApplicationRuntime::start()
 {
-    if (m_started)
+    if (m_started || !m_built)
         return;
     m_started = true;
-    Dependencies &d = m_dependencies;
+    m_startedWhole = runSteps({&SidebarApplicationRuntime::showSidebar, &SidebarApplicationRuntime::startMonitors,
+                               &SidebarApplicationRuntime::watchSuspension,
+                               &SidebarApplicationRuntime::startCompilerAPIListenerUnlessDedicatedServiceOwnsPort,
+                               &SidebarApplicationRuntime::schedulePresentations});
+}
 
-    if (d.applyTheme)
-        d.applyTheme();
+void SidebarApplicationRuntime::showSidebar()
+{
+    if (m_dependencies.applyTheme)
+        m_dependencies.applyTheme();
     m_panelController->showSidebar();
+}
 
-    for (const auto &monitor : m_monitors)
+void SidebarApplicationRuntime::startMonitors()
+{
+    for (const auto &monitor : m_monitors) {
         monitor->start();
+        ++m_startedMonitors;
+    }
+}
+
+void SidebarApplicationRuntime::watchSuspension()
+{
     m_monitorSuspensionCoordinator = std::make_unique<MonitorSuspensionCoordinator>(
-        m_monitors, d.sessionEvents ? d.sessionEvents : WorkspaceSessionEvents::shared());
+        m_monitors, m_dependencies.sessionEvents ? m_dependencies.sessionEvents : WorkspaceSessionEvents::shared());
     m_monitorSuspensionCoordinator->activate();
+}
 
-    startCompilerAPIListenerUnlessDedicatedServiceOwnsPort();
-
-    LaunchSetupCoordinator::schedulePresentationIfNeeded(this, m_windowActions.showSetup, d.launchSetupDelay,
-                                                         d.userDefaults, d.detectTmuxStatus);
+void SidebarApplicationRuntime::schedulePresentations()
+{
+    LaunchSetupCoordinator::schedulePresentationIfNeeded(this, m_windowActions.showSetup,
+                                                         m_dependencies.launchSetupDelay, m_dependencies.userDefaults,
+                                                         m_dependencies.detectTmuxStatus);
     m_mainMenuController->scheduleCustomization();
 }
 
 void SidebarApplicationRuntime::shutdown()
 {
-    if (!m_started || m_shutDown)
+    // Ends what the start began, also where it gave way to a quit part way.
+    if (!m_store || m_shutDown)
         return;
     m_shutDown = true;
     ++m_probeGeneration;
     m_probePending = false;
-    m_mainMenuController->cancelCustomization();
+    if (m_mainMenuController)
+        m_mainMenuController->cancelCustomization();
     // No wake or unlock may start the monitors again while they are stopped.
-    m_monitorSuspensionCoordinator->deactivate();
-    for (const auto &monitor : m_monitors)
-        monitor->stop();
+    if (m_monitorSuspensionCoordinator)
+        m_monitorSuspensionCoordinator->deactivate();
+    for (std::size_t i = 0; i < m_startedMonitors; ++i)
+        m_monitors[i]->stop();
     // The hours the program is not running are not focus time.
     if (m_store->tracksFocusHistory())
         m_store->focusHistoryStore().closeActiveSpan(QStringLiteral("app_quit"), Date::now());
     // After the last write: the database file alone then holds the history.
     m_store->focusHistoryStore().close();
-    m_compilerAPIService->stop();
+    if (m_compilerAPIService)
+        m_compilerAPIService->stop();
 }
 
 void SidebarApplicationRuntime::reopen()
 {
-    m_panelController->showSidebar();
+    if (m_panelController)
+        m_panelController->showSidebar();
 }
 
 void SidebarApplicationRuntime::didBecomeActive()
 {
-    if (m_started && !m_shutDown)
+    if (m_startedWhole && !m_shutDown)
         m_mainMenuController->scheduleCustomization();
 }
 

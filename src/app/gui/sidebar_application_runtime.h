@@ -18,6 +18,10 @@
 // shutdown() cancels the pending probe and passes, stops the coordinator, the
 // monitors, closes the open focus span ("app_quit") and stops the listener.
 //
+// Both give way to a quit (`Dependencies::quitRequested`), which is looked at between
+// their steps: what is not begun then is never begun, and shutdown() ends only what was
+// (the history's load, with what it had not yet read left unwritten).
+//
 // Lives on the main thread, for the life of the event loop.
 
 #include "app/main_menu_customization_schedule.h"
@@ -94,6 +98,8 @@ public:
         // What the Settings window runs (tmux, systemctl, the Accessibility request);
         // nothing when left empty. The shell adds its own listener hand-over.
         SettingsServices settingsServices;
+        // Whether a quit came (no quit when empty): the start's steps give way to it.
+        std::function<bool()> quitRequested;
 
         // The real objects of the application.
         static Dependencies application();
@@ -105,6 +111,10 @@ public:
 
     void start();
     void shutdown();
+    // Whether construction and start() went through every step; false once they gave way
+    // to a quit (the accessors below then hold only what was built).
+    bool isBuilt() const { return m_built; }
+    bool isStarted() const { return m_startedWhole; }
 
     // Another launch, or the desktop, asked for the application: show the panels.
     void reopen();
@@ -138,6 +148,24 @@ public:
     ShellWindowActions &windowActions() { return m_windowActions; }
 
 private:
+    // The steps of construction and of start(), in order.
+    void buildStore();
+    void buildPanels();
+    void buildMonitors();
+    void buildCompilerAPIService();
+    void buildSettingsWindow();
+    void buildHistoryWindow();
+    void buildShareCardWindow();
+    void buildMainMenu();
+    void showSidebar();
+    void startMonitors();
+    void watchSuspension();
+    void schedulePresentations();
+    using Step = void (SidebarApplicationRuntime::*)();
+    // Runs the steps in order, each only while no quit came; true when all ran.
+    bool runSteps(std::initializer_list<Step> steps);
+    bool quitRequested() const;
+
     Dependencies m_dependencies;
     ShellWindowActions m_windowActions;
     // Declared in the order they are built; they go in reverse.
@@ -158,8 +186,12 @@ private:
     std::unique_ptr<AboutPanel> m_aboutPanel;
     quint64 m_probeGeneration = 0;
     bool m_probePending = false;
+    bool m_built = false;
     bool m_started = false;
+    bool m_startedWhole = false;
     bool m_shutDown = false;
+    // Monitors started so far, in list order.
+    std::size_t m_startedMonitors = 0;
 };
 
 } // namespace qm

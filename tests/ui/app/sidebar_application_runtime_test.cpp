@@ -178,6 +178,65 @@ TEST(SidebarApplicationRuntime, StartUpAndShutdownRunInOrder)
     EXPECT_TRUE(f.log.isEmpty()) << "a second shutdown does nothing";
 }
 
+// A quit during the start: it is looked at between the start's steps, the steps after it
+// are never begun, and the quit ends what was begun (the history among it) and no more.
+TEST(SidebarApplicationRuntime, TheStartGivesWayToAQuitBetweenItsSteps)
+{
+    struct Case {
+        int stepsBefore; // steps of construction and start() done before the quit comes
+        QStringList built;
+        QStringList started;
+        QStringList shutDown;
+    };
+    const QStringList everyCreation = {"create store",      "tray",          "create tmux", "create claude desktop",
+                                       "create t3 code", "create agent context", "create api"};
+    const Case cases[] = {
+        {0, {}, {}, {}},
+        {1, {"create store"}, {}, {}},
+        {3, {"create store", "tray", "create tmux", "create claude desktop", "create t3 code", "create agent context"},
+         {},
+         {}},
+        {8, everyCreation, {}, {}},
+        {9, everyCreation, {"apply theme"}, {}},
+        {10,
+         everyCreation,
+         {"apply theme", "start tmux (observers 0)", "start claude desktop", "start t3 code",
+          "start agent context"},
+         {"stop tmux (observers 0)", "stop claude desktop", "stop t3 code", "stop agent context"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stepsBefore);
+        RuntimeFixture f;
+        int looks = 0;
+        SidebarApplicationRuntime::Dependencies d = f.dependencies();
+        d.quitRequested = [&looks, &c] { return looks++ >= c.stepsBefore; };
+        f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+        SidebarApplicationRuntime &runtime = *f.runtime;
+        EXPECT_EQ(f.log, c.built);
+        EXPECT_EQ(runtime.isBuilt(), c.stepsBefore >= 8);
+
+        f.log.clear();
+        runtime.start();
+        EXPECT_EQ(f.log, c.started);
+        if (runtime.isBuilt()) {
+            EXPECT_EQ(bool(runtime.panelController().panel(SidebarEdge::right)), c.stepsBefore >= 9);
+        }
+        EXPECT_FALSE(runtime.isStarted());
+        EXPECT_FALSE(runtime.isProbingForDedicatedService()) << "no probe after the quit";
+
+        f.log.clear();
+        runtime.shutdown();
+        f.log.removeAll(QStringLiteral("api Stopped"));
+        EXPECT_EQ(f.log, c.shutDown);
+        // The history's load ends with the quit wherever the store was made.
+        if (c.stepsBefore == 0) {
+            EXPECT_FALSE(f.storeFixture.history) << "no store is made after the quit";
+        } else {
+            EXPECT_TRUE(f.storeFixture.history->isClosed());
+        }
+    }
+}
+
 TEST(SidebarApplicationRuntime, TheApplicationsOwnSettings)
 {
     const auto d = SidebarApplicationRuntime::Dependencies::application();
