@@ -223,6 +223,53 @@ TEST(DailyProjectActivity, TheFileIsTheCompactJsonOfTheCounts)
     EXPECT_EQ(reread.ingestedSpanIDs(), h.store.ingestedSpanIDs());
 }
 
+// The file reads as its JSON says, whatever its shape: as the store writes it (whose ids
+// are read apart from the JSON parser, so that a quit can end that read), as an older
+// version or a hand edit may have left it, or not at all.
+TEST(DailyProjectActivity, TheFileReadsAsItsJsonSaysWhateverItsShape)
+{
+    const QString a = uuid(1);
+    const QString b = uuid(2);
+    const QByteArray ids = "\"" + a.toLatin1() + "\",\"" + b.toLatin1() + "\"";
+    const QByteArray record = R"({"dayKey":"2026-03-14","projectPath":"/p","totalFocusedSeconds":5,"focusSpanCount":1})";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool readable;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"as the store writes it", "{\"ingestedSpanIDs\":[" + ids + "],\"records\":[" + record + "]}", true, {a, b}},
+        {"no ids", "{\"ingestedSpanIDs\":[],\"records\":[" + record + "]}", true, {}},
+        {"a line end after it", "{\"ingestedSpanIDs\":[" + ids + "],\"records\":[" + record + "]}\n", true, {a, b}},
+        {"indented", "{\n    \"ingestedSpanIDs\": [\n        " + ids + "\n    ],\n    \"records\": [" + record + "]\n}\n",
+         true, {a, b}},
+        {"the records first", "{\"records\":[" + record + "],\"ingestedSpanIDs\":[" + ids + "]}", true, {a, b}},
+        {"an id written with an escape",
+         "{\"ingestedSpanIDs\":[\"\\u00" + QByteArray::number(a.at(0).unicode(), 16) + a.mid(1).toLatin1()
+             + "\"],\"records\":[]}",
+         true, {a}},
+        {"an id in lower case", "{\"ingestedSpanIDs\":[\"" + a.toLower().toLatin1() + "\"],\"records\":[]}", true, {a}},
+        {"cut short among the ids", "{\"ingestedSpanIDs\":[" + ids.left(50), false, {}},
+        {"cut short after the ids", "{\"ingestedSpanIDs\":[" + ids + "],\"rec", false, {}},
+        {"a number among the ids", "{\"ingestedSpanIDs\":[" + ids + ",7],\"records\":[]}", false, {}},
+        // The parser takes it; the id is no UUID, so nothing is counted by it.
+        {"a tab inside an id", "{\"ingestedSpanIDs\":[\"A\tB\"],\"records\":[]}", true, {}},
+        {"a byte that is no UTF-8 inside an id", "{\"ingestedSpanIDs\":[\"A\xff\"],\"records\":[]}", false, {}},
+        {"no records", "{\"ingestedSpanIDs\":[" + ids + "]}", false, {}},
+        {"a record it cannot read", "{\"ingestedSpanIDs\":[" + ids + "],\"records\":[{\"dayKey\":1}]}", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::makeTempFolder(QStringLiteral("daily")) + QStringLiteral("/daily.json");
+        test::writeFile(path, c.bytes);
+        const DailyProjectActivityStore::Counts counts = DailyProjectActivityStore::Counts::read(path);
+        EXPECT_EQ(counts.unreadFileInPlace, !c.readable);
+        EXPECT_EQ(counts.ingestedSpanIDs, QSet<QString>(c.ids.cbegin(), c.ids.cend()));
+        EXPECT_EQ(counts.recordsByID.size(), c.readable && c.bytes.contains("dayKey") ? 1 : 0);
+    }
+}
+
 // Files the store cannot read; an empty content stands for a folder in the file's place.
 QList<QByteArray> unreadableContents()
 {
