@@ -4,35 +4,19 @@
 #include "base/quillmarsh_storage_paths.h"
 #include "base/release_off_thread.h"
 #include "base/standardized_path.h"
+#include "history/daily_project_activity_file.h"
 #include "models/json_text.h"
-#include "models/strict_json_reader.h"
 #include "writable/project_local_state.h"
 #include "writable/writable_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
-#include <cstring>
 #include <utility>
 
 namespace qm {
 
 namespace {
-
-struct PersistedState {
-    QList<DailyProjectActivityRecord> records;
-    QStringList ingestedSpanIDs;
-
-    static std::optional<PersistedState> fromJson(const QJsonObject &object)
-    {
-        StrictJsonReader read(object);
-        PersistedState state{read.list<DailyProjectActivityRecord>(QLatin1String("records")),
-                             read.stringList(QLatin1String("ingestedSpanIDs"))};
-        if (!read.ok())
-            return std::nullopt;
-        return state;
-    }
-};
 
 std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
 {
@@ -44,87 +28,9 @@ std::optional<QString> normalizedProjectID(const std::optional<QString> &id)
     return trimmed;
 }
 
-// How encodedState begins the file: the ids first, compact.
-constexpr QByteArrayView idsOpening = "{\"ingestedSpanIDs\":[";
-
-// The file as encodedState writes it, its ids scanned rather than parsed: over a long
-// history they are a hundred thousand strings, and their parse as one JSON document is a
-// call no quit can end (on a busy machine it kept a quit during the start waiting for
-// seconds). `stop` is looked at between blocks of ids; only the rest, the records, goes
-// through the JSON parser. Nothing when the file has another shape (an older version's,
-// a hand edit, an id with an escape or beyond ASCII), or when `stop` came.
-std::optional<PersistedState> decodeAsWritten(const QByteArray &bytes, const CancelToken &stop)
-{
-    if (!bytes.startsWith(idsOpening))
-        return std::nullopt;
-    PersistedState state;
-    const char *const data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype at = idsOpening.size();
-    if (at < size && data[at] == ']') {
-        ++at;
-    } else {
-        for (;;) {
-            if (state.ingestedSpanIDs.size() % 4096 == 0 && stop.isCancelled())
-                return std::nullopt;
-            if (at >= size || data[at] != '"')
-                return std::nullopt;
-            const auto *closing = static_cast<const char *>(std::memchr(data + at + 1, '"', size_t(size - at - 1)));
-            if (!closing)
-                return std::nullopt;
-            const qsizetype start = at + 1;
-            const qsizetype length = closing - data - start;
-            // Printable ASCII without escapes reads the same to the JSON parser.
-            for (qsizetype i = start; i < start + length; ++i) {
-                if (data[i] < 0x20 || data[i] > 0x7e || data[i] == '\\')
-                    return std::nullopt;
-            }
-            state.ingestedSpanIDs.append(QString::fromLatin1(data + start, length));
-            at = start + length + 1;
-            if (at < size && data[at] == ',') {
-                ++at;
-                continue;
-            }
-            if (at < size && data[at] == ']') {
-                ++at;
-                break;
-            }
-            return std::nullopt;
-        }
-    }
-    // The rest, as an object of its own: {"records":[...]}.
-    QByteArray rest = "{";
-    if (at < size && data[at] == ',')
-        rest += QByteArrayView(data + at + 1, size - at - 1);
-    else if (at < size && data[at] == '}')
-        rest += QByteArrayView(data + at, size - at);
-    else
-        return std::nullopt;
-    const auto object = parseJsonObject(rest);
-    // A second list of ids is left to the parser, which decides between the two.
-    if (!object || object->contains(QLatin1String("ingestedSpanIDs")))
-        return std::nullopt;
-    StrictJsonReader read(*object);
-    state.records = read.list<DailyProjectActivityRecord>(QLatin1String("records"));
-    if (!read.ok())
-        return std::nullopt;
-    return state;
-}
-
-// Nothing when the bytes do not decode, or when `stop` came.
-std::optional<PersistedState> decodeState(const QByteArray &bytes, const CancelToken &stop)
-{
-    if (std::optional<PersistedState> state = decodeAsWritten(bytes, stop))
-        return state;
-    if (stop.isCancelled())
-        return std::nullopt;
-    const auto object = parseJsonObject(bytes);
-    return object && !stop.isCancelled() ? PersistedState::fromJson(*object) : std::nullopt;
-}
-
 bool isDecodable(const QByteArray &bytes)
 {
-    return decodeState(bytes, CancelToken()).has_value();
+    return DailyProjectActivityFile::decode(bytes).has_value();
 }
 
 // The file is checked again before every write, not only at load, unless it is still as
@@ -171,11 +77,11 @@ std::optional<DailyProjectActivityStore::Counts> DailyProjectActivityStore::Coun
                                                                                         const CancelToken &stop)
 {
     Counts counts;
-    std::optional<PersistedState> state;
+    std::optional<DailyProjectActivityFile> state;
     // Looked at between the steps that each take a good part of a second over a long
     // history (under load), and within them: the ids' scan, the decoding, the sets built.
     const FileContents contents = readDataFile(filePath, [&state, &stop](const QByteArray &bytes) {
-        state = stop.isCancelled() ? std::nullopt : decodeState(bytes, stop);
+        state = stop.isCancelled() ? std::nullopt : DailyProjectActivityFile::decode(bytes, stop);
         return state.has_value();
     });
     // What a quit cut short is freed apart: the quit does not wait for it.

@@ -256,6 +256,13 @@ TEST(DailyProjectActivity, TheFileReadsAsItsJsonSaysWhateverItsShape)
         // The parser takes it; the id is no UUID, so nothing is counted by it.
         {"a tab inside an id", "{\"ingestedSpanIDs\":[\"A\tB\"],\"records\":[]}", true, {}},
         {"a byte that is no UTF-8 inside an id", "{\"ingestedSpanIDs\":[\"A\xff\"],\"records\":[]}", false, {}},
+        {"a record whose path holds quotes and brackets",
+         "{\"ingestedSpanIDs\":[" + ids + "],\"records\":[" + QByteArray(record).replace("\"/p\"", R"("/p\"}],{[\\")")
+             + "]}",
+         true, {a, b}},
+        {"records glued without a comma", "{\"ingestedSpanIDs\":[],\"records\":[" + record + record + "]}", false, {}},
+        {"something after its end", "{\"ingestedSpanIDs\":[],\"records\":[" + record + "]}x", false, {}},
+        {"records cut short", "{\"ingestedSpanIDs\":[],\"records\":[" + record + "," + record.left(30), false, {}},
         {"no records", "{\"ingestedSpanIDs\":[" + ids + "]}", false, {}},
         {"a record it cannot read", "{\"ingestedSpanIDs\":[" + ids + "],\"records\":[{\"dayKey\":1}]}", false, {}},
     };
@@ -268,6 +275,24 @@ TEST(DailyProjectActivity, TheFileReadsAsItsJsonSaysWhateverItsShape)
         EXPECT_EQ(counts.ingestedSpanIDs, QSet<QString>(c.ids.cbegin(), c.ids.cend()));
         EXPECT_EQ(counts.recordsByID.size(), c.readable && c.bytes.contains("dayKey") ? 1 : 0);
     }
+
+    // Over many blocks of records and ids, as over a long history.
+    QByteArray many = "{\"ingestedSpanIDs\":[";
+    QStringList manyIDs;
+    for (int n = 1; n <= 10000; ++n) {
+        manyIDs.append(uuid(n));
+        many += (n > 1 ? ",\"" : "\"") + manyIDs.last().toLatin1() + '"';
+    }
+    many += "],\"records\":[";
+    for (int day = 1; day <= 600; ++day)
+        many += (day > 1 ? "," : "") + QByteArray(record).replace("2026-03-14", QDate(2024, 1, 1).addDays(day).toString(Qt::ISODate).toLatin1());
+    many += "]}";
+    const QString path = test::makeTempFolder(QStringLiteral("daily")) + QStringLiteral("/daily.json");
+    test::writeFile(path, many);
+    const DailyProjectActivityStore::Counts counts = DailyProjectActivityStore::Counts::read(path);
+    EXPECT_FALSE(counts.unreadFileInPlace);
+    EXPECT_EQ(counts.ingestedSpanIDs, QSet<QString>(manyIDs.cbegin(), manyIDs.cend()));
+    EXPECT_EQ(counts.recordsByID.size(), 600);
 }
 
 // Files the store cannot read; an empty content stands for a folder in the file's place.
