@@ -134,6 +134,7 @@ void SidebarApplicationRuntime::buildPanels()
         root.state.collapseState = m_collapseState.get();
         root.state.detectTmuxStatus = m_dependencies.detectPanelTmuxStatus;
         root.state.tmuxIntegrationStatus = m_tmuxIntegrationStatus.get();
+        root.state.quitRequested = m_dependencies.quitRequested;
         auto *view = new SidebarRootView(controller, *m_store, edge, ThemeManager::shared(), std::move(root));
         // The main menu's shortcuts work while a panel has the keyboard.
         if (m_mainMenuController)

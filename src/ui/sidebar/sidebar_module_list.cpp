@@ -124,6 +124,9 @@ QList<QWidget *> SidebarModuleList::itemsForSelectedView()
             // The compiler API and quick actions have no card.
             if (!sidebarModuleCardInfo(module, tab) || items.contains(card(module)))
                 continue;
+            // Each card takes a good part of the start: a quit that came meanwhile ends it.
+            if (!card(module) && m_root.quitRequested())
+                break;
             SidebarModuleCard *c = cardFor(module);
             c->setPlacement(SidebarModuleCard::Placement::list);
             items.append(c);

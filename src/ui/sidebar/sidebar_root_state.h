@@ -66,6 +66,9 @@ struct SidebarRootStateDependencies {
     // refresh when empty.
     std::function<void(const GlobalGitActivityDateRange &range, const QString &label, bool forceRefresh)>
         refreshGlobalGitActivity;
+    // Whether the application was asked to quit (never when empty): a panel made during
+    // the start then makes no more module cards, the longest part of that start.
+    std::function<bool()> quitRequested;
 };
 
 class SidebarRootState : public QObject {
@@ -90,6 +93,7 @@ public:
     SidebarCollapseState &collapseState() const { return *m_collapse; }
     // The beat the panel's "… ago" texts are redrawn on.
     RelativeTimeTicker &relativeTimeTicker() const { return *m_relativeTimeTicker; }
+    bool quitRequested() const { return m_dependencies.quitRequested && m_dependencies.quitRequested(); }
 
     // --- The view-local state ---
 

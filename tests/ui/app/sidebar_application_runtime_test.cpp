@@ -183,7 +183,7 @@ TEST(SidebarApplicationRuntime, StartUpAndShutdownRunInOrder)
 TEST(SidebarApplicationRuntime, TheStartGivesWayToAQuitBetweenItsSteps)
 {
     struct Case {
-        int stepsBefore; // steps of construction and start() done before the quit comes
+        const char *quitAfter; // the step the quit comes after (it comes before all without one)
         QStringList built;
         QStringList started;
         QStringList shutDown;
@@ -191,35 +191,38 @@ TEST(SidebarApplicationRuntime, TheStartGivesWayToAQuitBetweenItsSteps)
     const QStringList everyCreation = {"create store",      "tray",          "create tmux", "create claude desktop",
                                        "create t3 code", "create agent context", "create api"};
     const Case cases[] = {
-        {0, {}, {}, {}},
-        {1, {"create store"}, {}, {}},
-        {3, {"create store", "tray", "create tmux", "create claude desktop", "create t3 code", "create agent context"},
+        {nullptr, {}, {}, {}},
+        {"create store", {"create store"}, {}, {}},
+        {"create agent context",
+         {"create store", "tray", "create tmux", "create claude desktop", "create t3 code", "create agent context"},
          {},
          {}},
-        {8, everyCreation, {}, {}},
-        {9, everyCreation, {"apply theme"}, {}},
-        {10,
+        {"create api", everyCreation, {}, {}},
+        {"apply theme", everyCreation, {"apply theme"}, {}},
+        {"start agent context",
          everyCreation,
-         {"apply theme", "start tmux (observers 0)", "start claude desktop", "start t3 code",
-          "start agent context"},
+         {"apply theme", "start tmux (observers 0)", "start claude desktop", "start t3 code", "start agent context"},
          {"stop tmux (observers 0)", "stop claude desktop", "stop t3 code", "stop agent context"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.stepsBefore);
+        SCOPED_TRACE(c.quitAfter ? c.quitAfter : "before all");
         RuntimeFixture f;
-        int looks = 0;
         SidebarApplicationRuntime::Dependencies d = f.dependencies();
-        d.quitRequested = [&looks, &c] { return looks++ >= c.stepsBefore; };
+        QStringList done; // every step's entries, though the log is cleared between the phases
+        d.quitRequested = [&f, &done, &c] {
+            done += f.log;
+            return !c.quitAfter || done.contains(QString::fromLatin1(c.quitAfter));
+        };
         f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
         SidebarApplicationRuntime &runtime = *f.runtime;
         EXPECT_EQ(f.log, c.built);
-        EXPECT_EQ(runtime.isBuilt(), c.stepsBefore >= 8);
+        EXPECT_EQ(runtime.isBuilt(), !c.started.isEmpty()) << "the windows and menus come after the API";
 
         f.log.clear();
         runtime.start();
         EXPECT_EQ(f.log, c.started);
         if (runtime.isBuilt()) {
-            EXPECT_EQ(bool(runtime.panelController().panel(SidebarEdge::right)), c.stepsBefore >= 9);
+            EXPECT_EQ(bool(runtime.panelController().panel(SidebarEdge::right)), !c.started.isEmpty());
         }
         EXPECT_FALSE(runtime.isStarted());
         EXPECT_FALSE(runtime.isProbingForDedicatedService()) << "no probe after the quit";
@@ -229,7 +232,7 @@ TEST(SidebarApplicationRuntime, TheStartGivesWayToAQuitBetweenItsSteps)
         f.log.removeAll(QStringLiteral("api Stopped"));
         EXPECT_EQ(f.log, c.shutDown);
         // The history's load ends with the quit wherever the store was made.
-        if (c.stepsBefore == 0) {
+        if (c.built.isEmpty()) {
             EXPECT_FALSE(f.storeFixture.history) << "no store is made after the quit";
         } else {
             EXPECT_TRUE(f.storeFixture.history->isClosed());

@@ -59,6 +59,8 @@ struct RootFixture : PanelFixture {
     // Where the overlays open files; the application's viewer window when empty.
     std::function<void(const ViewerContent &content)> showInViewer;
 
+    std::function<bool()> quitRequested;
+
     // The panels' views use the clock, theme and desktop above: they go first.
     ~RootFixture() { controller.reset(); }
 
@@ -85,6 +87,7 @@ struct RootFixture : PanelFixture {
         };
         d.state.scheduler = &scheduler;
         d.state.showSettings = [this] { ++settingsShown; };
+        d.state.quitRequested = quitRequested;
         d.registry = &registry;
         d.desktop = &desktop;
         d.showInViewer = showInViewer;

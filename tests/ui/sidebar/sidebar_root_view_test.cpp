@@ -174,6 +174,18 @@ TEST_F(SidebarRootViewTest, TabsSelectTheirModulesAndShrinkBelow360)
     EXPECT_EQ(tabs->metrics(), (SidebarViewTabsMetrics{6, 14, 8, 10}));
 }
 
+// A panel made while the application starts stops making cards once a quit came: they
+// are the longest part of the start, and the application ends right after.
+TEST_F(SidebarRootViewTest, APanelMadeAsAQuitComesMakesNoMoreCards)
+{
+    int cardsBefore = 3;
+    f.quitRequested = [&cardsBefore] { return cardsBefore-- <= 0; };
+    shown(right);
+    EXPECT_EQ(list()->cardCount(), 3);
+    EXPECT_EQ(shownNames(),
+              (QStringList{"moduleCard:globalGitActivity", "moduleCard:sessions", "moduleCard:fileTree"}));
+}
+
 TEST_F(SidebarRootViewTest, AnEmptyTabShowsItsCardAndTheGitTabItsGroups)
 {
     shown(right);
