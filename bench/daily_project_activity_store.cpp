@@ -1,6 +1,7 @@
-// The daily-activity file's write over a long history: the write a quit waits for after
-// it closes the last span, with the ids of 100,000 counted spans and two years of days
-// over 40 projects in the file.
+// The daily-activity file over a long history, with the ids of 100,000 counted spans and
+// two years of days over 40 projects in it: the write a quit waits for after it closes
+// the last span, and the start's read, which a quit during the start waits for until it
+// looks at the quit next.
 
 #include "history_bench_data.h"
 
@@ -9,6 +10,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +73,27 @@ void BM_WriteAfterOneSpan(benchmark::State &state)
     state.counters["MB"] = double(written.size()) / 1e6;
 }
 BENCHMARK(BM_WriteAfterOneSpan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The start's read of the file. With 0 as the store writes it, read a block at a time;
+// with 1 indented, as an older version or a hand edit may leave it, parsed whole.
+void BM_ReadTheFile(benchmark::State &state)
+{
+    const QByteArray written = [] {
+        QFile file(dailyFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/daily-project-activity.json");
+    const auto object = parseJsonObject(written);
+    writeFileAtomically(path, state.range(0) == 1 && object ? QJsonDocument(*object).toJson() : written);
+    for (auto _ : state) {
+        const auto counts = DailyProjectActivityStore::Counts::read(path, CancelToken());
+        benchmark::DoNotOptimize(counts);
+        if (!counts || counts->ingestedSpanIDs.size() != historySize)
+            state.SkipWithError("the file did not read back");
+    }
+}
+BENCHMARK(BM_ReadTheFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 } // namespace qm
