@@ -7,6 +7,7 @@
 #include "app/quillmarsh_runtime_mode.h"
 #include "desktop/desktop_focus_services.h"
 #include "base/environment_switch.h"
+#include "base/standard_error.h"
 #include "history/focus_history_store.h"
 #include "platform/application_workspace.h"
 #include "platform/workspace_session_events.h"
@@ -16,20 +17,7 @@
 
 #include <QtCore/QTimer>
 
-#include <unistd.h>
-
 namespace qm {
-
-namespace {
-
-void writeToStandardError(const QByteArray &line)
-{
-    // One write per line, so lines from the listener's thread and the main thread
-    // never interleave.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
-}
-
-} // namespace
 
 CompilerAPIServiceRuntime::Configuration CompilerAPIServiceRuntime::Configuration::process()
 {

@@ -4,6 +4,7 @@
 #include "base/non_regular_file_text.h"
 #include "base/quillmarsh_storage_paths.h"
 #include "base/release_off_thread.h"
+#include "base/standard_error.h"
 #include "base/standardized_path.h"
 #include "history/daily_project_activity_store.h"
 #include "history/focus_history_file_check.h"
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <malloc.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -38,18 +38,12 @@ FocusHistoryStore::Recording g_sharedRecording = FocusHistoryStore::Recording::r
 // pass, an import) rebuild the list in one pass.
 constexpr qsizetype fewRowChanges = 16;
 
-// "Quillmarsh: 3 focus spans could not be kept: writing <path> failed: <why>".
-QString notKeptLine(qsizetype count, const char *what, const QString &why)
+// "Quillmarsh: 3 focus spans could not be kept: writing <path> failed: <why>\n".
+QByteArray notKeptLine(qsizetype count, const char *what, const QString &why)
 {
-    return QStringLiteral("Quillmarsh: %1 %2%3 could not be kept: %4")
-        .arg(QString::number(count), QLatin1StringView(what), count == 1 ? QString() : QStringLiteral("s"), why);
-}
-
-// One write of the whole line, so that it does not interleave with another thread's.
-void tellStandardError(const QString &line)
-{
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.constData(), size_t(bytes.size()));
+    return QStringLiteral("Quillmarsh: %1 %2%3 could not be kept: %4\n")
+        .arg(QString::number(count), QLatin1StringView(what), count == 1 ? QString() : QStringLiteral("s"), why)
+        .toUtf8();
 }
 
 } // namespace
@@ -1344,10 +1338,10 @@ void FocusHistoryStore::close()
         // What cannot be kept is lost with the process: said where no logging rule hides it.
         const QList<FocusSpan> spans = m_writer->unwrittenSpans();
         if (const std::optional<QString> error = keepInJSONFile(m_jsonPath, spans))
-            tellStandardError(notKeptLine(spans.size(), "focus span", *error));
+            writeToStandardError(notKeptLine(spans.size(), "focus span", *error));
         const QStringList deletions = m_writer->unwrittenDeletions();
         if (const std::optional<QString> error = PendingFocusSpanDeletions::keep(m_pendingDeletionsPath, deletions))
-            tellStandardError(notKeptLine(deletions.size(), "focus span deletion", *error));
+            writeToStandardError(notKeptLine(deletions.size(), "focus span deletion", *error));
     }
     if (m_reading) {
         m_reading->finishLook();

@@ -40,12 +40,16 @@ QStringList rowTexts(const QString &path)
     return texts;
 }
 
-void insertRawRow(const QString &path, const QString &id, double startedAt, const QString &json)
+// A row of `id` whose span_json is `json` as it stands, whatever it holds.
+void insertRawRow(const QString &path, const QString &id, double startedAt, const QByteArray &json)
 {
     auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
-    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO focus_spans VALUES ('%1', %2, NULL, NULL, NULL, 'vscode', NULL, "
-                                        "'%3', 0)")
-                             .arg(id, QString::number(startedAt, 'f', 0), json)));
+    SqliteStatement insert =
+        db->prepare(QStringLiteral("INSERT INTO focus_spans VALUES (?, ?, NULL, NULL, NULL, 'vscode', NULL, ?, 0)"));
+    insert.bind(1, id);
+    insert.bind(2, Date::fromReferenceSeconds(startedAt).secondsSince1970());
+    insert.bind(3, json);
+    ASSERT_EQ(insert.step(), SqliteStatement::Step::Done);
 }
 
 QStringList startWith(test::StoreHarness &h, FocusHistoryRetentionPolicy policy, std::optional<QString> *leftOut = nullptr)
@@ -101,7 +105,7 @@ TEST(FocusHistoryJsonCopies, ACopyLeavesFocusHistoryJsonOnlyOnceTheTableHoldsItA
         {"a copy of a row this version cannot decode", FocusHistoryRetentionPolicy::forever,
          [&](test::StoreHarness &h) {
              insertRawRow(h.databasePath(), id, recent,
-                          QStringLiteral("{\"id\":\"%1\",\"future\":true}").arg(id));
+                          QStringLiteral("{\"id\":\"%1\",\"future\":true}").arg(id).toUtf8());
          },
          {span(id, recent, recent + 60, pane())}, {}, false},
         {"a copy of a span the table lacks, while removals before now could not all be read",
@@ -181,15 +185,7 @@ TEST(FocusHistoryJsonCopies, ACopyMeetingARowThatIsNoSpanOfItsIdStaysAndIsNamed)
         test::StoreHarness h;
         h.clock = Date::fromReferenceSeconds(now);
         ASSERT_TRUE(h.database().upsertSpans({other}));
-        {
-            auto db = SqliteDatabase::open(h.databasePath(), SqliteDatabase::Mode::ReadWriteCreate);
-            SqliteStatement insert = db->prepare(
-                QStringLiteral("INSERT INTO focus_spans VALUES (?, ?, NULL, NULL, NULL, 'vscode', NULL, ?, 0)"));
-            insert.bind(1, id);
-            insert.bind(2, Date::fromReferenceSeconds(recent).secondsSince1970());
-            insert.bind(3, c.row);
-            ASSERT_EQ(insert.step(), SqliteStatement::Step::Done);
-        }
+        insertRawRow(h.databasePath(), id, recent, c.row);
         const QStringList rowsBefore = rowTexts(h.databasePath());
         const QString file = c.inOlderCopy ? h.folder + QStringLiteral("/focus-history.json.bak") : h.jsonPath();
         test::writeFile(file, focusSpanJSONFileBytes({span(id, recent, recent + 60, pane())}));
