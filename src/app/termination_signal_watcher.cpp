@@ -2,6 +2,7 @@
 
 #include <QtCore/QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -12,14 +13,17 @@ namespace qm {
 namespace {
 
 // [0] is written by the handler, [1] read by the watcher. Both ends never block: a full
-// pipe already holds a request, and the start only looks at what is there.
+// pipe already holds a request, and the watcher's notifier wakes on what is there.
 int g_signalSockets[2] = {-1, -1};
-// A signal was read from the pipe (main thread only).
-bool g_requested = false;
+// A signal came. Set by the handler itself, so that asking never has to take the byte
+// the watcher's notifier quits on.
+std::atomic<bool> g_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set inside a signal handler");
 
 void handleSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    g_requested.store(true);
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
     errno = savedErrno;
@@ -73,10 +77,7 @@ TerminationSignalWatcher::~TerminationSignalWatcher() = default;
 
 bool TerminationSignalWatcher::hasTerminationRequest()
 {
-    unsigned char byte = 0;
-    while (g_signalSockets[1] >= 0 && ::read(g_signalSockets[1], &byte, 1) == 1)
-        g_requested = true;
-    return g_requested;
+    return g_requested.load();
 }
 
 void TerminationSignalWatcher::readSignal()
@@ -84,7 +85,6 @@ void TerminationSignalWatcher::readSignal()
     unsigned char byte = 0;
     if (::read(g_signalSockets[1], &byte, 1) != 1)
         return;
-    g_requested = true;
     emit terminationRequested(byte);
 }
 

@@ -24,10 +24,11 @@ public:
     explicit TerminationSignalWatcher(QObject *parent = nullptr);
     ~TerminationSignalWatcher() override;
 
-    // Whether a signal has come, also one still waiting in the pipe, which this reads;
-    // from any watcher or none. For the start, before the event loop runs, between its
-    // steps: a quit asked for before it runs would be lost, and the steps after it need
-    // not be done.
+    // Whether a signal has come, from any thread, with or without a watcher; it changes
+    // nothing, so the watcher still quits on that signal once its event loop runs. For the
+    // start, between its steps (a quit asked for before the loop runs would be lost, and
+    // the steps after it need not be done), and for work inside the loop that a quit makes
+    // needless.
     static bool hasTerminationRequest();
 
 signals:

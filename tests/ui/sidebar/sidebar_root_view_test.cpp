@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_root_test_support.h"
 
+#include "app/termination_signal_watcher.h"
 #include "store/dashboard_state.h"
 #include "store/module_layout_state.h"
 #include "ui/kit/sidebar_environment.h"
@@ -21,7 +22,9 @@
 #include "ui/sidebar/tmux_setup_screen.h"
 #include "ui/theme/font_size.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -31,6 +34,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <csignal>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +189,39 @@ TEST_F(SidebarRootViewTest, APanelMadeAsAQuitComesMakesNoMoreCards)
     EXPECT_EQ(list()->cardCount(), 3);
     EXPECT_EQ(shownNames(),
               (QStringList{"moduleCard:globalGitActivity", "moduleCard:sessions", "moduleCard:fileTree"}));
+}
+
+// A termination signal that comes while the running panel makes the cards of a project
+// with more modules (the focus moved to it) quits the event loop: the list asking whether
+// a quit is pending leaves the signal for the watcher, as every caller of that question must.
+TEST_F(SidebarRootViewTest, ASignalWhileTheRunningPanelMakesCardsQuitsTheLoop)
+{
+    // Catches SIGTERM in this test's process from here on, as main() does.
+    TerminationSignalWatcher watcher;
+    bool signalNext = false;
+    f.quitRequested = [&signalNext] {
+        if (std::exchange(signalNext, false))
+            ::raise(SIGTERM);
+        return TerminationSignalWatcher::hasTerminationRequest();
+    };
+    shown(right);
+    select(Mode::overview);
+    setModules({M::gitStatus});
+
+    QEventLoop loop;
+    bool quit = false;
+    QObject::connect(&watcher, &TerminationSignalWatcher::terminationRequested, &loop, [&] {
+        quit = true;
+        loop.quit();
+    });
+    QTimer::singleShot(0, &loop, [this, &signalNext] {
+        signalNext = true;
+        setModules({M::gitStatus, M::toolCallTimeline, M::agentCLISettings, M::notes, M::environment});
+    });
+    // Only bounds a failure: the quit comes at once.
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(quit) << "the quit was lost";
 }
 
 TEST_F(SidebarRootViewTest, AnEmptyTabShowsItsCardAndTheGitTabItsGroups)
