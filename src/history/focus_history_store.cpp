@@ -119,21 +119,27 @@ struct FocusHistoryStore::LoadedSpans {
         spans.append(std::move(span));
         keys.append(std::move(spanKeys));
     }
-    // Closes the spans a session left open behind later ones (see FocusSpanCopyRules), for
-    // the writer to write; `now` is the moment the load reads the history.
+    // Closes the spans a session left open behind later ones, and the newest one where it
+    // starts ahead of the clock (see FocusSpanCopyRules), for the writer to write; `now` is
+    // the moment the load reads the history.
     void closeSpansLeftOpen(Date now)
     {
         qsizetype later = 0; // the first span that started after span i (the list is in start order)
-        for (qsizetype i = 0; i + 1 < spans.size(); ++i) {
+        for (qsizetype i = 0; i < spans.size(); ++i) {
             if (!spans[i].isOpen())
                 continue;
-            later = std::max(later, i + 1);
-            while (later < spans.size() && spans[later].startedAt <= spans[i].startedAt)
-                ++later;
-            const std::optional<Date> nextStart =
-                later < spans.size() ? std::optional(spans[later].startedAt) : std::nullopt;
-            if (!FocusSpanCopyRules::closeLeftOpen(spans[i], nextStart, now))
-                continue;
+            if (i + 1 == spans.size()) {
+                // Otherwise the session goes on with it, or ends it at its first focus change.
+                if (!FocusSpanCopyRules::closeAheadOfTheClock(spans[i], now))
+                    continue;
+            } else {
+                later = std::max(later, i + 1);
+                while (later < spans.size() && spans[later].startedAt <= spans[i].startedAt)
+                    ++later;
+                const std::optional<Date> nextStart =
+                    later < spans.size() ? std::optional(spans[later].startedAt) : std::nullopt;
+                FocusSpanCopyRules::closeLeftOpen(spans[i], nextStart, now);
+            }
             if (!oldestClosedEndBound || *spans[i].endedAt < *oldestClosedEndBound)
                 oldestClosedEndBound = spans[i].endedAt;
             unwrittenIDs.append(spans[i].id);
@@ -961,6 +967,8 @@ void FocusHistoryStore::closeSpan(qsizetype index, Date endedAt, const QString &
                                   const FocusSpanSnapshot &endSnapshot)
 {
     FocusSpan &span = m_spans[index];
+    // A clock set back since the span began: it ends where it began, never before.
+    endedAt = std::max(endedAt, span.startedAt);
     span.endedAt = endedAt;
     span.endedBecause = reason;
     // An equal end snapshot is held once (see FocusSpan::fromJson).

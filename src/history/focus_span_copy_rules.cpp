@@ -125,15 +125,29 @@ QList<FocusSpan> FocusSpanCopyRules::merged(QList<FocusSpan> tableSpans, const P
     return tableSpans;
 }
 
-bool FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now)
+namespace {
+
+void closeAt(FocusSpan &span, Date end)
 {
-    const Date end = nextStart ? std::min(*nextStart, now) : now;
-    if (!(span.startedAt < end))
-        return false;
     span.endedAt = end;
     span.endedBecause = QStringLiteral("focus_changed");
     if (!span.endSnapshot)
         span.endSnapshot = span.startSnapshot;
+}
+
+} // namespace
+
+void FocusSpanCopyRules::closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now)
+{
+    const Date end = nextStart ? std::min(*nextStart, now) : now;
+    closeAt(span, std::max(end, span.startedAt));
+}
+
+bool FocusSpanCopyRules::closeAheadOfTheClock(FocusSpan &span, Date now)
+{
+    if (!(now < span.startedAt))
+        return false;
+    closeAt(span, span.startedAt);
     return true;
 }
 

@@ -80,9 +80,14 @@ public:
     // start of the first span that started after it. Never after `now`, when the start
     // reads the history: a later span from a session whose clock ran fast would stretch a
     // span of seconds over a day, so it ends at the latest there, as a crashed session's
-    // span does (without a later span too). Returns whether it closed the span; one that
-    // starts at or after that moment stays open.
-    static bool closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now);
+    // span does (without a later span too). One that starts at or after that moment (its
+    // own session's clock ran fast) ends at its own start: when it really ended cannot be
+    // known, and no span ends before it starts, nor stays open behind others.
+    static void closeLeftOpen(FocusSpan &span, std::optional<Date> nextStart, Date now);
+    // The newest span, left open by a session whose clock ran ahead of `now`: it ends at
+    // its own start, so that no session goes on with it or ends it before it started.
+    // Returns whether it did; one that started by `now` stays open.
+    static bool closeAheadOfTheClock(FocusSpan &span, Date now);
 };
 
 } // namespace qm

@@ -428,10 +428,12 @@ TEST(FocusHistoryLoading, AQuitWhileTheLoadCountsTheDailyActivityEndsTheCountAnd
 
 // A span a crashed session left open behind others is closed by a later start where that
 // session's next focus change would have closed it: at the start of the first span that
-// started after it, never with no length, and never at a moment after the start reads the
-// history (the span after it may come from a session whose clock ran a day fast): then,
-// and without a later span, at that moment, as a crashed session's last span is. History
-// shows each span's start, end and length; what the start closed is written as shown.
+// started after it, and never at a moment after the start reads the history (the span
+// after it may come from a session whose clock ran a day fast): then, and without a later
+// span, at that moment, as a crashed session's last span is. A span that itself starts
+// after that moment ends at its own start, the newest one too: none stays open and none
+// ends before it starts. History shows each span's start, end and length; what the start
+// closed is written as shown.
 TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartButNeverAfterTheLoad)
 {
     test::ScopedTimeZone zone("UTC");
@@ -464,7 +466,13 @@ TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartButNeverAfter
          {"17:26 - 18:26 1h", "17:29 - 17:29 0m"}},
         {"the open span itself starts after the load",
          {{1, 0, 60}, {2, 86400, std::nullopt}, {3, 86400 + 180, 86400 + 200}},
-         {"17:26 - 17:27 1m", "17:26 - Now 0m", "17:29 - 17:29 0m"}},
+         {"17:26 - 17:27 1m", "17:26 - 17:26 0m", "17:29 - 17:29 0m"}},
+        {"the newest span starts after the load",
+         {{1, 0, 60}, {2, 86400, std::nullopt}},
+         {"17:26 - 17:27 1m", "17:26 - 17:26 0m"}},
+        {"a span starting at the load's moment, a later one after it",
+         {{1, 3600, std::nullopt}, {2, 86400, 86460}},
+         {"18:26 - 18:26 0m", "17:26 - 17:27 1m"}},
         {"the next span starts at the load's moment",
          {{1, 0, std::nullopt}, {2, 3600, std::nullopt}},
          {"17:26 - 18:26 1h", "18:26 - Now 0m"}},
@@ -499,6 +507,63 @@ TEST(FocusHistoryLoading, ASpanLeftOpenIsClosedAtTheFirstLaterStartButNeverAfter
         }
         ASSERT_TRUE(store.flushDatabaseWrites());
         EXPECT_EQ(h.database().loadSpans(), store.spans().toList()) << "written as shown";
+    }
+}
+
+// The session after one whose clock ran a day fast, on the same focus: the span that
+// session left open starts a day after this start reads the history. It is neither gone
+// on with nor ended before it starts; the session's focus is a span of its own from the
+// moment it began, which History's range around that moment lists, and the quit leaves no
+// span open, also where a later span of the fast session follows the open one.
+TEST(FocusHistoryLoading, ASpanDatedAheadOfTheClockIsNeverGoneOnWith)
+{
+    test::ScopedTimeZone zone("UTC");
+    const double load = 800040360;
+    const double ahead = load + 86400;
+    const FocusSnapshot b = test::paneSnapshot(QStringLiteral("%2"), QStringLiteral("/work/b"));
+    struct Case {
+        const char *name;
+        QList<FocusSpan> table;
+    };
+    const Case cases[] = {
+        {"the newest span", {span(uuid(1), load - 600, load - 300, snapshotA()),
+                             span(uuid(2), ahead, std::nullopt, snapshotA())}},
+        {"a later span follows it", {span(uuid(1), load - 600, load - 300, snapshotA()),
+                                     span(uuid(2), ahead, std::nullopt, snapshotA()),
+                                     span(uuid(3), ahead + 60, ahead + 90, snapshotA())}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(load);
+        ASSERT_TRUE(h.database().upsertSpans(c.table));
+        auto &store = h.open();
+        const Date start = h.clock;
+        store.recordFocusChange(std::nullopt, snapshotA(), QStringLiteral("hook"), start);
+        store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), start.addingSeconds(600));
+        store.closeActiveSpan(QStringLiteral("app_quit"), start.addingSeconds(900));
+        ASSERT_TRUE(store.flushDatabaseWrites());
+
+        const QList<FocusSpan> written = h.database().loadSpans();
+        ASSERT_EQ(written.size(), c.table.size() + 2);
+        for (const FocusSpan &s : written) {
+            ASSERT_TRUE(s.endedAt) << s.id.toStdString() << " is open after the quit";
+            EXPECT_GE(*s.endedAt, s.startedAt) << s.id.toStdString() << " ends before it starts";
+        }
+        const auto byID = [&written](const QString &id) {
+            return *std::find_if(written.cbegin(), written.cend(), [&id](const FocusSpan &s) { return s.id == id; });
+        };
+        EXPECT_EQ(byID(uuid(2)).endedAt, Date::fromReferenceSeconds(ahead)) << "ends at its own start";
+
+        const DateInterval around{start.addingSeconds(-3600), start.addingSeconds(3600)};
+        const QList<HistoryTimelineEntry> listed =
+            store.timelineEntries(std::nullopt, std::nullopt, around, std::nullopt, std::nullopt, h.clock);
+        QList<std::pair<double, double>> session;
+        for (const HistoryTimelineEntry &entry : listed) {
+            if (entry.startedAt >= start)
+                session.prepend({entry.startedAt.secondsSince(start), entry.endedAt->secondsSince(start)});
+        }
+        EXPECT_EQ(session, (QList<std::pair<double, double>>{{0, 600}, {600, 900}})) << "the session's own spans";
     }
 }
 
