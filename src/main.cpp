@@ -4,6 +4,7 @@
 
 #include "app/compiler_api_service_runtime.h"
 #include "app/display_loss_shutdown.h"
+#include "app/display_opening.h"
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/quillmarsh_runtime_mode.h"
 #include "app/running_instance_channel.h"
@@ -14,6 +15,7 @@
 #include "platform/allocator_limits.h"
 #include "platform/gui/qt_device_pixel_mapping.h"
 #include "platform/open_file_limit.h"
+#include "platform/user_idle_time.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
@@ -64,7 +66,11 @@ int runCompilerAPIService(int argc, char **argv)
 
 int runSidebarApplication(int argc, char **argv)
 {
+    // A display that cannot be opened ends the start here with status 1 and one line,
+    // instead of Qt's abort.
+    qm::DisplayOpening opening;
     QApplication application(argc, argv);
+    opening.finish();
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignalWatcher watcher;
@@ -111,6 +117,10 @@ int runSidebarApplication(int argc, char **argv)
     // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything the start began
     // stops in order while the application object still exists.
     runtime.shutdown();
+    // The program's own connection to the X server closes here, also when the server went
+    // first (a logout): closed by exit()'s destructors, Xlib would end the process with
+    // status 1 from there.
+    qm::UserIdleTime::shared().close();
     return status;
 }
 

@@ -8,7 +8,8 @@ namespace qm {
 
 // Idle time from the XScreenSaver extension (the server's own count since the last
 // input event of any kind) on a display connection of our own, opened at the first
-// question. Without a display, or without the extension, it answers 0.
+// question. Without a display, or without the extension, it answers 0. The connection
+// is closed by close() or at destruction, whether or not its server is still there.
 class XScreenSaverIdleTime : public UserIdleTime {
 public:
     XScreenSaverIdleTime();
@@ -17,6 +18,8 @@ public:
     XScreenSaverIdleTime &operator=(const XScreenSaverIdleTime &) = delete;
 
     double secondsSinceLastInput() override;
+    // Closes its connection, also one whose server is gone, without ending the process.
+    void close() override;
 
 private:
     struct Connection;

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -132,6 +133,59 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
         ASSERT_TRUE(ended) << c.name << ": still running";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 0) << c.name << "\n" << process.readAllStandardError().toStdString();
+        const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
+    }
+}
+
+// A display that cannot be opened when the sidebar starts (none is set, or its X server
+// is gone by the time Qt reaches it, as at a logout) ends the start with status 1 and one
+// line on standard error that says so, whatever the logging rules hide: not with Qt's
+// abort (a core file) and its advice to reinstall. Nothing is made in the home folder.
+TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
+{
+    // A display number no server answers on.
+    int unused = 400;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))
+           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    const QString gone = QStringLiteral(":%1").arg(unused);
+    struct Case {
+        const char *name;
+        std::optional<QString> display;
+        QString rules;
+        QString line;
+    };
+    const Case cases[] = {
+        {"gone", gone, {}, QStringLiteral("could not connect to display ") + gone},
+        {"none set", std::nullopt, {}, QStringLiteral("could not connect to display")},
+        {"gone, platform warnings hidden", gone, QStringLiteral("qt.qpa.*=false"),
+         QStringLiteral("could not open display ") + gone},
+        {"none set, every message hidden", std::nullopt, QStringLiteral("*=false"),
+         QStringLiteral("could not open a display (DISPLAY is not set)")},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
+        const QString home = test::makeTempFolder(QStringLiteral("no-display-home"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), *c.display);
+        if (!c.rules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), c.rules);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
+        ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
+        const bool ended = process.waitForFinished(30000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << c.name << ": still running";
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name << ": ended by a signal\n"
+                                                              << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << c.name;
+        EXPECT_EQ(errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
         const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
     }

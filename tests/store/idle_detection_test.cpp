@@ -2,8 +2,11 @@
 #include "store/sidebar_store_state.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
+#include "support/xvfb_server.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace qm {
 namespace {
@@ -104,6 +107,31 @@ TEST(XScreenSaverIdleTime, WithoutADisplayNobodyIsEverIdle)
     XScreenSaverIdleTime idle;
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+}
+
+// The idle time's own connection to the X server is closed at the end of the program,
+// also when the server went first (the session ended, then the quit came): Xlib's handler
+// would end the process from inside that close with status 1 and its "XIO" lines, and
+// this test's process with it.
+TEST(XScreenSaverIdleTime, ItsConnectionClosesAfterTheServerWentWithoutEndingTheProcess)
+{
+    // As in the application, a write to the closed socket reports an error instead.
+    ::signal(SIGPIPE, SIG_IGN);
+    for (const bool explicitly : {true, false}) {
+        SCOPED_TRACE(explicitly ? "closed" : "destroyed");
+        test::XvfbServer server;
+        if (!server.isRunning())
+            GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
+        test::ScopedEnvironmentVariable display("DISPLAY", server.displayName());
+        auto idle = std::make_unique<XScreenSaverIdleTime>();
+        idle->secondsSinceLastInput();
+        server.stop();
+        if (explicitly) {
+            idle->close();
+            EXPECT_EQ(idle->secondsSinceLastInput(), 0) << "asks no server once closed";
+        }
+        idle.reset();
+    }
 }
 
 } // namespace

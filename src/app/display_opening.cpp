@@ -1,0 +1,116 @@
+#include "app/display_opening.h"
+
+#include "base/standard_error.h"
+
+#include <QtCore/QList>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QByteArray file;
+    QByteArray function;
+    int line;
+    QString text;
+};
+
+DisplayOpening *g_opening = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+QList<HeldMessage> g_held;
+
+bool isPlatformCategory(const char *category)
+{
+    return category && std::strncmp(category, "qt.qpa", 6) == 0;
+}
+
+// What Qt's X11 platform warns just before Xlib or Qt itself calls exit().
+bool isConnectionLoss(QtMsgType type, const QString &message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+} // namespace
+
+void DisplayOpening::endProcess()
+{
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+DisplayOpening::DisplayOpening(std::function<void()> end) : m_end(std::move(end))
+{
+    g_opening = this;
+    g_held.clear();
+    g_previousHandler = qInstallMessageHandler(&DisplayOpening::handleMessage);
+}
+
+DisplayOpening::~DisplayOpening()
+{
+    finish();
+}
+
+void DisplayOpening::finish()
+{
+    if (g_opening != this)
+        return;
+    qInstallMessageHandler(g_previousHandler);
+    g_opening = nullptr;
+    const QList<HeldMessage> held = std::exchange(g_held, {});
+    for (const HeldMessage &message : held) {
+        const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+        const QMessageLogContext context(text(message.file), message.line, text(message.function),
+                                         text(message.category));
+        if (g_previousHandler)
+            g_previousHandler(message.type, context, message.text);
+        else
+            qt_message_output(message.type, context, message.text);
+    }
+}
+
+QByteArray DisplayOpening::failureLine(const QStringList &platformWarnings, const QString &display)
+{
+    QString reason;
+    if (!platformWarnings.isEmpty())
+        reason = platformWarnings.first().simplified();
+    if (reason.isEmpty())
+        reason = display.isEmpty() ? QStringLiteral("could not open a display (DISPLAY is not set)")
+                                   : QStringLiteral("could not open display ") + display;
+    return QByteArrayLiteral("Quillmarsh: cannot start: ") + reason.toLocal8Bit() + '\n';
+}
+
+void DisplayOpening::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    DisplayOpening *opening = g_opening;
+    if (!opening) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, message);
+        return;
+    }
+    if (type == QtFatalMsg || isConnectionLoss(type, message)) {
+        opening->fail();
+        return;
+    }
+    const auto bytes = [](const char *text) { return text ? QByteArray(text) : QByteArray(); };
+    g_held.append({type, bytes(context.category), bytes(context.file), bytes(context.function), context.line, message});
+}
+
+void DisplayOpening::fail()
+{
+    QStringList platformWarnings;
+    for (const HeldMessage &held : std::as_const(g_held)) {
+        if (held.type != QtDebugMsg && held.type != QtInfoMsg && isPlatformCategory(held.category.constData()))
+            platformWarnings.append(held.text);
+    }
+    writeToStandardError(failureLine(platformWarnings, qEnvironmentVariable("DISPLAY")));
+    m_end();
+}
+
+} // namespace qm
