@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ struct HeldMessage {
 
 DisplayOpening *g_opening = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
+// Threads Qt starts while it opens the display may log too.
+std::mutex g_heldMutex;
 QList<HeldMessage> g_held;
 
 bool isPlatformCategory(const char *category)
@@ -62,8 +65,12 @@ void DisplayOpening::finish()
     if (g_opening != this)
         return;
     qInstallMessageHandler(g_previousHandler);
-    g_opening = nullptr;
-    const QList<HeldMessage> held = std::exchange(g_held, {});
+    QList<HeldMessage> held;
+    {
+        const std::lock_guard lock(g_heldMutex);
+        g_opening = nullptr;
+        held = std::exchange(g_held, {});
+    }
     for (const HeldMessage &message : held) {
         const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
         const QMessageLogContext context(text(message.file), message.line, text(message.function),
@@ -88,8 +95,10 @@ QByteArray DisplayOpening::failureLine(const QStringList &platformWarnings, cons
 
 void DisplayOpening::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    std::unique_lock lock(g_heldMutex);
     DisplayOpening *opening = g_opening;
     if (!opening) {
+        lock.unlock();
         if (g_previousHandler)
             g_previousHandler(type, context, message);
         return;
@@ -102,6 +111,7 @@ void DisplayOpening::handleMessage(QtMsgType type, const QMessageLogContext &con
     g_held.append({type, bytes(context.category), bytes(context.file), bytes(context.function), context.line, message});
 }
 
+// With the held messages' lock taken: no other thread's message comes between.
 void DisplayOpening::fail()
 {
     QStringList platformWarnings;
