@@ -824,7 +824,8 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it; but
-    // where the carry read the table through and every row came across, nothing is.
+    // where the carry read every row (its table's scan and its indexes agree) and every
+    // row came across, nothing is.
     const std::optional<qsizetype> read = m_movedAsideDatabase->readSpans;
     if (m_movedAsideDatabase->readEveryRow && read == *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; ").arg(name)
