@@ -53,7 +53,8 @@ public:
         // been removed, so that no copy of it is taken in.
         std::optional<double> removalsUnreadBefore;
         // A damaged history of ours: SQLite read every row of it (its table's scan came to
-        // its end), so that no span is only in the file aside. False where unknown.
+        // its end, and its indexes list no row that was not read), so that no span is only
+        // in the file aside. False where unknown.
         bool readEveryRow = false;
         bool operator==(const MovedAside &) const = default;
     };

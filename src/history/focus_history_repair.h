@@ -68,14 +68,14 @@ class FocusSpanCarryMerge;
 // The files a replacement leaves behind are never removed while they may hold the only
 // copy of a span:
 // - A carried file that the start does not put in place (not the recorded one, or the
-//   record was removed) goes only when SQLite read every row of it and each is in the
-//   live history, in D or among the spans the history removed (FocusSpanCarryMerge; a
-//   carry that was cut short holds nothing else). Any other is kept as
-//   "focus-history.carried-<UTC time>.sqlite"; a kept file is brought into a sound live
-//   history (the rows it lacks, and closed copies of spans it holds open, as
-//   focus-history.json's spans are, but never a span the history removed) and then
-//   removed, or, with the place free, put in place with its log's commits folded in;
-//   while neither can be done it stays (also one SQLite cannot read through), and
+//   record was removed) goes only when SQLite read every row of it (its scan and its
+//   indexes agree) and each is in the live history, in D or among the spans the history
+//   removed (FocusSpanCarryMerge; a carry that was cut short holds nothing else). Any
+//   other is kept as "focus-history.carried-<UTC time>.sqlite"; a kept file is brought
+//   into a sound live history (the rows it lacks, and closed copies of spans it holds
+//   open, as focus-history.json's spans are, but never a span the history removed) and
+//   then removed, or, with the place free, put in place with its log's commits folded
+//   in; while neither can be done it stays (also one SQLite cannot read through), and
 //   Settings names it.
 // - D's log and index go back to D only when D is the live file; otherwise they stay
 //   under the aside name, and a log there without its file is named in Settings.
@@ -113,7 +113,8 @@ public:
         // replaced after a carry: the rows SQLite could still read of the damaged file, as
         // the carry counted them (unknown for a swap an earlier version began)
         std::optional<qsizetype> readSpans;
-        // replaced after a carry: SQLite read every row of the damaged file (false where
+        // replaced after a carry: SQLite read every row of the damaged file, as its table's
+        // scan and its indexes agree (FocusSpanRowSalvage::Result::readThrough; false where
         // unknown)
         bool readEveryRow = false;
         // replaced after a carry that could not read every id the damaged file's history

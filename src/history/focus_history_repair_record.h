@@ -50,7 +50,8 @@ struct FocusHistoryRepairRecord {
     // only told, never counted with.
     std::optional<qint64> readRows;
     // Whether SQLite read every row of the damaged file for the carried one (its scan of the
-    // table came to its end, with the log's commits): then no span is only in the file aside.
+    // table came to its end, with the log's commits, and its indexes list no row that was not
+    // read: FocusSpanRowSalvage::Result::readThrough): then no span is only in the file aside.
     // Only told, like readRows; false where unknown.
     bool readEveryRow = false;
     // When not every id of what the damaged file's history removed could be read: the

@@ -46,6 +46,19 @@ QByteArray notKeptLine(qsizetype count, const char *what, const QString &why)
         .toUtf8();
 }
 
+// A count in a sentence Settings shows, with separators ("1,722"): the sentences are in
+// English whatever the system's locale.
+QString countText(qsizetype count)
+{
+    return QLocale(QLocale::English).toString(qint64(count));
+}
+
+// "1 span", "1,722 spans".
+QString spansText(qsizetype count)
+{
+    return countText(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
+}
+
 } // namespace
 
 // A reading process's reads of the database: the rows' stamps as last read, and the
@@ -416,9 +429,9 @@ QString FocusHistoryStore::withheldCopiesNote(qsizetype count)
     if (count == 1)
         return QStringLiteral("A span in focus-history.json or its older copies is not taken in: what the history "
                               "removed could not all be read, and it may be one of those; it stays where it is.");
-    return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: what the history "
+    return QStringLiteral("%1 in focus-history.json or its older copies are not taken in: what the history "
                           "removed could not all be read, and they may be among those; they stay where they are.")
-        .arg(count);
+        .arg(spansText(count));
 }
 
 QString FocusHistoryStore::copiesMeetingUnreadableRowsNote(qsizetype count)
@@ -427,10 +440,10 @@ QString FocusHistoryStore::copiesMeetingUnreadableRowsNote(qsizetype count)
         return QStringLiteral("A span in focus-history.json or its older copies is not taken in: the history holds a "
                               "row of its id that cannot be read as a span, which is left as it is; the copy stays "
                               "where it is.");
-    return QStringLiteral("%1 spans in focus-history.json or its older copies are not taken in: the history holds "
+    return QStringLiteral("%1 in focus-history.json or its older copies are not taken in: the history holds "
                           "rows of their ids that cannot be read as spans, which are left as they are; the copies "
                           "stay where they are.")
-        .arg(count);
+        .arg(spansText(count));
 }
 
 namespace {
@@ -502,7 +515,7 @@ bool FocusHistoryStore::readDamagedInPlace(FocusHistoryDatabase &database,
         take(std::move(span));
     leftOut.append(QStringLiteral("%1 is damaged: SQLite could still read %2 of its spans through its table and "
                                   "indexes, and any others are only in that file.")
-                       .arg(database.databasePath(), QString::number(count)));
+                       .arg(database.databasePath(), countText(count)));
     return true;
 }
 
@@ -637,14 +650,11 @@ QStringList FocusHistoryStore::asideFilesNotes(const QString &databasePath, cons
 
 QString FocusHistoryStore::cappedAfterMergingNote(qsizetype merged, qsizetype capped, int cap)
 {
-    const QLocale english(QLocale::English);
-    const QString brought =
-        merged == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(english.toString(merged));
     const QString removed = capped == 1 ? QStringLiteral("its oldest span was")
-                                        : QStringLiteral("its %1 oldest spans were").arg(english.toString(capped));
-    return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2 "
-                          "spans, so %3 removed.")
-        .arg(brought, english.toString(cap), removed);
+                                        : QStringLiteral("its %1 oldest spans were").arg(countText(capped));
+    return QStringLiteral("Bringing in %1 kept aside from a damaged history took the history past its limit of %2, "
+                          "so %3 removed.")
+        .arg(spansText(merged), spansText(cap), removed);
 }
 
 bool FocusHistoryStore::countDailyActivity(LoadedSpans &loaded, const Retention &retention, const CancelToken &stop)
@@ -802,15 +812,12 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     if (!carried)
         return QStringLiteral("The history database could not be read and was moved aside as %1; a new one was made.")
             .arg(name);
-    const auto spans = [](qsizetype count) {
-        return QString::number(count) + (count == 1 ? QStringLiteral(" span") : QStringLiteral(" spans"));
-    };
     // Spans kept aside by an earlier replacement that the same start brought in.
     const qsizetype merged = m_movedAsideDatabase->mergedSpans;
     const QString mergedNote = merged == 0 ? QString()
                                            : QStringLiteral(" It also holds %1 brought in from spans kept aside when a "
                                                             "damaged history was replaced earlier.")
-                                                 .arg(spans(merged));
+                                                 .arg(spansText(merged));
     // What it had removed stays removed only where the new file knows of it: where it could
     // not all be read, copies of what may have been removed are not taken in either.
     const std::optional<double> unreadBefore = m_movedAsideDatabase->removalsUnreadBefore;
@@ -823,14 +830,15 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
     // Only what SQLite reaches through the table and its indexes comes across: with the
     // table's upper pages damaged that is nothing, although the rows may still lie on its
     // leaves. The rest is in the file aside, which is named as where to look for it; but
-    // where the carry read the table through and every row came across, nothing is.
+    // where the carry read every row (its table's scan and its indexes agree) and every
+    // row came across, nothing is.
     const std::optional<qsizetype> read = m_movedAsideDatabase->readSpans;
     if (m_movedAsideDatabase->readEveryRow && read == *carried)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; ").arg(name)
             + (*carried == 0 ? QStringLiteral("SQLite could read its table through, and it held no spans.")
                              : QStringLiteral("SQLite could still read every span of it, and a new one holds them all "
                                               "(%1).")
-                                   .arg(spans(*carried)))
+                                   .arg(spansText(*carried)))
             + mergedNote + removalsUnreadNote;
     if (*carried == 0 && read.value_or(0) == 0)
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
@@ -843,12 +851,12 @@ std::optional<QString> FocusHistoryStore::movedAsideMessage() const
         return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; SQLite "
                               "could still read %2 of it through its table and indexes, and a new one holds %3 of "
                               "them; any others are only in %1.")
-                   .arg(name, spans(*read), QString::number(*carried))
+                   .arg(name, spansText(*read), countText(*carried))
             + mergedNote + removalsUnreadNote;
     return QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; a new one "
                           "holds the %2 SQLite could still read through its table and indexes, and any others "
                           "are only in %1.")
-               .arg(name, spans(*carried))
+               .arg(name, spansText(*carried))
         + mergedNote + removalsUnreadNote;
 }
 

@@ -19,7 +19,8 @@ namespace qm {
 // that holds the history for now does, or where the history removed it (its retention,
 // its cap, a deletion an earlier session left pending, or the carried file's own history):
 // a span the user removed never comes back from a carried file. A file is held only when
-// every row of it was read (a file SQLite cannot read through may hold anything).
+// every row of it was read (a file SQLite cannot read through may hold anything, and one
+// whose indexes list rows its table's scan did not reach holds those).
 //
 // A row the live history lacks that it may have removed without knowing which (it was
 // carried out of a damaged file whose removals could not all be read, and the row's span

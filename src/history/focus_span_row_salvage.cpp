@@ -80,52 +80,78 @@ private:
     bool m_failed = false;
 };
 
-// The rowids the indexes of the damaged table list that were not copied yet, each
-// index read as far as it can be.
-QList<qint64> rowidsListedByIndexes(SqliteDatabase &damaged, const RowCopier &copier)
+// What the indexes of the damaged table list.
+struct IndexListing {
+    // The rowids they list that were not copied yet, each once.
+    QList<qint64> uncopied;
+    // The table has an index (or its indexes could not be named).
+    bool anyIndex = false;
+    // At least one index was read to its end without an error.
+    bool oneReadThrough = false;
+};
+
+// Each index of the damaged table read as far as it can be.
+IndexListing listRowidsOfIndexes(SqliteDatabase &damaged, const RowCopier &copier)
 {
+    IndexListing listing;
     QStringList indexes;
     {
         SqliteStatement names = damaged.prepare(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'focus_spans'"));
-        while (names.step() == SqliteStatement::Step::Row)
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while (names.isValid() && (step = names.step()) == SqliteStatement::Step::Row)
             indexes.append(names.text(0));
+        // Indexes that cannot be named may be there all the same.
+        listing.anyIndex = !indexes.isEmpty() || step != SqliteStatement::Step::Done;
     }
     QSet<qint64> seen;
-    QList<qint64> rowids;
     for (QString index : std::as_const(indexes)) {
         index.replace(u'"', QStringLiteral("\"\""));
         SqliteStatement listed =
             damaged.prepare(QStringLiteral("SELECT rowid FROM focus_spans INDEXED BY \"%1\"").arg(index));
-        while (listed.step() == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while (listed.isValid() && (step = listed.step()) == SqliteStatement::Step::Row) {
             const qint64 rowid = listed.integer(0);
             if (!copier.hasCopied(rowid) && !seen.contains(rowid)) {
                 seen.insert(rowid);
-                rowids.append(rowid);
+                listing.uncopied.append(rowid);
             }
         }
+        listing.oneReadThrough = listing.oneReadThrough || step == SqliteStatement::Step::Done;
     }
-    return rowids;
+    return listing;
 }
 
 // False when the sink failed to take a row (the reading of the damaged file fails
-// wherever it meets damage, and goes on elsewhere). `readThrough`: whether the scan of the
-// table came to its end, every row handed over.
+// wherever it meets damage, and goes on elsewhere). `readEveryRow`: whether the rows
+// handed over are all the file lists (see Result::readThrough).
 bool copyReadableRows(SqliteDatabase &damaged, const RowCopier::Sink &sink, const CancelToken &stop,
-                      bool *readThrough = nullptr)
+                      bool *readEveryRow = nullptr)
 {
     RowCopier copier(damaged, sink, stop);
     const QString scan =
         QStringLiteral("SELECT rowid, %1 FROM focus_spans ORDER BY rowid ").arg(QLatin1StringView(columns));
-    const bool whole = copier.copyRows(scan + QStringLiteral("ASC"));
-    if (readThrough)
-        *readThrough = whole;
-    if (whole)
-        return true; // the table itself is whole
-    if (!copier.hasFailed() && !stop.isCancelled())
+    const bool scanEnded = copier.copyRows(scan + QStringLiteral("ASC"));
+    if (!scanEnded && !copier.hasFailed() && !stop.isCancelled())
         copier.copyRows(scan + QStringLiteral("DESC"));
-    if (!copier.hasFailed() && !stop.isCancelled())
-        copier.copyEach(rowidsListedByIndexes(damaged, copier));
+    // The indexes are read also after a scan that came to its end: a page above the
+    // table's leaves that lists only some of its children (a stray write into its cell
+    // count), or a leaf whose cells are not counted, ends a scan as cleanly as the table's
+    // last row does, while the indexes still list every row.
+    IndexListing listed;
+    if (!copier.hasFailed() && !stop.isCancelled()) {
+        listed = listRowidsOfIndexes(damaged, copier);
+        copier.copyEach(listed.uncopied);
+    }
+    if (readEveryRow) {
+        // A table without an index has only its scan to go by. An index that cannot be
+        // read through vouches for nothing, but no row it lists may be missing either.
+        const bool indexesAgree = !listed.anyIndex
+            || (listed.oneReadThrough
+                && std::all_of(listed.uncopied.cbegin(), listed.uncopied.cend(),
+                               [&](qint64 rowid) { return copier.hasCopied(rowid); }));
+        *readEveryRow = scanEnded && indexesAgree && !copier.hasFailed() && !stop.isCancelled();
+    }
     return !copier.hasFailed();
 }
 

@@ -16,7 +16,8 @@ class SqliteDatabase;
 // focus_spans table of another. A scan stops at the first page that cannot be read, so
 // the table is read from both ends, and then every row that one of its indexes still
 // lists is looked up on its own: with a few damaged pages, the rows of the pages between
-// them come across too. A row goes across as it is stored (also one this version cannot
+// them come across too. The indexes are read also after a scan that met no error: a
+// damaged page may end it early without one. A row goes across as it is stored (also one this version cannot
 // decode). The rows of damaged pages, and all of them when a page above the table's
 // leaves is damaged, stay only in the damaged file. What the history removed comes
 // across the same way, and where it could not all be read the new file says so.
@@ -29,11 +30,15 @@ public:
                                         // written ("No space left on device")
         bool interrupted = false;       // `stop` was cancelled before the copy was whole
         // Every row of the file was read: the scan of its table came to its end, nothing
-        // failed or was turned down part way, and its log's commits were read with it. Only
-        // then is what was read all the file holds.
+        // failed or was turned down part way, its log's commits were read with it, and what
+        // was read is all its indexes list (at least one of them read to its end, and no
+        // row any of them lists left unread). Only then is what was read all the file
+        // holds. A scan ends as cleanly at a page above the leaves that lists only some of
+        // its children as at the table's end: the indexes tell the two apart. A table
+        // without an index has only its scan to go by.
         bool readThrough = false;
         // merge: the file was read through, and the history holds every row and removal of
-        // it now (what it took is committed)
+        // it now (what it took is committed): only then may the file go
         bool settled = false;
         // carry: not every id the damaged file's history removed could be read (or it had
         // lost some before): the moment (seconds since 1970) the new file remembers, before

@@ -294,6 +294,92 @@ TEST(FocusHistoryDamagedFile, SettingsTellsOfSpansOnlyInTheFileAsideOnlyWhereThe
     }
 }
 
+// A scan of the table can end without an error short of its rows: where a page above its
+// leaves lists only some of its children (a stray write into its cell count, which only the
+// check finds), or its one leaf counts no cell. Its indexes still list every row: Settings
+// names the file aside as holding the spans that did not come across, as it does for any
+// other damage that left some behind. Where only an index is damaged, the table's scan and
+// its other indexes agree, and Settings says the new file holds them all. Counts are
+// written with separators.
+TEST(FocusHistoryDamagedFile, SettingsNamesTheFileAsideWhereTheTablesScanEndsShortOfItsIndexes)
+{
+    enum class Rest { none, some, all }; // of the spans, left only in the file aside
+    struct Case {
+        const char *name;
+        int spans;
+        std::function<void(const QString &path)> damage;
+        Rest rest;
+    };
+    const Case cases[] = {
+        {"a page above the leaves lists only half its children", 3000,
+         [](const QString &path) {
+             const int page = test::sqliteTablePageListingChildren(path, QStringLiteral("focus_spans"));
+             ASSERT_GT(page, 0);
+             test::setSqlitePageCellCount(path, page, test::sqliteTablePage(path, page).cells / 2);
+         },
+         Rest::some},
+        {"its one leaf counts no cell", 2,
+         [](const QString &path) {
+             const int root = test::sqliteRootPage(path, QStringLiteral("focus_spans"));
+             ASSERT_TRUE(test::sqliteTablePage(path, root).leaf);
+             test::setSqlitePageCellCount(path, root, 0);
+         },
+         Rest::all},
+        {"an index, the table whole", 3000,
+         [](const QString &path) {
+             test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
+         },
+         Rest::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        const QString path = h.databasePath();
+        QList<FocusSpan> spans;
+        for (int i = 1; i <= c.spans; ++i)
+            spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+        ASSERT_TRUE(h.database().upsertSpans(spans));
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        c.damage(path);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        auto &store = h.open();
+        ASSERT_TRUE(store.flushDatabaseWrites());
+        ASSERT_TRUE(test::waitUntil([&] { return store.movedAsideDatabase().has_value(); }));
+        const QStringList aside = movedAside(h.folder);
+        ASSERT_EQ(aside.size(), 1);
+        const qsizetype carried = h.database().loadSpans().size();
+        QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it "
+                                          "was; ")
+                               .arg(aside.first());
+        switch (c.rest) {
+        case Rest::none:
+            expected += QStringLiteral("SQLite could still read every span of it, and a new one holds them all (3,000 "
+                                       "spans).");
+            break;
+        case Rest::some:
+            // Enough for the count to need a separator, and not all.
+            ASSERT_GE(carried, 1000);
+            ASSERT_LT(carried, c.spans);
+            expected += QStringLiteral("a new one holds the %1,%2 spans SQLite could still read through its table "
+                                       "and indexes, and any others are only in %3.")
+                            .arg(carried / 1000)
+                            .arg(carried % 1000, 3, 10, QLatin1Char('0'))
+                            .arg(aside.first());
+            break;
+        case Rest::all:
+            ASSERT_EQ(carried, 0);
+            expected += QStringLiteral("SQLite could read none of its spans through its table or indexes, so the new "
+                                       "one starts empty and they are all still in %1.")
+                            .arg(aside.first());
+            break;
+        }
+        EXPECT_EQ(store.movedAsideMessage(), expected);
+        store.close();
+    }
+}
+
 // The last commits are in the log alone when the file is found damaged: another process
 // (the background service) held the file open, so no one folded the log in, or the last
 // process to write was killed. Neither the read nor the check folds it in either: the

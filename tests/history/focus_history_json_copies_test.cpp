@@ -207,25 +207,36 @@ TEST(FocusHistoryJsonCopies, ACopyMeetingARowThatIsNoSpanOfItsIdStaysAndIsNamed)
 }
 
 // While what the history removed could not all be read, a copy of a span it may have
-// removed is not taken in, and Settings says so; the copy stays where it is.
+// removed is not taken in, and Settings says so, counting them with separators; the copy
+// stays where it is.
 TEST(FocusHistoryJsonCopies, CopiesWithheldForWantOfTheRemovalsAreNamed)
 {
-    test::ScopedTimeZone zone("UTC");
-    test::StoreHarness h;
-    h.clock = Date::fromReferenceSeconds(now);
-    {
-        auto db = h.database().openDatabase();
-        ASSERT_TRUE(db && FocusHistoryDatabase::createSchema(*db));
-        ASSERT_TRUE(FocusHistoryDatabase::rememberRemovalsUnreadBefore(*db, Date::fromReferenceSeconds(now).secondsSince1970()));
+    struct Case {
+        int copies;
+        QString counted;
+    };
+    const Case cases[] = {{2, QStringLiteral("2 spans")}, {1200, QStringLiteral("1,200 spans")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copies);
+        test::ScopedTimeZone zone("UTC");
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(now);
+        {
+            auto db = h.database().openDatabase();
+            ASSERT_TRUE(db && FocusHistoryDatabase::createSchema(*db));
+            ASSERT_TRUE(FocusHistoryDatabase::rememberRemovalsUnreadBefore(*db, Date::fromReferenceSeconds(now).secondsSince1970()));
+        }
+        const QString backup = h.folder + QStringLiteral("/focus-history.json.bak");
+        QList<FocusSpan> copies;
+        for (int n = 2; n < 2 + c.copies; ++n)
+            copies.append(span(uuid(n), now - day, now - day + 60, pane()));
+        test::writeFile(backup, focusSpanJSONFileBytes(copies));
+        std::optional<QString> leftOut;
+        EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever, &leftOut), QStringList());
+        EXPECT_EQ(leftOut, c.counted + QStringLiteral(" in focus-history.json or its older copies are not taken in: "
+                                                      "what the history removed could not all be read, and they may "
+                                                      "be among those; they stay where they are."));
     }
-    const QString backup = h.folder + QStringLiteral("/focus-history.json.bak");
-    test::writeFile(backup, focusSpanJSONFileBytes({span(uuid(2), now - day, now - day + 60, pane()),
-                                                    span(uuid(3), now - day, now - day + 60, pane())}));
-    std::optional<QString> leftOut;
-    EXPECT_EQ(startWith(h, FocusHistoryRetentionPolicy::forever, &leftOut), QStringList());
-    EXPECT_EQ(leftOut, QStringLiteral("2 spans in focus-history.json or its older copies are not taken in: what the "
-                                      "history removed could not all be read, and they may be among those; they "
-                                      "stay where they are."));
 }
 
 // focus-history.json may be the user's link to a file elsewhere: it is written through,

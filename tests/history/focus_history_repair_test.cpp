@@ -1186,14 +1186,34 @@ TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
     const QString unreadable = QStringLiteral("A file of spans carried out of a damaged history could not be read, and "
                                               "is kept as it is in %1: %2; any spans in it that are not shown here are "
                                               "only there.");
+    const QString notBroughtIn = QStringLiteral("Spans carried out of a damaged history that could not be brought into "
+                                                "this one are kept in %1: %2; any of them not shown here are only there.");
     const Case cases[] = {
         {"a kept carry SQLite reads only in part",
          [](const QString &, const QString &kept) {
              makeHistory(kept, 401, 300);
              test::zeroSqlitePage(kept, test::sqliteTableLeafPageHolding(kept, test::uuid(550).toUtf8()));
          },
-         QStringLiteral("Spans carried out of a damaged history that could not be brought into this one are kept in "
-                        "%1: %2; any of them not shown here are only there.")},
+         notBroughtIn},
+        // Its scan ends without an error short of the rows its indexes list: the rows it
+        // reads come in, and the file stays for those it does not.
+        {"a kept carry with a page above the leaves that lists only half its children",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 300);
+             const int page = test::sqliteTablePageListingChildren(kept, QStringLiteral("focus_spans"));
+             ASSERT_GT(page, 0);
+             test::setSqlitePageCellCount(kept, page, test::sqliteTablePage(kept, page).cells / 2);
+         },
+         notBroughtIn},
+        {"a kept carry whose one leaf counts no cell",
+         [](const QString &, const QString &kept) {
+             makeHistory(kept, 401, 2);
+             const int root = test::sqliteRootPage(kept, QStringLiteral("focus_spans"));
+             ASSERT_TRUE(test::sqliteTablePage(kept, root).leaf);
+             test::setSqlitePageCellCount(kept, root, 0);
+         },
+         notBroughtIn,
+         FocusHistoryStore::hardMaxRetainedSpans, idsOf(numberedSpans(1, 12))},
         {"a file that is no database",
          [](const QString &, const QString &kept) {
              test::writeFile(kept, QByteArray("not a database").repeated(400));

@@ -167,5 +167,92 @@ TEST(FocusSpanRowSalvage, ACarryTakesWhatTheHistoryRemovedAsFarAsItCanBeRead)
     }
 }
 
+// A file is read through only where what was read is all its indexes list: a page above
+// the table's leaves that lists only some of its children, or a leaf whose cells are not
+// counted, ends a scan without an error, as the table's last row does, while the indexes
+// still list every row. A carry of such a file is not read through, and a merge of it is
+// not settled (the file would then go, with the only copy of the rows the scan missed).
+// Where they agree, with only an index damaged, or where the table has no index to go by,
+// the scan's end is the file's.
+TEST(FocusSpanRowSalvage, AFileIsReadThroughOnlyWhereItsIndexesListNoRowTheReadMissed)
+{
+    struct Case {
+        const char *name;
+        int spans;
+        std::function<void(const QString &path)> damage;
+        bool readThrough;
+    };
+    const Case cases[] = {
+        {"sound", 300, [](const QString &) {}, true},
+        {"an index's root page zeroed, the table whole", 300,
+         [](const QString &path) {
+             test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));
+         },
+         true},
+        {"a table without an index", 300,
+         [](const QString &path) {
+             // The same rows in a table of our columns made without a key or an index.
+             const QString sound = path + QStringLiteral(".sound");
+             ASSERT_TRUE(QFile::rename(path, sound));
+             auto connection = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+             ASSERT_TRUE(connection);
+             ASSERT_TRUE(connection->exec(QStringLiteral("ATTACH '%1' AS sound").arg(sound)));
+             ASSERT_TRUE(connection->exec(QStringLiteral("CREATE TABLE main.focus_spans AS SELECT * FROM sound.focus_spans")));
+             ASSERT_TRUE(connection->exec(QStringLiteral("DETACH sound")));
+         },
+         true},
+        {"a page above the leaves lists only half its children", 300,
+         [](const QString &path) {
+             const int page = test::sqliteTablePageListingChildren(path, QStringLiteral("focus_spans"));
+             ASSERT_GT(page, 0);
+             test::setSqlitePageCellCount(path, page, test::sqliteTablePage(path, page).cells / 2);
+         },
+         false},
+        {"a table of one leaf whose cells are counted as none", 2,
+         [](const QString &path) {
+             const int root = test::sqliteRootPage(path, QStringLiteral("focus_spans"));
+             ASSERT_TRUE(test::sqliteTablePage(path, root).leaf);
+             test::setSqlitePageCellCount(path, root, 0);
+         },
+         false},
+        {"a leaf zeroed", 300,
+         [](const QString &path) {
+             test::zeroSqlitePage(path, test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8()));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::makeTempFolder(QStringLiteral("salvage"));
+        const QString damaged = folder + QStringLiteral("/focus-history.sqlite");
+        QList<FocusSpan> spans;
+        for (int i = 1; i <= c.spans; ++i)
+            spans.append(test::span(test::uuid(i), 790000000 + i * 60.0, 790000000 + i * 60.0 + 55, paneA()));
+        ASSERT_TRUE(FocusHistoryDatabase(damaged).upsertSpans(spans));
+        ASSERT_FALSE(QFileInfo::exists(damaged + QStringLiteral("-wal")));
+        c.damage(damaged);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        auto into = emptyHistory(folder + QStringLiteral("/into.sqlite"));
+        ASSERT_TRUE(into);
+        const FocusSpanRowSalvage::Result carried = FocusSpanRowSalvage::carry(*into, damaged);
+        EXPECT_EQ(carried.problem, std::nullopt);
+        EXPECT_EQ(carried.readThrough, c.readThrough);
+        if (c.readThrough)
+            EXPECT_EQ(carried.rows, c.spans);
+        else
+            EXPECT_LT(carried.rows, c.spans) << "the damage hides no row: the case shows nothing";
+
+        // A history that holds every row read already: what decides is whether that is all.
+        const auto held = [](const QString &, bool, double) { return FocusSpanRowSalvage::Take::held; };
+        const FocusSpanRowSalvage::Result merged =
+            FocusSpanRowSalvage::merge(damaged, held, [] { return nullptr; }, {}, std::nullopt);
+        EXPECT_EQ(merged.problem, std::nullopt);
+        EXPECT_EQ(merged.read, carried.read);
+        EXPECT_EQ(merged.settled, c.readThrough);
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -12,6 +12,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QUuid>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include <fcntl.h>
@@ -152,6 +154,63 @@ inline SqliteIndexPage sqliteIndexPage(const QString &path, int page)
     if (interior)
         read.children.append(bigEndian(base + 8, 4));
     return read;
+}
+
+// A page of a table b-tree (a rowid table's), read from the file's bytes: whether it is a
+// leaf, how many cells its header counts, and above the leaves the pages below it in key
+// order (the right-most last).
+struct SqliteTablePage {
+    bool leaf = true;
+    int cells = 0;
+    QList<int> children;
+};
+
+inline SqliteTablePage sqliteTablePage(const QString &path, int page)
+{
+    const QByteArray bytes = sqlitePage(path, page);
+    const auto bigEndian = [&](int at, int size) {
+        int value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | int(quint8(bytes[at + i]));
+        return value;
+    };
+    const int base = page == 1 ? 100 : 0;
+    SqliteTablePage read;
+    read.leaf = quint8(bytes[base]) == 0x0d;
+    read.cells = bigEndian(base + 3, 2);
+    if (!read.leaf) {
+        for (int cell = 0; cell < read.cells; ++cell)
+            read.children.append(bigEndian(bigEndian(base + 12 + 2 * cell, 2), 4));
+        read.children.append(bigEndian(base + 8, 4));
+    }
+    return read;
+}
+
+// The page of table `table` nearest its root, going down by first children, that lists
+// two cells or more above the leaves (the root itself unless it lists just one); 0 when
+// the table is one leaf.
+inline int sqliteTablePageListingChildren(const QString &path, const QString &table)
+{
+    int page = sqliteRootPage(path, table);
+    for (SqliteTablePage read = sqliteTablePage(path, page); !read.leaf; read = sqliteTablePage(path, page)) {
+        if (read.cells >= 2)
+            return page;
+        page = read.children.first();
+    }
+    return 0;
+}
+
+// What a stray write into a b-tree page's header does: its cell count becomes `count`, so
+// that SQLite sees only its first `count` cells (and, above the leaves, their children and
+// the right-most one). Nothing else of the page changes; a scan passes it without an error.
+inline void setSqlitePageCellCount(const QString &path, int page, int count)
+{
+    const qint64 pageSize = sqlitePage(path, 1).size();
+    QFile file(path);
+    ASSERT_TRUE(pageSize > 0 && file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.seek((page - 1) * pageSize + (page == 1 ? 100 : 0) + 3));
+    const char bytes[] = {char(count >> 8), char(count & 0xff)};
+    ASSERT_EQ(file.write(bytes, 2), 2);
 }
 
 // Counts the history's change announcements from its construction on.
