@@ -17,9 +17,9 @@ class SqliteDatabase;
 // the table is read from both ends, and then every row that one of its indexes still
 // lists is looked up on its own: with a few damaged pages, the rows of the pages between
 // them come across too. The indexes are read also after a scan that met no error: a
-// damaged page may end it early without one. A row goes across as it is stored (also one this version cannot
-// decode). The rows of damaged pages, and all of them when a page above the table's
-// leaves is damaged, stay only in the damaged file. What the history removed comes
+// damaged page may end it early without one. A row goes across as it is stored (also one
+// this version cannot decode). The rows of damaged pages, and all of them when a page
+// above the table's leaves is damaged, stay only in the damaged file. What the history removed comes
 // across the same way, and where it could not all be read the new file says so.
 class FocusSpanRowSalvage {
 public:
