@@ -16,7 +16,9 @@ namespace {
 std::atomic<DisplayLossShutdown *> g_armed{nullptr};
 // Messages keep going to the earlier handler after disarm(), from any thread.
 std::atomic<QtMessageHandler> g_previousHandler{nullptr};
-QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+// Read by filterCategory, which Qt runs under its registry lock on whatever thread makes a
+// category.
+std::atomic<QLoggingCategory::CategoryFilter> g_previousFilter{nullptr};
 // Whether the logging rules show the default category's warnings: this lets them all
 // through, and passes on only those.
 std::atomic<bool> g_defaultWarningsShown{true};
@@ -31,8 +33,8 @@ bool isDefaultCategory(const char *name)
 // change: the rules decide first.
 void filterCategory(QLoggingCategory *category)
 {
-    if (g_previousFilter)
-        g_previousFilter(category);
+    if (const QLoggingCategory::CategoryFilter previous = g_previousFilter.load())
+        previous(category);
     if (!isDefaultCategory(category->categoryName()))
         return;
     g_defaultWarningsShown.store(category->isWarningEnabled());
@@ -61,14 +63,19 @@ DisplayLossShutdown::DisplayLossShutdown(std::function<void()> steps, std::funct
     g_mainThread = std::this_thread::get_id();
     g_armed.store(this);
     g_previousHandler.store(qInstallMessageHandler(&DisplayLossShutdown::handleMessage));
-    g_previousFilter = QLoggingCategory::installFilter(&filterCategory);
+    // Our filter runs over every category inside installFilter, and over a category made
+    // on another thread right after: the filter before it must be known by then, or those
+    // categories miss its rules. Taking it out first (Qt's default stands in meanwhile)
+    // hands it over before ours can run.
+    g_previousFilter.store(QLoggingCategory::installFilter(nullptr));
+    QLoggingCategory::installFilter(&filterCategory);
 }
 
 DisplayLossShutdown::~DisplayLossShutdown()
 {
     disarm();
-    QLoggingCategory::installFilter(g_previousFilter);
-    g_previousFilter = nullptr;
+    QLoggingCategory::installFilter(g_previousFilter.load());
+    g_previousFilter.store(nullptr);
     qInstallMessageHandler(g_previousHandler.load());
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <atomic>
 #include <cstring>
 
 namespace qm {
@@ -17,6 +18,9 @@ namespace {
 // 250 bytes, an id 39).
 constexpr qsizetype idsPerBlock = 4096;
 constexpr qsizetype recordsPerBlock = 256;
+
+// The BlockWatch alive, if any.
+std::atomic<const std::function<void(const DailyProjectActivityFile &)> *> g_blockWatch = nullptr;
 
 std::optional<DailyProjectActivityFile> parsedWhole(const QByteArray &bytes)
 {
@@ -43,11 +47,10 @@ public:
 
     std::optional<DailyProjectActivityFile> scan()
     {
-        DailyProjectActivityFile file;
-        if (!take("{\"ingestedSpanIDs\":[") || !scanIDs(file.ingestedSpanIDs) || !take(",\"records\":[")
-            || !scanRecords(file.records) || !take("}") || !onlySpaceLeft())
+        if (!take("{\"ingestedSpanIDs\":[") || !scanIDs(m_file.ingestedSpanIDs) || !take(",\"records\":[")
+            || !scanRecords(m_file.records) || !take("}") || !onlySpaceLeft())
             return std::nullopt;
-        return file;
+        return std::move(m_file);
     }
 
 private:
@@ -74,8 +77,11 @@ private:
         if (take(']'))
             return true;
         do {
-            if (ids.size() % idsPerBlock == 0 && m_stop.isCancelled())
-                return false;
+            if (ids.size() % idsPerBlock == 0) {
+                betweenBlocks();
+                if (m_stop.isCancelled())
+                    return false;
+            }
             if (!take('"'))
                 return false;
             const auto *closing = static_cast<const char *>(std::memchr(m_data + m_at, '"', size_t(m_size - m_at)));
@@ -98,6 +104,7 @@ private:
         if (take(']'))
             return true;
         for (;;) {
+            betweenBlocks();
             if (m_stop.isCancelled())
                 return false;
             const qsizetype blockStart = m_at;
@@ -113,6 +120,12 @@ private:
             if (!take(','))
                 return false;
         }
+    }
+
+    void betweenBlocks() const
+    {
+        if (const auto *watch = g_blockWatch.load(std::memory_order_acquire))
+            (*watch)(m_file);
     }
 
     // Steps over an object: its strings with their escapes, its brackets counted. What it
@@ -177,6 +190,7 @@ private:
     qsizetype m_size;
     const CancelToken &m_stop;
     qsizetype m_at = 0;
+    DailyProjectActivityFile m_file;
 };
 
 } // namespace
@@ -190,6 +204,17 @@ std::optional<DailyProjectActivityFile> DailyProjectActivityFile::decode(const Q
         return std::nullopt;
     std::optional<DailyProjectActivityFile> parsed = parsedWhole(bytes);
     return stop.isCancelled() ? std::nullopt : parsed;
+}
+
+DailyProjectActivityFile::BlockWatch::BlockWatch(std::function<void(const DailyProjectActivityFile &)> between)
+    : m_between(std::move(between))
+{
+    g_blockWatch.store(&m_between, std::memory_order_release);
+}
+
+DailyProjectActivityFile::BlockWatch::~BlockWatch()
+{
+    g_blockWatch.store(nullptr, std::memory_order_release);
 }
 
 } // namespace qm

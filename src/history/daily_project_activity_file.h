@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -26,6 +27,20 @@ struct DailyProjectActivityFile {
     // (an older version's, a hand edit) is parsed whole, to the same result.
     static std::optional<DailyProjectActivityFile> decode(const QByteArray &bytes,
                                                           const CancelToken &stop = CancelToken());
+
+    // Test seam: while one is alive, the read in blocks calls `between(readSoFar)` on the
+    // reading thread just before each look at `stop` (before each block of ids and of
+    // records), so that a test can cancel at a known point, as a quit may come.
+    class BlockWatch {
+    public:
+        explicit BlockWatch(std::function<void(const DailyProjectActivityFile &readSoFar)> between);
+        ~BlockWatch();
+        BlockWatch(const BlockWatch &) = delete;
+        BlockWatch &operator=(const BlockWatch &) = delete;
+
+    private:
+        std::function<void(const DailyProjectActivityFile &)> m_between;
+    };
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+#include <atomic>
 #include <thread>
 
 namespace qm {
@@ -75,6 +76,37 @@ TEST(DisplayLossShutdown, TheWarningRunsTheStepsWhateverTheLoggingRulesHide)
     }
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(earlier);
+}
+
+// A filter installed before (the application's or a library's) whose rules change as it
+// runs: it shows the debug messages of one category only once they are wanted.
+std::atomic<bool> g_debugWanted{false};
+QLoggingCategory::CategoryFilter g_qtFilter = nullptr;
+
+void showDebugOnceWanted(QLoggingCategory *category)
+{
+    g_qtFilter(category);
+    if (qstrcmp(category->categoryName(), "qm.test.wanted") == 0)
+        category->setEnabled(QtDebugMsg, g_debugWanted.load());
+}
+
+// Installing a filter runs it over every category at once: the filter before must decide
+// there too, with the rules it has by now, and for the categories made while armed.
+TEST(DisplayLossShutdown, EveryCategoryKeepsTheRulesOfTheFilterBefore)
+{
+    g_qtFilter = QLoggingCategory::installFilter(&showDebugOnceWanted);
+    const QLoggingCategory category("qm.test.wanted");
+    ASSERT_FALSE(category.isDebugEnabled());
+    g_debugWanted = true;
+    {
+        DisplayLossShutdown shutdown([] {}, [] {});
+        EXPECT_TRUE(category.isDebugEnabled()) << "the earlier filter's rule was missed";
+        const QLoggingCategory madeWhileArmed("qm.test.wanted");
+        EXPECT_TRUE(madeWhileArmed.isDebugEnabled());
+    }
+    EXPECT_TRUE(category.isDebugEnabled());
+    g_debugWanted = false;
+    QLoggingCategory::installFilter(g_qtFilter);
 }
 
 TEST(DisplayLossShutdown, NothingRunsAfterTheNormalQuitAndMessagesStillReachTheEarlierHandler)

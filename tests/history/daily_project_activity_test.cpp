@@ -1,5 +1,7 @@
 #include "history_test_support.h"
 
+#include "history/daily_project_activity_file.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,6 +10,8 @@
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qm {
 namespace {
@@ -192,6 +196,59 @@ TEST(DailyProjectActivity, AReadThatAQuitEndsGivesNoCounts)
     EXPECT_EQ(read->ingestedSpanIDs, h.store.ingestedSpanIDs());
     quit.cancel();
     EXPECT_FALSE(DailyProjectActivityStore::Counts::read(h.path, quit).has_value());
+}
+
+// Over a long history the read takes a good part of a second; a quit during it ends it
+// between two blocks, among the ids as among the records. It then gives no counts (none
+// that would pass for an empty file), and the file stays as it was: nothing is written over
+// it or put aside.
+TEST(DailyProjectActivity, AQuitDuringTheReadEndsItAtTheNextBlock)
+{
+    // The file as the store writes it, several blocks of ids and of records long.
+    QSet<QString> ids;
+    for (int n = 1; n <= 10000; ++n)
+        ids.insert(uuid(n));
+    QHash<QString, DailyProjectActivityRecord> records;
+    for (int day = 1; day <= 600; ++day) {
+        const DailyProjectActivityRecord record{QDate(2024, 1, 1).addDays(day).toString(Qt::ISODate),
+                                                QStringLiteral("/p"), std::nullopt, 5, 1};
+        records.insert(record.id(), record);
+    }
+    const QByteArray bytes = DailyProjectActivityStore::encodedState(records, ids);
+
+    struct Case {
+        const char *name;
+        std::function<bool(const DailyProjectActivityFile &)> quitNow;
+    };
+    const Case cases[] = {
+        {"after the first block of ids",
+         [](const DailyProjectActivityFile &read) { return !read.ingestedSpanIDs.isEmpty(); }},
+        {"after the first block of records", [](const DailyProjectActivityFile &read) { return !read.records.isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::makeTempFolder(QStringLiteral("daily"));
+        const QString path = folder + QStringLiteral("/daily-project-activity.json");
+        test::writeFile(path, bytes);
+        CancelToken quit;
+        int blocksAfterQuit = 0;
+        std::optional<DailyProjectActivityStore::Counts> read;
+        {
+            const DailyProjectActivityFile::BlockWatch watch([&](const DailyProjectActivityFile &readSoFar) {
+                if (quit.isCancelled())
+                    ++blocksAfterQuit;
+                else if (c.quitNow(readSoFar))
+                    quit.cancel();
+            });
+            read = DailyProjectActivityStore::Counts::read(path, quit);
+        }
+        ASSERT_TRUE(quit.isCancelled()) << "the read never came to its second block";
+        EXPECT_EQ(blocksAfterQuit, 0) << "the read went on after the quit";
+        EXPECT_FALSE(read.has_value());
+        EXPECT_EQ(test::readFile(path), bytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"daily-project-activity.json"});
+    }
 }
 
 // The file is written as text rather than through a QJsonDocument; it must be the text
