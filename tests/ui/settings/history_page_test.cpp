@@ -18,8 +18,11 @@ using namespace Qt::StringLiterals;
 TEST(HistoryRetentionCard, SevenDaysStoresBothKeysPrunesClosedSpansKeepsTheOpenOneAndPostsOnce)
 {
     test::StoreHarness h;
+    // The card prunes at the moment it is chosen: the store's clock is that moment too, so
+    // that the open span started before it (a span started after it is closed at load).
+    h.clock = Date::now();
     const double day = 86400;
-    const double now = Date::now().referenceSeconds();
+    const double now = h.clock.referenceSeconds();
     const FocusSnapshot pane = test::paneSnapshot(u"%1"_s, u"/work/a"_s);
     // The open span is the focus of the moment, the last one, here eight days long.
     ASSERT_TRUE(h.database().upsertSpans({test::span(test::uuid(1), now - 200 * day, now - 200 * day + 60, pane),
