@@ -68,7 +68,7 @@ int runSidebarApplication(int argc, char **argv)
 {
     // A display that cannot be opened ends the start here with status 1 and one line,
     // instead of Qt's abort.
-    qm::DisplayOpening opening;
+    qm::DisplayOpening opening(&qm::DisplayLossShutdown::endProcess);
     QApplication application(argc, argv);
     opening.finish();
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));

@@ -41,15 +41,15 @@ void filterCategory(QLoggingCategory *category)
     category->setEnabled(QtWarningMsg, true);
 }
 
+} // namespace
+
 // What Qt 6's xcb platform warns, in the default category, just before it calls exit():
 // from its event processing ("The X11 connection broke (error 1). Did the X11 server
 // die?") and from Xlib's I/O error handler ("The X11 connection broke: I/O error (code 1)").
-bool isDisplayLoss(QtMsgType type, const QString &message)
+bool DisplayLossShutdown::isDisplayLoss(QtMsgType type, const QString &message)
 {
     return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
 }
-
-} // namespace
 
 void DisplayLossShutdown::endProcess()
 {

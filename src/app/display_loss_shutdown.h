@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <functional>
@@ -35,6 +36,9 @@ class DisplayLossShutdown {
 public:
     // Flushes standard output and error and ends the process with status 1 at once.
     static void endProcess();
+    // Whether the message is the warning Qt's X11 platform gives just before it, or Xlib,
+    // calls exit() on a lost display.
+    static bool isDisplayLoss(QtMsgType type, const QString &message);
 
     explicit DisplayLossShutdown(std::function<void()> steps, std::function<void()> end = &endProcess);
     ~DisplayLossShutdown();

@@ -1,14 +1,13 @@
 #include "app/display_opening.h"
 
+#include "app/display_loss_shutdown.h"
 #include "base/standard_error.h"
 
 #include <QtCore/QList>
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
-#include <unistd.h>
 
 namespace qm {
 
@@ -34,19 +33,7 @@ bool isPlatformCategory(const char *category)
     return category && std::strncmp(category, "qt.qpa", 6) == 0;
 }
 
-// What Qt's X11 platform warns just before Xlib or Qt itself calls exit().
-bool isConnectionLoss(QtMsgType type, const QString &message)
-{
-    return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
-}
-
 } // namespace
-
-void DisplayOpening::endProcess()
-{
-    std::fflush(nullptr);
-    ::_exit(1);
-}
 
 DisplayOpening::DisplayOpening(std::function<void()> end) : m_end(std::move(end))
 {
@@ -103,7 +90,7 @@ void DisplayOpening::handleMessage(QtMsgType type, const QMessageLogContext &con
             g_previousHandler(type, context, message);
         return;
     }
-    if (type == QtFatalMsg || isConnectionLoss(type, message)) {
+    if (type == QtFatalMsg || DisplayLossShutdown::isDisplayLoss(type, message)) {
         opening->fail();
         return;
     }

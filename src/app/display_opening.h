@@ -22,10 +22,8 @@ namespace qm {
 // before any other thread logs; one at a time.
 class DisplayOpening {
 public:
-    // Flushes standard output and ends the process with status 1 at once.
-    static void endProcess();
-
-    explicit DisplayOpening(std::function<void()> end = &endProcess);
+    // `end` ends the process with status 1 (DisplayLossShutdown::endProcess).
+    explicit DisplayOpening(std::function<void()> end);
     ~DisplayOpening();
     DisplayOpening(const DisplayOpening &) = delete;
     DisplayOpening &operator=(const DisplayOpening &) = delete;

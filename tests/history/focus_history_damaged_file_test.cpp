@@ -208,6 +208,38 @@ TEST(FocusHistoryDamagedFile, TellsWhatWasReadOfItAndWhatTheNewFileHolds)
     EXPECT_EQ(idsOf(h.database().loadSpans()), idsOf(earlierSpans()));
 }
 
+enum class Rest { none, some, all }; // of the spans, left only in the file aside
+
+// What Settings > History says of a damaged history of `spans` spans moved aside as
+// `aside`, of which `carried` came across into the new file; counts with separators.
+QString movedAsideSentence(const QString &aside, Rest rest, qsizetype carried, qsizetype spans)
+{
+    const QLocale english(QLocale::English);
+    const QString start =
+        QStringLiteral("The history database was damaged and was moved aside as %1, kept as it was; ").arg(aside);
+    switch (rest) {
+    case Rest::none:
+        EXPECT_EQ(carried, spans);
+        return start
+            + QStringLiteral("SQLite could still read every span of it, and a new one holds them all (%1 spans).")
+                  .arg(english.toString(spans));
+    case Rest::some:
+        EXPECT_GT(carried, 0);
+        EXPECT_LT(carried, spans);
+        return start
+            + QStringLiteral("a new one holds the %1 spans SQLite could still read through its table and indexes, "
+                             "and any others are only in %2.")
+                  .arg(english.toString(carried), aside);
+    case Rest::all:
+        EXPECT_EQ(carried, 0);
+        return start
+            + QStringLiteral("SQLite could read none of its spans through its table or indexes, so the new one "
+                             "starts empty and they are all still in %1.")
+                  .arg(aside);
+    }
+    return {};
+}
+
 // What Settings says of a damaged history moved aside is true of its carry: where SQLite read
 // every span of it through its table (only an index, or what it removed, was damaged), it
 // tells of no others only in the file aside; where rows were left behind, or none could be
@@ -215,7 +247,6 @@ TEST(FocusHistoryDamagedFile, TellsWhatWasReadOfItAndWhatTheNewFileHolds)
 // either way.
 TEST(FocusHistoryDamagedFile, SettingsTellsOfSpansOnlyInTheFileAsideOnlyWhereTheCarryLeftSome)
 {
-    enum class Rest { none, some, all }; // of the spans, left only in the file aside
     struct Case {
         const char *name;
         QString damagedPage; // the root page of this table or index, else a leaf of the spans
@@ -261,26 +292,7 @@ TEST(FocusHistoryDamagedFile, SettingsTellsOfSpansOnlyInTheFileAsideOnlyWhereThe
         case Rest::some: ASSERT_GT(carried, 0); ASSERT_LT(carried, 300); break;
         case Rest::all: ASSERT_EQ(carried, 0); break;
         }
-        QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it "
-                                          "was; ")
-                               .arg(aside.first());
-        switch (c.rest) {
-        case Rest::none:
-            expected += QStringLiteral("SQLite could still read every span of it, and a new one holds them all (300 "
-                                       "spans).");
-            break;
-        case Rest::some:
-            expected += QStringLiteral("a new one holds the %1 spans SQLite could still read through its table and "
-                                       "indexes, and any others are only in %2.")
-                            .arg(carried)
-                            .arg(aside.first());
-            break;
-        case Rest::all:
-            expected += QStringLiteral("SQLite could read none of its spans through its table or indexes, so the new "
-                                       "one starts empty and they are all still in %1.")
-                            .arg(aside.first());
-            break;
-        }
+        QString expected = movedAsideSentence(aside.first(), c.rest, carried, 300);
         const std::optional<FocusHistoryDatabase::Removals> kept = h.database().removals();
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->unreadBefore.has_value(), c.removalsUnread);
@@ -303,7 +315,6 @@ TEST(FocusHistoryDamagedFile, SettingsTellsOfSpansOnlyInTheFileAsideOnlyWhereThe
 // written with separators.
 TEST(FocusHistoryDamagedFile, SettingsNamesTheFileAsideWhereTheTablesScanEndsShortOfItsIndexes)
 {
-    enum class Rest { none, some, all }; // of the spans, left only in the file aside
     struct Case {
         const char *name;
         int spans;
@@ -350,31 +361,10 @@ TEST(FocusHistoryDamagedFile, SettingsNamesTheFileAsideWhereTheTablesScanEndsSho
         const QStringList aside = movedAside(h.folder);
         ASSERT_EQ(aside.size(), 1);
         const qsizetype carried = h.database().loadSpans().size();
-        QString expected = QStringLiteral("The history database was damaged and was moved aside as %1, kept as it "
-                                          "was; ")
-                               .arg(aside.first());
-        switch (c.rest) {
-        case Rest::none:
-            expected += QStringLiteral("SQLite could still read every span of it, and a new one holds them all (3,000 "
-                                       "spans).");
-            break;
-        case Rest::some:
-            // Enough for the count to need a separator, and not all.
-            ASSERT_GE(carried, 1000);
-            ASSERT_LT(carried, c.spans);
-            expected += QStringLiteral("a new one holds the %1,%2 spans SQLite could still read through its table "
-                                       "and indexes, and any others are only in %3.")
-                            .arg(carried / 1000)
-                            .arg(carried % 1000, 3, 10, QLatin1Char('0'))
-                            .arg(aside.first());
-            break;
-        case Rest::all:
-            ASSERT_EQ(carried, 0);
-            expected += QStringLiteral("SQLite could read none of its spans through its table or indexes, so the new "
-                                       "one starts empty and they are all still in %1.")
-                            .arg(aside.first());
-            break;
+        if (c.rest == Rest::some) {
+            ASSERT_GE(carried, 1000) << "enough for the count to need a separator";
         }
+        const QString expected = movedAsideSentence(aside.first(), c.rest, carried, c.spans);
         EXPECT_EQ(store.movedAsideMessage(), expected);
         store.close();
     }
