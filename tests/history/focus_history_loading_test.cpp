@@ -541,6 +541,9 @@ TEST(FocusHistoryLoading, ASpanDatedAheadOfTheClockIsNeverGoneOnWith)
         const Date start = h.clock;
         store.recordFocusChange(std::nullopt, snapshotA(), QStringLiteral("hook"), start);
         store.recordFocusChange(snapshotA(), b, QStringLiteral("hook"), start.addingSeconds(600));
+        // The writer has seen the file through: a quit during its check would leave the
+        // spans in focus-history.json for the next start.
+        ASSERT_TRUE(store.flushDatabaseWrites());
         store.closeActiveSpan(QStringLiteral("app_quit"), start.addingSeconds(900));
         ASSERT_TRUE(store.flushDatabaseWrites());
 

@@ -89,8 +89,10 @@ XvfbServer::XvfbServer(const QString &screen)
         return;
     const QByteArray fdText = QByteArray::number(fds[1]);
     const QByteArray screenText = screen.toLatin1();
+    // Without -noreset the server starts over when its last client leaves: the check below
+    // that it answers would leave the next connection to meet a server in the middle of it.
     const char *xvfb[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screenText.constData(),
-                          "-nolisten", "tcp", nullptr};
+                          "-nolisten", "tcp", "-noreset", nullptr};
     m_pid = spawnQuietly(xvfb, fds[1], {});
     close(fds[1]);
     const QByteArray number = readDisplayNumber(fds[0], 15000);
