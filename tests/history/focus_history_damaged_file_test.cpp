@@ -322,20 +322,9 @@ TEST(FocusHistoryDamagedFile, SettingsNamesTheFileAsideWhereTheTablesScanEndsSho
         Rest rest;
     };
     const Case cases[] = {
-        {"a page above the leaves lists only half its children", 3000,
-         [](const QString &path) {
-             const int page = test::sqliteTablePageListingChildren(path, QStringLiteral("focus_spans"));
-             ASSERT_GT(page, 0);
-             test::setSqlitePageCellCount(path, page, test::sqliteTablePage(path, page).cells / 2);
-         },
+        {"a page above the leaves lists only half its children", 3000, &test::halveTheSpansPageListingChildren,
          Rest::some},
-        {"its one leaf counts no cell", 2,
-         [](const QString &path) {
-             const int root = test::sqliteRootPage(path, QStringLiteral("focus_spans"));
-             ASSERT_TRUE(test::sqliteTablePage(path, root).leaf);
-             test::setSqlitePageCellCount(path, root, 0);
-         },
-         Rest::all},
+        {"its one leaf counts no cell", 2, &test::countNoCellInTheSpansOneLeaf, Rest::all},
         {"an index, the table whole", 3000,
          [](const QString &path) {
              test::zeroSqlitePage(path, test::sqliteRootPage(path, QStringLiteral("idx_focus_spans_source_time")));

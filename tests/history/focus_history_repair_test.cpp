@@ -1200,17 +1200,13 @@ TEST(FocusHistoryRepair, SettingsTellsWhatLiesUnderAKeptCarrysName)
         {"a kept carry with a page above the leaves that lists only half its children",
          [](const QString &, const QString &kept) {
              makeHistory(kept, 401, 300);
-             const int page = test::sqliteTablePageListingChildren(kept, QStringLiteral("focus_spans"));
-             ASSERT_GT(page, 0);
-             test::setSqlitePageCellCount(kept, page, test::sqliteTablePage(kept, page).cells / 2);
+             test::halveTheSpansPageListingChildren(kept);
          },
          notBroughtIn},
         {"a kept carry whose one leaf counts no cell",
          [](const QString &, const QString &kept) {
              makeHistory(kept, 401, 2);
-             const int root = test::sqliteRootPage(kept, QStringLiteral("focus_spans"));
-             ASSERT_TRUE(test::sqliteTablePage(kept, root).leaf);
-             test::setSqlitePageCellCount(kept, root, 0);
+             test::countNoCellInTheSpansOneLeaf(kept);
          },
          notBroughtIn,
          FocusHistoryStore::hardMaxRetainedSpans, idsOf(numberedSpans(1, 12))},

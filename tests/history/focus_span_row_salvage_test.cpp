@@ -201,20 +201,8 @@ TEST(FocusSpanRowSalvage, AFileIsReadThroughOnlyWhereItsIndexesListNoRowTheReadM
              ASSERT_TRUE(connection->exec(QStringLiteral("DETACH sound")));
          },
          true},
-        {"a page above the leaves lists only half its children", 300,
-         [](const QString &path) {
-             const int page = test::sqliteTablePageListingChildren(path, QStringLiteral("focus_spans"));
-             ASSERT_GT(page, 0);
-             test::setSqlitePageCellCount(path, page, test::sqliteTablePage(path, page).cells / 2);
-         },
-         false},
-        {"a table of one leaf whose cells are counted as none", 2,
-         [](const QString &path) {
-             const int root = test::sqliteRootPage(path, QStringLiteral("focus_spans"));
-             ASSERT_TRUE(test::sqliteTablePage(path, root).leaf);
-             test::setSqlitePageCellCount(path, root, 0);
-         },
-         false},
+        {"a page above the leaves lists only half its children", 300, &test::halveTheSpansPageListingChildren, false},
+        {"a table of one leaf whose cells are counted as none", 2, &test::countNoCellInTheSpansOneLeaf, false},
         {"a leaf zeroed", 300,
          [](const QString &path) {
              test::zeroSqlitePage(path, test::sqliteTableLeafPageHolding(path, test::uuid(150).toUtf8()));

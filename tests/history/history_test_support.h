@@ -213,6 +213,23 @@ inline void setSqlitePageCellCount(const QString &path, int page, int count)
     ASSERT_EQ(file.write(bytes, 2), 2);
 }
 
+// Damage that ends a scan of focus_spans early without an error, while its indexes still
+// list every row: a page above its leaves lists only half its children.
+inline void halveTheSpansPageListingChildren(const QString &path)
+{
+    const int page = sqliteTablePageListingChildren(path, QStringLiteral("focus_spans"));
+    ASSERT_GT(page, 0) << "focus_spans is one leaf";
+    setSqlitePageCellCount(path, page, sqliteTablePage(path, page).cells / 2);
+}
+
+// The same where focus_spans is one leaf: it counts no cell.
+inline void countNoCellInTheSpansOneLeaf(const QString &path)
+{
+    const int root = sqliteRootPage(path, QStringLiteral("focus_spans"));
+    ASSERT_TRUE(sqliteTablePage(path, root).leaf) << "focus_spans is more than one leaf";
+    setSqlitePageCellCount(path, root, 0);
+}
+
 // Counts the history's change announcements from its construction on.
 class ChangeCounter {
 public:
