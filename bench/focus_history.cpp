@@ -176,7 +176,7 @@ void BM_HeadlessReRead(benchmark::State &state)
     DailyProjectActivityStore appDaily(folder + QStringLiteral("/daily-project-activity.json"));
     FocusHistoryStore app(configuration(folder, &appDaily, spanCount));
     DailyProjectActivityStore serviceDaily(folder + QStringLiteral("/service-daily.json"),
-                                           DailyProjectActivityStore::Writes::atStartOnly);
+                                           DailyProjectActivityStore::Writes::never);
     auto serviceConfiguration = configuration(folder, &serviceDaily, spanCount);
     serviceConfiguration.recording = FocusHistoryStore::Recording::readsOnly;
     FocusHistoryStore service(std::move(serviceConfiguration));

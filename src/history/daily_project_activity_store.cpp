@@ -264,6 +264,8 @@ bool DailyProjectActivityStore::ingestClosedSpan(const FocusSpan &span)
 
 void DailyProjectActivityStore::writeNow()
 {
+    if (m_writes == Writes::never)
+        return;
     m_writeTimer.stop();
     write();
 }

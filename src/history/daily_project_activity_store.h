@@ -23,8 +23,10 @@ namespace qm {
 // The file follows memory during the run: every span counted while running schedules
 // a debounced, atomic write on a thread of its own, so a long session that ends in a
 // crash loses nothing (the spans the focus history may prune or cap away before the
-// next start are counted already). A store that does not write during the run (the
-// background service, which records no focus) keeps what it counts in memory only.
+// next start are counted already). Only the process that records the history writes the
+// file: a store that never writes (the background service's) keeps what it counts in
+// memory only. Its counts were read at its start, and the application counts on beside
+// it, so a file written from them would take the application's newer spans out of it.
 //
 // Over a long history the file holds a hundred thousand span ids: a store made with
 // Reading::later leaves it to the focus history's load on a worker, which reads it,
@@ -33,7 +35,7 @@ namespace qm {
 class DailyProjectActivityStore : public QObject {
     Q_OBJECT
 public:
-    enum class Writes { duringRun, atStartOnly };
+    enum class Writes { duringRun, never };
     enum class Reading { atOnce, later };
     static constexpr int defaultWriteDelayMilliseconds = 2000;
 
@@ -80,12 +82,12 @@ public:
     // False while the file is left for takeCounts.
     bool isRead() const { return m_read; }
     // Takes counts read and brought up to date elsewhere, in place of reading the file;
-    // `counted` says that spans were counted since the file was read (it is then
-    // written at once).
+    // `counted` says that spans were counted since the file was read (a store that writes
+    // then writes it at once).
     void takeCounts(Counts counts, bool counted);
 
     // The start-up catch-up: counts every closed span not counted yet and writes the file
-    // at once when any was.
+    // at once when any was (a store that writes).
     template <typename Spans = QList<FocusSpan>>
     void ingestClosedSpansIfNeeded(const Spans &spans)
     {

@@ -19,7 +19,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
@@ -66,12 +68,26 @@ QString spansText(qsizetype count)
 // changed and, when it did, reads what changed. The main thread never waits on the file.
 struct FocusHistoryStore::DatabaseReading {
     struct Look {
+        Date askedAt; // the store's clock as the look was started, on the main thread
         std::optional<qint64> version; // the data_version seen before the read
         std::optional<FocusHistoryDatabase::Changes> changes; // read, when the version moved and the read worked
         bool fileReplaced = false; // the application put a new file in place of a damaged one
     };
+    // Runs `then` once the look numbered `look` (or a later one) is taken in.
+    struct Waiter {
+        quint64 look = 0;
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
     FocusHistoryDatabase::ReadState state;
     std::optional<QFuture<Look>> look;
+    quint64 looksStarted = 0;
+    quint64 looksTakenIn = 0; // the number of the last look taken in
+    // The list is the file's as of this moment (the last look that reached the file, or
+    // the load): an open span in it is known to be open until then, not later.
+    std::optional<Date> currentAt;
+    QList<Waiter> waiters;
+    QFutureWatcher<Look> watcher; // tells the main thread that a look has finished
     QThreadPool pool; // last, so that it waits for a running look before the state ends
 
     DatabaseReading() { pool.setMaxThreadCount(1); }
@@ -170,7 +186,7 @@ FocusHistoryStore::Configuration FocusHistoryStore::defaultConfiguration(Recordi
     configuration.dailyProjectActivityStore = recording == Recording::recordsFocus
         ? &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::duringRun,
                                              DailyProjectActivityStore::Reading::later)
-        : &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::atStartOnly);
+        : &DailyProjectActivityStore::shared(DailyProjectActivityStore::Writes::never);
     configuration.loading = Loading::inBackground;
     return configuration;
 }
@@ -215,12 +231,14 @@ FocusHistoryStore::FocusHistoryStore(Configuration configuration, QObject *paren
       m_retiring(std::make_unique<Retiring>())
 {
     m_pendingDeletionsPath = PendingFocusSpanDeletions::pathBeside(m_database->databasePath());
+    if (m_reading)
+        connect(&m_reading->watcher, &QFutureWatcherBase::finished, this, &FocusHistoryStore::lookFinished);
     const Date now = currentTime();
     // Read here: the retention policy lives in the user defaults of this thread.
     const Retention retention{loadRetentionPolicy(m_userDefaults), m_hardMaxCount, now};
     LoadSources sources{m_jsonPath, defaultRecoveryJSONPaths(configuration.folderPath, configuration.legacyFolderPath),
                         m_writer ? m_pendingDeletionsPath : QString(), configuration.loading == Loading::inBackground,
-                        m_writer != nullptr};
+                        m_writer != nullptr, m_writer != nullptr};
     if (configuration.loading == Loading::inBackground) {
         m_loaded = false;
         m_loading = std::make_unique<BackgroundWork>(configuration.loadingPool);
@@ -299,7 +317,8 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     const TableRead table = readTable(sources, database, readState, settles, take, dropTaken, loaded);
     if (settles)
         settleCopies(sources, database, retention, table, pending, copies, std::move(tableSpans), loaded);
-    loaded.closeSpansLeftOpen(retention.now);
+    if (sources.closesSpansLeftOpen)
+        loaded.closeSpansLeftOpen(retention.now);
     return loaded;
 }
 
@@ -698,8 +717,10 @@ void FocusHistoryStore::finishLoading(LoadedSpans loaded, Date loadedAt)
 {
     const bool inBackground = !m_loaded;
     const bool endedByQuit = loaded.endedByQuit;
-    if (m_reading)
+    if (m_reading) {
         m_dataVersion = loaded.dataVersion;
+        m_reading->currentAt = loadedAt;
+    }
     std::optional<DailyProjectActivityStore::Counts> daily = std::move(loaded.daily);
     const bool dailyCounted = loaded.dailyCounted;
     const FocusHistoryDatabase::Status status = loaded.databaseStatus;
@@ -913,6 +934,13 @@ void FocusHistoryStore::stopLoading()
 Date FocusHistoryStore::currentTime() const
 {
     return m_clock();
+}
+
+Date FocusHistoryStore::openSpanKnownUntil(Date now) const
+{
+    if (!m_reading || !m_reading->currentAt)
+        return now;
+    return std::min(now, *m_reading->currentAt);
 }
 
 const FrontTrimmedList<FocusSpan> &FocusHistoryStore::spans()
@@ -1360,6 +1388,8 @@ void FocusHistoryStore::close()
             writeToStandardError(notKeptLine(deletions.size(), "focus span deletion", *error));
     }
     if (m_reading) {
+        // What waited for the file is not built at quit.
+        m_reading->waiters.clear();
         m_reading->finishLook();
         m_database->closeReadState(m_reading->state);
     }
@@ -1459,33 +1489,96 @@ void FocusHistoryStore::syncFromDatabaseIfChanged()
 {
     if (m_recording != Recording::readsOnly || m_closed || !m_loaded)
         return;
+    if (m_reading->look && !m_reading->look->isFinished())
+        return;
+    takeInFinishedLook();
+    startLook();
+}
+
+bool FocusHistoryStore::takeInFinishedLook()
+{
     DatabaseReading &reading = *m_reading;
-    if (reading.look) {
-        if (!reading.look->isFinished())
-            return;
-        DatabaseReading::Look look = reading.look->takeResult();
-        reading.look.reset();
-        // A failed read leaves the version behind, so the next look reads again; after a
-        // new file came, whose versions count apart from the old one's, in any case.
-        if (look.changes) {
-            m_dataVersion = look.version;
-            applyDatabaseChanges(std::move(*look.changes));
-        } else if (look.fileReplaced) {
-            m_dataVersion.reset();
-        }
+    if (!reading.look || !reading.look->isFinished())
+        return false;
+    DatabaseReading::Look look = reading.look->takeResult();
+    reading.look.reset();
+    reading.looksTakenIn = reading.looksStarted;
+    // A look that reached the file holds the history as it stood then.
+    if (look.version)
+        reading.currentAt = look.askedAt;
+    // A failed read leaves the version behind, so the next look reads again; after a
+    // new file came, whose versions count apart from the old one's, in any case.
+    if (look.changes) {
+        m_dataVersion = look.version;
+        applyDatabaseChanges(std::move(*look.changes));
+    } else if (look.fileReplaced) {
+        m_dataVersion.reset();
     }
+    return true;
+}
+
+void FocusHistoryStore::startLook()
+{
+    DatabaseReading &reading = *m_reading;
+    ++reading.looksStarted;
     // The version is taken before the read: a commit during the read moves it again,
     // and a later look reads once more. A file put in place of the one read (the
     // application replaced a damaged one) is read whole against the rows held.
     reading.look = QtConcurrent::run(&reading.pool, [database = m_database.get(), state = &reading.state,
-                                                     known = m_dataVersion] {
+                                                     known = m_dataVersion, askedAt = currentTime()] {
         DatabaseReading::Look look;
+        look.askedAt = askedAt;
         look.fileReplaced = database->followReplacedFile(*state);
         look.version = database->dataVersion();
         if (look.version && (look.fileReplaced || look.version != known))
             look.changes = database->readChanges(*state);
         return look;
     });
+    reading.watcher.setFuture(*reading.look);
+}
+
+void FocusHistoryStore::lookFinished()
+{
+    if (m_closed)
+        return;
+    DatabaseReading &reading = *m_reading;
+    // A query may have taken this look in already, and started the next.
+    takeInFinishedLook();
+    QList<DatabaseReading::Waiter> served;
+    QList<DatabaseReading::Waiter> waiting;
+    for (DatabaseReading::Waiter &waiter : reading.waiters)
+        (waiter.look <= reading.looksTakenIn ? served : waiting).append(std::move(waiter));
+    reading.waiters = std::move(waiting);
+    if (!reading.waiters.isEmpty() && !reading.look)
+        startLook();
+    for (const DatabaseReading::Waiter &waiter : std::as_const(served)) {
+        if (waiter.context)
+            waiter.then();
+    }
+}
+
+void FocusHistoryStore::whenCurrent(QObject *context, std::function<void()> then)
+{
+    // A quit builds nothing more.
+    if (m_closed || m_loadStop.isCancelled())
+        return;
+    // The history in memory is ahead of the file in the process that records it.
+    if (!m_reading) {
+        then();
+        return;
+    }
+    if (!m_loaded) {
+        deferUntilLoaded([this, context = QPointer<QObject>(context), then = std::move(then)] {
+            if (context)
+                whenCurrent(context, then);
+        });
+        return;
+    }
+    DatabaseReading &reading = *m_reading;
+    // A look under way may have read the file before this call: the one after it counts.
+    reading.waiters.append({reading.looksStarted + 1, context, std::move(then)});
+    if (!reading.look || reading.look->isFinished())
+        syncFromDatabaseIfChanged();
 }
 
 void FocusHistoryStore::applyDatabaseChanges(FocusHistoryDatabase::Changes changes)

@@ -214,7 +214,14 @@ public:
                                                 const std::optional<DateInterval> &within,
                                                 const std::optional<QSet<FocusSourceKind>> &sources,
                                                 std::optional<int> limit, Date now);
+    // In a reading process the open span counts up to the moment the history in memory
+    // was last the file's at most: it may have been closed since.
     DailyProjectActivitySnapshot dailyProjectActivitySnapshot(Date dayContaining, Date now);
+    // Runs `then` on this thread once the history in memory is the file's as it is now (in
+    // a reading process: after a look at the file started now has been taken in), unless
+    // `context` has gone or the store was closed meanwhile. At once in the process that
+    // records the history, whose memory is ahead of the file.
+    void whenCurrent(QObject *context, std::function<void()> then);
 
     // The latest span (open or closed) of a tmux pane, by pane id or else by its session,
     // window and pane index; and the latest closed span before `index` of the same
@@ -323,6 +330,10 @@ private:
     static bool sameTrackedProject(const SpanKeys &a, const SpanKeys &b);
 
     Date currentTime() const;
+    // How far the open span is known to run, at most `now`: a reading process knows it
+    // open until its last look at the file, not later (the application may have closed
+    // it since).
+    Date openSpanKnownUntil(Date now) const;
 
     // The span list with its keys and counts, as a load builds it (on any thread).
     struct LoadedSpans;
@@ -337,6 +348,10 @@ private:
         // The writer checks the file before its first write (a recording store's), and
         // finishes a replacement of a damaged file that an earlier run left half done.
         bool writerChecksFile = false;
+        // Closes the spans earlier sessions left open (FocusSpanCopyRules::closeLeftOpen):
+        // only where spans are recorded. A store that only reads shows the history as the
+        // file holds it: a span open there may be the recording session's live one.
+        bool closesSpansLeftOpen = false;
     };
     static LoadedSpans loadFromDisk(const LoadSources &sources, FocusHistoryDatabase &database,
                                     const Retention &retention, FocusHistoryDatabase::ReadState *readState);
@@ -439,6 +454,11 @@ private:
     void markChanged(const QString &id);
     void persist();
     void syncFromDatabaseIfChanged();
+    // A reading process's looks: takes in the one that finished (false when none had),
+    // starts the next, and, as one finishes, runs what waited for it.
+    bool takeInFinishedLook();
+    void startLook();
+    void lookFinished();
     // When quitting must be done with the writer: set by the first of closeActiveSpan and
     // close.
     std::chrono::steady_clock::time_point quitDeadline();

@@ -25,7 +25,8 @@ DailyProjectActivitySnapshot FocusHistoryStore::dailyProjectActivitySnapshot(Dat
     std::optional<QString> projectID = normalizedProjectID(start.projectID);
     if (!projectID)
         projectID = ProjectLocalState::currentProjectID(path);
-    const double duration = overlapDuration(open.startedAt, now, LocalCalendar::dayInterval(dayContaining));
+    const Date countedTo = openSpanKnownUntil(now);
+    const double duration = overlapDuration(open.startedAt, countedTo, LocalCalendar::dayInterval(dayContaining));
     if (!(duration > 0))
         return base;
 

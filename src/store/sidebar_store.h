@@ -323,6 +323,10 @@ public:
     void recomputeGlobalProjectActivities(bool force);
     // The focus time per project over the local days of the range, one record each.
     QList<DailyProjectActivityRecord> dailyProjectActivityRecords(const GlobalGitActivityDateRange &range) const;
+    // Rebuilds GlobalDailyProjectActivities for the range from the history as it is now: at
+    // once where this process records it, else once the focus history has looked at the
+    // file again (the headless service follows the application).
+    void refreshDailyProjectActivities(const GlobalGitActivityDateRange &range);
     bool hasPendingGlobalGitActivityRequest() const;
     // Whether the rows of the period labelled so are on their way: the scan running is
     // the last one asked for and is of that period, or a request of it waits for the

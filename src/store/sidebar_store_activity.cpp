@@ -51,7 +51,7 @@ void SidebarStore::refreshGlobalGitActivity(const std::optional<GlobalGitActivit
     const GlobalGitActivityDateRange range = dateRange.value_or(GlobalGitActivityDateRange::today(current));
     assign<Field::GlobalGitActivityDateRange>(range);
     assign<Field::GlobalGitActivityDateRangeLabel>(dateRangeLabel);
-    assign<Field::GlobalDailyProjectActivities>(dailyProjectActivityRecords(range));
+    refreshDailyProjectActivities(range);
 
     const QStringList paths = globalGitActivityCandidatePaths(*m_state, currentProjectPath());
     if (paths.isEmpty()) {
@@ -123,6 +123,25 @@ SidebarStore::dailyProjectActivityRecords(const GlobalGitActivityDateRange &rang
     for (std::optional<Date> day = first; day && *day < end; day = LocalCalendar::addingDays(*day, 1))
         days.append(m_focusHistoryStore->dailyProjectActivitySnapshot(*day, current).records);
     return combineDailyProjectActivityRecords(days);
+}
+
+void SidebarStore::refreshDailyProjectActivities(const GlobalGitActivityDateRange &range)
+{
+    if (m_focusHistoryStore->recording() == FocusHistoryStore::Recording::recordsFocus) {
+        assign<Field::GlobalDailyProjectActivities>(dailyProjectActivityRecords(range));
+        return;
+    }
+    // The service follows the application's writes: its figures are built once its history
+    // has looked at the file again, not from what it saw a look earlier. The project rows
+    // follow them, unless the repository scan still under way builds them as it ends.
+    m_focusHistoryStore->whenCurrent(this, [this, range] {
+        const Operation operation(*this);
+        // The request was made for the live state, whatever came meanwhile.
+        const LiveStateScope live(*this);
+        assign<Field::GlobalDailyProjectActivities>(dailyProjectActivityRecords(range));
+        if (!m_globalActivityRefresh->isScanning())
+            recomputeGlobalProjectActivities(true);
+    });
 }
 
 GlobalGitActivityDateRange SidebarStore::currentGlobalGitActivityDateRange()

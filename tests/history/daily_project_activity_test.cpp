@@ -172,7 +172,7 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
     // A store that only writes at start keeps what it counts during the run in memory.
     const QString quiet = test::makeTempFolder() + QStringLiteral("/daily.json");
     {
-        DailyProjectActivityStore service(quiet, DailyProjectActivityStore::Writes::atStartOnly, 10);
+        DailyProjectActivityStore service(quiet, DailyProjectActivityStore::Writes::never, 10);
         service.ingestClosedSpan(first);
         EXPECT_FALSE(service.hasPendingWrite());
     }

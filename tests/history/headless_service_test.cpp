@@ -32,7 +32,7 @@ struct ServiceHarness {
     {
         service.reset();
         serviceDaily = std::make_unique<DailyProjectActivityStore>(serviceDailyPath,
-                                                                   DailyProjectActivityStore::Writes::atStartOnly);
+                                                                   DailyProjectActivityStore::Writes::never);
         auto c = app.configuration(Recording::readsOnly);
         c.dailyProjectActivityStore = serviceDaily.get();
         c.hardMaxCount = hardMaxCount;
@@ -49,7 +49,7 @@ struct FreshReader {
 
     FreshReader(test::StoreHarness &app, int hardMaxCount)
         : daily(test::makeTempFolder(QStringLiteral("fresh")) + QStringLiteral("/daily.json"),
-                DailyProjectActivityStore::Writes::atStartOnly),
+                DailyProjectActivityStore::Writes::never),
           store([&] {
               auto c = app.configuration(Recording::readsOnly);
               c.dailyProjectActivityStore = &daily;
@@ -236,6 +236,79 @@ TEST(HeadlessFocusHistory, FollowsEveryKindOfWriteLikeAFreshLoad)
     SqliteStatement newer = db->prepare(QStringLiteral("SELECT count(*) FROM focus_spans WHERE span_json LIKE '%newer%'"));
     ASSERT_EQ(newer.step(), SqliteStatement::Step::Row);
     EXPECT_EQ(newer.integer(0), 1); // 901 was pruned with its age; 990 has no end and stays
+}
+
+// The service starts while the focus moves: the application opens a span after the moment
+// the service's store was made but before its read of the file. That is the application's
+// live span, not one dated ahead of the clock: the service shows it open, counts none of it
+// as closed, and once the application closes it, counts its whole length.
+TEST(HeadlessFocusHistory, ASpanOpenedAsTheServiceStartsIsCountedWholeOnceTheApplicationClosesIt)
+{
+    test::ScopedTimeZone zone("UTC");
+    ServiceHarness h;
+    const Date made = Date::fromReferenceSeconds(800000000);
+    h.app.clock = made;
+    auto &app = h.app.open();
+    app.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), made.addingSeconds(-600));
+    app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), made.addingSeconds(10));
+    ASSERT_TRUE(app.flushDatabaseWrites());
+
+    auto &service = h.openService();
+    ASSERT_EQ(service.spans().size(), 2);
+    EXPECT_TRUE(service.spans().last().isOpen()) << "the application's live span";
+    const auto recordOfB = [&](Date now) -> std::optional<DailyProjectActivityRecord> {
+        for (const DailyProjectActivityRecord &record : service.dailyProjectActivitySnapshot(made, now).records) {
+            if (record.projectPath == QStringLiteral("/work/b"))
+                return record;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(recordOfB(made.addingSeconds(60))) << "nothing of it is known to be focus yet";
+
+    app.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), made.addingSeconds(70));
+    ASSERT_TRUE(app.flushDatabaseWrites());
+    h.app.clock = made.addingSeconds(100);
+    ASSERT_TRUE(test::waitUntil([&] { return service.spans().size() == 3; }));
+    const std::optional<DailyProjectActivityRecord> b = recordOfB(h.app.clock);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->totalFocusedSeconds, 60);
+    EXPECT_EQ(b->focusSpanCount, 1);
+}
+
+// The service counts the history for its answers but never writes the daily activity
+// file: what it read at its start is older than what the application counts beside it.
+// Here the application closes and counts a span while the service's start counts the
+// history; the file keeps it.
+TEST(HeadlessFocusHistory, NeverPutsOlderCountsIntoTheDailyActivityFile)
+{
+    test::ScopedTimeZone zone("UTC");
+    ServiceHarness h;
+    const Date t0 = Date::fromReferenceSeconds(800000000);
+    auto &app = h.app.open();
+    app.recordFocusChange(std::nullopt, paneA(), QStringLiteral("hook"), t0);
+    app.recordFocusChange(paneA(), paneB(), QStringLiteral("hook"), t0.addingSeconds(60));
+    ASSERT_TRUE(app.flushDatabaseWrites());
+    // A span an earlier session closed but never counted: the service's start counts it.
+    ASSERT_TRUE(h.app.database().upsertSpans({test::span(test::uuid(50), 799990000, 799990100, paneA())}));
+    h.app.daily->flush();
+
+    bool closed = false;
+    const DailyProjectActivityStore::CountWatch whileTheServiceCounts([&] {
+        if (std::exchange(closed, true))
+            return;
+        app.recordFocusChange(paneB(), paneA(), QStringLiteral("hook"), t0.addingSeconds(120));
+        ASSERT_TRUE(app.flushDatabaseWrites());
+        h.app.daily->flush();
+    });
+    h.serviceDailyPath = h.app.daily->filePath();
+    auto &service = h.openService();
+    ASSERT_TRUE(closed);
+    service.close();
+    h.app.daily->flush();
+
+    const DailyProjectActivityStore::Counts file = DailyProjectActivityStore::Counts::read(h.app.daily->filePath());
+    EXPECT_EQ(file.ingestedSpanIDs, h.app.daily->ingestedSpanIDs());
+    EXPECT_EQ(file.recordsByID, h.app.daily->recordsByID());
 }
 
 // The service shows the older copies the application would take in, but writes nothing

@@ -337,7 +337,7 @@ struct StoreHarness {
         daily = std::make_unique<DailyProjectActivityStore>(
             folder + QStringLiteral("/daily-project-activity.json"),
             recording == FocusHistoryStore::Recording::recordsFocus ? DailyProjectActivityStore::Writes::duringRun
-                                                                    : DailyProjectActivityStore::Writes::atStartOnly);
+                                                                    : DailyProjectActivityStore::Writes::never);
         auto c = configuration(recording);
         c.dailyProjectActivityStore = daily.get();
         c.hardMaxCount = hardMaxCount;

@@ -3,6 +3,7 @@
 #include "store/global_activity_refresh.h"
 #include "store/sidebar_store_state.h"
 #include "support/git_test_repository.h"
+#include "support/scoped_time_zone.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
 
@@ -393,6 +394,56 @@ TEST_F(GlobalGitRefreshTest, FocusInAFolderOfARepositoryIsCreditedToTheRepositor
     EXPECT_EQ(week[0].totalFocusedSeconds, 900);
     EXPECT_EQ(week[0].focusSpanCount, 2);
     EXPECT_EQ(week[0].lastFocusedAt, minutesAgo(30));
+}
+
+
+// The headless service rebuilds today's activity on its own schedule; each rebuild shows
+// the history as the file holds it then: a span the application closed since the service
+// last looked counts up to its end, not on to the rebuild, and the span opened in its
+// place counts from its start.
+TEST(HeadlessGlobalActivity, EachRebuildShowsTheHistoryAsItIsThen)
+{
+    test::ScopedTimeZone zone("UTC");
+    test::StoreFixture fixture;
+    const Date t0 = fixture.clock;
+    const auto span = [](int n, Date start, std::optional<Date> end, const QString &project) {
+        FocusSnapshot snapshot;
+        snapshot.focusSource = FocusSourceKind::tmux;
+        snapshot.projectPath = project;
+        FocusSpan s{QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')), start, end,
+                    QStringLiteral("hook"), std::nullopt, snapshot, std::nullopt};
+        if (end) {
+            s.endedBecause = QStringLiteral("focus_changed");
+            s.endSnapshot = snapshot;
+        }
+        return s;
+    };
+    FocusHistoryDatabase database(fixture.path(QStringLiteral("focus-history.sqlite")));
+    ASSERT_TRUE(database.upsertSpans({span(1, t0.addingSeconds(-300), std::nullopt, QStringLiteral("/work/a"))}));
+    SidebarStore &service = fixture.headless();
+    // The project rows the activity route serves.
+    const auto shown = [&] {
+        QStringList lines;
+        for (const GlobalProjectActivitySummary &row : service.state().globalProjectActivities)
+            lines.append(
+                QStringLiteral("%1 %2s %3").arg(row.projectPath).arg(row.focusSecondsToday).arg(row.focusSpanCount));
+        lines.sort();
+        return lines;
+    };
+    const auto rebuild = [&] {
+        service.refreshGlobalGitActivity(std::nullopt, QStringLiteral("today"), true, Source::manual);
+    };
+    rebuild();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{QStringLiteral("/work/a 300s 0")}; }, 30000))
+        << shown().join(u',').toStdString();
+
+    // The application closes A and opens B; the service has not looked since.
+    ASSERT_TRUE(database.upsertSpans(
+        {span(1, t0.addingSeconds(-300), t0.addingSeconds(-100), QStringLiteral("/work/a")),
+         span(2, t0.addingSeconds(-100), std::nullopt, QStringLiteral("/work/b"))}));
+    rebuild();
+    const QStringList expected{QStringLiteral("/work/a 200s 1"), QStringLiteral("/work/b 100s 0")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == expected; }, 30000)) << shown().join(u',').toStdString();
 }
 
 } // namespace
