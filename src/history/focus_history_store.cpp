@@ -128,7 +128,7 @@ struct FocusHistoryStore::LoadedSpans {
     std::optional<Date> oldestClosedEndBound;
     std::optional<qint64> dataVersion; // a reading process's, taken before its read
     FocusHistoryDatabase::Status databaseStatus;
-    QStringList unwrittenIDs; // spans the load closed that the table holds open
+    QStringList unwrittenIDs; // spans the load closed, or ended at their start, that the table holds otherwise
     QStringList pendingDeletionIDs; // rows of the pending-deletions file the load did not delete
     QStringList leftOut;      // a sentence for each set of spans the load could not show
     std::optional<DailyProjectActivityStore::Counts> daily;
@@ -304,6 +304,9 @@ FocusHistoryStore::LoadedSpans FocusHistoryStore::loadFromDisk(const LoadSources
     const auto take = [&](FocusSpan &&span) {
         if (!deleted.isEmpty() && deleted.contains(span.id))
             return;
+        // An earlier version's row: the writer puts it right, as shown.
+        if (span.endAtStartWhereEarlier())
+            loaded.unwrittenIDs.append(span.id);
         if (copies.isEmpty())
             loaded.append(std::move(span));
         else
@@ -1586,7 +1589,8 @@ void FocusHistoryStore::applyDatabaseChanges(FocusHistoryDatabase::Changes chang
     if (changes.isEmpty())
         return;
     QList<FocusHistoryDatabase::RowKey> closed;
-    for (const FocusSpan &span : std::as_const(changes.upserted)) {
+    for (FocusSpan &span : changes.upserted) {
+        span.endAtStartWhereEarlier();
         if (span.endedAt)
             closed.append({span.startedAt.secondsSince1970(), span.id});
     }

@@ -36,6 +36,7 @@ std::optional<QList<FocusSpan>> decodeFocusSpanJSON(const QByteArray &bytes)
         auto span = FocusSpan::fromJson(value.toObject());
         if (!span)
             return std::nullopt;
+        span->endAtStartWhereEarlier();
         spans.append(std::move(*span));
     }
     return spans;

@@ -44,6 +44,14 @@ std::optional<FocusSpan> FocusSpan::fromJson(const QJsonObject &object)
     return span;
 }
 
+bool FocusSpan::endAtStartWhereEarlier()
+{
+    if (!endedAt || !(*endedAt < startedAt))
+        return false;
+    endedAt = startedAt;
+    return true;
+}
+
 QByteArray FocusSpan::toJsonText() const
 {
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);

@@ -17,6 +17,10 @@ struct FocusSpan {
     FocusSpanSnapshot endSnapshot; // absent while open
 
     bool isOpen() const { return !endedAt.has_value(); }
+    // A span read as ending before it starts (written while a clock was set back, or by an
+    // earlier version, or edited by hand) ends at its start instead, wherever it was read
+    // from: no length is negative. True when it did.
+    bool endAtStartWhereEarlier();
 
     bool operator==(const FocusSpan &) const = default;
     QJsonObject toJson(JsonDateStyle style = JsonDateStyle::ReferenceSeconds) const;

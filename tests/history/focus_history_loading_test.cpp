@@ -570,6 +570,52 @@ TEST(FocusHistoryLoading, ASpanDatedAheadOfTheClockIsNeverGoneOnWith)
     }
 }
 
+// A span read as ending before it starts (an earlier version wrote it so while the clock
+// was set back, or a copy says so) ends at its start wherever it was read from: History
+// shows it 0m long, in the service too, and the application's history holds it so.
+TEST(FocusHistoryLoading, ASpanReadAsEndingBeforeItStartsEndsAtItsStart)
+{
+    test::ScopedTimeZone zone("UTC");
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const double t0 = 800040360; // 17:26:00 UTC
+    const FocusSpan backwards = span(uuid(1), t0, t0 - 300, snapshotA());
+    struct Case {
+        const char *name;
+        QList<FocusSpan> table;
+        QList<FocusSpan> json;   // focus-history.json
+        QList<FocusSpan> legacy; // an older copy, only ever read
+    };
+    const Case cases[] = {
+        {"a row of the table", {backwards}, {}, {}},
+        {"a copy that closes the table's open row", {span(uuid(1), t0, std::nullopt, snapshotA())}, {backwards}, {}},
+        {"a copy of a span the table lacks", {}, {backwards}, {}},
+        {"an older copy of a span the table lacks", {}, {}, {backwards}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreHarness h;
+        h.clock = Date::fromReferenceSeconds(t0 + 3600);
+        ASSERT_TRUE(h.database().upsertSpans(c.table));
+        if (!c.json.isEmpty())
+            writeSpans(h.jsonPath(), c.json);
+        if (!c.legacy.isEmpty())
+            writeSpans(h.folder + QStringLiteral("/legacy/focus-history.json"), c.legacy);
+        for (const auto recording : {FocusHistoryStore::Recording::readsOnly, FocusHistoryStore::Recording::recordsFocus}) {
+            auto &store = h.open(recording);
+            const QList<HistoryTimelineEntry> entries = store.timelineEntries(
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, h.clock);
+            ASSERT_EQ(entries.size(), 1);
+            EXPECT_EQ(HistoryTime::timeRangeLine(entries[0], english) + u' '
+                          + historyDurationText(focusedSeconds(entries[0], h.clock)),
+                      QStringLiteral("17:26 - 17:26 0m"));
+            ASSERT_TRUE(store.flushDatabaseWrites());
+        }
+        const QList<FocusSpan> written = h.database().loadSpans();
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(written[0].endedAt, written[0].startedAt) << "the history holds it as shown";
+    }
+}
+
 TEST(FocusHistoryTrimming, KeepsOpenSpansAndSpansEndingAtTheCutoff)
 {
     test::ScopedTimeZone zone("Europe/Berlin");
