@@ -169,7 +169,7 @@ TEST(DailyProjectActivity, TheFileFollowsTheRunAndSurvivesARestart)
     EXPECT_EQ(test::readFile(h.path), before);
     EXPECT_EQ(QFileInfo(h.path).lastModified(), modified);
 
-    // A store that only writes at start keeps what it counts during the run in memory.
+    // A store that never writes (the background service's) keeps what it counts in memory.
     const QString quiet = test::makeTempFolder() + QStringLiteral("/daily.json");
     {
         DailyProjectActivityStore service(quiet, DailyProjectActivityStore::Writes::never, 10);

@@ -58,6 +58,26 @@ TEST_F(IdleDetectionTest, HalfAnHourWithoutInputSuspendsTheFocusWhenTheThreshold
     EXPECT_EQ(spans()[1].startSnapshot->focusIdentifier, "%1");
 }
 
+// The focus moved (a script selected another window) well after the last input: the idle
+// end, dated back to when the threshold was crossed, lies before the new span began. That
+// span ends where it began, never before, so its length is never negative.
+TEST_F(IdleDetectionTest, AnEndDatedBackBeforeTheSpanBeganEndsItWhereItBegan)
+{
+    SidebarStore &store = focusedStore();
+    fixture.advance(3000);
+    store.applyTmuxPollResult(
+        test::panePoll(test::pane(QStringLiteral("%2"), QStringLiteral("/work/lib")), QStringLiteral("/work/lib")));
+    ASSERT_EQ(spans().size(), 2);
+    const Date began = spans()[1].startedAt;
+    fixture.advance(60);
+    fixture.idle.seconds = 2000; // the threshold was crossed 140 s before the span began
+    store.pollUserActivityState();
+    ASSERT_EQ(spans().size(), 2);
+    EXPECT_EQ(spans()[1].endedAt, began);
+    EXPECT_EQ(spans()[1].endedBecause, "user_idle");
+    EXPECT_EQ(spans()[0].endedAt, began) << "the span before ended at the focus change";
+}
+
 TEST_F(IdleDetectionTest, SleepAndInactiveSessionsSuspendOnceAndInputResumes)
 {
     SidebarStore &store = focusedStore();
