@@ -44,9 +44,11 @@ struct PendingFocusSpanDeletions;
 // follows what the application commits. Each query starts a look on a thread of the
 // store's own: when the database changed (SQLite's data_version), it compares the rows'
 // stamps with the ones it holds and decodes only the rows written since; the query
-// answers from the history as it stands, and a later one takes in the finished read,
-// changing the list in place. Both settle the JSON copies at start (FocusSpanCopyRules);
-// only the application writes what that takes in.
+// answers from the history as it stands, and the finished read is taken in as it ends
+// (whenCurrent waits for one), changing the list in place. It closes no span: one open in
+// the file may be the application's live span, and counts as focus only up to its last
+// look. Both settle the JSON copies at start (FocusSpanCopyRules); only the application
+// writes what that takes in, and only it closes the spans earlier sessions left open.
 //
 // The process's store loads on a worker (Loading::inBackground): it starts with an
 // empty history, answers from it, and keeps the operations called meanwhile;
