@@ -3,6 +3,8 @@
 #include "service_test_support.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
+#include "support/x11_connection_cutter.h"
+#include "support/xvfb_server.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -138,6 +140,30 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
     }
 }
 
+// Runs the sidebar application with `environment` until it ends on its own: the exit
+// status, or -1 when a signal ended it, and what it wrote on standard error.
+struct FailedStart {
+    int status = -1;
+    QString errors;
+};
+
+FailedStart runUntilItEnds(const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
+    FailedStart result;
+    if (!process.waitForStarted(30000))
+        return result;
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished(30000);
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.status = process.exitCode();
+    return result;
+}
+
 // A display that cannot be opened when the sidebar starts (none is set, or its X server
 // is gone by the time Qt reaches it, as at a logout) ends the start with status 1 and one
 // line on standard error that says so, whatever the logging rules hide: not with Qt's
@@ -188,6 +214,53 @@ TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
         EXPECT_EQ(errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
         const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
+    }
+}
+
+// The display's server going away while the application object is made ends the start as
+// a display that cannot be opened does, whatever the logging rules hide: not with Xlib's
+// own line and its exit(), whose destructors of static objects run while Qt's threads may
+// still log. The connection is cut at two steps: while Xlib still opens the display, before
+// Qt's handler of a broken connection is in place, and at Qt's first question for a
+// selection's owner, once that handler is in place: it warns, then Xlib calls exit().
+TEST(QuillmarshProcess, AStartWhoseDisplayGoesMeanwhileEndsWithOneLine)
+{
+    test::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
+    using CutPoint = test::X11ConnectionCutter::CutPoint;
+    constexpr quint8 getSelectionOwner = 23;
+    struct Case {
+        const char *name;
+        CutPoint cut;
+        QString rules;
+    };
+    const Case cases[] = {
+        {"while Xlib opens it", CutPoint::afterSetup(), {}},
+        {"while Xlib opens it, warnings hidden", CutPoint::afterSetup(), QStringLiteral("*.warning=false")},
+        {"once Qt's handler is in place", CutPoint::atFirstRequest(getSelectionOwner), {}},
+        {"once Qt's handler is in place, warnings hidden", CutPoint::atFirstRequest(getSelectionOwner),
+         QStringLiteral("*.warning=false")},
+        {"once Qt's handler is in place, the default category's warnings hidden",
+         CutPoint::atFirstRequest(getSelectionOwner), QStringLiteral("default.warning=false")},
+        {"once Qt's handler is in place, every message hidden", CutPoint::atFirstRequest(getSelectionOwner),
+         QStringLiteral("*=false")},
+    };
+    for (const Case &c : cases) {
+        const test::X11ConnectionCutter cutter(server.displayName(), c.cut);
+        ASSERT_TRUE(cutter.isListening()) << c.name;
+        const QString display = QString::fromLatin1(cutter.displayName());
+        QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
+        environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("display-gone-home")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!c.rules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), c.rules);
+        const FailedStart start = runUntilItEnds(environment);
+        EXPECT_EQ(cutter.cuts(), 1) << c.name << ": the start never reached the cut";
+        EXPECT_EQ(start.status, 1) << c.name << "\n" << start.errors.toStdString();
+        EXPECT_EQ(start.errors.toStdString(), "Quillmarsh: cannot start: could not open display " + display.toStdString() + "\n")
+            << c.name;
     }
 }
 
