@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
@@ -22,6 +23,7 @@
 #include <optional>
 #include <vector>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -140,6 +142,38 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
     }
 }
 
+// A home folder with a data folder that a start would put right: group and others may
+// read it, and a write killed before it ended left its temporary behind.
+struct UntidyHome {
+    QString home = test::makeTempFolder(QStringLiteral("no-display-home"));
+
+    UntidyHome()
+    {
+        const QString data = home + QStringLiteral("/.quillmarsh");
+        test::writeFile(data + QStringLiteral("/focus-history.sqlite"), "history");
+        test::writeFile(data + QStringLiteral("/.daily-project-activity.json.0123456789abcdef0123456789abcdef.tmp"),
+                        "{\"records\":");
+        ::chmod(QFile::encodeName(data).constData(), 0755);
+        for (const QString &name : QDir(data).entryList(QDir::Files | QDir::Hidden))
+            ::chmod(QFile::encodeName(data + u'/' + name).constData(), 0644);
+    }
+
+    // Every entry of the home folder, with its mode.
+    QStringList entries() const
+    {
+        QStringList found;
+        const QDir::Filters filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        for (const QString &folder : {home, home + QStringLiteral("/.quillmarsh")}) {
+            for (const QFileInfo &entry : QDir(folder).entryInfoList(filter, QDir::Name)) {
+                struct stat status {};
+                ::lstat(QFile::encodeName(entry.filePath()).constData(), &status);
+                found.append(QStringLiteral("%1 %2").arg(QDir(home).relativeFilePath(entry.filePath())).arg(status.st_mode & 0777, 0, 8));
+            }
+        }
+        return found;
+    }
+};
+
 // Runs the sidebar application with `environment` until it ends on its own: the exit
 // status, or -1 when a signal ended it, and what it wrote on standard error.
 struct FailedStart {
@@ -167,7 +201,8 @@ FailedStart runUntilItEnds(const QProcessEnvironment &environment)
 // A display that cannot be opened when the sidebar starts (none is set, or its X server
 // is gone by the time Qt reaches it, as at a logout) ends the start with status 1 and one
 // line on standard error that says so, whatever the logging rules hide: not with Qt's
-// abort (a core file) and its advice to reinstall. Nothing is made in the home folder.
+// abort (a core file) and its advice to reinstall. Nothing in the home folder changes: the
+// data folder keeps its modes and what it holds.
 TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
 {
     // A display number no server answers on.
@@ -191,29 +226,19 @@ TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
          QStringLiteral("could not open a display (DISPLAY is not set)")},
     };
     for (const Case &c : cases) {
+        const UntidyHome home;
+        const QStringList before = home.entries();
         QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
-        const QString home = test::makeTempFolder(QStringLiteral("no-display-home"));
-        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("HOME"), home.home);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (c.display)
             environment.insert(QStringLiteral("DISPLAY"), *c.display);
         if (!c.rules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), c.rules);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
-        ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
-        const bool ended = process.waitForFinished(30000);
-        if (!ended)
-            process.kill();
-        ASSERT_TRUE(ended) << c.name << ": still running";
-        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name << ": ended by a signal\n"
-                                                              << errors.toStdString();
-        EXPECT_EQ(process.exitCode(), 1) << c.name;
-        EXPECT_EQ(errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
-        const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
+        const FailedStart start = runUntilItEnds(environment);
+        EXPECT_EQ(start.status, 1) << c.name << "\n" << start.errors.toStdString();
+        EXPECT_EQ(start.errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
+        EXPECT_EQ(home.entries(), before) << c.name;
     }
 }
 
