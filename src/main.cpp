@@ -41,6 +41,17 @@ QStringList argumentList(int argc, char **argv)
 
 using qm::TerminationSignalWatcher;
 
+// The data folder's modes, and the temporaries of writes killed before they ended, put
+// right before anything reads it. False when a quit came meanwhile: the start gives way.
+bool tidyDataFolder()
+{
+    qm::PrivateDataFolder::tightenExisting();
+    if (TerminationSignalWatcher::hasTerminationRequest())
+        return false;
+    qm::PrivateDataFolder::removeLeftoverTemporaries();
+    return !TerminationSignalWatcher::hasTerminationRequest();
+}
+
 int runCompilerAPIService(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -85,8 +96,10 @@ int runSidebarApplication(int argc, char **argv)
         if (builtRuntime)
             builtRuntime->shutdown();
     });
-    // Each step of the start gives way to a quit that came during the one before.
-    if (TerminationSignalWatcher::hasTerminationRequest())
+    // Each step of the start gives way to a quit that came during the one before. The data
+    // folder is left alone until the display is open: a start that cannot open it changes
+    // nothing.
+    if (TerminationSignalWatcher::hasTerminationRequest() || !tidyDataFolder())
         return 0;
     // Other windows' frames and the pointer, as the X server gives them, on a scaled desktop too.
     qm::useQtDevicePixelMapping();
@@ -135,14 +148,8 @@ int main(int argc, char **argv)
     qm::raiseOpenFileLimit();
     if (TerminationSignalWatcher::hasTerminationRequest())
         return 0;
-    qm::PrivateDataFolder::tightenExisting();
-    if (TerminationSignalWatcher::hasTerminationRequest())
-        return 0;
-    qm::PrivateDataFolder::removeLeftoverTemporaries();
-    if (TerminationSignalWatcher::hasTerminationRequest())
-        return 0;
     const auto mode = qm::resolveRuntimeMode(argumentList(argc, argv), qm::processEnvironmentMap());
     if (mode == qm::QuillmarshRuntimeMode::compilerAPIService)
-        return runCompilerAPIService(argc, argv);
+        return tidyDataFolder() ? runCompilerAPIService(argc, argv) : 0;
     return runSidebarApplication(argc, argv);
 }

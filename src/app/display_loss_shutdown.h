@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/default_warnings_passage.h"
+
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -14,10 +17,9 @@ namespace qm {
 // runs the steps as it comes, on the main thread, while everything still exists, and
 // then ends the process with status 1 itself (`end`), before Qt's exit() begins.
 //
-// The warning reaches this whatever QT_LOGGING_RULES says: the default category's
-// warnings are let through to this handler and passed on only where the rules show
-// them. A rule that hid them used to leave the steps to a later such message, which
-// Xlib gives while exit() already destroys the static objects the steps use.
+// The warning reaches this whatever QT_LOGGING_RULES says (DefaultWarningsPassage): a
+// rule that hid it used to leave the steps to a later such message, which Xlib gives
+// while exit() already destroys the static objects the steps use.
 //
 // The end skips exit()'s destructors of static objects: threads of Qt's and of its
 // libraries may still use them, and Xlib, closing a display whose connection is gone,
@@ -51,6 +53,7 @@ private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
     std::function<void()> m_steps;
     std::function<void()> m_end;
+    std::optional<DefaultWarningsPassage> m_defaultWarnings;
 };
 
 } // namespace qm

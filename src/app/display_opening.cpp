@@ -40,6 +40,9 @@ DisplayOpening::DisplayOpening(std::function<void()> end) : m_end(std::move(end)
     g_opening = this;
     g_held.clear();
     g_previousHandler = qInstallMessageHandler(&DisplayOpening::handleMessage);
+    // After the handler: a warning the rules hide never reaches the one before.
+    m_defaultWarnings.emplace();
+    m_connectionLoss.emplace(&DisplayOpening::handleConnectionLoss);
 }
 
 DisplayOpening::~DisplayOpening()
@@ -51,6 +54,8 @@ void DisplayOpening::finish()
 {
     if (g_opening != this)
         return;
+    m_connectionLoss.reset();
+    m_defaultWarnings.reset();
     qInstallMessageHandler(g_previousHandler);
     QList<HeldMessage> held;
     {
@@ -94,8 +99,18 @@ void DisplayOpening::handleMessage(QtMsgType type, const QMessageLogContext &con
         opening->fail();
         return;
     }
+    if (!DefaultWarningsPassage::shownByRules(type, context))
+        return;
     const auto bytes = [](const char *text) { return text ? QByteArray(text) : QByteArray(); };
     g_held.append({type, bytes(context.category), bytes(context.file), bytes(context.function), context.line, message});
+}
+
+// Xlib found the connection broken before Qt's own handler, and its warning, were in place.
+void DisplayOpening::handleConnectionLoss()
+{
+    const std::lock_guard lock(g_heldMutex);
+    if (g_opening)
+        g_opening->fail();
 }
 
 // With the held messages' lock taken: no other thread's message comes between.

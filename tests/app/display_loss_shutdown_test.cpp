@@ -79,33 +79,36 @@ TEST(DisplayLossShutdown, TheWarningRunsTheStepsWhateverTheLoggingRulesHide)
 }
 
 // A filter installed before (the application's or a library's) whose rules change as it
-// runs: it shows the debug messages of one category only once they are wanted.
-std::atomic<bool> g_debugWanted{false};
+// runs: it hides the debug messages of one category once they are unwanted, where Qt's own
+// rules show them, so that its decision is told apart from Qt's.
+std::atomic<bool> g_debugUnwanted{false};
 QLoggingCategory::CategoryFilter g_qtFilter = nullptr;
 
-void showDebugOnceWanted(QLoggingCategory *category)
+void hideDebugOnceUnwanted(QLoggingCategory *category)
 {
     g_qtFilter(category);
-    if (qstrcmp(category->categoryName(), "qm.test.wanted") == 0)
-        category->setEnabled(QtDebugMsg, g_debugWanted.load());
+    if (qstrcmp(category->categoryName(), "qm.test.unwanted") == 0 && g_debugUnwanted.load())
+        category->setEnabled(QtDebugMsg, false);
 }
 
 // Installing a filter runs it over every category at once: the filter before must decide
 // there too, with the rules it has by now, and for the categories made while armed.
 TEST(DisplayLossShutdown, EveryCategoryKeepsTheRulesOfTheFilterBefore)
 {
-    g_qtFilter = QLoggingCategory::installFilter(&showDebugOnceWanted);
-    const QLoggingCategory category("qm.test.wanted");
-    ASSERT_FALSE(category.isDebugEnabled());
-    g_debugWanted = true;
+    // Known before ours runs over every category as it is installed.
+    g_qtFilter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter(&hideDebugOnceUnwanted);
+    const QLoggingCategory category("qm.test.unwanted");
+    ASSERT_TRUE(category.isDebugEnabled());
+    g_debugUnwanted = true;
     {
         DisplayLossShutdown shutdown([] {}, [] {});
-        EXPECT_TRUE(category.isDebugEnabled()) << "the earlier filter's rule was missed";
-        const QLoggingCategory madeWhileArmed("qm.test.wanted");
-        EXPECT_TRUE(madeWhileArmed.isDebugEnabled());
+        EXPECT_FALSE(category.isDebugEnabled()) << "the earlier filter's rule was missed";
+        const QLoggingCategory madeWhileArmed("qm.test.unwanted");
+        EXPECT_FALSE(madeWhileArmed.isDebugEnabled());
     }
-    EXPECT_TRUE(category.isDebugEnabled());
-    g_debugWanted = false;
+    EXPECT_FALSE(category.isDebugEnabled());
+    g_debugUnwanted = false;
     QLoggingCategory::installFilter(g_qtFilter);
 }
 

@@ -45,6 +45,37 @@ TEST(DisplayOpening, HoldsQtsMessagesUntilTheDisplayIsOpenAndEndsTheStartWhenIts
     qInstallMessageHandler(earlier);
 }
 
+// Logging rules that hide the default category's warnings hide them from the user, not
+// from the opening: Qt's warning as the connection breaks ends the start all the same (Qt
+// drops a hidden message before any handler sees it, and Xlib's exit() came next). What
+// is held is handed on as the rules show it, and they hold as before once it is open.
+TEST(DisplayOpening, EndsTheStartWhenItsConnectionBreaksWhateverTheLoggingRulesHide)
+{
+    g_seen.clear();
+    const QtMessageHandler earlier = qInstallMessageHandler(&recordMessage);
+    const char *rules[] = {"", "*.warning=false", "*=false", "default.warning=false", "default=false", "qt.qpa.*=false"};
+    for (const char *rule : rules) {
+        g_seen.clear();
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rule));
+        const bool hidden = !QLoggingCategory::defaultCategory()->isWarningEnabled();
+        {
+            int ends = 0;
+            DisplayOpening opening([&ends] { ++ends; });
+            qWarning("held");
+            opening.finish();
+            qWarning("after");
+            EXPECT_EQ(ends, 0) << rule;
+        }
+        EXPECT_EQ(g_seen, hidden ? QStringList() : QStringList({"default held", "default after"})) << rule;
+        int ends = 0;
+        DisplayOpening opening([&ends] { ++ends; });
+        qWarning("The X11 connection broke: %s (code %d)", "I/O error", 1);
+        EXPECT_EQ(ends, 1) << rule;
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(earlier);
+}
+
 TEST(DisplayOpening, ItsLineNamesWhatQtReportedOrTheDisplay)
 {
     EXPECT_EQ(DisplayOpening::failureLine({QStringLiteral("could not connect to display :7"),

@@ -3,6 +3,8 @@
 #include "service_test_support.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
+#include "support/x11_connection_cutter.h"
+#include "support/xvfb_server.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -12,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
@@ -20,6 +23,7 @@
 #include <optional>
 #include <vector>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -138,10 +142,67 @@ TEST(QuillmarshProcess, ASignalDuringTheStartEndsItAsAQuitDoes)
     }
 }
 
+// A home folder with a data folder that a start would put right: group and others may
+// read it, and a write killed before it ended left its temporary behind.
+struct UntidyHome {
+    QString home = test::makeTempFolder(QStringLiteral("no-display-home"));
+
+    UntidyHome()
+    {
+        const QString data = home + QStringLiteral("/.quillmarsh");
+        test::writeFile(data + QStringLiteral("/focus-history.sqlite"), "history");
+        test::writeFile(data + QStringLiteral("/.daily-project-activity.json.0123456789abcdef0123456789abcdef.tmp"),
+                        "{\"records\":");
+        ::chmod(QFile::encodeName(data).constData(), 0755);
+        for (const QString &name : QDir(data).entryList(QDir::Files | QDir::Hidden))
+            ::chmod(QFile::encodeName(data + u'/' + name).constData(), 0644);
+    }
+
+    // Every entry of the home folder, with its mode.
+    QStringList entries() const
+    {
+        QStringList found;
+        const QDir::Filters filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        for (const QString &folder : {home, home + QStringLiteral("/.quillmarsh")}) {
+            for (const QFileInfo &entry : QDir(folder).entryInfoList(filter, QDir::Name)) {
+                struct stat status {};
+                ::lstat(QFile::encodeName(entry.filePath()).constData(), &status);
+                found.append(QStringLiteral("%1 %2").arg(QDir(home).relativeFilePath(entry.filePath())).arg(status.st_mode & 0777, 0, 8));
+            }
+        }
+        return found;
+    }
+};
+
+// Runs the sidebar application with `environment` until it ends on its own: the exit
+// status, or -1 when a signal ended it, and what it wrote on standard error.
+struct FailedStart {
+    int status = -1;
+    QString errors;
+};
+
+FailedStart runUntilItEnds(const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
+    FailedStart result;
+    if (!process.waitForStarted(30000))
+        return result;
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished(30000);
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.status = process.exitCode();
+    return result;
+}
+
 // A display that cannot be opened when the sidebar starts (none is set, or its X server
 // is gone by the time Qt reaches it, as at a logout) ends the start with status 1 and one
 // line on standard error that says so, whatever the logging rules hide: not with Qt's
-// abort (a core file) and its advice to reinstall. Nothing is made in the home folder.
+// abort (a core file) and its advice to reinstall. Nothing in the home folder changes: the
+// data folder keeps its modes and what it holds.
 TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
 {
     // A display number no server answers on.
@@ -165,29 +226,66 @@ TEST(QuillmarshProcess, AStartWithoutADisplayEndsWithOneLine)
          QStringLiteral("could not open a display (DISPLAY is not set)")},
     };
     for (const Case &c : cases) {
+        const UntidyHome home;
+        const QStringList before = home.entries();
         QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
-        const QString home = test::makeTempFolder(QStringLiteral("no-display-home"));
-        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("HOME"), home.home);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (c.display)
             environment.insert(QStringLiteral("DISPLAY"), *c.display);
         if (!c.rules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), c.rules);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QM_QUILLMARSH_BINARY), {});
-        ASSERT_TRUE(process.waitForStarted(30000)) << c.name;
-        const bool ended = process.waitForFinished(30000);
-        if (!ended)
-            process.kill();
-        ASSERT_TRUE(ended) << c.name << ": still running";
-        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name << ": ended by a signal\n"
-                                                              << errors.toStdString();
-        EXPECT_EQ(process.exitCode(), 1) << c.name;
-        EXPECT_EQ(errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
-        const QStringList made = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_TRUE(made.isEmpty()) << c.name << ": made " << made.join(u' ').toStdString();
+        const FailedStart start = runUntilItEnds(environment);
+        EXPECT_EQ(start.status, 1) << c.name << "\n" << start.errors.toStdString();
+        EXPECT_EQ(start.errors.toStdString(), ("Quillmarsh: cannot start: " + c.line + u'\n').toStdString()) << c.name;
+        EXPECT_EQ(home.entries(), before) << c.name;
+    }
+}
+
+// The display's server going away while the application object is made ends the start as
+// a display that cannot be opened does, whatever the logging rules hide: not with Xlib's
+// own line and its exit(), whose destructors of static objects run while Qt's threads may
+// still log. The connection is cut at two steps: while Xlib still opens the display, before
+// Qt's handler of a broken connection is in place, and at Qt's first question for a
+// selection's owner, once that handler is in place: it warns, then Xlib calls exit().
+TEST(QuillmarshProcess, AStartWhoseDisplayGoesMeanwhileEndsWithOneLine)
+{
+    test::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
+    using CutPoint = test::X11ConnectionCutter::CutPoint;
+    constexpr quint8 getSelectionOwner = 23;
+    struct Case {
+        const char *name;
+        CutPoint cut;
+        QString rules;
+    };
+    const Case cases[] = {
+        {"while Xlib opens it", CutPoint::afterSetup(), {}},
+        {"while Xlib opens it, warnings hidden", CutPoint::afterSetup(), QStringLiteral("*.warning=false")},
+        {"once Qt's handler is in place", CutPoint::atFirstRequest(getSelectionOwner), {}},
+        {"once Qt's handler is in place, warnings hidden", CutPoint::atFirstRequest(getSelectionOwner),
+         QStringLiteral("*.warning=false")},
+        {"once Qt's handler is in place, the default category's warnings hidden",
+         CutPoint::atFirstRequest(getSelectionOwner), QStringLiteral("default.warning=false")},
+        {"once Qt's handler is in place, every message hidden", CutPoint::atFirstRequest(getSelectionOwner),
+         QStringLiteral("*=false")},
+    };
+    for (const Case &c : cases) {
+        const test::X11ConnectionCutter cutter(server.displayName(), c.cut);
+        ASSERT_TRUE(cutter.isListening()) << c.name;
+        const QString display = QString::fromLatin1(cutter.displayName());
+        QProcessEnvironment environment = test::headlessEnvironment(test::freeLoopbackPort());
+        environment.insert(QStringLiteral("HOME"), test::makeTempFolder(QStringLiteral("display-gone-home")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!c.rules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), c.rules);
+        const FailedStart start = runUntilItEnds(environment);
+        EXPECT_EQ(cutter.cuts(), 1) << c.name << ": the start never reached the cut";
+        EXPECT_EQ(start.status, 1) << c.name << "\n" << start.errors.toStdString();
+        EXPECT_EQ(start.errors.toStdString(), "Quillmarsh: cannot start: could not open display " + display.toStdString() + "\n")
+            << c.name;
     }
 }
 
