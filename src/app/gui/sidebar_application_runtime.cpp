@@ -347,9 +347,10 @@ void SidebarApplicationRuntime::applyDedicatedServiceAvailability(DedicatedServi
         return;
     case DedicatedServiceAvailability::heldByAnotherUser:
         // The listener here could not open, and no URL is offered that would lead the
-        // user's agents, with their token, to that program.
-        m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Port ") + address
-                                                               + QStringLiteral(" is held by another user's program"));
+        // user's agents, with their token, to that program. Short enough for one line of
+        // Setup's width.
+        m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Port %1 is held by another user's program")
+                                                                   .arg(m_dependencies.compilerAPIPort));
         m_store->set<SidebarStoreField::CompilerAPIBaseURL>(std::nullopt);
         return;
     }

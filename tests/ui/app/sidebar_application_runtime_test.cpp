@@ -382,7 +382,7 @@ TEST(SidebarApplicationRuntime, AnotherUsersServiceOnThePortIsNotTaken)
     f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
     f.runtime->start();
 
-    const QString held = QStringLiteral("Port 127.0.0.1:%1 is held by another user's program").arg(port);
+    const QString held = QStringLiteral("Port %1 is held by another user's program").arg(port);
     ASSERT_TRUE(test::processEventsUntil([&] { return !f.runtime->isProbingForDedicatedService(); }));
     EXPECT_EQ(f.state().compilerAPIStatusText, held);
     EXPECT_EQ(f.state().compilerAPIBaseURL, std::nullopt) << "no URL leads the user's agents there";
@@ -418,7 +418,7 @@ TEST(SidebarApplicationRuntime, AfterAFailedInstallAnotherUsersServiceIsNotTaken
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return !model.isRunningCompilerAPIServiceAction() && !f.runtime->isProbingForDedicatedService(); }));
     EXPECT_EQ(f.state().compilerAPIStatusText,
-              QStringLiteral("Port 127.0.0.1:%1 is held by another user's program").arg(port));
+              QStringLiteral("Port %1 is held by another user's program").arg(port));
     EXPECT_EQ(f.state().compilerAPIBaseURL, std::nullopt);
     EXPECT_FALSE(f.log.contains(QStringLiteral("api Starting...")));
 }
