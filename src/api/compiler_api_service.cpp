@@ -5,7 +5,6 @@
 #include "api/compiler_api_token.h"
 #include "models/json_coding.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QHostAddress>
@@ -175,35 +174,33 @@ std::optional<QString> CompilerAPIService::healthMode(const QByteArray &data)
     return jsonString(*object, QLatin1StringView("mode"));
 }
 
-QFuture<bool> CompilerAPIService::isDedicatedServiceAvailable(quint16 port)
+bool CompilerAPIService::answersHealthAsDedicatedService(quint16 port)
 {
-    return QtConcurrent::run([port] {
-        const QDeadlineTimer deadline(500);
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        if (!socket.waitForConnected(int(deadline.remainingTime())))
-            return false;
-        socket.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                     "\r\nAccept: application/json\r\nConnection: close\r\n\r\n");
-        QByteArray response;
-        // Read until the server closes (it always does after one answer) or the time is up.
-        while (!deadline.hasExpired() && response.size() < 65536) {
-            if (socket.bytesToWrite() > 0)
-                socket.waitForBytesWritten(int(deadline.remainingTime()));
-            if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
-                response += socket.readAll();
-                break;
-            }
+    const QDeadlineTimer deadline(500);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nAccept: application/json\r\nConnection: close\r\n\r\n");
+    QByteArray response;
+    // Read until the server closes (it always does after one answer) or the time is up.
+    while (!deadline.hasExpired() && response.size() < 65536) {
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(int(deadline.remainingTime()));
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
             response += socket.readAll();
+            break;
         }
-        const qsizetype headerEnd = response.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return false;
-        const QList<QByteArray> statusWords = response.first(response.indexOf("\r\n")).split(' ');
-        if (statusWords.size() < 2 || !statusWords[0].startsWith("HTTP/") || statusWords[1] != "200")
-            return false;
-        return healthMode(response.sliced(headerEnd + 4)) == QStringLiteral("compiler_api_service");
-    });
+        response += socket.readAll();
+    }
+    const qsizetype headerEnd = response.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> statusWords = response.first(response.indexOf("\r\n")).split(' ');
+    if (statusWords.size() < 2 || !statusWords[0].startsWith("HTTP/") || statusWords[1] != "200")
+        return false;
+    return healthMode(response.sliced(headerEnd + 4)) == QStringLiteral("compiler_api_service");
 }
 
 QString CompilerAPIService::encoded(const QJsonValue &value, const QString &fallback)

@@ -3,7 +3,6 @@
 #include "api/compiler_api_connection.h"
 #include "api/compiler_api_responder.h"
 
-#include <QtCore/QFuture>
 #include <QtCore/QJsonValue>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -77,9 +76,10 @@ public:
     // The string "mode" of a JSON object body, else nullopt.
     static std::optional<QString> healthMode(const QByteArray &data);
     // Whether a background service (mode "compiler_api_service") answers /health on
-    // 127.0.0.1:`port` within half a second; every failure is false. Runs on a pool
-    // thread, never blocking the caller.
-    static QFuture<bool> isDedicatedServiceAvailable(quint16 port);
+    // 127.0.0.1:`port` within half a second; every failure is false. Blocks for that
+    // long at most: call it off the main thread. Anyone's program may answer so
+    // (findDedicatedService also asks whose it is).
+    static bool answersHealthAsDedicatedService(quint16 port);
     // Indented, key-sorted JSON of an object or array; `fallback` for anything else.
     static QString encoded(const QJsonValue &value, const QString &fallback);
 

@@ -1,6 +1,6 @@
 #include "api/compiler_api_service_installer.h"
 
-#include "api/compiler_api_service.h"
+#include "api/dedicated_service_availability.h"
 #include "base/atomic_file.h"
 #include "base/regular_file_reading.h"
 
@@ -242,9 +242,7 @@ std::optional<QString> unitFileText(const InstallContext &c)
 
 bool probeDedicatedService(quint16 port)
 {
-    QFuture<bool> future = CompilerAPIService::isDedicatedServiceAvailable(port);
-    future.waitForFinished();
-    return future.resultCount() > 0 && future.result();
+    return checkDedicatedService(port) == DedicatedServiceAvailability::available;
 }
 
 std::optional<CompilerAPIServiceInstallStatus> status(const std::optional<InstallContext> &context,

@@ -31,7 +31,7 @@ struct CompilerAPIServiceInstallStatus {
     std::optional<QString> installedExecutablePath;
     // systemd has the unit loaded and enabled.
     bool launchdLoaded = false;
-    // A dedicated service answered the health probe on the context's port.
+    // The user's own dedicated service answered the health probe on the context's port.
     bool apiResponding = false;
     QString detail;
 
@@ -96,7 +96,8 @@ QString quotedExecArgument(const QString &argument);
 // absent without an ExecStart line or a word.
 std::optional<QString> execStartProgram(const QString &unitText);
 
-// Answers whether a dedicated service answers /health on a port (blocking, 0.5 s).
+// Answers whether the user's own dedicated service answers /health on a port (blocking,
+// 0.5 s): another user's, on a shared machine, does not count.
 using HealthProbe = std::function<bool(quint16 port)>;
 bool probeDedicatedService(quint16 port);
 

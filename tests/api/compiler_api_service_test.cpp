@@ -1,6 +1,7 @@
 #include "api/compiler_api_connection.h"
 #include "api/compiler_api_service.h"
 #include "api/compiler_api_token.h"
+#include "api/dedicated_service_availability.h"
 
 #include "api_test_client.h"
 #include "support/event_loop_wait.h"
@@ -658,24 +659,56 @@ TEST(CompilerAPIService, WithoutATokenProtectedRoutesAreUnavailable)
     EXPECT_EQ(reply.raw, expectedResponse(503, "Service Unavailable", R"({"error":"auth_unavailable"})"));
 }
 
-TEST(CompilerAPIService, DedicatedServiceProbe)
+// The sidebar takes a listener for its service only where the service answers /health
+// and its socket is the user's own; another user's program holds the port whatever it
+// answers.
+TEST(CompilerAPIService, DedicatedServiceProbeAsksHealthThenTheListenersOwner)
 {
-    auto waitFor = [](QFuture<bool> future) {
+    using Availability = DedicatedServiceAvailability;
+    using Owner = LoopbackListenerOwner;
+    const auto check = [](quint16 port, Owner owner) {
+        QList<quint16> asked;
+        QFuture<Availability> future = findDedicatedService(port, [&asked, owner](quint16 p) {
+            asked.append(p);
+            return owner;
+        });
         test::processEventsUntil([&] { return future.isFinished(); });
+        EXPECT_EQ(asked, QList<quint16>{port}) << "the owner of the probed port is looked up once";
         return future.result();
     };
-    {
-        auto dedicated = startService(QStringLiteral("compiler_api_service"));
-        EXPECT_TRUE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(dedicated->port())));
-        auto sidebar = startService(QStringLiteral("sidebar"));
-        EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(sidebar->port())));
+    struct Case {
+        const char *answering;
+        Owner owner;
+        Availability expected;
+    };
+    const Case cases[] = {
+        {"compiler_api_service", Owner::currentUser, Availability::available},
+        {"compiler_api_service", Owner::anotherUser, Availability::heldByAnotherUser},
+        {"compiler_api_service", Owner::unknown, Availability::absent},
+        {"sidebar", Owner::currentUser, Availability::absent},
+        {"sidebar", Owner::anotherUser, Availability::heldByAnotherUser},
+    };
+    for (const Case &c : cases) {
+        auto started = startService(QString::fromUtf8(c.answering));
+        EXPECT_EQ(check(started->port(), c.owner), c.expected) << c.answering << " " << int(c.owner);
     }
     QTcpServer silent; // accepts (in the kernel) but never answers
     ASSERT_TRUE(silent.listen(QHostAddress(QHostAddress::LocalHost), 0));
     const quint16 silentPort = silent.serverPort();
-    EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(silentPort)));
+    EXPECT_EQ(check(silentPort, Owner::currentUser), Availability::absent);
+    EXPECT_EQ(check(silentPort, Owner::anotherUser), Availability::heldByAnotherUser);
     silent.close();
-    EXPECT_FALSE(waitFor(CompilerAPIService::isDedicatedServiceAvailable(silentPort)));
+    EXPECT_EQ(check(silentPort, Owner::unknown), Availability::absent);
+}
+
+// In this process the listener is the test's own, as the system's tables tell.
+TEST(CompilerAPIService, TheSystemsSocketTablesNameThisProcessesListenerAsTheUsersOwn)
+{
+    auto started = startService(QStringLiteral("compiler_api_service"));
+    EXPECT_EQ(loadLoopbackListenerOwner(started->port()), LoopbackListenerOwner::currentUser);
+    QFuture<DedicatedServiceAvailability> future = findDedicatedService(started->port());
+    test::processEventsUntil([&] { return future.isFinished(); });
+    EXPECT_EQ(future.result(), DedicatedServiceAvailability::available);
 }
 
 } // namespace

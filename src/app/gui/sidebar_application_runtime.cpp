@@ -64,7 +64,7 @@ SidebarApplicationRuntime::Dependencies SidebarApplicationRuntime::Dependencies:
     d.makeCompilerAPIService = [](SidebarStore &store, quint16 port) {
         return CompilerAPIStoreResponder::makeService(&store, port, QStringLiteral("sidebar"));
     };
-    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.findDedicatedService = [](quint16 port) { return qm::findDedicatedService(port); };
     d.detectTmuxStatus = [] { return TmuxIntegrationManager::detectStatus(); };
     d.detectPanelTmuxStatus = d.detectTmuxStatus;
     d.applyTheme = [] { ThemeManager::shared().applyTheme(); };
@@ -320,25 +320,40 @@ void SidebarApplicationRuntime::startCompilerAPIListenerUnlessDedicatedServiceOw
     m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Checking for dedicated service..."));
     const quint64 generation = ++m_probeGeneration;
     m_probePending = true;
-    auto *watcher = new QFutureWatcher<bool>(this);
+    auto *watcher = new QFutureWatcher<DedicatedServiceAvailability>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         // Cancelled by a newer probe, a release for an install, or the quit.
         if (generation != m_probeGeneration)
             return;
         m_probePending = false;
-        const bool dedicated = !watcher->future().isCanceled() && watcher->future().resultCount() > 0
-                               && watcher->result();
-        if (!dedicated) {
-            m_compilerAPIService->start();
-            return;
-        }
-        const QString address = QStringLiteral("127.0.0.1:") + QString::number(m_dependencies.compilerAPIPort);
+        const bool answered = !watcher->future().isCanceled() && watcher->future().resultCount() > 0;
+        applyDedicatedServiceAvailability(answered ? watcher->result() : DedicatedServiceAvailability::absent);
+    });
+    watcher->setFuture(m_dependencies.findDedicatedService(m_dependencies.compilerAPIPort));
+}
+
+void SidebarApplicationRuntime::applyDedicatedServiceAvailability(DedicatedServiceAvailability availability)
+{
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(m_dependencies.compilerAPIPort);
+    switch (availability) {
+    case DedicatedServiceAvailability::absent:
+        m_compilerAPIService->start();
+        return;
+    case DedicatedServiceAvailability::available:
         m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Using dedicated service on ") + address);
         m_store->set<SidebarStoreField::CompilerAPIBaseURL>(QStringLiteral("http://") + address
                                                             + QStringLiteral("/v1/compiler"));
-    });
-    watcher->setFuture(m_dependencies.isDedicatedServiceAvailable(m_dependencies.compilerAPIPort));
+        return;
+    case DedicatedServiceAvailability::heldByAnotherUser:
+        // The listener here could not open, and no URL is offered that would lead the
+        // user's agents, with their token, to that program. Short enough for one line of
+        // Setup's width.
+        m_store->set<SidebarStoreField::CompilerAPIStatusText>(QStringLiteral("Port %1 is held by another user's program")
+                                                                   .arg(m_dependencies.compilerAPIPort));
+        m_store->set<SidebarStoreField::CompilerAPIBaseURL>(std::nullopt);
+        return;
+    }
 }
 
 void SidebarApplicationRuntime::releaseCompilerAPIFallbackForInstall()

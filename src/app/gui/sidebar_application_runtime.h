@@ -24,6 +24,7 @@
 //
 // Lives on the main thread, for the life of the event loop.
 
+#include "api/dedicated_service_availability.h"
 #include "app/main_menu_customization_schedule.h"
 #include "app/shell_window_actions.h"
 #include "base/suspendable_monitor.h"
@@ -83,7 +84,8 @@ public:
         DesktopFocusServicesFactory makeDesktopFocusServices;
         MonitorFactory makeAgentContextMonitor;
         std::function<std::unique_ptr<CompilerAPIService>(SidebarStore &, quint16 port)> makeCompilerAPIService;
-        std::function<QFuture<bool>(quint16 port)> isDedicatedServiceAvailable;
+        // Whether the user's own dedicated service answers on the port (findDedicatedService).
+        std::function<QFuture<DedicatedServiceAvailability>(quint16 port)> findDedicatedService;
         quint16 compilerAPIPort = SidebarApplicationRuntime::compilerAPIPort;
         // The logind source when null.
         WorkspaceSessionEvents *sessionEvents = nullptr;
@@ -122,9 +124,10 @@ public:
     void didBecomeActive();
     void showAboutPanel();
 
-    // Probes for a dedicated service on the API port: when one answers the store says
-    // so and no listener opens here; otherwise the in-process listener starts.
-    // Cancels a probe still waiting.
+    // Probes for a dedicated service on the API port: when the user's own answers the
+    // store says so and no listener opens here; when another user's program holds the
+    // port the store says that and nothing serves the API; otherwise the in-process
+    // listener starts. Cancels a probe still waiting.
     void startCompilerAPIListenerUnlessDedicatedServiceOwnsPort();
     // Gives up the in-process listener (and a waiting probe) so that a dedicated
     // service being installed can take the port.
@@ -165,6 +168,9 @@ private:
     // Runs the steps in order, each only while no quit came; true when all ran.
     bool runSteps(std::initializer_list<Step> steps);
     bool quitRequested() const;
+    // The probe's outcome: use the user's own service, say the port is another user's,
+    // or listen here.
+    void applyDedicatedServiceAvailability(DedicatedServiceAvailability availability);
 
     Dependencies m_dependencies;
     ShellWindowActions m_windowActions;

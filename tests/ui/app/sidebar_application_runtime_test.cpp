@@ -4,6 +4,8 @@
 
 #include "api/compiler_api_service.h"
 #include "api/compiler_api_store_responder.h"
+#include "api/dedicated_service_availability.h"
+#include "api/loopback_listener_owner.h"
 #include "app/gui/sidebar_application_runtime.h"
 #include "app/monitor_suspension_coordinator.h"
 #include "app/running_instance_channel.h"
@@ -13,6 +15,7 @@
 #include "support/fake_workspace_session_events.h"
 #include "store/dashboard_state.h"
 #include "support/store_test_support.h"
+#include "support/test_files.h"
 #include "tmux/shared_tmux_integration_status.h"
 #include "ui/menus/status_menu_controller.h"
 #include "ui/history/history_window.h"
@@ -29,6 +32,7 @@
 #include "ui/sidebar/sidebar_root_view.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QtEndian>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPromise>
@@ -39,6 +43,8 @@
 #include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -61,9 +67,9 @@ private:
     std::function<QString()> m_note;
 };
 
-QFuture<bool> readyFuture(bool value)
+QFuture<DedicatedServiceAvailability> readyFuture(DedicatedServiceAvailability value)
 {
-    QPromise<bool> promise;
+    QPromise<DedicatedServiceAvailability> promise;
     promise.start();
     promise.addResult(value);
     promise.finish();
@@ -78,9 +84,9 @@ struct RuntimeFixture {
     MemoryPanelEdgePaddings paddings;
     QString folder = test::makeTempFolder(QStringLiteral("runtime"));
     QStringList log;
-    std::function<QFuture<bool>(quint16)> probe = [this](quint16) {
+    std::function<QFuture<DedicatedServiceAvailability>(quint16)> probe = [this](quint16) {
         log.append(QStringLiteral("probe"));
-        return readyFuture(false);
+        return readyFuture(DedicatedServiceAvailability::absent);
     };
     std::unique_ptr<SidebarApplicationRuntime> runtime;
 
@@ -121,7 +127,7 @@ struct RuntimeFixture {
                     log.append(QStringLiteral("api ") + status.section(u' ', 0, 0));
                 });
         };
-        d.isDedicatedServiceAvailable = [this](quint16 port) { return probe(port); };
+        d.findDedicatedService = [this](quint16 port) { return probe(port); };
         d.compilerAPIPort = 0;
         d.sessionEvents = &sessionEvents;
         d.userDefaults = storeFixture.defaults;
@@ -268,10 +274,12 @@ TEST(SidebarApplicationRuntime, QuitClosesTheOpenFocusSpanAfterTheMonitorsStop)
     EXPECT_EQ(FocusHistoryDatabase(f.storeFixture.path(QStringLiteral("focus-history.sqlite"))).loadSpans().last(), span);
 }
 
-// A loopback server answering /health as a dedicated service does.
+// A loopback server answering /health as a dedicated service does; it notes the first
+// line of each connection's request.
 struct FakeHealthServer {
     QTcpServer server;
     QByteArray mode = "compiler_api_service";
+    QList<QByteArray> requestLines;
 
     FakeHealthServer()
     {
@@ -279,7 +287,12 @@ struct FakeHealthServer {
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             QTcpSocket *socket = server.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->readAll().startsWith("GET /health"))
+                const QByteArray request = socket->readAll();
+                if (socket->property("requestSeen").toBool())
+                    return;
+                socket->setProperty("requestSeen", true);
+                requestLines.append(request.left(request.indexOf("\r\n")));
+                if (!request.startsWith("GET /health"))
                     return;
                 const QByteArray body = "{\"mode\": \"" + mode + "\", \"ok\": true}";
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
@@ -296,7 +309,7 @@ TEST(SidebarApplicationRuntime, ADedicatedServiceOnThePortKeepsTheListenerClosed
     ASSERT_TRUE(health.server.isListening());
     RuntimeFixture f;
     SidebarApplicationRuntime::Dependencies d = f.dependencies();
-    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.findDedicatedService = [](quint16 port) { return findDedicatedService(port); };
     d.compilerAPIPort = health.server.serverPort();
     f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
     f.runtime->start();
@@ -316,7 +329,7 @@ TEST(SidebarApplicationRuntime, AnotherModeOnThePortIsNoDedicatedService)
     health.mode = "sidebar";
     RuntimeFixture f;
     SidebarApplicationRuntime::Dependencies d = f.dependencies();
-    d.isDedicatedServiceAvailable = &CompilerAPIService::isDedicatedServiceAvailable;
+    d.findDedicatedService = [](quint16 port) { return findDedicatedService(port); };
     d.compilerAPIPort = health.server.serverPort();
     f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
     f.runtime->start();
@@ -324,10 +337,96 @@ TEST(SidebarApplicationRuntime, AnotherModeOnThePortIsNoDedicatedService)
     ASSERT_TRUE(test::processEventsUntil([&] { return f.log.contains(QStringLiteral("api Starting...")); }));
 }
 
+// A stand-in for /proc/net whose tcp table names who listens on 127.0.0.1:<port>.
+struct FakeSocketTables {
+    QString folder = test::makeTempFolder(QStringLiteral("proc-net"));
+
+    void setListener(quint16 port, uint uid) const
+    {
+        // The kernel prints the address as the number its bytes make in memory.
+        const QByteArray row = QByteArray("   0: ") + QByteArray::number(qToBigEndian<quint32>(0x7F000001), 16)
+                                   .rightJustified(8, '0').toUpper()
+                               + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper()
+                               + " 00000000:0000 0A 00000000:00000000 00:00000000 00000000  "
+                               + QByteArray::number(uid) + "        0 48213 1 0000000000000000 100 0 0 10 0\n";
+        test::writeFile(folder + QStringLiteral("/tcp"),
+                        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+                        "timeout inode\n" + row);
+    }
+    std::function<QFuture<DedicatedServiceAvailability>(quint16)> probe() const
+    {
+        return [folder = folder](quint16 port) {
+            return findDedicatedService(port, [folder](quint16 p) { return loadLoopbackListenerOwner(p, folder); });
+        };
+    }
+};
+
+uint anotherUid()
+{
+    return ::getuid() == 0 ? 1000 : 0;
+}
+
+// On a machine shared by several users another user's program may answer /health as a
+// service would: the user's agents must not be sent to it with their token.
+TEST(SidebarApplicationRuntime, AnotherUsersServiceOnThePortIsNotTaken)
+{
+    FakeHealthServer health;
+    ASSERT_TRUE(health.server.isListening());
+    const quint16 port = health.server.serverPort();
+    FakeSocketTables tables;
+    tables.setListener(port, anotherUid());
+    RuntimeFixture f;
+    SidebarApplicationRuntime::Dependencies d = f.dependencies();
+    d.findDedicatedService = tables.probe();
+    d.compilerAPIPort = port;
+    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+    f.runtime->start();
+
+    const QString held = QStringLiteral("Port %1 is held by another user's program").arg(port);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !f.runtime->isProbingForDedicatedService(); }));
+    EXPECT_EQ(f.state().compilerAPIStatusText, held);
+    EXPECT_EQ(f.state().compilerAPIBaseURL, std::nullopt) << "no URL leads the user's agents there";
+    EXPECT_FALSE(f.log.contains(QStringLiteral("api Starting..."))) << "the port is not free to listen on";
+    EXPECT_EQ(health.requestLines, QList<QByteArray>{"GET /health HTTP/1.1"}) << "nothing but the probe was sent";
+}
+
+// After an install from Settings failed the sidebar looks for the service again, by the
+// same rule.
+TEST(SidebarApplicationRuntime, AfterAFailedInstallAnotherUsersServiceIsNotTakenEither)
+{
+    FakeHealthServer health;
+    ASSERT_TRUE(health.server.isListening());
+    const quint16 port = health.server.serverPort();
+    FakeSocketTables tables;
+    tables.setListener(port, ::getuid());
+    RuntimeFixture f;
+    f.storeFixture.defaults.setValue(QStringLiteral("quillmarsh.onboarding.hasPresentedSetup"), true);
+    SidebarApplicationRuntime::Dependencies d = f.dependencies();
+    d.findDedicatedService = tables.probe();
+    d.compilerAPIPort = port;
+    f.runtime = std::make_unique<SidebarApplicationRuntime>(std::move(d));
+    f.runtime->start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.state().compilerAPIStatusText.startsWith(u"Using dedicated"); }))
+        << "the user's own service is taken";
+
+    // Meanwhile the user's service went and another user's program took the port.
+    tables.setListener(port, anotherUid());
+    ShellWindowActions::run(f.runtime->windowActions().showSetup);
+    SettingsViewModel &model = f.runtime->settingsWindowController().window()->content()->model();
+    // Without services the install does nothing and fails.
+    model.runCompilerAPIServiceAction(SettingsViewModel::CompilerAPIServiceAction::install);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return !model.isRunningCompilerAPIServiceAction() && !f.runtime->isProbingForDedicatedService(); }));
+    EXPECT_EQ(f.state().compilerAPIStatusText,
+              QStringLiteral("Port %1 is held by another user's program").arg(port));
+    EXPECT_EQ(f.state().compilerAPIBaseURL, std::nullopt);
+    EXPECT_FALSE(f.log.contains(QStringLiteral("api Starting...")));
+}
+
 TEST(SidebarApplicationRuntime, ReleasingTheFallbackWhileTheProbeWaitsLeavesTheProbeWithoutEffect)
 {
     RuntimeFixture f;
-    QPromise<bool> pending;
+    QPromise<DedicatedServiceAvailability> pending;
     pending.start();
     f.probe = [&](quint16) { return pending.future(); };
     SidebarApplicationRuntime &runtime = f.make();
@@ -340,7 +439,7 @@ TEST(SidebarApplicationRuntime, ReleasingTheFallbackWhileTheProbeWaitsLeavesTheP
     EXPECT_FALSE(runtime.isProbingForDedicatedService());
 
     test::ChangeSpy changes(runtime.store());
-    pending.addResult(true);
+    pending.addResult(DedicatedServiceAvailability::available);
     pending.finish();
     // Until the probe's result was delivered and dropped.
     ASSERT_TRUE(test::processEventsUntil(
