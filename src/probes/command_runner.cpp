@@ -1,8 +1,10 @@
 #include "probes/command_runner.h"
 
 #include "base/cancel_token.h"
+#include "base/process_quit.h"
 #include "base/utf8.h"
 #include "probes/program_lookup.h"
+#include "probes/read_only_command.h"
 
 #include <QtCore/QByteArray>
 
@@ -343,7 +345,8 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 {
     if (arguments.isEmpty())
         return {-1, QString(), QStringLiteral("No program to run")};
-    if (CancelToken::current().isCancelled())
+    // Nothing begins once the quit has: the quit would wait for it.
+    if (CancelToken::current().isCancelled() || ProcessQuit::hasBegun())
         return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
     std::vector<QByteArray> argumentBytes;
     argumentBytes.reserve(size_t(arguments.size()));
@@ -408,9 +411,12 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     // the child is then ended as at a time-out.
     const CancelToken &token = CancelToken::current();
     bool cancelled = false;
+    // A quit ends a command that only reads as a cancel does; one that may change
+    // something is left to finish, within its time-out.
+    const bool endsAtQuit = isReadOnlyCommand(arguments);
 
     child.pump(deadlineAfter(timeout), [&] {
-        cancelled = token.isCancelled();
+        cancelled = token.isCancelled() || (endsAtQuit && ProcessQuit::hasBegun());
         return child.exited() || child.overflowed() || cancelled;
     });
     cancelled = cancelled && !child.exited() && !child.overflowed();
