@@ -340,6 +340,11 @@ int spawn(pid_t &pid, const QByteArray &program, std::vector<char *> argv, char 
     return ::posix_spawn(&pid, shell, &actions, &attributes, argv.data(), environment);
 }
 
+CommandResult cancelledBeforeLaunch()
+{
+    return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
+}
+
 CommandResult runCommandDecoding(const QStringList &arguments, double timeout, OutputDecoding decoding,
                                  qsizetype outputLimit = -1)
 {
@@ -347,7 +352,7 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
         return {-1, QString(), QStringLiteral("No program to run")};
     // Nothing begins once the quit has: the quit would wait for it.
     if (CancelToken::current().isCancelled() || ProcessQuit::hasBegun())
-        return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
+        return cancelledBeforeLaunch();
     std::vector<QByteArray> argumentBytes;
     argumentBytes.reserve(size_t(arguments.size()));
     for (const QString &argument : arguments)
@@ -383,6 +388,7 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 
     pid_t pid = -1;
     int spawnError = 0;
+    bool quitBeforeLaunch = false;
     // Twice at most: a known program whose file went away is looked up afresh.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const ProgramLookup::Found program = ProgramLookup::find(name, path);
@@ -390,6 +396,11 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
             spawnError = program.error;
             break;
         }
+        // Once more right before the launch: on a busy machine the steps since the first
+        // look may have waited long for the processor.
+        quitBeforeLaunch = ProcessQuit::hasBegun();
+        if (quitBeforeLaunch)
+            break;
         spawnError = spawn(pid, program.path, argv, environment.data(), actions, attributes);
         if (spawnError != ENOENT && spawnError != EACCES)
             break;
@@ -397,6 +408,8 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (quitBeforeLaunch)
+        return cancelledBeforeLaunch();
     if (spawnError != 0) {
         if (isExecError(spawnError))
             return notStarted(name, spawnError);
