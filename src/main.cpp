@@ -12,6 +12,7 @@
 #include "app/sidebar_instance_claim.h"
 #include "app/termination_signal_watcher.h"
 #include "base/private_data_folder.h"
+#include "base/process_quit.h"
 #include "platform/allocator_limits.h"
 #include "platform/gui/qt_device_pixel_mapping.h"
 #include "platform/open_file_limit.h"
@@ -67,6 +68,7 @@ int runCompilerAPIService(int argc, char **argv)
     QuillmarshMain::compilerAPIServiceRuntime = std::move(runtime);
     // A signal during the start is read here: a quit before exec() would be lost.
     const int status = TerminationSignalWatcher::hasTerminationRequest() ? 0 : QCoreApplication::exec();
+    qm::ProcessQuit::begin();
 
     // The monitors and the listener stop, and the runtime goes, while the application
     // object that their timers and threads rely on still exists.
@@ -93,6 +95,7 @@ int runSidebarApplication(int argc, char **argv)
     // daily activity and stop the listener; they close no window.
     qm::SidebarApplicationRuntime *builtRuntime = nullptr;
     qm::DisplayLossShutdown displayLossShutdown([&builtRuntime] {
+        qm::ProcessQuit::begin();
         if (builtRuntime)
             builtRuntime->shutdown();
     });
@@ -127,8 +130,10 @@ int runSidebarApplication(int argc, char **argv)
     const int status =
         !runtime.isStarted() || TerminationSignalWatcher::hasTerminationRequest() ? 0 : QApplication::exec();
     displayLossShutdown.disarm();
-    // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: everything the start began
-    // stops in order while the application object still exists.
+    // Quit, Ctrl+Q, SIGTERM, SIGINT and SIGHUP all end here: nothing begins from now on
+    // (a signal began the quit already), and everything the start began stops in order
+    // while the application object still exists.
+    qm::ProcessQuit::begin();
     runtime.shutdown();
     // The program's own connection to the X server closes here, also when the server went
     // first (a logout): closed by exit()'s destructors, Xlib would end the process with

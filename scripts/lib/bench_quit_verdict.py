@@ -24,5 +24,10 @@ def moment_verdict(walls, median_target, longest_target):
             passed = False
             texts.append(f"MISSED: a quit over {longest_target:g} s")
     if len(walls) > 1 and all(walls):
-        texts.append(f"application / baseline x{statistics.median(walls[0]) / statistics.median(walls[1]):.2f}")
+        baseline = statistics.median(walls[1])
+        # Quits quicker than the clock's step have no ratio; they are not a failure.
+        if baseline > 0:
+            texts.append(f"application / baseline x{statistics.median(walls[0]) / baseline:.2f}")
+        else:
+            texts.append("application / baseline: no ratio, the baseline's median is 0 s")
     return passed, texts

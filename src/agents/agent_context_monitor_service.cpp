@@ -1,6 +1,7 @@
 #include "agents/agent_context_monitor_service.h"
 
 #include "agents/agent_input_discovery.h"
+#include "base/process_quit.h"
 #include "models/sidebar_module_id.h"
 #include "store/agent_snapshot_sink.h"
 #include "store/tmux_project_state.h"
@@ -60,6 +61,9 @@ AgentContextMonitorService::~AgentContextMonitorService() = default;
 void AgentContextMonitorService::start()
 {
     stop();
+    // A start the quit overtook (a wake as the quit came) begins nothing.
+    if (ProcessQuit::hasBegun())
+        return;
     pollOnce(false);
     m_timer->start();
 }
@@ -73,6 +77,13 @@ void AgentContextMonitorService::pollForContextChange()
 void AgentContextMonitorService::stop()
 {
     m_timer->stop();
+    // The quit does not wait for a build that nobody will see: it ends, and its result
+    // is dropped.
+    if (ProcessQuit::hasBegun() && m_isPolling) {
+        m_work.cancel();
+        m_isPolling = false;
+        m_pendingForcedPoll = false;
+    }
 }
 
 bool AgentContextMonitorService::isRunning() const
@@ -82,6 +93,9 @@ bool AgentContextMonitorService::isRunning() const
 
 void AgentContextMonitorService::pollOnce(bool force)
 {
+    // Once the process quits, no poll begins: the quit would wait for its build.
+    if (ProcessQuit::hasBegun())
+        return;
     if (m_isPolling) {
         if (force)
             m_pendingForcedPoll = true;

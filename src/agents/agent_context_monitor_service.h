@@ -9,7 +9,8 @@
 //
 // Lives on the main thread. One build runs at a time: forced requests during a build
 // collapse into one forced poll right after it; unforced ones are dropped (the next tick
-// tries again). A build started before stop() still completes and applies.
+// tries again). A build started before stop() still completes and applies, except once
+// the process quits (ProcessQuit): then no poll begins, and stop() ends the build.
 
 #include "agents/agent_snapshot_assembly.h"
 #include "base/background_work.h"
@@ -59,7 +60,7 @@ public:
 
     // Polls at once (unforced), then on every timer tick.
     void start() override;
-    // Stops the timer; a running build is not cancelled.
+    // Stops the timer; a running build is not cancelled, unless the process quits.
     void stop() override;
 
     // "QuillmarshTmuxContextDidChange" (the owner connects the store's signal here) and

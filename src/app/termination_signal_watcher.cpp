@@ -1,5 +1,7 @@
 #include "app/termination_signal_watcher.h"
 
+#include "base/process_quit.h"
+
 #include <QtCore/QSocketNotifier>
 
 #include <atomic>
@@ -24,6 +26,9 @@ void handleSignal(int signalNumber)
 {
     const int savedErrno = errno;
     g_requested.store(true);
+    // From this instant no command begins and the running ones that only read end,
+    // before the event loop has even seen the signal.
+    ProcessQuit::begin();
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
     errno = savedErrno;

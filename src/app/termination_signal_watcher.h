@@ -8,9 +8,10 @@ namespace qm {
 
 // Turns SIGINT, SIGTERM and SIGHUP (the terminal that started the program closing) into
 // a Qt signal on the main thread, so both runtime modes leave their event loop and shut
-// down in order instead of dying mid-write. The handler only writes to a self-pipe,
-// since nothing more is safe inside it; the watcher reads the other end once the event
-// loop runs.
+// down in order instead of dying mid-write. The handler only sets two flags (the
+// request, and the process's quit: see ProcessQuit) and writes to a self-pipe, since
+// nothing more is safe inside it; the watcher reads the other end once the event loop
+// runs.
 class TerminationSignalWatcher : public QObject {
     Q_OBJECT
 public:

@@ -349,10 +349,11 @@ void FocusHistoryWriter::closeConnection(std::unique_lock<std::mutex> &lock)
     if (!m_connection)
         return;
     // The log is emptied into the file, and the last connection to close removes it: the
-    // file alone then holds the history. Not after a fold cut short: that would be as
-    // long, and the log keeps the commits for the next start.
+    // file alone then holds the history. Not after a fold cut short, nor while the log is
+    // long (readers held a fold back): that would hold the quit while hundreds of
+    // megabytes go into the file, and the log keeps the commits for the next start.
     bool folded = false;
-    if (!m_foldCutShort) {
+    if (!m_foldCutShort && m_connection->unfoldedLogPages() < foldAtLogPages) {
         m_folding = true;
         lock.unlock();
         // A lock held elsewhere is not waited for: closing is part of quitting.

@@ -102,8 +102,8 @@ public:
     // waiting for a lock ends sooner after the database's interruptLockWaits(). A fold
     // started before ends at once; a write, or the closing fold, still under way at
     // `deadline` ends then: the write is rolled back (what it held stays unwritten), and
-    // the log keeps its commits for the next start. After a fold cut short the log is not
-    // folded at the close either.
+    // the log keeps its commits for the next start. After a fold cut short, or while the
+    // log is long (readers held a fold back), the log is not folded at the close either.
     void stop(Clock::time_point deadline = Clock::time_point::max());
 
 private:

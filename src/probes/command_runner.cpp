@@ -1,8 +1,10 @@
 #include "probes/command_runner.h"
 
 #include "base/cancel_token.h"
+#include "base/process_quit.h"
 #include "base/utf8.h"
 #include "probes/program_lookup.h"
+#include "probes/read_only_command.h"
 
 #include <QtCore/QByteArray>
 
@@ -338,13 +340,19 @@ int spawn(pid_t &pid, const QByteArray &program, std::vector<char *> argv, char 
     return ::posix_spawn(&pid, shell, &actions, &attributes, argv.data(), environment);
 }
 
+CommandResult cancelledBeforeLaunch()
+{
+    return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
+}
+
 CommandResult runCommandDecoding(const QStringList &arguments, double timeout, OutputDecoding decoding,
                                  qsizetype outputLimit = -1)
 {
     if (arguments.isEmpty())
         return {-1, QString(), QStringLiteral("No program to run")};
-    if (CancelToken::current().isCancelled())
-        return {-3, QString(), QStringLiteral("[runCommand cancelled]")};
+    // Nothing begins once the quit has: the quit would wait for it.
+    if (CancelToken::current().isCancelled() || ProcessQuit::hasBegun())
+        return cancelledBeforeLaunch();
     std::vector<QByteArray> argumentBytes;
     argumentBytes.reserve(size_t(arguments.size()));
     for (const QString &argument : arguments)
@@ -380,6 +388,7 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
 
     pid_t pid = -1;
     int spawnError = 0;
+    bool quitBeforeLaunch = false;
     // Twice at most: a known program whose file went away is looked up afresh.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const ProgramLookup::Found program = ProgramLookup::find(name, path);
@@ -387,6 +396,11 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
             spawnError = program.error;
             break;
         }
+        // Once more right before the launch: on a busy machine the steps since the first
+        // look may have waited long for the processor.
+        quitBeforeLaunch = ProcessQuit::hasBegun();
+        if (quitBeforeLaunch)
+            break;
         spawnError = spawn(pid, program.path, argv, environment.data(), actions, attributes);
         if (spawnError != ENOENT && spawnError != EACCES)
             break;
@@ -394,6 +408,8 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (quitBeforeLaunch)
+        return cancelledBeforeLaunch();
     if (spawnError != 0) {
         if (isExecError(spawnError))
             return notStarted(name, spawnError);
@@ -408,9 +424,12 @@ CommandResult runCommandDecoding(const QStringList &arguments, double timeout, O
     // the child is then ended as at a time-out.
     const CancelToken &token = CancelToken::current();
     bool cancelled = false;
+    // A quit ends a command that only reads as a cancel does; one that may change
+    // something is left to finish, within its time-out.
+    const bool endsAtQuit = isReadOnlyCommand(arguments);
 
     child.pump(deadlineAfter(timeout), [&] {
-        cancelled = token.isCancelled();
+        cancelled = token.isCancelled() || (endsAtQuit && ProcessQuit::hasBegun());
         return child.exited() || child.overflowed() || cancelled;
     });
     cancelled = cancelled && !child.exited() && !child.overflowed();

@@ -9,7 +9,8 @@ namespace qm {
 // The outcome of one child process.
 struct CommandResult {
     // The child's exit status (the signal number when a signal ended it); -2 when the
-    // time-out ran out; -3 when the work that ran it was cancelled (see CancelToken);
+    // time-out ran out; -3 when the work that ran it was cancelled (see CancelToken) or
+    // the process quits;
     // -1 when the child could not be launched.
     int exitCode = 0;
     // Everything written to the stream, decoded as UTF-8 with U+FFFD in place of each
@@ -35,7 +36,9 @@ using CommandRunner = std::function<CommandResult(const QStringList &arguments, 
 // name found nowhere gives exit code 127 (126 when it may not be run) and the reason in
 // `stderr`, as env's own failure did. Both pipes are drained while the child runs. At
 // the time-out the child gets SIGTERM, 0.75 s later SIGKILL, and is always reaped; so
-// it does within 50 ms of a cancel of the calling thread's CancelToken. Safe to call
+// it does within 50 ms of a cancel of the calling thread's CancelToken, and of the
+// process's quit (ProcessQuit) when the command only reads (isReadOnlyCommand); once the
+// quit has begun no child is launched at all (exit code -3, as cancelled). Safe to call
 // from any thread; never call it on the main thread for a command that may take long.
 // Output that is not valid UTF-8 keeps its valid parts: one file name, folder or command
 // line in another encoding must not blank out the rest of a listing.

@@ -1,5 +1,6 @@
 #include "store/global_activity_refresh.h"
 
+#include "base/process_quit.h"
 #include "history/global_git_activity_service.h"
 
 namespace qm {
@@ -26,6 +27,9 @@ GlobalActivityRefresh::GlobalActivityRefresh(GlobalGitActivityService *service, 
 void GlobalActivityRefresh::startScan(const QStringList &paths, const GlobalGitActivityDateRange &range,
                                       Date requestedAt, const QString &dateRangeLabel, bool forceRefresh)
 {
+    // Once the process quits, no scan begins: the quit would wait for its git runs.
+    if (ProcessQuit::hasBegun())
+        return;
     m_scanning = true;
     m_work.run([service = m_service, paths, range, requestedAt,
                 forceRefresh] { return service->snapshot(paths, range, requestedAt, forceRefresh); },

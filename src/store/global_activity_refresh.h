@@ -51,7 +51,8 @@ public:
 
     bool isScanning() const { return m_scanning; }
     // Scans the repositories behind `paths` in the background; `finished` runs on this
-    // object's thread when the scan ends.
+    // object's thread when the scan ends. Once the process quits, nothing: no scan
+    // begins, and `finished` does not run.
     void startScan(const QStringList &paths, const GlobalGitActivityDateRange &range, Date requestedAt,
                    const QString &dateRangeLabel, bool forceRefresh);
 

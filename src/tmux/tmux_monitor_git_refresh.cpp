@@ -1,6 +1,7 @@
 #include "tmux/tmux_monitor_git_refresh.h"
 
 #include "base/parallel_indices.h"
+#include "base/process_quit.h"
 #include "probes/dependency_manifests.h"
 #include "probes/file_tree.h"
 #include "probes/git_history.h"
@@ -256,6 +257,8 @@ std::optional<QList<FileTreeEntry>> acceptFileTreeAnswer(TmuxMonitorState &state
 
 void TmuxMonitorService::refreshGitData()
 {
+    if (ProcessQuit::hasBegun())
+        return;
     if (m_state.isRefreshingGit) {
         m_state.pendingGitRefresh = true;
         return;
@@ -289,7 +292,7 @@ void TmuxMonitorService::refreshGitData()
 void TmuxMonitorService::refreshFileTreeIfNeeded(const FileTreeRefreshRequest &request)
 {
     // A request while a walk runs is dropped; the next git refresh asks again.
-    if (m_state.isRefreshingFileTree)
+    if (m_state.isRefreshingFileTree || ProcessQuit::hasBegun())
         return;
     m_state.isRefreshingFileTree = true;
     m_work.run(

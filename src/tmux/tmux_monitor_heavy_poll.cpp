@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_heavy_poll.h"
 
+#include "base/process_quit.h"
 #include "probes/dev_processes.h"
 #include "probes/listening_ports.h"
 #include "probes/runtime_versions.h"
@@ -44,7 +45,8 @@ HeavyPollData loadHeavyPollData(const HeavyPollPlan &plan, const CommandRunner &
 
 void TmuxMonitorService::pollHeavyData()
 {
-    if (m_state.isHeavyPolling)
+    // Once the process quits, no probe begins: the quit would wait for its commands.
+    if (m_state.isHeavyPolling || ProcessQuit::hasBegun())
         return;
     const std::optional<TmuxHeavyPoll::HeavyPollPlan> plan = TmuxHeavyPoll::planHeavyPoll(
         m_sink->currentProjectPath(), m_sink->isModuleEnabled(SidebarModuleID::processesAndPorts),

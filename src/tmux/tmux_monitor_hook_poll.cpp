@@ -1,6 +1,7 @@
 #include "tmux/tmux_monitor_hook_poll.h"
 
 #include "base/last_path_component.h"
+#include "base/process_quit.h"
 #include "base/regular_file_reading.h"
 #include "probes/focus_trace.h"
 #include "probes/project_path_resolution.h"
@@ -317,7 +318,7 @@ void TmuxMonitorService::pollOnce()
 
 void TmuxMonitorService::pollForHookChange()
 {
-    if (!isRunning() || m_sink->tmuxProject().tmuxPinnedPaneID)
+    if (!isRunning() || m_sink->tmuxProject().tmuxPinnedPaneID || ProcessQuit::hasBegun())
         return;
     if (m_state.isPolling) {
         m_hookChangedWhilePolling = true;
@@ -337,7 +338,8 @@ void TmuxMonitorService::finishPoll()
 
 void TmuxMonitorService::poll(bool hookChanged)
 {
-    if (m_state.isPolling)
+    // Once the process quits, no poll begins: the quit would wait for its commands.
+    if (m_state.isPolling || ProcessQuit::hasBegun())
         return;
     if (!m_state.tmuxAvailable) {
         if (m_sink->tmuxProject().tmuxPinnedPaneID)
@@ -398,6 +400,11 @@ void TmuxMonitorService::poll(bool hookChanged)
                 applyPollSnapshot(outcome.snapshot->poll, previousPaneToken, pinnedPaneID, outcome.mtime);
                 return;
             case HookPollOutcome::Kind::fallback:
+                // The poll's second half is a poll begun too.
+                if (ProcessQuit::hasBegun()) {
+                    finishPoll();
+                    return;
+                }
                 m_work.run(
                     [run = m_run, previousPaneToken, pinnedPaneID, preferredTTY, preferredPaneID] {
                         return TmuxPanePoll::buildPollResult(previousPaneToken, pinnedPaneID, preferredTTY,

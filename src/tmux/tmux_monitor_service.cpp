@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_service.h"
 
+#include "base/process_quit.h"
 #include "store/tmux_poll_sink.h"
 #include "store/tmux_project_state.h"
 #include "tmux/hook_context.h"
@@ -50,6 +51,9 @@ TmuxMonitorService::~TmuxMonitorService() = default;
 void TmuxMonitorService::start()
 {
     stop();
+    // A start the quit overtook (a wake as the quit came) begins nothing.
+    if (ProcessQuit::hasBegun())
+        return;
     m_startPending = true;
     // A check still running began before this start; its answer is not this start's.
     if (!m_isCheckingTmux)
@@ -58,6 +62,8 @@ void TmuxMonitorService::start()
 
 void TmuxMonitorService::checkTmuxThenStart()
 {
+    if (ProcessQuit::hasBegun())
+        return;
     m_isCheckingTmux = true;
     const quint64 generation = m_startGeneration;
     m_work.run([run = m_run] { return run({QStringLiteral("tmux"), QStringLiteral("-V")}, 8).succeeded(); },
@@ -75,6 +81,9 @@ void TmuxMonitorService::checkTmuxThenStart()
 void TmuxMonitorService::finishStart(bool tmuxAvailable)
 {
     m_startPending = false;
+    // No timer is started for a quit to find running.
+    if (ProcessQuit::hasBegun())
+        return;
     m_state.tmuxAvailable = tmuxAvailable;
     if (tmuxAvailable) {
         m_hookWatcher = new HookContextWatcher(HookContext::hookContextPaths(), this);
@@ -128,7 +137,7 @@ void TmuxMonitorService::stop()
 
 void TmuxMonitorService::handleModuleConfigurationChange()
 {
-    if (isRunning())
+    if (isRunning() && !ProcessQuit::hasBegun())
         pollHeavyData();
 }
 

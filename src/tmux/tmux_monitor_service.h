@@ -13,7 +13,8 @@
 // its own, at most one of each kind at a time, and each result comes back to the main
 // thread, where it is checked against what changed meanwhile and handed to the store
 // as a `TmuxPollResult` carrying only the fields it knows. The monitor knows the store
-// only as a TmuxPollSink. When the monitor goes, its running work is cancelled (a
+// only as a TmuxPollSink. Once the process quits (ProcessQuit), no start, timer, hook
+// change or result begins more work. When the monitor goes, its running work is cancelled (a
 // running tmux or git is ended) and waited for; no result arrives after.
 //
 // The work is spread over files by concern: tmux_monitor_service.cpp (life cycle,

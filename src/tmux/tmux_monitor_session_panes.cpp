@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_session_panes.h"
 
+#include "base/process_quit.h"
 #include "probes/command_output_text.h"
 #include "probes/focus_trace.h"
 #include "probes/tmux_format_fields.h"
@@ -88,7 +89,7 @@ std::optional<SelectedClientSnapshot> loadSelectedClient(const std::optional<QSt
 
 void TmuxMonitorService::refreshSessionPanes()
 {
-    if (!m_state.tmuxAvailable || m_state.isRefreshingSessions)
+    if (!m_state.tmuxAvailable || m_state.isRefreshingSessions || ProcessQuit::hasBegun())
         return;
     m_state.isRefreshingSessions = true;
     m_work.run([run = m_run] { return TmuxSessionPanes::loadSessionPanes(run); },

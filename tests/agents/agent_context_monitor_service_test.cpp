@@ -2,8 +2,10 @@
 
 #include "app/monitor_suspension_coordinator.h"
 #include "base/cancel_token.h"
+#include "base/process_quit.h"
 #include "store/agent_context_state.h"
 
+#include "support/process_of_its_own.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
 
@@ -377,6 +379,31 @@ TEST_F(AgentContextMonitorTest, BuildRunningAtStopStillAppliesAndADestroyedMonit
     monitor.reset();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(claudeStatus(), "build 2 for /work/api");
+}
+
+// Once the process quits, no poll begins (not the timer's, not a focus change's), and its
+// stop ends the build under way instead of leaving the quit to wait for it.
+TEST_F(AgentContextMonitorTest, AQuitBeginsNoPollAndItsStopEndsTheBuildUnderWay)
+{
+    test::expectInProcessOfItsOwn([this] {
+        fixture.application();
+        focusPane(QStringLiteral("%1"), QStringLiteral("/work/api"));
+        AgentContextMonitorService &m = makeMonitor({0.01, 120});
+        builds.hold();
+        m.start();
+        ASSERT_TRUE(waitFor([&] { return builds.count() == 1; }));
+
+        ProcessQuit::begin();
+        focusPane(QStringLiteral("%2"), QStringLiteral("/work/web"));
+        QCoreApplication::sendPostedEvents();
+        m.stop();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30000)) << "the build under way was waited for";
+        builds.release();
+        m.start();
+        settle(m);
+        EXPECT_EQ(builds.count(), 1);
+        EXPECT_NE(claudeStatus(), "build 1 for /work/api") << "the cancelled build reached the store";
+    });
 }
 
 TEST_F(AgentContextMonitorTest, SuspensionStopsItAndWakingPollsAtOnce)

@@ -1,27 +1,32 @@
 // The built sidebar application records a focus span while a tmux client is attached;
 // whatever ends it short of a crash (a quit, the terminal that started it closing, the X
 // server going away) ends the span there, and a later start does not count the time
-// between.
+// between. A quit begins no command and ends the ones running that only read.
 
 #include "base/sqlite_database.h"
 #include "history/daily_project_activity_store.h"
 #include "models/focus_span.h"
 
+#include "support/git_test_repository.h"
 #include "support/test_files.h"
 #include "support/tmux_test_server.h"
 #include "support/wait_until.h"
 #include "support/xvfb_server.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -82,6 +87,8 @@ struct FocusedSidebar {
     QString runtimeFolder = test::makeTempFolder(QStringLiteral("focus-runtime"));
     // QT_LOGGING_RULES for the program, if any.
     QString loggingRules;
+    // A folder first on the program's PATH, if any.
+    QString programsFirst;
 
     QString historyPath() const { return home + QStringLiteral("/.quillmarsh/focus-history.sqlite"); }
 
@@ -97,6 +104,8 @@ struct FocusedSidebar {
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
         if (!loggingRules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+        if (!programsFirst.isEmpty())
+            environment.insert(QStringLiteral("PATH"), programsFirst + u':' + environment.value(QStringLiteral("PATH")));
         if (display.isEmpty()) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
@@ -233,6 +242,138 @@ TEST(QuillmarshFocusQuit, LosingTheDisplayEndsTheSpanThere)
             EXPECT_TRUE(f.dailyActivityCounts(spans.first())) << label;
         }
     }
+}
+
+// Stand-ins for git, tmux and ps first on the program's PATH that note each run in one
+// log: "start <ns> <pid> <program> <arguments>" as it begins (nanoseconds since 1970),
+// then for git, which first takes 0.6 s as in a large repository, "done <ns> <pid>" when
+// it ran to its end or "ended <ns> <pid>" when a signal ended it.
+class CommandLog {
+public:
+    CommandLog()
+    {
+        for (const char *name : {"tmux", "ps"}) {
+            const QString real = QStandardPaths::findExecutable(QString::fromLatin1(name));
+            write(QString::fromLatin1(name), QStringLiteral("exec '%1' \"$@\"\n").arg(real));
+        }
+        const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
+        write(QStringLiteral("git"),
+              QStringLiteral("trap 'kill $! 2>/dev/null; echo \"ended $(date +%s%N) $$\" >> \"%1\"; exit 143' TERM\n"
+                             "sleep 0.6 >/dev/null 2>&1 &\n"
+                             "wait $!\n"
+                             "'%2' \"$@\"\n"
+                             "status=$?\n"
+                             "echo \"done $(date +%s%N) $$\" >> \"%1\"\n"
+                             "exit $status\n")
+                  .arg(m_log, git));
+    }
+
+    const QString &folder() const { return m_folder; }
+
+    struct Run {
+        qint64 pid = 0;
+        QString command;
+        qint64 startedAt = 0;
+        std::optional<qint64> doneAt;  // ran to its end
+        std::optional<qint64> endedAt; // a signal ended it
+    };
+
+    QList<Run> runs() const
+    {
+        QList<Run> runs;
+        for (const QByteArray &line : test::readFile(m_log).split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() < 3)
+                continue;
+            const qint64 at = words[1].toLongLong();
+            const qint64 pid = words[2].toLongLong();
+            if (words[0] == "start") {
+                runs.append({pid, QString::fromUtf8(words.mid(3).join(' ')), at, {}, {}});
+                continue;
+            }
+            for (Run &run : runs) {
+                if (run.pid != pid)
+                    continue;
+                (words[0] == "done" ? run.doneAt : run.endedAt) = at;
+            }
+        }
+        return runs;
+    }
+
+    static qint64 now() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
+
+private:
+    void write(const QString &name, const QString &body) const
+    {
+        const QString path = m_folder + u'/' + name;
+        test::writeFile(path, ("#!/bin/sh\necho \"start $(date +%s%N) $$ " + name + " $*\" >> \"" + m_log + "\"\n" + body)
+                                  .toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString m_folder = test::makeTempFolder(QStringLiteral("recording-programs"));
+    QString m_log = test::makeTempFolder(QStringLiteral("recording-log")) + QStringLiteral("/runs");
+};
+
+// Once a quit comes, no refresh starts a command, and a git that reads is ended rather
+// than waited for; also while the quit waits for a history that another process locks.
+TEST(QuillmarshFocusQuit, AQuitBeginsNoCommandAndEndsTheQueriesUnderWay)
+{
+    FocusedSidebar f;
+    ASSERT_FALSE(f.clientTty.isEmpty());
+    test::GitTestRepository(f.project).git({QStringLiteral("init"), QStringLiteral("--quiet")});
+    test::GitTestRepository(f.project).commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+    const test::GitTestRepository other = test::GitTestRepository::create(QStringLiteral("other-project"));
+    other.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("first"));
+    ASSERT_FALSE(f.tmux.newWindow(other.path()).isEmpty());
+    f.tmux.tmux({QStringLiteral("select-window"), QStringLiteral("-t"), f.tmux.sessionName() + QStringLiteral(":0")});
+    CommandLog log;
+    f.programsFirst = log.folder();
+    QProcess process;
+    f.start(process);
+    ASSERT_TRUE(f.waitForOpenSpan(process, 1)) << process.readAllStandardError().toStdString();
+
+    // The quit waits for the history's write as long as it may.
+    std::optional<SqliteDatabase> lock = SqliteDatabase::open(f.historyPath(), SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(lock);
+    lock->setBusyTimeout(30000);
+    ASSERT_TRUE(lock->exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    // The other project's git data loads, one slow git after another.
+    f.tmux.tmux({QStringLiteral("select-window"), QStringLiteral("-t"), f.tmux.sessionName() + QStringLiteral(":1")});
+    const auto gitInOther = [&](const CommandLog::Run &run) {
+        return run.command.startsWith(QStringLiteral("git ")) && run.command.contains(other.path());
+    };
+    // One that began a moment ago: it still has most of its time to run.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<CommandLog::Run> runs = log.runs();
+        const qint64 now = CommandLog::now();
+        return std::any_of(runs.cbegin(), runs.cend(), [&](const CommandLog::Run &run) {
+            return gitInOther(run) && !run.doneAt && now - run.startedAt < 200'000'000;
+        });
+    })) << "no git ran in the other project";
+
+    const qint64 signalled = CommandLog::now();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    lock->exec(QStringLiteral("ROLLBACK"));
+
+    int runningAtTheSignal = 0;
+    for (const CommandLog::Run &run : log.runs()) {
+        // A git notes its start only once it runs: one launched as the signal came may
+        // note it after. Such a run is ended as those running then are; none runs through.
+        if (run.startedAt > signalled) {
+            EXPECT_FALSE(run.doneAt) << "ran after the quit began: " << run.command.toStdString();
+            continue;
+        }
+        if (!run.command.startsWith(QStringLiteral("git ")) || (run.doneAt && *run.doneAt <= signalled))
+            continue;
+        ++runningAtTheSignal;
+        EXPECT_TRUE(run.endedAt && !run.doneAt) << "waited for: " << run.command.toStdString();
+    }
+    EXPECT_GT(runningAtTheSignal, 0);
 }
 
 } // namespace

@@ -172,6 +172,53 @@ TEST(FocusHistoryWriter, AQuitLeavesTheFoldOfALongLogToTheNextStart)
         << "the next start left the log unfolded";
 }
 
+// A fold that readers held back (they still read the history as it was before a long
+// merge) leaves the log long. The close does not fold it either, once they have gone: it
+// would hold the quit while hundreds of megabytes go into the file. The log keeps the
+// commits for the next start.
+TEST(FocusHistoryWriter, TheCloseLeavesALongLogThatReadersHeldBackToTheNextStart)
+{
+    const QString path = test::makeTempFolder() + QStringLiteral("/focus-history.sqlite");
+    const FocusHistoryDatabase database(path);
+    const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
+    ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
+    auto reader = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+    ASSERT_TRUE(reader && reader->exec(QStringLiteral("BEGIN")));
+    SqliteStatement before = reader->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
+    ASSERT_EQ(before.step(), SqliteStatement::Step::Row);
+    QList<FocusSpan> merged;
+    for (int i = 2; i <= 8000; ++i)
+        merged.append(span(uuid(i), i * 10.0, i * 10.0 + 5, s));
+    {
+        auto merge = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+        ASSERT_TRUE(merge && merge->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        merge->setCheckpointOnClose(false);
+        ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*merge, merged, {}));
+    }
+    const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
+    ASSERT_GT(logBytes, 1000 * 4096) << "a log too short to be folded";
+
+    const FocusSpan session = span(uuid(9000), 90000, 90005, s);
+    {
+        FocusHistoryWriter writer(database);
+        writer.start(true);
+        // Written after the start's fold, which the reader held back.
+        writer.submit({session}, {});
+        EXPECT_TRUE(writer.flush());
+        before = SqliteStatement();
+        reader.reset();
+        EXPECT_TRUE(writer.waitUntilWritten(FocusHistoryWriter::Clock::now()));
+        writer.stop();
+    }
+    EXPECT_GE(QFileInfo(path + QStringLiteral("-wal")).size(), logBytes) << "the log was folded at the close";
+    EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)} + merged + QList{session});
+
+    FocusHistoryWriter next(database);
+    next.start(true);
+    EXPECT_TRUE(test::waitUntil([&] { return spansInFileAlone(path) == merged.size() + 2; }, 30000))
+        << "the next start left the log unfolded";
+}
+
 // Whether the thread `tid` of this process sleeps, as the kernel tells: a thread that
 // touches nothing else the test holds then waits where the test wants it.
 bool sleeps(pid_t tid)

@@ -2,8 +2,10 @@
 #include "probes/command_runner.h"
 
 #include "base/cancel_token.h"
+#include "base/process_quit.h"
 #include "support/wait_until.h"
 
+#include "support/process_of_its_own.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -239,6 +241,76 @@ TEST(CommandRunner, ACancelOfTheCallingWorkEndsTheChild)
     const QString marker = test::makeTempFolder() + QStringLiteral("/ran");
     EXPECT_EQ(runCommand({QStringLiteral("touch"), marker}, 8).exitCode, -3);
     EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+// Programs first on PATH that stand in for the real ones, each a shell script.
+QString fakePrograms(const QList<std::pair<QString, QByteArray>> &programs)
+{
+    const QString folder = test::makeTempFolder(QStringLiteral("fake-programs"));
+    for (const auto &[name, body] : programs) {
+        test::writeFile(folder + u'/' + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(folder + u'/' + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return folder;
+}
+
+const QStringList psListing{QStringLiteral("ps"), QStringLiteral("-axo"), QStringLiteral("pid=")};
+const QStringList tmuxHook{QStringLiteral("tmux"), QStringLiteral("set-hook"), QStringLiteral("-g"),
+                           QStringLiteral("client-focus-in"), QStringLiteral("run-shell true")};
+
+// Once the process quits, no command starts, the ones that only read as well as the
+// others: the quit would have to wait for it.
+TEST(CommandRunner, OnceTheProcessQuitsNoCommandIsLaunched)
+{
+    test::expectInProcessOfItsOwn([] {
+        const QString marks = test::makeTempFolder(QStringLiteral("marks"));
+        const QString fakes = fakePrograms({{QStringLiteral("ps"), "touch \"$MARKS/ps\"\n"},
+                                            {QStringLiteral("tmux"), "touch \"$MARKS/tmux\"\n"}});
+        const test::ScopedEnvironmentVariable path("PATH", QFile::encodeName(fakes) + ":/usr/bin:/bin");
+        const test::ScopedEnvironmentVariable marksFolder("MARKS", QFile::encodeName(marks));
+        ProcessQuit::begin();
+        for (const QStringList &arguments : {psListing, tmuxHook, QStringList{QStringLiteral("touch"), marks + "/touch"}}) {
+            const CommandResult result = runCommand(arguments, 8);
+            EXPECT_EQ(result.exitCode, -3) << arguments.join(u' ').toStdString();
+            EXPECT_TRUE(result.stderr.endsWith(QStringLiteral("[runCommand cancelled]"))) << result.stderr.toStdString();
+        }
+        EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList()) << "launched";
+    });
+}
+
+// A quit ends a running command that only reads as a cancel does, at once, and lets one
+// that may change something run to its end.
+TEST(CommandRunner, TheQuitEndsARunningQueryAndLetsAWriterFinish)
+{
+    test::expectInProcessOfItsOwn([] {
+        const QString marks = test::makeTempFolder(QStringLiteral("marks"));
+        // The query would take a minute; the writer ends once it is let go.
+        const QString fakes = fakePrograms(
+            {{QStringLiteral("ps"), "echo $$ > \"$MARKS/ps-pid\"\nexec sleep 60\n"},
+             {QStringLiteral("tmux"), "touch \"$MARKS/tmux-started\"\n"
+                                      "while [ ! -e \"$MARKS/release\" ]; do sleep 0.02; done\necho written\n"}});
+        const test::ScopedEnvironmentVariable path("PATH", QFile::encodeName(fakes) + ":/usr/bin:/bin");
+        const test::ScopedEnvironmentVariable marksFolder("MARKS", QFile::encodeName(marks));
+        CommandResult query;
+        CommandResult writer;
+        std::thread queryThread([&] { query = runCommand(psListing, 120); });
+        std::thread writerThread([&] { writer = runCommand(tmuxHook, 120); });
+        EXPECT_TRUE(test::waitUntil([&] {
+            return !test::readFile(marks + "/ps-pid").trimmed().isEmpty() && QFileInfo::exists(marks + "/tmux-started");
+        })) << "the two commands never ran together";
+        ProcessQuit::begin();
+        queryThread.join();
+        // Only now: the writer was still running when the query ended.
+        test::writeFile(marks + "/release", {});
+        writerThread.join();
+
+        EXPECT_EQ(query.exitCode, -3);
+        EXPECT_TRUE(query.stderr.endsWith(QStringLiteral("[runCommand cancelled]"))) << query.stderr.toStdString();
+        const pid_t pid = pid_t(test::readFile(marks + "/ps-pid").trimmed().toInt());
+        EXPECT_NE(::kill(pid, 0), 0) << "the query's process is ended and reaped";
+        EXPECT_EQ(writer.exitCode, 0) << writer.stderr.toStdString();
+        EXPECT_EQ(writer.stdout, QStringLiteral("written\n"));
+    });
 }
 
 // Our child processes, zombies included, from the parent field of /proc/<pid>/stat.

@@ -1,16 +1,20 @@
 #include "base/local_calendar.h"
+#include "base/process_quit.h"
 #include "history/global_git_activity_service.h"
 #include "store/global_activity_refresh.h"
 #include "store/sidebar_store_state.h"
 #include "support/git_test_repository.h"
+#include "support/process_of_its_own.h"
 #include "support/scoped_time_zone.h"
 #include "support/store_test_support.h"
 #include "support/test_environment.h"
 
+#include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 
 namespace qm {
@@ -396,7 +400,6 @@ TEST_F(GlobalGitRefreshTest, FocusInAFolderOfARepositoryIsCreditedToTheRepositor
     EXPECT_EQ(week[0].lastFocusedAt, minutesAgo(30));
 }
 
-
 // The headless service rebuilds today's activity on its own schedule; each rebuild shows
 // the history as the file holds it then: a span the application closed since the service
 // last looked counts up to its end, not on to the rebuild, and the span opened in its
@@ -444,6 +447,30 @@ TEST(HeadlessGlobalActivity, EachRebuildShowsTheHistoryAsItIsThen)
     rebuild();
     const QStringList expected{QStringLiteral("/work/a 200s 1"), QStringLiteral("/work/b 100s 0")};
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == expected; }, 30000)) << shown().join(u',').toStdString();
+}
+
+// Once the process quits, no scan of the repositories begins: its git runs are what the
+// quit would wait for.
+TEST(GlobalActivityRefresh, OnceTheProcessQuitsNoScanBegins)
+{
+    test::expectInProcessOfItsOwn([] {
+        std::atomic<int> gitRuns{0};
+        GlobalGitActivityService service([&gitRuns](const QStringList &arguments, double timeout) {
+            ++gitRuns;
+            return runCommand(arguments, timeout);
+        });
+        bool finished = false;
+        GlobalActivityRefresh refresh(&service, [&](const GlobalGitActivitySnapshot &, const QString &) { finished = true; });
+        const test::GitTestRepository repository = test::GitTestRepository::create();
+        const Date now = Date::now();
+        ProcessQuit::begin();
+        refresh.startScan({repository.path()}, GlobalGitActivityDateRange::today(now), now, QStringLiteral("today"), true);
+        EXPECT_FALSE(refresh.isScanning());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(gitRuns.load(), 0);
+        EXPECT_FALSE(finished);
+    });
 }
 
 } // namespace

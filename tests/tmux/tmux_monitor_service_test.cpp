@@ -1,5 +1,6 @@
 #include "tmux/tmux_monitor_service.h"
 
+#include "base/process_quit.h"
 #include "store/project_data_readiness.h"
 #include "store/tmux_project_state.h"
 #include "support/store_test_support.h"
@@ -7,6 +8,7 @@
 #include "probes/focus_trace.h"
 #include "support/event_loop_wait.h"
 #include "support/git_test_repository.h"
+#include "support/process_of_its_own.h"
 #include "support/scripted_command_runner.h"
 #include "support/test_environment.h"
 #include "support/tmux_test_server.h"
@@ -145,6 +147,43 @@ TEST_F(TmuxMonitorServiceTest, StartWaitsForTmuxOffTheMainThreadAndStopDropsASta
     service.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return service.isRunning(); }));
     EXPECT_EQ(timerIntervals(service), (QList<int>{2000, 180000, 120000, 120000}));
+}
+
+// Once the process quits, neither a timer nor a hook change nor a module change begins a
+// poll or a refresh: the quit would wait for their commands.
+TEST_F(TmuxMonitorServiceTest, OnceTheProcessQuitsNoPollOrRefreshBegins)
+{
+    test::expectInProcessOfItsOwn([this] {
+        SidebarStore &store = fixture.application();
+        ScriptedCommandRunner runner;
+        runner.setAnswer([](const QStringList &arguments) -> std::optional<CommandResult> {
+            if (arguments == QStringList{"tmux", "-V"})
+                return CommandResult{0, QStringLiteral("tmux 3.3a\n"), QString()};
+            return std::nullopt;
+        });
+        // Only what the test asks for runs.
+        TmuxMonitorService monitor(store, {3600, 3600, 3600, 3600, 3600, true, true}, runner.runner());
+        monitor.start();
+        ASSERT_TRUE(test::processEventsUntil([&] { return monitor.isRunning() && !monitor.monitorState().isPolling; }));
+        const QString project = test::makeTempFolder(QStringLiteral("project"));
+        store.applyTmuxPollResult(test::panePoll(test::pane(QStringLiteral("%1"), project), project));
+        ASSERT_EQ(store.currentProjectPath(), project);
+
+        ProcessQuit::begin();
+        monitor.pollOnce();
+        monitor.pollForHookChange();
+        monitor.refreshGitData();
+        monitor.refreshSessionPanes();
+        monitor.pollHeavyData();
+        monitor.handleModuleConfigurationChange();
+        const TmuxMonitorState &state = monitor.monitorState();
+        EXPECT_FALSE(state.isPolling);
+        EXPECT_FALSE(state.isRefreshingGit);
+        EXPECT_FALSE(state.isRefreshingSessions);
+        EXPECT_FALSE(state.isHeavyPolling);
+        EXPECT_FALSE(state.isRefreshingFileTree);
+        monitor.stop();
+    });
 }
 
 TEST_F(TmuxMonitorServiceTest, WithoutTmuxEveryPollSaysSoAndDropsTheProjectAndThePin)
