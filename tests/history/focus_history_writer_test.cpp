@@ -117,6 +117,24 @@ TEST(FocusHistoryWriter, AQuitDoesNotWaitForTheCheckOfTheFile)
     EXPECT_EQ(FocusHistoryDatabase(path).loadSpans(), QList<FocusSpan>{span(uuid(1), 1, 2, s)});
 }
 
+// 7,999 spans, as a carried file's merge brings them in.
+QList<FocusSpan> longMerge(const FocusSnapshot &s)
+{
+    QList<FocusSpan> merged;
+    for (int i = 2; i <= 8000; ++i)
+        merged.append(span(uuid(i), i * 10.0, i * 10.0 + 5, s));
+    return merged;
+}
+
+// As the merge writes them: committed to the log, which is not folded.
+void commitToUnfoldedLog(const QString &path, const QList<FocusSpan> &spans)
+{
+    auto merge = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
+    ASSERT_TRUE(merge && merge->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+    merge->setCheckpointOnClose(false);
+    ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*merge, spans, {}));
+}
+
 // The number of spans the file at `path` holds alone, without its log (read from a copy).
 qsizetype spansInFileAlone(const QString &path)
 {
@@ -139,16 +157,8 @@ TEST(FocusHistoryWriter, AQuitLeavesTheFoldOfALongLogToTheNextStart)
     const FocusHistoryDatabase database(path);
     const FocusSnapshot s = test::paneSnapshot(QStringLiteral("%1"), QStringLiteral("/p"));
     ASSERT_TRUE(database.upsertSpans({span(uuid(1), 1, 2, s)}));
-    QList<FocusSpan> merged;
-    for (int i = 2; i <= 8000; ++i)
-        merged.append(span(uuid(i), i * 10.0, i * 10.0 + 5, s));
-    {
-        // As the merge writes it: committed to the log, which is not folded.
-        auto merge = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
-        ASSERT_TRUE(merge && merge->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
-        merge->setCheckpointOnClose(false);
-        ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*merge, merged, {}));
-    }
+    const QList<FocusSpan> merged = longMerge(s);
+    ASSERT_NO_FATAL_FAILURE(commitToUnfoldedLog(path, merged));
     const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     ASSERT_GT(logBytes, 1000 * 4096) << "a log too short to be folded";
 
@@ -186,15 +196,8 @@ TEST(FocusHistoryWriter, TheCloseLeavesALongLogThatReadersHeldBackToTheNextStart
     ASSERT_TRUE(reader && reader->exec(QStringLiteral("BEGIN")));
     SqliteStatement before = reader->prepare(QStringLiteral("SELECT count(*) FROM focus_spans"));
     ASSERT_EQ(before.step(), SqliteStatement::Step::Row);
-    QList<FocusSpan> merged;
-    for (int i = 2; i <= 8000; ++i)
-        merged.append(span(uuid(i), i * 10.0, i * 10.0 + 5, s));
-    {
-        auto merge = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWriteCreate);
-        ASSERT_TRUE(merge && merge->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
-        merge->setCheckpointOnClose(false);
-        ASSERT_TRUE(FocusHistoryDatabase::applyChanges(*merge, merged, {}));
-    }
+    const QList<FocusSpan> merged = longMerge(s);
+    ASSERT_NO_FATAL_FAILURE(commitToUnfoldedLog(path, merged));
     const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     ASSERT_GT(logBytes, 1000 * 4096) << "a log too short to be folded";
 
